@@ -1,0 +1,40 @@
+# Helpers that keep each folder's CMakeLists short and uniform.
+
+# quarrow_add_library(NAME SOURCES ... [DEPENDS ...])
+# A static library named quarrow_<NAME>; its folder's parent is on the include path,
+# so sources include one another as "core/dataset.h".
+function(quarrow_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(quarrow_${name} STATIC ${ARG_SOURCES})
+    target_include_directories(quarrow_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_link_libraries(quarrow_${name} PUBLIC ${ARG_DEPENDS})
+    target_compile_options(quarrow_${name} PRIVATE -Wall -Wextra)
+endfunction()
+
+# quarrow_add_test(NAME SOURCES ... DEPENDS ... [GUI] [TIMEOUT seconds])
+# A Qt Test executable registered with CTest. Every test runs offscreen, in UTC and
+# with the hash seed the program itself fixes, so hash-ordered results repeat.
+function(quarrow_add_test name)
+    cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt5::Test ${ARG_DEPENDS})
+    if(ARG_GUI)
+        target_link_libraries(${name} PRIVATE Qt5::Widgets)
+    endif()
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+        TIMEOUT ${ARG_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;QT_HASH_SEED=0;LC_ALL=C.UTF-8")
+endfunction()
+
+# quarrow_add_bench(NAME SOURCES ... DEPENDS ...)
+# A benchmark executable, run by hand (never registered with CTest).
+function(quarrow_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+endfunction()

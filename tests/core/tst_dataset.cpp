@@ -1,0 +1,343 @@
+#include "core/dataset.h"
+
+#include <QtTest>
+
+namespace {
+// A table from rows of cells; the first row is the header when withHeader is set.
+Dataset table(const QList<QStringList> &rows, bool withHeader = false)
+{
+    Dataset ds;
+    if (rows.isEmpty())
+        return ds;
+    ds.setColumnCount(rows.first().size());
+    int first = 0;
+    if (withHeader) {
+        ds.setHeader(rows.first());
+        first = 1;
+    }
+    for (int r = first; r < rows.size(); ++r)
+        ds.appendRow(rows.at(r), false);
+    return ds;
+}
+
+struct OptimizeForGuard
+{
+    explicit OptimizeForGuard(int value) : saved(Dataset::optimizeFor) { Dataset::optimizeFor = value; }
+    ~OptimizeForGuard() { Dataset::optimizeFor = saved; }
+    int saved;
+};
+}
+
+class TestDataset : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyTable();
+    void appendAndPrependRows_data();
+    void appendAndPrependRows();
+    void removeColumnOfOneColumnTableClears();
+    void removeColumnKeepsShape();
+    void removeColumnOutsideTableIsIgnored();
+    void removeEmptyColumns();
+    void setColumnCountNamesNewColumnsByIndex();
+    void resizeAndRowCount();
+    void removeEmptyRows();
+    void headerSwitching();
+    void setColumnName();
+    void columnNames();
+    void equality();
+    void interning();
+    void noInterningForSpeed();
+    void moveLeavesShapeDescription();
+    void columnValues();
+};
+
+void TestDataset::emptyTable()
+{
+    const Dataset ds;
+    QCOMPARE(ds.columnCount(), 0);
+    QVERIFY(ds.hasNoColumns());
+    QVERIFY(ds.isEmpty());
+    QVERIFY(!ds.hasHeader());
+    QCOMPARE(ds.lastColumnIndex(), ColumnIndex(-1));
+    QCOMPARE(ds.lastRowIndex(), RowIndex(-1));
+    QCOMPARE(ds.columnName(ColumnIndex(-1)), QStringLiteral("0"));
+    QCOMPARE(ds.columnNames(), QStringList());
+}
+
+void TestDataset::appendAndPrependRows_data()
+{
+    QTest::addColumn<bool>("prepend");
+    QTest::addColumn<bool>("hasRows");
+    QTest::addColumn<bool>("fit");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("expectedRows");
+    QTest::addColumn<QStringList>("expectedRow"); // the added row, when added
+
+    const QStringList three{"x", "y", "z"};
+    QTest::newRow("append long unfitted, table has rows") << false << true << false << three << 1 << QStringList();
+    QTest::newRow("append long unfitted, no rows") << false << false << false << three << 1 << three;
+    QTest::newRow("append long fitted") << false << true << true << three << 2 << QStringList{"x", "y"};
+    QTest::newRow("append short fitted") << false << true << true << QStringList{"x"} << 2 << QStringList{"x", ""};
+    QTest::newRow("append exact") << false << true << false << QStringList{"x", "y"} << 2 << QStringList{"x", "y"};
+    QTest::newRow("prepend long unfitted, no rows") << true << false << false << three << 0 << QStringList();
+    QTest::newRow("prepend long unfitted, has rows") << true << true << false << three << 1 << QStringList();
+    QTest::newRow("prepend short fitted") << true << true << true << QStringList{"x"} << 2 << QStringList{"x", ""};
+}
+
+void TestDataset::appendAndPrependRows()
+{
+    QFETCH(bool, prepend);
+    QFETCH(bool, hasRows);
+    QFETCH(bool, fit);
+    QFETCH(QStringList, cells);
+    QFETCH(int, expectedRows);
+    QFETCH(QStringList, expectedRow);
+
+    Dataset ds;
+    ds.setColumnCount(2);
+    if (hasRows)
+        ds.appendRow({"a", "b"}, false);
+    if (prepend)
+        ds.prependRow(cells, fit);
+    else
+        ds.appendRow(cells, fit);
+
+    QCOMPARE(ds.rowCount(), expectedRows);
+    QCOMPARE(ds.columnCount(), 2);
+    if (!expectedRow.isEmpty())
+        QCOMPARE(ds.row(prepend ? RowIndex(0) : ds.lastRowIndex()), expectedRow);
+}
+
+void TestDataset::removeColumnOfOneColumnTableClears()
+{
+    Dataset ds = table({{"a"}, {"1"}, {"2"}}, true);
+    ds.removeColumn(ColumnIndex(0));
+    QCOMPARE(ds.columnCount(), 0);
+    QCOMPARE(ds.rowCount(), 0);
+    QVERIFY(!ds.hasHeader());
+    QVERIFY(ds.header().isEmpty());
+    QVERIFY(ds.columnRefs().isEmpty());
+}
+
+void TestDataset::removeColumnKeepsShape()
+{
+    Dataset ds = table({{"a", "b", "c"}, {"1", "2", "3"}}, true);
+    ds.assignColumnRefs(4);
+    ds.removeColumn(ColumnIndex(1));
+    QCOMPARE(ds.columnCount(), 2);
+    QCOMPARE(ds.header(), (QStringList{"a", "c"}));
+    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"1", "3"}));
+    QCOMPARE(ds.columnRefs(), (QList<ColumnRef>{ColumnRef(4, 1), ColumnRef(4, 3)}));
+}
+
+void TestDataset::removeColumnOutsideTableIsIgnored()
+{
+    Dataset ds = table({{"1", "2"}});
+    ds.removeColumn(ColumnIndex(5));
+    ds.removeColumn(ColumnIndex(-1));
+    QCOMPARE(ds.columnCount(), 2);
+    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"1", "2"}));
+}
+
+void TestDataset::removeEmptyColumns()
+{
+    Dataset ds = table({{"1", "", "3"}, {"4", "", ""}});
+    QCOMPARE(ds.emptyColumnIndexes(), QList<ColumnIndex>{ColumnIndex(1)});
+    QCOMPARE(ds.removeEmptyColumns(), 1);
+    QCOMPARE(ds.row(RowIndex(1)), (QStringList{"4", ""}));
+
+    // A header without rows: every column goes, the last removal clears the table.
+    Dataset headerOnly;
+    headerOnly.setColumnCount(3);
+    headerOnly.setHeader({"a", "b", "c"});
+    QCOMPARE(headerOnly.emptyColumnIndexes(),
+             (QList<ColumnIndex>{ColumnIndex(2), ColumnIndex(1), ColumnIndex(0)}));
+    QCOMPARE(headerOnly.removeEmptyColumns(), 3);
+    QCOMPARE(headerOnly.columnCount(), 0);
+    QVERIFY(!headerOnly.hasHeader());
+}
+
+void TestDataset::setColumnCountNamesNewColumnsByIndex()
+{
+    Dataset ds = table({{"a"}, {"1"}, {"2"}}, true);
+    ds.setColumnCount(3);
+    QCOMPARE(ds.header(), (QStringList{"a", "1", "2"}));
+    QCOMPARE(ds.row(RowIndex(1)), (QStringList{"2", "", ""}));
+    QCOMPARE(ds.columnRefs().size(), 3);
+
+    ds.setColumnCount(1);
+    QCOMPARE(ds.header(), QStringList{"a"});
+    QCOMPARE(ds.row(RowIndex(0)), QStringList{"1"});
+
+    ds.setColumnCount(0);
+    QCOMPARE(ds.columnCount(), 0);
+    QCOMPARE(ds.rowCount(), 0);
+}
+
+void TestDataset::resizeAndRowCount()
+{
+    Dataset ds;
+    ds.setRowCount(5); // no columns: nothing
+    QCOMPARE(ds.rowCount(), 0);
+
+    ds.resize(3, 2);
+    QCOMPARE(ds.rowCount(), 3);
+    QCOMPARE(ds.columnCount(), 2);
+    QCOMPARE(ds.row(RowIndex(2)), (QStringList{"", ""}));
+
+    ds.setCell(RowIndex(0), ColumnIndex(1), QStringLiteral("v"));
+    ds.setRowCount(1);
+    QCOMPARE(ds.rowCount(), 1);
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(1)), QStringLiteral("v"));
+
+    ds.resize(2, 3);
+    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "v", ""}));
+    QCOMPARE(ds.row(RowIndex(1)).size(), 3);
+
+    ds.resize(4, 0);
+    QCOMPARE(ds.rowCount(), 0);
+    QCOMPARE(ds.columnCount(), 0);
+}
+
+void TestDataset::removeEmptyRows()
+{
+    Dataset ds = table({{"", ""}, {"a", ""}, {"", ""}, {"", "b"}});
+    QCOMPARE(ds.removeEmptyRows(), 2);
+    QCOMPARE(ds.rowCount(), 2);
+    QVERIFY(isEmptyRow(QStringList()));
+    QVERIFY(!ds.isRowEmpty(RowIndex(0)));
+    ds.removeRow(RowIndex(7));
+    ds.removeRow(RowIndex(-1));
+    QCOMPARE(ds.rowCount(), 2);
+    ds.removeRow(RowIndex(0));
+    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "b"}));
+}
+
+void TestDataset::headerSwitching()
+{
+    Dataset ds = table({{"a", "b"}, {"1", "2"}}, true);
+    ds.setHasHeader(false);
+    QCOMPARE(ds.rowCount(), 2);
+    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"a", "b"}));
+    QVERIFY(ds.header().isEmpty());
+
+    ds.setHasHeader(true);
+    QCOMPARE(ds.header(), (QStringList{"a", "b"}));
+    QCOMPARE(ds.rowCount(), 1);
+
+    ds.setHeader(QStringList());
+    QVERIFY(!ds.hasHeader());
+
+    Dataset noRows;
+    noRows.setColumnCount(2);
+    noRows.setHasHeader(true);
+    QVERIFY(noRows.hasHeader());
+    QVERIFY(noRows.header().isEmpty());
+    QCOMPARE(noRows.columnNames(), QStringList());
+    QCOMPARE(noRows.columnName(ColumnIndex(0)), QStringLiteral("1"));
+}
+
+void TestDataset::setColumnName()
+{
+    Dataset ds;
+    ds.setColumnCount(3);
+    ds.setColumnName(ColumnIndex(2), QStringLiteral("name"));
+    QVERIFY(ds.hasHeader());
+    QCOMPARE(ds.header(), (QStringList{"1", "2", "name"}));
+
+    ds.setColumnName(ColumnIndex(0), QStringLiteral("first"));
+    ds.setColumnName(ColumnIndex(9), QStringLiteral("ignored"));
+    QCOMPARE(ds.header(), (QStringList{"first", "2", "name"}));
+}
+
+void TestDataset::columnNames()
+{
+    Dataset ds = table({{"a", "", "c"}, {"1", "2", "3"}}, true);
+    QCOMPARE(ds.columnNames(), (QStringList{"a", "2", "c"}));
+    QCOMPARE(ds.columnName(ColumnIndex(1)), QStringLiteral("2"));
+    QCOMPARE(ds.columnName(ColumnIndex(5)), QStringLiteral("6"));
+    ds.setHasHeader(false);
+    QCOMPARE(ds.columnNames(), (QStringList{"1", "2", "3"}));
+}
+
+void TestDataset::equality()
+{
+    const Dataset plain = table({{"x", "y"}});
+    const Dataset numbered = table({{"1", "2"}, {"x", "y"}}, true);
+    QCOMPARE(plain, numbered); // the names are the same, the header flag is not compared
+
+    QVERIFY(plain != table({{"x", "Y"}}));
+    QVERIFY(plain != table({{"a", "b"}, {"x", "y"}}, true));
+    QVERIFY(plain != table({{"x", "y"}, {"x", "y"}}));
+}
+
+void TestDataset::interning()
+{
+    OptimizeForGuard guard(0);
+    Dataset ds;
+    ds.setColumnCount(2);
+    for (int i = 0; i < 3; ++i)
+        ds.appendRow({QStringLiteral("same") + QString(), QString::number(i)}, false);
+    ds.setCell(RowIndex(2), ColumnIndex(0), QString::fromLatin1("sa") + QString::fromLatin1("me"));
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), ds.cell(RowIndex(1), ColumnIndex(0)).constData());
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), ds.cell(RowIndex(2), ColumnIndex(0)).constData());
+
+    // Pools are per column: the same text in another column is not merged.
+    ds.setCell(RowIndex(0), ColumnIndex(1), QString::fromLatin1("same"));
+    QVERIFY(ds.cell(RowIndex(0), ColumnIndex(1)).constData() != ds.cell(RowIndex(0), ColumnIndex(0)).constData());
+
+    // Clearing the pools keeps the cells.
+    ds.clearStringPools();
+    QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("same"));
+}
+
+void TestDataset::noInterningForSpeed()
+{
+    OptimizeForGuard guard(1);
+    Dataset ds;
+    ds.setColumnCount(1);
+    const QString a = QString::fromLatin1("value") + QString::number(1);
+    const QString b = QString::fromLatin1("value") + QString::number(1);
+    ds.appendRow({a}, false);
+    ds.appendRow({b}, false);
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), a.constData());
+    QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(0)).constData(), b.constData());
+}
+
+void TestDataset::moveLeavesShapeDescription()
+{
+    Dataset source = table({{"a", "b"}, {"1", "2"}}, true);
+    source.assignColumnRefs(3);
+    Dataset target;
+    target = std::move(source);
+    QCOMPARE(target.rowCount(), 1);
+    QCOMPARE(target.header(), (QStringList{"a", "b"}));
+
+    QCOMPARE(source.rowCount(), 0);
+    QVERIFY(source.header().isEmpty());
+    QCOMPARE(source.columnCount(), 2);
+    QVERIFY(source.hasHeader());
+    QCOMPARE(source.columnRefs(), target.columnRefs());
+
+    // A copy is independent once written.
+    Dataset copy = target;
+    copy.setCell(RowIndex(0), ColumnIndex(0), QStringLiteral("changed"));
+    QCOMPARE(target.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("1"));
+}
+
+void TestDataset::columnValues()
+{
+    Dataset ds = table({{"1", "2"}, {"3", "4"}});
+    QCOMPARE(ds.columnValues(ColumnIndex(1)), (QStringList{"2", "4"}));
+    ds.setColumnValues(ColumnIndex(0), {"x", "y"});
+    QCOMPARE(ds.columnValues(ColumnIndex(0)), (QStringList{"x", "y"}));
+    ds.addColumn();
+    ds.prependColumn();
+    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "x", "2", ""}));
+    QCOMPARE(ds.columnCount(), 4);
+}
+
+QTEST_GUILESS_MAIN(TestDataset)
+#include "tst_dataset.moc"
