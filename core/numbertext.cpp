@@ -32,6 +32,8 @@ bool isNonFiniteSpelling(QStringView t)
 
 bool isCurrencySymbol(QChar c)
 {
+    if (c.unicode() < 0x80) // the one ASCII currency symbol, without a table look-up
+        return c == QLatin1Char('$');
     return c.category() == QChar::Symbol_Currency;
 }
 
