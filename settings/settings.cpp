@@ -41,7 +41,8 @@ void registerSettings(Settings *store)
 
 QString portableSettingsPath(const QString &programDir)
 {
-    return QDir(programDir).filePath(QStringLiteral("quarrow.ini"));
+    const QString dir = programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir;
+    return QDir(dir).filePath(QStringLiteral("quarrow.ini"));
 }
 
 std::unique_ptr<Settings> openSettingsStore(const QString &programDir)

@@ -247,8 +247,9 @@ private:
 Settings *settings();
 void registerSettings(Settings *store);
 
-// The portable ini file beside the program.
-QString portableSettingsPath(const QString &programDir);
-// The store a run starts with: the portable ini file in programDir when it exists,
-// else the user's settings file.
-std::unique_ptr<Settings> openSettingsStore(const QString &programDir);
+// The portable ini file "quarrow.ini" in programDir, by default the program's own
+// folder.
+QString portableSettingsPath(const QString &programDir = QString());
+// The store a run starts with: the portable ini file when it exists, else the
+// user's settings file.
+std::unique_ptr<Settings> openSettingsStore(const QString &programDir = QString());

@@ -2,7 +2,10 @@
 
 #include "settings/settings.h"
 
+#include <QColor>
 #include <QDir>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,4 +47,20 @@ private:
     QTemporaryDir m_dir;
     Settings *m_previous = settings();
     std::unique_ptr<Settings> m_store;
+};
+
+// Switches the platform palette to a dark window colour while it lives.
+class DarkSystem
+{
+public:
+    DarkSystem() : m_original(QGuiApplication::palette())
+    {
+        QPalette dark = m_original;
+        dark.setColor(QPalette::Window, QColor(30, 30, 30));
+        QGuiApplication::setPalette(dark);
+    }
+    ~DarkSystem() { QGuiApplication::setPalette(m_original); }
+
+private:
+    QPalette m_original;
 };

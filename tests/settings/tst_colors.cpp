@@ -10,22 +10,6 @@
 #include <QtTest>
 
 namespace {
-// Switches the platform palette to a dark window colour while it lives.
-class DarkSystem
-{
-public:
-    DarkSystem() : m_original(QGuiApplication::palette())
-    {
-        QPalette dark = m_original;
-        dark.setColor(QPalette::Window, QColor(30, 30, 30));
-        QGuiApplication::setPalette(dark);
-    }
-    ~DarkSystem() { QGuiApplication::setPalette(m_original); }
-
-private:
-    QPalette m_original;
-};
-
 // A preview of a theme being edited: the current theme is redirected.
 class PreviewColors : public Colors
 {
@@ -54,6 +38,7 @@ private slots:
     void gradientEffect_data();
     void gradientEffect();
     void overridesTakePart();
+    void withoutStore();
 };
 
 void TestColors::themeColor_data()
@@ -169,6 +154,19 @@ void TestColors::overridesTakePart()
     QCOMPARE(preview.themeGradientEffect(ColorThemeCustom), 4);
     test.store()->setColorScheme(ColorThemeCustom);
     QCOMPARE(preview.gradientEffect(), 4);
+}
+
+// Before the application registers its store the defaults apply.
+void TestColors::withoutStore()
+{
+    QCOMPARE(settings(), nullptr);
+    Colors colors;
+    QCOMPARE(colors.color(ColorRoleBackground), QColor(0xfb, 0xfb, 0xfb));
+    QCOMPARE(colors.themeColor(ColorThemeCustom, ColorRoleArrow), QColor(0x5a, 0x5a, 0x5a));
+    QCOMPARE(colors.gradientEffect(), 0);
+    colors.setCustomColor(ColorRoleArrow, QColor(1, 1, 1));
+    colors.setCustomGradientEffect(5);
+    QCOMPARE(colors.customGradientEffect(), 0);
 }
 
 QTEST_MAIN(TestColors)

@@ -285,13 +285,10 @@ void TestSettingsStore::colorSchemeReadBack()
 void TestSettingsStore::colorSchemeDefaultFollowsSystem()
 {
     TestSettings test;
-    const QPalette original = QGuiApplication::palette();
-    QPalette dark = original;
-    dark.setColor(QPalette::Window, QColor(32, 32, 32));
-    QGuiApplication::setPalette(dark);
-    const int darkScheme = test.store()->colorScheme();
-    QGuiApplication::setPalette(original);
-    QCOMPARE(darkScheme, 7);
+    {
+        DarkSystem dark;
+        QCOMPARE(test.store()->colorScheme(), 7);
+    }
     // The default is worked out anew at each read; only a stored value sticks.
     QCOMPARE(test.reopen()->colorScheme(), 1);
 }
@@ -389,6 +386,7 @@ void TestSettingsStore::portableOrNative()
     QCOMPARE(store->fileName(), ini.fileName());
     QCOMPARE(store->findText(), QStringLiteral("portable"));
     QVERIFY(store->isWritable());
+    QCOMPARE(portableSettingsPath(), QCoreApplication::applicationDirPath() + "/quarrow.ini");
 }
 
 void TestSettingsStore::registeredStore()

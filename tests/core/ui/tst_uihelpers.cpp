@@ -44,22 +44,6 @@ public slots:
 };
 
 namespace {
-// Switches the platform palette to a dark window colour while it lives.
-class DarkSystem
-{
-public:
-    DarkSystem() : m_original(QGuiApplication::palette())
-    {
-        QPalette dark = m_original;
-        dark.setColor(QPalette::Window, QColor(30, 30, 30));
-        QGuiApplication::setPalette(dark);
-    }
-    ~DarkSystem() { QGuiApplication::setPalette(m_original); }
-
-private:
-    QPalette m_original;
-};
-
 // Runs action on the next modal window once it is shown.
 void onNextModal(std::function<void(QWidget *)> action)
 {
