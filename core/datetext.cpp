@@ -1,0 +1,172 @@
+#include "core/datetext.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+#include <QStringList>
+#include <QTime>
+
+namespace {
+// Two-digit years land in 1930-2029.
+constexpr int windowStart = 1930;
+
+// What the year and weekday sections of a date format are; quoted text is skipped.
+struct FormatYears
+{
+    bool twoDigitYearOnly = false;
+    bool hasWeekdayName = false;
+};
+
+// Calls visit(c, run, quoted) for each run of one repeated character of a date
+// format; a quote mark is a run of its own and switches quoting on or off.
+template <typename Visit>
+void forEachRun(const QString &format, Visit visit)
+{
+    bool quoted = false;
+    const int n = format.size();
+    for (int i = 0; i < n;) {
+        const QChar c = format.at(i);
+        int run = 1;
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else {
+            while (i + run < n && format.at(i + run) == c)
+                ++run;
+        }
+        visit(c, run, quoted);
+        i += run;
+    }
+}
+
+// Runs are counted the way QDate::fromString reads them: "yyyy" is a four-digit
+// year, "yy" a two-digit one, "ddd" and "dddd" weekday names.
+FormatYears inspectFormat(const QString &format)
+{
+    bool two = false;
+    bool four = false;
+    bool weekday = false;
+    forEachRun(format, [&](QChar c, int run, bool quoted) {
+        if (quoted)
+            return;
+        if (c == QLatin1Char('y')) {
+            four = four || run >= 4;
+            two = two || run % 4 >= 2;
+        } else if (c == QLatin1Char('d')) {
+            weekday = weekday || run >= 3;
+        }
+    });
+    return FormatYears{two && !four, weekday};
+}
+
+// The format with its unquoted two-digit year sections widened to four digits.
+QString withFourDigitYears(const QString &format)
+{
+    QString result;
+    result.reserve(format.size() + 2);
+    forEachRun(format, [&](QChar c, int run, bool quoted) {
+        const bool widen = !quoted && c == QLatin1Char('y') && run % 4 >= 2;
+        result += QString(widen ? run + 2 : run, c);
+    });
+    return result;
+}
+
+// Reads the text again with the century written in: tried at each pair of digits,
+// and accepted only when the pair read there is the year. Needed where the
+// century matters to the date itself: 29 February 2000 (1900 was no leap year)
+// and a weekday name, which names a different day in 19xx than in 20xx.
+QDate readWithCentury(const QString &text, const QString &format)
+{
+    const QString fullFormat = withFourDigitYears(format);
+    for (int p = 0; p + 1 < text.size(); ++p) {
+        const QChar high = text.at(p);
+        const QChar low = text.at(p + 1);
+        if (!high.isDigit() || !low.isDigit())
+            continue;
+        const int twoDigits = high.digitValue() * 10 + low.digitValue();
+        const int century = twoDigits < windowStart % 100 ? windowStart / 100 + 1 : windowStart / 100;
+        QString candidate = text;
+        candidate.insert(p, QString::number(century));
+        const QDate date = QDate::fromString(candidate, fullFormat);
+        if (date.isValid() && date.year() == century * 100 + twoDigits)
+            return date;
+    }
+    return QDate();
+}
+
+// The date in an already trimmed text.
+QDate readDate(const QString &trimmed, const QString &format)
+{
+    const QDate date = QDate::fromString(trimmed, format);
+    const FormatYears years = inspectFormat(format);
+    if (!years.twoDigitYearOnly)
+        return date.isValid() ? date : QDate();
+
+    if (date.isValid()) {
+        if (date.year() >= windowStart)
+            return date;
+        // 19xx and 20xx have the same leap days apart from 1900, which never
+        // parses as 29 February; only a weekday name tells them apart.
+        if (!years.hasWeekdayName)
+            return date.addYears(100);
+    } else if (!years.hasWeekdayName
+               && !(trimmed.contains(QLatin1String("29")) && trimmed.contains(QLatin1String("00")))) {
+        // Only 29 February 2000 fails in 1900 and parses in 2000.
+        return QDate();
+    }
+    return readWithCentury(trimmed, format);
+}
+}
+
+QString localeDateString(const QDate &date)
+{
+    return QLocale().toString(date, QLocale::LongFormat);
+}
+
+QString localeDateTimeString(const QDateTime &dateTime)
+{
+    return QLocale().toString(dateTime, QLocale::LongFormat);
+}
+
+QString localeDateStringWithFormat(const QDate &date, const QString &format)
+{
+    return QLocale().toString(date, format);
+}
+
+QString localeDateTimeStringWithFormat(const QDateTime &dateTime, const QString &format)
+{
+    return QLocale().toString(dateTime, format);
+}
+
+QString elapsedSecondsText(qint64 milliseconds)
+{
+    const QLocale locale;
+    if (milliseconds == 0)
+        return QStringLiteral("<%1 second(s)").arg(locale.toString(0.001, 'g', 6));
+    return QStringLiteral("%1 second(s)").arg(locale.toString(milliseconds / 1000.0, 'g', 6));
+}
+
+QDate parseDate(const QString &text, const QString &format)
+{
+    return readDate(text.trimmed(), format);
+}
+
+QDate parseDateAnyFormat(const QString &text, const QStringList &formats)
+{
+    const QString trimmed = text.trimmed();
+    for (const QString &format : formats) {
+        const QDate date = readDate(trimmed, format);
+        if (date.isValid())
+            return date;
+    }
+    return QDate();
+}
+
+QTime parseTime(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    const QTime withSeconds = QTime::fromString(trimmed, QStringLiteral("h:m:s"));
+    if (withSeconds.isValid())
+        return withSeconds;
+    const QTime withoutSeconds = QTime::fromString(trimmed, QStringLiteral("h:m"));
+    return withoutSeconds.isValid() ? withoutSeconds : QTime();
+}

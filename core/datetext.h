@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QDate;
+class QDateTime;
+class QString;
+class QStringList;
+class QTime;
+
+// How dates, times and durations are written and read. Writing follows the default
+// QLocale; reading takes the caller's formats (QDate::fromString patterns), never
+// the preferences. Parsers trim the text and never throw.
+
+// The date, or date and time, in the locale's long format.
+QString localeDateString(const QDate &date);
+QString localeDateTimeString(const QDateTime &dateTime);
+// ... or in a QLocale::toString pattern.
+QString localeDateStringWithFormat(const QDate &date, const QString &format);
+QString localeDateTimeStringWithFormat(const QDateTime &dateTime, const QString &format);
+
+// "1.5 second(s)"; no time at all reads "<0.001 second(s)".
+QString elapsedSecondsText(qint64 milliseconds);
+
+// The date the text holds in the format, or a null date. A format with a two-digit
+// year and no four-digit one reads years 30 to 99 as 1930 to 1999 and 00 to 29 as
+// 2000 to 2029, as spreadsheets do.
+QDate parseDate(const QString &text, const QString &format);
+
+// The date read with the first format that fits, or a null date.
+QDate parseDateAnyFormat(const QString &text, const QStringList &formats);
+
+// A time of hours and minutes with optional seconds ("7:5" is 07:05:00); an invalid
+// time when the text is not one.
+QTime parseTime(const QString &text);

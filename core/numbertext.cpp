@@ -1,0 +1,235 @@
+#include "core/numbertext.h"
+
+#include <QLocale>
+#include <QStringView>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+void setOk(bool *ok, bool value)
+{
+    if (ok)
+        *ok = value;
+}
+
+bool equalsNoCase(QStringView text, QLatin1String word)
+{
+    return text.size() == word.size() && text.compare(word, Qt::CaseInsensitive) == 0;
+}
+
+// Spellings the locale parser would read as NaN or infinity but that are not
+// numbers to the user.
+bool isNanSpelling(QStringView t)
+{
+    return equalsNoCase(t, QLatin1String("nan"));
+}
+
+bool isNonFiniteSpelling(QStringView t)
+{
+    return isNanSpelling(t) || equalsNoCase(t, QLatin1String("inf")) || equalsNoCase(t, QLatin1String("-inf"));
+}
+
+bool isCurrencySymbol(QChar c)
+{
+    return c.category() == QChar::Symbol_Currency;
+}
+
+bool hasCurrencySymbol(QStringView t)
+{
+    return std::any_of(t.begin(), t.end(), isCurrencySymbol);
+}
+
+// The locale's zero, or the ASCII one that every locale also writes in some texts.
+bool isZeroDigit(QChar c, QChar localeZero)
+{
+    return c == QLatin1Char('0') || c == localeZero;
+}
+
+// The trimmed text with its currency symbols removed when asked; a copy is made
+// into storage only when there is a symbol to remove.
+QStringView withoutCurrency(QStringView t, bool ignoreCurrency, QString &storage)
+{
+    if (ignoreCurrency && hasCurrencySymbol(t)) {
+        storage = t.toString();
+        removeCurrencySymbols(storage);
+        return storage;
+    }
+    return t;
+}
+
+template <typename Int, typename Convert>
+Int readInteger(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok, Convert convert)
+{
+    QStringView t = QStringView(text).trimmed();
+    if (isNanSpelling(t)) {
+        setOk(ok, false);
+        return 0;
+    }
+    QString storage;
+    t = withoutCurrency(t, ignoreCurrency, storage);
+    if (emptyIsZero && t.isEmpty()) {
+        setOk(ok, true);
+        return 0;
+    }
+
+    const QLocale locale;
+    // A fractional part of zeros only still makes an integer: "12.000" and "12.".
+    const qsizetype pointAt = t.lastIndexOf(locale.decimalPoint());
+    if (pointAt >= 0) {
+        const QChar zero = locale.zeroDigit();
+        const QStringView fraction = t.mid(pointAt + 1);
+        if (std::all_of(fraction.begin(), fraction.end(), [zero](QChar c) { return isZeroDigit(c, zero); }))
+            t = t.left(pointAt);
+    }
+    bool converted = false;
+    const Int value = convert(locale, t, &converted);
+    setOk(ok, converted);
+    return converted ? value : 0;
+}
+}
+
+QString intToString(qint64 value, bool keepGroupSeparators)
+{
+    const QLocale locale;
+    QString s = locale.toString(value);
+    if (!keepGroupSeparators)
+        s.remove(locale.groupSeparator());
+    return s;
+}
+
+QString doubleToString(double value, bool keepGroupSeparators, int precision, bool trimZeros)
+{
+    if (!std::isfinite(value))
+        return QStringLiteral("NaN");
+
+    const QLocale locale;
+    QString s = locale.toString(value, 'f', precision);
+    const int pointAt = s.lastIndexOf(locale.decimalPoint());
+    if (pointAt >= 0) {
+        int end = s.size();
+        if (trimZeros) {
+            const QChar zero = locale.zeroDigit();
+            while (end > pointAt + 1 && isZeroDigit(s.at(end - 1), zero))
+                --end;
+        }
+        if (end == pointAt + 1)
+            --end;
+        s.truncate(end);
+    }
+    if (!keepGroupSeparators)
+        s.remove(locale.groupSeparator());
+
+    // Only a value above -1 can round to zero; such a value is written without a
+    // sign, whichever minus sign the locale writes.
+    if (value < 0 && value > -1 && s.size() >= 2 && locale.toDouble(s) == 0.0
+        && (s.at(0) == QLatin1Char('-') || s.at(0) == locale.negativeSign()))
+        s.remove(0, 1);
+    return s;
+}
+
+QString doubleListToString(const QList<double> &values)
+{
+    QString result;
+    for (int i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            result += QLatin1Char(',');
+        result += doubleToString(values.at(i), false, 10, true);
+    }
+    return result;
+}
+
+QString formatPercent(double fraction, double minimumPercent, int precision, bool trimZeros)
+{
+    const double percent = fraction * 100.0;
+    if (percent >= minimumPercent)
+        return doubleToString(percent, false, precision, trimZeros) + QLatin1Char('%');
+    return QStringLiteral("<%1").arg(doubleToString(minimumPercent, false, precision, trimZeros))
+        + QLatin1Char('%');
+}
+
+QChar decimalPointChar()
+{
+    return QLocale().decimalPoint();
+}
+
+QString boolToString(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+double textToDouble(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok)
+{
+    QStringView t = QStringView(text).trimmed();
+    if (isNonFiniteSpelling(t)) {
+        setOk(ok, false);
+        return 0.0;
+    }
+    QString storage;
+    t = withoutCurrency(t, ignoreCurrency, storage);
+    if (emptyIsZero && t.isEmpty()) {
+        setOk(ok, true);
+        return 0.0;
+    }
+
+    bool converted = false;
+    const double value = QLocale().toDouble(t, &converted);
+    // A NaN is never a number, however it was spelt ("$nan" once its sign is gone).
+    if (!converted || std::isnan(value)) {
+        setOk(ok, false);
+        return 0.0;
+    }
+    setOk(ok, true);
+    return value;
+}
+
+int textToInt(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok)
+{
+    return readInteger<int>(text, emptyIsZero, ignoreCurrency, ok,
+                            [](const QLocale &locale, QStringView t, bool *converted) {
+                                return locale.toInt(t, converted);
+                            });
+}
+
+qint64 textToLongLong(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok)
+{
+    return readInteger<qint64>(text, emptyIsZero, ignoreCurrency, ok,
+                               [](const QLocale &locale, QStringView t, bool *converted) {
+                                   return locale.toLongLong(t, converted);
+                               });
+}
+
+bool textToBool(const QString &text, bool rejectEmpty, bool acceptNumbers, bool *ok)
+{
+    Q_UNUSED(rejectEmpty) // an empty text is rejected either way
+    const QStringView t = QStringView(text).trimmed();
+    if (t.isEmpty()) {
+        setOk(ok, false);
+        return false;
+    }
+    if (equalsNoCase(t, QLatin1String("true"))) {
+        setOk(ok, true);
+        return true;
+    }
+    if (equalsNoCase(t, QLatin1String("false"))) {
+        setOk(ok, true);
+        return false;
+    }
+    if (acceptNumbers) {
+        bool isNumber = false;
+        const double value = textToDouble(text, false, false, &isNumber);
+        setOk(ok, isNumber);
+        return isNumber && value != 0.0;
+    }
+    setOk(ok, false);
+    return false;
+}
+
+void removeCurrencySymbols(QString &text)
+{
+    if (!hasCurrencySymbol(text))
+        return;
+    QChar *begin = text.data();
+    QChar *end = std::remove_if(begin, begin + text.size(), isCurrencySymbol);
+    text.truncate(int(end - begin));
+}

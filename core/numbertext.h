@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+class QChar;
+
+// How numbers and booleans are written and read throughout the program. Every
+// function works through a default-constructed QLocale, so the locale chosen in the
+// preferences (made the default at start-up) applies, and a later change of the
+// default takes effect at the next call. Parsers trim the text, never throw, and
+// report failure through ok (when given) with a zero result.
+
+// The value in the default locale; without keepGroupSeparators the locale's group
+// separators are removed.
+QString intToString(qint64 value, bool keepGroupSeparators);
+
+// The value with precision decimals; trimZeros drops trailing zeros and then a
+// trailing decimal point. Non-finite values are written "NaN", and a negative value
+// that rounds to zero is written without its sign.
+QString doubleToString(double value, bool keepGroupSeparators, int precision, bool trimZeros);
+
+// The values at ten decimals with trailing zeros trimmed, joined with ",".
+QString doubleListToString(const QList<double> &values);
+
+// fraction as a percentage followed by "%"; below minimumPercent the text is
+// "<minimumPercent%".
+QString formatPercent(double fraction, double minimumPercent, int precision, bool trimZeros);
+
+QChar decimalPointChar();
+
+// "true" or "false".
+QString boolToString(bool value);
+
+// The number in the text; with ignoreCurrency currency symbols are removed first,
+// with emptyIsZero an empty text (after that removal) reads as 0. The spellings
+// "nan", "inf" and "-inf" are not numbers in any letter case.
+double textToDouble(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok = nullptr);
+
+// As textToDouble, but a fractional part is accepted only when all its digits are
+// zeros ("12.000" and "12." read as 12, "12.5" is not an integer).
+int textToInt(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok = nullptr);
+qint64 textToLongLong(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok = nullptr);
+
+// "true" or "false" in any letter case; with acceptNumbers also a number, 0 being
+// false and any other number true. An empty text is never a boolean.
+bool textToBool(const QString &text, bool rejectEmpty, bool acceptNumbers, bool *ok = nullptr);
+
+// Removes every currency symbol (Unicode category Sc) from text.
+void removeCurrencySymbols(QString &text);

@@ -1,0 +1,294 @@
+#include "core/numbertext.h"
+#include "localeguard.h"
+
+#include <QtTest>
+
+#include <limits>
+
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void doubleToStringTable_data();
+    void doubleToStringTable();
+    void intToStringTable_data();
+    void intToStringTable();
+    void percentAndLists_data();
+    void percentAndLists();
+    void textToDoubleTable_data();
+    void textToDoubleTable();
+    void textToIntegerTable_data();
+    void textToIntegerTable();
+    void textToBoolTable_data();
+    void textToBoolTable();
+    void defaultLocaleChangeTakesEffect();
+    void removeCurrency();
+};
+
+void TestNumberText::doubleToStringTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<bool>("keepGroups");
+    QTest::addColumn<int>("precision");
+    QTest::addColumn<bool>("trimZeros");
+    QTest::addColumn<QString>("expected");
+
+    const double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("en groups kept") << "en_US" << 1234.5 << true << 2 << true << "1,234.5";
+    QTest::newRow("en groups removed") << "en_US" << 1234.5 << false << 2 << true << "1234.5";
+    QTest::newRow("en trimmed to integer") << "en_US" << 2.0 << false << 3 << true << "2";
+    QTest::newRow("en zeros kept") << "en_US" << 2.0 << false << 3 << false << "2.000";
+    QTest::newRow("en precision 0 trims nothing") << "en_US" << 120.0 << false << 0 << true << "120";
+    QTest::newRow("en rounding") << "en_US" << 0.1 + 0.2 << false << 10 << true << "0.3";
+    QTest::newRow("en negative to zero trimmed") << "en_US" << -0.0004 << false << 2 << true << "0";
+    QTest::newRow("en negative to zero") << "en_US" << -0.001 << false << 2 << false << "0.00";
+    QTest::newRow("en negative kept") << "en_US" << -1.5 << false << 1 << true << "-1.5";
+    QTest::newRow("en negative large") << "en_US" << -1234567.25 << true << 1 << true << "-1,234,567.3";
+    QTest::newRow("en +inf") << "en_US" << inf << false << 2 << true << "NaN";
+    QTest::newRow("en -inf") << "en_US" << -inf << true << 2 << false << "NaN";
+    QTest::newRow("en nan") << "en_US" << std::numeric_limits<double>::quiet_NaN() << false << 2 << true << "NaN";
+    QTest::newRow("de groups kept") << "de_DE" << 1234.5 << true << 2 << true << "1.234,5";
+    QTest::newRow("de groups removed") << "de_DE" << 1234.5 << false << 2 << false << "1234,50";
+    QTest::newRow("de trimmed") << "de_DE" << 2.5 << false << 4 << true << "2,5";
+    QTest::newRow("de negative to zero") << "de_DE" << -0.001 << false << 2 << false << "0,00";
+    // A locale whose minus sign is U+2212 loses it too.
+    QTest::newRow("sv negative to zero") << "sv_SE" << -0.001 << false << 2 << false << "0,00";
+    QTest::newRow("sv negative kept") << "sv_SE" << -1.5 << false << 1 << true << QString(QChar(0x2212)) + "1,5";
+}
+
+void TestNumberText::doubleToStringTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(bool, keepGroups);
+    QFETCH(int, precision);
+    QFETCH(bool, trimZeros);
+    QFETCH(QString, expected);
+
+    LocaleGuard guard(locale);
+    QCOMPARE(doubleToString(value, keepGroups, precision, trimZeros), expected);
+}
+
+void TestNumberText::intToStringTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<qint64>("value");
+    QTest::addColumn<bool>("keepGroups");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("en plain") << "en_US" << qint64(-1234567) << false << "-1234567";
+    QTest::newRow("en groups") << "en_US" << qint64(-1234567) << true << "-1,234,567";
+    QTest::newRow("en small") << "en_US" << qint64(999) << true << "999";
+    QTest::newRow("en 64 bit") << "en_US" << qint64(9000000000LL) << true << "9,000,000,000";
+    QTest::newRow("de plain") << "de_DE" << qint64(1234567) << false << "1234567";
+    QTest::newRow("de groups") << "de_DE" << qint64(1234567) << true << "1.234.567";
+}
+
+void TestNumberText::intToStringTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(qint64, value);
+    QFETCH(bool, keepGroups);
+    QFETCH(QString, expected);
+
+    LocaleGuard guard(locale);
+    QCOMPARE(intToString(value, keepGroups), expected);
+}
+
+void TestNumberText::percentAndLists_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("percentBelowMinimum");
+    QTest::addColumn<QString>("percent");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QChar>("point");
+
+    QTest::newRow("en") << "en_US" << "<0.1%" << "12.35%" << "1.5,2,-0.25,0.1" << QChar('.');
+    QTest::newRow("de") << "de_DE" << "<0,1%" << "12,35%" << "1,5,2,-0,25,0,1" << QChar(',');
+}
+
+void TestNumberText::percentAndLists()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, percentBelowMinimum);
+    QFETCH(QString, percent);
+    QFETCH(QString, list);
+    QFETCH(QChar, point);
+
+    LocaleGuard guard(locale);
+    QCOMPARE(formatPercent(0.0004, 0.1, 1, true), percentBelowMinimum);
+    QCOMPARE(formatPercent(0.12345, 0.1, 2, true), percent);
+    QCOMPARE(formatPercent(0.5, 0.0, 2, true), QStringLiteral("50%"));
+    QCOMPARE(formatPercent(0.001, 0.1, 1, true), QStringLiteral("0") + point + QStringLiteral("1%"));
+    QCOMPARE(doubleListToString({1.5, 2.0, -0.25, 0.1}), list);
+    QCOMPARE(doubleListToString({}), QString());
+    QCOMPARE(decimalPointChar(), point);
+    QCOMPARE(boolToString(true), QStringLiteral("true"));
+    QCOMPARE(boolToString(false), QStringLiteral("false"));
+}
+
+void TestNumberText::textToDoubleTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("emptyIsZero");
+    QTest::addColumn<bool>("ignoreCurrency");
+    QTest::addColumn<double>("expected");
+    QTest::addColumn<bool>("expectedOk");
+
+    QTest::newRow("en groups and spaces") << "en_US" << " 1,234.5 " << false << false << 1234.5 << true;
+    QTest::newRow("en exponent") << "en_US" << "1.5e3" << false << false << 1500.0 << true;
+    QTest::newRow("en negative") << "en_US" << "-0.25" << false << false << -0.25 << true;
+    QTest::newRow("en misplaced group") << "en_US" << "12,34" << false << false << 0.0 << false;
+    QTest::newRow("en other locale's form") << "en_US" << "1.234,5" << false << false << 0.0 << false;
+    QTest::newRow("en NaN") << "en_US" << "NaN" << false << false << 0.0 << false;
+    QTest::newRow("en INF spaced") << "en_US" << "  INF " << false << false << 0.0 << false;
+    QTest::newRow("en -Inf") << "en_US" << "-Inf" << true << true << 0.0 << false;
+    QTest::newRow("en nan behind currency") << "en_US" << "$nan" << false << true << 0.0 << false;
+    QTest::newRow("en empty is zero") << "en_US" << "" << true << false << 0.0 << true;
+    QTest::newRow("en empty") << "en_US" << "" << false << false << 0.0 << false;
+    QTest::newRow("en spaces is zero") << "en_US" << "   " << true << false << 0.0 << true;
+    QTest::newRow("en currency ignored") << "en_US" << "$12" << false << true << 12.0 << true;
+    QTest::newRow("en currency kept") << "en_US" << "$12" << false << false << 0.0 << false;
+    QTest::newRow("en currency only") << "en_US" << " $ " << true << true << 0.0 << true;
+    QTest::newRow("en currency only not zero") << "en_US" << "$" << false << true << 0.0 << false;
+    QTest::newRow("en percent sign") << "en_US" << "12%" << false << true << 0.0 << false;
+    QTest::newRow("en letters") << "en_US" << "abc" << true << true << 0.0 << false;
+    QTest::newRow("de groups") << "de_DE" << "1.234,5" << false << false << 1234.5 << true;
+    QTest::newRow("de comma") << "de_DE" << "1,5" << false << false << 1.5 << true;
+    QTest::newRow("de other locale's form") << "de_DE" << "1,234.5" << false << false << 0.0 << false;
+    QTest::newRow("de euro after") << "de_DE" << "3,5 €" << false << true << 3.5 << true;
+}
+
+void TestNumberText::textToDoubleTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, emptyIsZero);
+    QFETCH(bool, ignoreCurrency);
+    QFETCH(double, expected);
+    QFETCH(bool, expectedOk);
+
+    LocaleGuard guard(locale);
+    bool ok = !expectedOk;
+    QCOMPARE(textToDouble(text, emptyIsZero, ignoreCurrency, &ok), expected);
+    QCOMPARE(ok, expectedOk);
+    QCOMPARE(textToDouble(text, emptyIsZero, ignoreCurrency), expected); // ok may be null
+}
+
+void TestNumberText::textToIntegerTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("emptyIsZero");
+    QTest::addColumn<bool>("ignoreCurrency");
+    QTest::addColumn<qint64>("expected");
+    QTest::addColumn<bool>("intOk");
+    QTest::addColumn<bool>("longLongOk");
+
+    QTest::newRow("en zeros after point") << "en_US" << "3.000" << false << false << qint64(3) << true << true;
+    QTest::newRow("en trailing point") << "en_US" << " 12. " << false << false << qint64(12) << true << true;
+    QTest::newRow("en fraction") << "en_US" << "3.5" << false << false << qint64(0) << false << false;
+    QTest::newRow("en groups") << "en_US" << "-1,000" << false << false << qint64(-1000) << true << true;
+    QTest::newRow("en nan") << "en_US" << "nan" << true << true << qint64(0) << false << false;
+    QTest::newRow("en inf") << "en_US" << "inf" << false << false << qint64(0) << false << false;
+    QTest::newRow("en currency") << "en_US" << "$5.00" << false << true << qint64(5) << true << true;
+    QTest::newRow("en empty is zero") << "en_US" << "" << true << false << qint64(0) << true << true;
+    QTest::newRow("en empty") << "en_US" << "" << false << false << qint64(0) << false << false;
+    QTest::newRow("en beyond int") << "en_US" << "2147483648" << false << false << qint64(2147483648LL) << false
+                                   << true;
+    QTest::newRow("en beyond 64 bits") << "en_US" << "9223372036854775808" << false << false << qint64(0) << false
+                                       << false;
+    QTest::newRow("de zeros after comma") << "de_DE" << "3,000" << false << false << qint64(3) << true << true;
+    QTest::newRow("de groups") << "de_DE" << "3.000" << false << false << qint64(3000) << true << true;
+    QTest::newRow("de fraction") << "de_DE" << "3,5" << false << false << qint64(0) << false << false;
+}
+
+void TestNumberText::textToIntegerTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, emptyIsZero);
+    QFETCH(bool, ignoreCurrency);
+    QFETCH(qint64, expected);
+    QFETCH(bool, intOk);
+    QFETCH(bool, longLongOk);
+
+    LocaleGuard guard(locale);
+    bool ok = !intOk;
+    QCOMPARE(textToInt(text, emptyIsZero, ignoreCurrency, &ok), intOk ? int(expected) : 0);
+    QCOMPARE(ok, intOk);
+    ok = !longLongOk;
+    QCOMPARE(textToLongLong(text, emptyIsZero, ignoreCurrency, &ok), longLongOk ? expected : 0);
+    QCOMPARE(ok, longLongOk);
+}
+
+void TestNumberText::textToBoolTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("acceptNumbers");
+    QTest::addColumn<bool>("expected");
+    QTest::addColumn<bool>("expectedOk");
+
+    QTest::newRow("TRUE spaced") << "en_US" << "  TRUE " << false << true << true;
+    QTest::newRow("False") << "en_US" << "False" << true << false << true;
+    QTest::newRow("1 without numbers") << "en_US" << "1" << false << false << false;
+    QTest::newRow("0.0 with numbers") << "en_US" << "0.0" << true << false << true;
+    QTest::newRow("-2 with numbers") << "en_US" << "-2" << true << true << true;
+    QTest::newRow("nan with numbers") << "en_US" << "nan" << true << false << false;
+    QTest::newRow("word with numbers") << "en_US" << "yes" << true << false << false;
+    QTest::newRow("empty") << "en_US" << "" << true << false << false;
+    QTest::newRow("spaces") << "en_US" << "  " << false << false << false;
+    QTest::newRow("de fraction") << "de_DE" << "0,5" << true << true << true;
+    QTest::newRow("de zero") << "de_DE" << "0,0" << true << false << true;
+}
+
+void TestNumberText::textToBoolTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, acceptNumbers);
+    QFETCH(bool, expected);
+    QFETCH(bool, expectedOk);
+
+    LocaleGuard guard(locale);
+    for (bool rejectEmpty : {false, true}) {
+        bool ok = !expectedOk;
+        QCOMPARE(textToBool(text, rejectEmpty, acceptNumbers, &ok), expected);
+        QCOMPARE(ok, expectedOk);
+    }
+}
+
+void TestNumberText::defaultLocaleChangeTakesEffect()
+{
+    bool ok = false;
+    {
+        LocaleGuard guard(QStringLiteral("en_US"));
+        QCOMPARE(textToDouble(QStringLiteral("1,5"), false, false, &ok), 0.0);
+        QVERIFY(!ok);
+    }
+    {
+        LocaleGuard guard(QStringLiteral("de_DE"));
+        QCOMPARE(textToDouble(QStringLiteral("1,5"), false, false, &ok), 1.5);
+        QVERIFY(ok);
+        QCOMPARE(doubleToString(1.5, false, 1, false), QStringLiteral("1,5"));
+    }
+}
+
+void TestNumberText::removeCurrency()
+{
+    QString text = QStringLiteral("$1\u00a32\u20ac3\u00a5 4");
+    removeCurrencySymbols(text);
+    QCOMPARE(text, QStringLiteral("123 4"));
+
+    const QString shared = QStringLiteral("no symbols");
+    QString copy = shared;
+    removeCurrencySymbols(copy);
+    QVERIFY(copy.isSharedWith(shared)); // nothing removed, nothing copied
+}
+
+QTEST_GUILESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"
