@@ -32,6 +32,8 @@ bool isNonFiniteSpelling(QStringView t)
 
 bool isCurrencySymbol(QChar c)
 {
+    if (c.unicode() < 0x80) // the one ASCII currency symbol, without a table look-up
+        return c == QLatin1Char('$');
     return c.category() == QChar::Symbol_Currency;
 }
 
@@ -46,30 +48,35 @@ bool isZeroDigit(QChar c, QChar localeZero)
     return c == QLatin1Char('0') || c == localeZero;
 }
 
-// The trimmed text with its currency symbols removed when asked; a copy is made
-// into storage only when there is a symbol to remove.
-QStringView withoutCurrency(QStringView t, bool ignoreCurrency, QString &storage)
+// What is left of a number text once the steps shared by every parser are done.
+enum class NumberText { Convert, EmptyIsZero, Rejected };
+
+// Trims the text into t and removes its currency symbols when asked (into storage,
+// only when there is one to remove). The spellings "nan" (and, unless infIsLeft,
+// "inf" and "-inf") are rejected before that; an empty text may answer as zero.
+NumberText prepareNumberText(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool infIsLeft,
+                             QStringView &t, QString &storage)
 {
+    t = QStringView(text).trimmed();
+    if (infIsLeft ? isNanSpelling(t) : isNonFiniteSpelling(t))
+        return NumberText::Rejected;
     if (ignoreCurrency && hasCurrencySymbol(t)) {
         storage = t.toString();
         removeCurrencySymbols(storage);
-        return storage;
+        t = storage;
     }
-    return t;
+    return emptyIsZero && t.isEmpty() ? NumberText::EmptyIsZero : NumberText::Convert;
 }
 
 template <typename Int, typename Convert>
 Int readInteger(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok, Convert convert)
 {
-    QStringView t = QStringView(text).trimmed();
-    if (isNanSpelling(t)) {
-        setOk(ok, false);
-        return 0;
-    }
+    // "inf" is left to the integer conversion, which rejects it.
+    QStringView t;
     QString storage;
-    t = withoutCurrency(t, ignoreCurrency, storage);
-    if (emptyIsZero && t.isEmpty()) {
-        setOk(ok, true);
+    const NumberText prepared = prepareNumberText(text, emptyIsZero, ignoreCurrency, true, t, storage);
+    if (prepared != NumberText::Convert) {
+        setOk(ok, prepared == NumberText::EmptyIsZero);
         return 0;
     }
 
@@ -160,15 +167,11 @@ QString boolToString(bool value)
 
 double textToDouble(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok)
 {
-    QStringView t = QStringView(text).trimmed();
-    if (isNonFiniteSpelling(t)) {
-        setOk(ok, false);
-        return 0.0;
-    }
+    QStringView t;
     QString storage;
-    t = withoutCurrency(t, ignoreCurrency, storage);
-    if (emptyIsZero && t.isEmpty()) {
-        setOk(ok, true);
+    const NumberText prepared = prepareNumberText(text, emptyIsZero, ignoreCurrency, false, t, storage);
+    if (prepared != NumberText::Convert) {
+        setOk(ok, prepared == NumberText::EmptyIsZero);
         return 0.0;
     }
 

@@ -28,6 +28,21 @@ std::vector<double> sortedCopy(const QList<double> &values)
     return sorted;
 }
 
+// The value that beats every other, starting from start; 0.0 for an empty list.
+template <typename Beats>
+double extremeOf(const QList<double> &values, bool *ok, double start, Beats beats)
+{
+    setOk(ok, !values.isEmpty());
+    if (values.isEmpty())
+        return 0.0;
+    double extreme = start;
+    for (double v : values) {
+        if (beats(v, extreme))
+            extreme = v;
+    }
+    return extreme;
+}
+
 // The median of sorted[first, first + count); count > 0.
 double sortedMedian(const std::vector<double> &sorted, size_t first, size_t count)
 {
@@ -48,28 +63,12 @@ double sumOf(const QList<double> &values)
 
 double minOf(const QList<double> &values, bool *ok)
 {
-    setOk(ok, !values.isEmpty());
-    if (values.isEmpty())
-        return 0.0;
-    double least = DBL_MAX;
-    for (double v : values) {
-        if (v < least)
-            least = v;
-    }
-    return least;
+    return extremeOf(values, ok, DBL_MAX, [](double v, double least) { return v < least; });
 }
 
 double maxOf(const QList<double> &values, bool *ok)
 {
-    setOk(ok, !values.isEmpty());
-    if (values.isEmpty())
-        return 0.0;
-    double greatest = -DBL_MAX;
-    for (double v : values) {
-        if (v > greatest)
-            greatest = v;
-    }
-    return greatest;
+    return extremeOf(values, ok, -DBL_MAX, [](double v, double greatest) { return v > greatest; });
 }
 
 double meanOf(const QList<double> &values, bool *ok)

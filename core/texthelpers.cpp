@@ -6,9 +6,22 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 const QChar unitSeparator(0x1F);
+
+// In the order they are escaped: the ampersand first.
+struct XmlEscape
+{
+    QChar character;
+    QLatin1String entity;
+};
+const XmlEscape xmlEscapes[] = {
+    {QLatin1Char('&'), QLatin1String("&amp;")},   {QLatin1Char('"'), QLatin1String("&quot;")},
+    {QLatin1Char('\''), QLatin1String("&apos;")}, {QLatin1Char('<'), QLatin1String("&lt;")},
+    {QLatin1Char('>'), QLatin1String("&gt;")},
+};
 
 const QRegularExpression &whitespaceRun()
 {
@@ -35,6 +48,15 @@ bool isUpperCaseLetter(QChar c)
 bool isSpaceOrPunct(QChar c)
 {
     return c.isSpace() || c.isPunct();
+}
+
+QStringList mapped(const QStringList &texts, QString (*convert)(const QString &))
+{
+    QStringList result;
+    result.reserve(texts.size());
+    for (const QString &text : texts)
+        result.append(convert(text));
+    return result;
 }
 
 QString joinTitleCased(const QStringList &words, bool lowerFirst)
@@ -101,11 +123,7 @@ QString toUpperCamelCase(const QString &text)
 
 QStringList toLowerList(const QStringList &texts)
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(text.toLower());
-    return result;
+    return mapped(texts, [](const QString &text) { return text.toLower(); });
 }
 
 void whitespaceToSpaces(QString &text)
@@ -187,23 +205,19 @@ QString invisibleCharactersLegend()
 QString escapeXml(const QString &text)
 {
     QString result = text;
-    result.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    result.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    result.replace(QLatin1Char('\''), QLatin1String("&apos;"));
-    result.replace(QLatin1Char('<'), QLatin1String("&lt;"));
-    result.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    for (const XmlEscape &escape : xmlEscapes)
+        result.replace(escape.character, escape.entity);
     return result;
 }
 
 QString unescapeXml(const QString &text)
 {
     QString result = text;
-    result.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    result.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    result.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    result.replace(QLatin1String("&gt;"), QLatin1String(">"));
     // The ampersand last, so that "&amp;lt;" gives "&lt;" and not "<".
-    result.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    for (size_t i = 1; i <= std::size(xmlEscapes); ++i) {
+        const XmlEscape &escape = xmlEscapes[i % std::size(xmlEscapes)];
+        result.replace(escape.entity, QString(escape.character));
+    }
     return result;
 }
 
@@ -219,20 +233,12 @@ QString percentDecode(const QString &text)
 
 QStringList percentEncodeList(const QStringList &texts)
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(percentEncode(text));
-    return result;
+    return mapped(texts, percentEncode);
 }
 
 QStringList percentDecodeList(const QStringList &texts)
 {
-    QStringList result;
-    result.reserve(texts.size());
-    for (const QString &text : texts)
-        result.append(percentDecode(text));
-    return result;
+    return mapped(texts, percentDecode);
 }
 
 QString joinUnitSeparated(const QStringList &items)
