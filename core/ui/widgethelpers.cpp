@@ -1,0 +1,112 @@
+#include "core/ui/widgethelpers.h"
+
+#include "settings/settings.h"
+
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScreen>
+#include <QTableWidget>
+
+#include <algorithm>
+
+QFont placeholderFont(const QWidget *widget)
+{
+    QFont font = widget ? widget->font() : QFont();
+    if (font.pointSize() < 12)
+        font.setPointSize(12);
+    return font;
+}
+
+void drawPlaceholderText(QWidget *widget, const QString &text, bool boxed)
+{
+    if (!widget || text.isEmpty())
+        return;
+    QPainter painter(widget);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.resetTransform();
+    const QFont font = placeholderFont(widget);
+    painter.setFont(font);
+    const QRect area = widget->rect();
+    const int mx = int(area.width() * 0.1);
+    const int my = int(area.height() * 0.1);
+    if (boxed) {
+        QColor fill(Qt::lightGray);
+        fill.setAlpha(200);
+        painter.setBrush(fill);
+        painter.setPen(QColor(Qt::darkGray));
+        const QFontMetrics metrics(font);
+        const int lineHeight = metrics.height();
+        const int boxWidth = int(metrics.horizontalAdvance(text) + 0.4 * lineHeight);
+        const int boxHeight = int(1.4 * lineHeight);
+        const QPoint centre = area.center();
+        const QRect box(centre.x() - boxWidth / 2, centre.y() - boxHeight / 2, boxWidth, boxHeight);
+        const int radius = boxHeight / 3;
+        painter.drawRoundedRect(box, radius, radius, Qt::AbsoluteSize);
+    }
+    painter.setPen(QColor(Qt::darkGray));
+    painter.drawText(area.adjusted(mx, my, -mx, -my), Qt::AlignCenter | Qt::TextWordWrap, text);
+}
+
+void resizeTableColumnsToContents(QTableWidget *table, int maxRows)
+{
+    if (!table)
+        return;
+    const QFontMetrics metrics(table->font());
+    const int rows = std::min(maxRows, table->rowCount());
+    const auto widen = [&metrics](int width, const QString &text) {
+        return std::min(300, std::max(width, int((metrics.horizontalAdvance(text) + 16) * 1.1)));
+    };
+    for (int column = 0; column < table->columnCount(); ++column) {
+        int width = 30;
+        if (const QTableWidgetItem *header = table->horizontalHeaderItem(column))
+            width = widen(width, header->text());
+        for (int row = 0; row < rows; ++row) {
+            if (const QTableWidgetItem *item = table->item(row, column))
+                width = widen(width, item->text());
+        }
+        table->horizontalHeader()->resizeSection(column, width);
+    }
+}
+
+void saveWidgetGeometry(QWidget *widget, const QString &key)
+{
+    Settings *store = settings();
+    if (!widget || !store)
+        return;
+    store->QSettings::setValue(key, widget->saveGeometry());
+}
+
+void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUnsaved)
+{
+    if (!widget)
+        return;
+    const Settings *store = settings();
+    const QByteArray saved = store ? store->QSettings::value(key).toByteArray() : QByteArray();
+    if (adjustIfUnsaved && saved.isEmpty()) {
+        widget->adjustSize();
+        return;
+    }
+    widget->restoreGeometry(saved);
+    const QScreen *screen = widget->screen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    if (available.contains(widget->geometry()))
+        return;
+    widget->setMaximumSize(int(0.95 * available.width()), int(0.95 * available.height()));
+    QRect moved = widget->geometry();
+    moved.moveCenter(available.center());
+    widget->move(moved.topLeft());
+}
+
+int availableScreenHeight(const QWidget *widget)
+{
+    const QScreen *screen = widget ? widget->screen() : nullptr;
+    return screen ? screen->availableSize().height() : 0;
+}
+
+int sizeHintHeight(const QWidget *widget)
+{
+    return widget ? widget->sizeHint().height() : 0;
+}

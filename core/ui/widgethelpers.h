@@ -1,0 +1,24 @@
+#pragma once
+
+class QFont;
+class QString;
+class QTableWidget;
+class QWidget;
+
+// The widget's font, at least 12 points: the font of placeholder texts.
+QFont placeholderFont(const QWidget *widget);
+// Paints a grey text, word-wrapped and centred, over an empty view; boxed puts a
+// rounded box behind it. Call from the widget's paint event.
+void drawPlaceholderText(QWidget *widget, const QString &text, bool boxed);
+// Widens each column to its header and its first maxRows cells, within 30 to 300 pixels.
+void resizeTableColumnsToContents(QTableWidget *table, int maxRows);
+
+// Window geometry kept in the preferences under a key (direct path).
+void saveWidgetGeometry(QWidget *widget, const QString &key);
+// Restores the saved geometry (or, with adjustIfUnsaved and nothing saved, fits the
+// widget to its contents) and brings a window that does not fit its screen back
+// into the screen's centre.
+void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUnsaved);
+
+int availableScreenHeight(const QWidget *widget); // 0 without a screen
+int sizeHintHeight(const QWidget *widget);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+// File formats shared by inputs, outputs, the preferences and documents.
+enum FileType : int {
+    FileTypeDelimited = 0,
+    FileTypeExcelXlsx,
+    FileTypeExcelXls,
+    FileTypeFixedWidth,
+    FileTypeJson,
+    FileTypeXml,
+    FileTypeVCard,
+    FileTypeYaml,
+    FileTypeHtml,
+    FileTypeMarkdown,
+    FileTypePlainText,
+    FileTypeNone, // no type chosen; never a valid file type
+};
+
+// Display name; empty for a value that is not a file type.
+QString fileTypeName(int type);
+
+// Built-in maps from extension (lower case, no dot) to file type, used while the
+// stored maps are empty.
+QMap<QString, int> defaultInputExtensionTypes();
+QMap<QString, int> defaultOutputExtensionTypes();
+
+// File types in menu order; a clipboard offers no Excel types.
+QList<int> inputFileTypes(bool clipboard);
+QList<int> outputFileTypes();

@@ -1,0 +1,415 @@
+#include "tests/settings/testsettings.h"
+
+#include "core/ui/filedialogs.h"
+#include "core/ui/uihelpers.h"
+#include "core/ui/widgethelpers.h"
+#include "transforms/framework/options.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QIcon>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+// Stands in for the application's main window: found by its class name.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QString documentPath() const { return QStringLiteral("/d/flow.transform"); }
+    Q_INVOKABLE bool isAutoRunChecked() const { return true; }
+};
+
+// Receives the addresses handed to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+namespace {
+// Runs action on the next modal window once it is shown.
+void onNextModal(std::function<void(QWidget *)> action)
+{
+    QTimer::singleShot(0, [action]() {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            onNextModal(action);
+            return;
+        }
+        action(modal);
+    });
+}
+
+class PlaceholderView : public QWidget
+{
+public:
+    QString text;
+    bool boxed = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override { drawPlaceholderText(this, text, boxed); }
+};
+}
+
+class TestUiHelpers : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void effectiveUiTheme_data();
+    void effectiveUiTheme();
+    void themedIcons();
+    void everyMappedIconLoads();
+    void mainWindowLookups();
+    void messageBoxTitles();
+    void mimeDataText_data();
+    void mimeDataText();
+    void mailAndWebAddresses();
+    void randomInt();
+    void normalizeAngle_data();
+    void normalizeAngle();
+    void columnWidths();
+    void geometryRoundTrip();
+    void geometryBroughtOntoScreen();
+    void geometryUnsavedIsAdjusted();
+    void sizes();
+    void placeholderText();
+    void fileDialogOptions();
+    void saveDialogAddsExtension();
+};
+
+void TestUiHelpers::effectiveUiTheme_data()
+{
+    QTest::addColumn<QVariant>("preference"); // invalid: no store registered
+    QTest::addColumn<bool>("darkSystem");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("dark chosen, light system") << QVariant(2) << false << 2;
+    QTest::newRow("light chosen, dark system") << QVariant(1) << true << 1;
+    QTest::newRow("automatic, light system") << QVariant(0) << false << 1;
+    QTest::newRow("automatic, dark system") << QVariant(0) << true << 2;
+    QTest::newRow("unknown value, dark system") << QVariant(7) << true << 2;
+    QTest::newRow("no store, light system") << QVariant() << false << 1;
+}
+
+void TestUiHelpers::effectiveUiTheme()
+{
+    QFETCH(QVariant, preference);
+    QFETCH(bool, darkSystem);
+    QFETCH(int, expected);
+    std::unique_ptr<TestSettings> test;
+    if (preference.isValid()) {
+        test = std::make_unique<TestSettings>();
+        test->store()->setUiTheme(preference.toInt());
+    }
+    std::unique_ptr<DarkSystem> dark;
+    if (darkSystem)
+        dark = std::make_unique<DarkSystem>();
+    QCOMPARE(::effectiveUiTheme(), expected);
+    QCOMPARE(themedIconPath("edit@2x.png"),
+             expected == 2 ? QStringLiteral(":/icons/dark/edit@2x.png") : QStringLiteral(":/icons/light/edit@2x.png"));
+}
+
+void TestUiHelpers::themedIcons()
+{
+    TestSettings test;
+    QVERIFY(!themedPixmap("edit@2x.png").isNull());
+    QVERIFY(!themedIcon("edit@2x.png").isNull());
+    QVERIFY(themedIcon("no-such-icon.png").isNull());
+    QVERIFY(themedPixmap("no-such-icon.png").isNull());
+
+    test.store()->setUiTheme(AppearanceDark);
+    const QIcon icon = themedIcon("edit@2x.png");
+    const QSize size = themedPixmap("edit@2x.png").size();
+    const QImage normal = icon.pixmap(size, QIcon::Normal).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage disabled = icon.pixmap(size, QIcon::Disabled).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(normal.pixelColor(0, 0).alpha(), 0); // a transparent corner...
+    const QColor filled = disabled.pixelColor(0, 0); // ...filled over with a translucent grey
+    QCOMPARE(filled.alpha(), 128);
+    for (const int component : {filled.red(), filled.green(), filled.blue()})
+        QVERIFY2(std::abs(component - 47) <= 2, qPrintable(filled.name(QColor::HexArgb)));
+}
+
+// A line of the icon map whose icon is missing or unreadable shows as an empty icon.
+void TestUiHelpers::everyMappedIconLoads()
+{
+    QFile map(QStringLiteral(QUARROW_ICON_MAP));
+    QVERIFY(map.open(QIODevice::ReadOnly | QIODevice::Text));
+    int names = 0;
+    while (!map.atEnd()) {
+        const QString line = QString::fromUtf8(map.readLine()).trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const QString name = line.section(' ', 0, 0);
+        for (const char *appearance : {"light", "dark"}) {
+            const QString path = QStringLiteral(":/icons/%1/%2").arg(QLatin1String(appearance), name);
+            themedIconPath(name); // registers the resources
+            QVERIFY2(!QPixmap(path).isNull(), qPrintable(path));
+        }
+        ++names;
+    }
+    QVERIFY(names > 50);
+}
+
+void TestUiHelpers::mainWindowLookups()
+{
+    QCOMPARE(mainWindow(), nullptr);
+    QCOMPARE(currentDocumentPath(), QString());
+    QVERIFY(!isAutoRunOn());
+    QCOMPARE(highlightColor(), QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight));
+
+    QWidget other;
+    MainWindow window;
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(1, 2, 3));
+    window.setPalette(palette);
+    QCOMPARE(mainWindow(), &window);
+    QCOMPARE(currentDocumentPath(), QStringLiteral("/d/flow.transform"));
+    QVERIFY(isAutoRunOn());
+    QCOMPARE(highlightColor(), QColor(1, 2, 3));
+}
+
+void TestUiHelpers::messageBoxTitles()
+{
+    using Box = QMessageBox::StandardButton (*)(QWidget *, const QString &, QMessageBox::StandardButtons,
+                                                QMessageBox::StandardButton);
+    for (const Box box : {Box(criticalBox), Box(warningBox), Box(informationBox)}) {
+        QString title;
+        QString text;
+        onNextModal([&](QWidget *modal) {
+            title = modal->windowTitle();
+            text = static_cast<QMessageBox *>(modal)->text();
+            static_cast<QMessageBox *>(modal)->button(QMessageBox::Ok)->click();
+        });
+        QCOMPARE(box(nullptr, "Something happened.", QMessageBox::Ok, QMessageBox::NoButton), QMessageBox::Ok);
+        QCOMPARE(title, QStringLiteral("Quarrow"));
+        QCOMPARE(text, QStringLiteral("Something happened."));
+    }
+}
+
+void TestUiHelpers::mimeDataText_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("csv preferred") << QByteArray("a,b\nÄ,1") << "a\tb" << QString::fromUtf8("a,b\nÄ,1");
+    QTest::newRow("plain text") << QByteArray() << "a\tb" << "a\tb";
+    QTest::newRow("nothing readable") << QByteArray() << QString() << QString();
+}
+
+void TestUiHelpers::mimeDataText()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QMimeData data;
+    if (!csv.isEmpty())
+        data.setData("text/csv", csv);
+    if (!text.isNull())
+        data.setText(text);
+    data.setHtml("<b>x</b>");
+    QCOMPARE(::mimeDataText(&data), expected);
+    QCOMPARE(::mimeDataText(nullptr), QString());
+}
+
+void TestUiHelpers::mailAndWebAddresses()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    QVERIFY(openMailTo("help@example.org", "", "", "Feedback", ""));
+    QVERIFY(openMailTo("help@example.org", "cc@example.org", "bcc@example.org", "Feedback", "Hello there"));
+    QVERIFY(openWebPage("https://example.org/help"));
+    QDesktopServices::unsetUrlHandler("mailto");
+    QDesktopServices::unsetUrlHandler("https");
+    QCOMPARE(catcher.urls.size(), 3);
+    QCOMPARE(catcher.urls.at(0).toString(), QStringLiteral("mailto:help@example.org?subject=Feedback"));
+    QCOMPARE(catcher.urls.at(1).toString(),
+             QStringLiteral("mailto:help@example.org?subject=Feedback&body=Hello there&cc=cc@example.org"
+                            "&bcc=bcc@example.org"));
+    QCOMPARE(catcher.urls.at(2).toString(),
+             QStringLiteral("https://example.org/help?utm_source=desktop&utm_campaign=app&v=2_0_0"));
+}
+
+void TestUiHelpers::randomInt()
+{
+    QSet<int> seen;
+    for (int i = 0; i < 300; ++i) {
+        QCOMPARE(::randomInt(1), 0);
+        const int value = ::randomInt(3);
+        QVERIFY(value >= 0 && value < 3);
+        seen.insert(value);
+    }
+    QCOMPARE(seen.size(), 3);
+    QCOMPARE(::randomInt(0), 0);
+    QCOMPARE(::randomInt(-4), 0);
+}
+
+void TestUiHelpers::normalizeAngle_data()
+{
+    const double twoPi = 2.0 * M_PI;
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("negative") << -0.5 << twoPi - 0.5;
+    QTest::newRow("full turn") << twoPi << 0.0;
+    QTest::newRow("above a turn") << 7.0 << 7.0 - twoPi;
+    QTest::newRow("in range") << 1.0 << 1.0;
+    QTest::newRow("several turns back") << -3.0 * twoPi - 1.0 << twoPi - 1.0;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << 0.0;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+}
+
+void TestUiHelpers::normalizeAngle()
+{
+    QFETCH(double, angle);
+    QFETCH(double, expected);
+    QCOMPARE(::normalizeAngle(angle) + 1.0, expected + 1.0); // fuzzy also near 0
+    const double far = ::normalizeAngle(1e300);
+    QVERIFY(far >= 0.0 && far < 2.0 * M_PI);
+}
+
+void TestUiHelpers::columnWidths()
+{
+    QTableWidget table(3, 4);
+    table.horizontalHeader()->setMinimumSectionSize(0); // the widths computed, unclamped by the style
+    const QFontMetrics metrics(table.font());
+    const auto width = [&metrics](const QString &text) { return int((metrics.horizontalAdvance(text) + 16) * 1.1); };
+    const QString name = QStringLiteral("Customer name");
+    table.setHorizontalHeaderItem(1, new QTableWidgetItem(name));
+    table.setItem(0, 1, new QTableWidgetItem("x"));
+    table.setItem(0, 2, new QTableWidgetItem(QString(200, 'W')));
+    table.setItem(2, 3, new QTableWidgetItem(QString(200, 'W'))); // beyond maxRows
+    table.setItem(0, 3, new QTableWidgetItem("i"));
+    resizeTableColumnsToContents(&table, 2);
+    QCOMPARE(table.horizontalHeader()->sectionSize(0), 30);
+    QCOMPARE(table.horizontalHeader()->sectionSize(1), std::max(30, width(name)));
+    QCOMPARE(table.horizontalHeader()->sectionSize(2), 300);
+    QCOMPARE(table.horizontalHeader()->sectionSize(3), 30);
+    resizeTableColumnsToContents(nullptr, 2);
+}
+
+void TestUiHelpers::geometryRoundTrip()
+{
+    TestSettings test;
+    QWidget saved;
+    saved.setGeometry(40, 50, 300, 200);
+    saveWidgetGeometry(&saved, "prefs_window_geometry");
+    QCOMPARE(test.store()->QSettings::value("prefs_window_geometry").toByteArray(), saved.saveGeometry());
+    QWidget restored;
+    restoreWidgetGeometry(&restored, "prefs_window_geometry", true);
+    QCOMPARE(restored.geometry(), saved.geometry());
+}
+
+void TestUiHelpers::geometryBroughtOntoScreen()
+{
+    TestSettings test;
+    QWidget saved;
+    const QRect available = saved.screen()->availableGeometry();
+    saved.setGeometry(available.right() - 50, available.top() + 10, 300, 200);
+    saveWidgetGeometry(&saved, "batch_window_geometry");
+    QWidget restored;
+    restoreWidgetGeometry(&restored, "batch_window_geometry", false);
+    QCOMPARE(restored.size(), QSize(300, 200));
+    QCOMPARE(restored.geometry().center(), available.center());
+    QCOMPARE(restored.maximumSize(), QSize(int(0.95 * available.width()), int(0.95 * available.height())));
+}
+
+void TestUiHelpers::geometryUnsavedIsAdjusted()
+{
+    TestSettings test;
+    QWidget widget;
+    auto *layout = new QVBoxLayout(&widget);
+    layout->addWidget(new QPushButton("OK"));
+    widget.resize(700, 500);
+    restoreWidgetGeometry(&widget, "value_setting_window_geometry", true);
+    QCOMPARE(widget.size(), widget.sizeHint());
+    restoreWidgetGeometry(nullptr, "value_setting_window_geometry", true);
+}
+
+void TestUiHelpers::sizes()
+{
+    QWidget widget;
+    auto *layout = new QVBoxLayout(&widget);
+    layout->addWidget(new QPushButton("OK"));
+    QCOMPARE(availableScreenHeight(&widget), widget.screen()->availableSize().height());
+    QCOMPARE(availableScreenHeight(nullptr), 0);
+    QCOMPARE(sizeHintHeight(&widget), widget.sizeHint().height());
+    QFont font = widget.font();
+    font.setPointSize(8);
+    widget.setFont(font);
+    QCOMPARE(placeholderFont(&widget).pointSize(), 12);
+    font.setPointSize(14);
+    widget.setFont(font);
+    QCOMPARE(placeholderFont(&widget).pointSize(), 14);
+}
+
+void TestUiHelpers::placeholderText()
+{
+    PlaceholderView view;
+    view.resize(300, 200);
+    view.setAutoFillBackground(true);
+    const QImage blank = view.grab().toImage();
+    view.text = QStringLiteral("Drop files here");
+    const QImage plain = view.grab().toImage();
+    QVERIFY(plain != blank);
+    view.boxed = true;
+    const QImage boxed = view.grab().toImage();
+    // Just inside the box's left end, left of the text: grey only when boxed.
+    const QFontMetrics metrics(placeholderFont(&view));
+    const int boxWidth = int(metrics.horizontalAdvance(view.text) + 0.4 * metrics.height());
+    const QPoint inBox(view.rect().center().x() - boxWidth / 2 + 3, view.rect().center().y());
+    QCOMPARE(plain.pixelColor(inBox), blank.pixelColor(inBox));
+    QVERIFY(boxed.pixelColor(inBox) != blank.pixelColor(inBox));
+    QCOMPARE(boxed.pixelColor(2, 2), blank.pixelColor(2, 2));
+    view.text.clear();
+    QCOMPARE(view.grab().toImage(), blank);
+}
+
+void TestUiHelpers::fileDialogOptions()
+{
+    QCOMPARE(::fileDialogOptions(QFileDialog::ShowDirsOnly), QFileDialog::Options(QFileDialog::ShowDirsOnly));
+    TestSettings test;
+    QCOMPARE(::fileDialogOptions(), QFileDialog::Options());
+    test.store()->setUseNativeFileDialogs(false);
+    QCOMPARE(::fileDialogOptions(QFileDialog::ShowDirsOnly),
+             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+}
+
+void TestUiHelpers::saveDialogAddsExtension()
+{
+    TestSettings test;
+    test.store()->setUseNativeFileDialogs(false);
+    const QString filters = QStringLiteral("CSV files (*.csv);;Text files (*.txt)");
+    for (const char *typed : {"report", "notes.txt"}) {
+        onNextModal([&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            QVERIFY(dialog);
+            dialog->selectFile(test.dir() + "/" + typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QString selected = QStringLiteral("CSV files (*.csv)");
+        const QString chosen = getSaveFileName(nullptr, "Save", test.dir(), filters, &selected);
+        QCOMPARE(chosen, test.dir() + (qstrcmp(typed, "report") == 0 ? "/report.csv" : "/notes.txt"));
+    }
+    onNextModal([](QWidget *modal) { QMetaObject::invokeMethod(modal, "reject"); });
+    QCOMPARE(getSaveFileName(nullptr, "Save", test.dir(), filters, nullptr), QString());
+}
+
+QTEST_MAIN(TestUiHelpers)
+#include "tst_uihelpers.moc"
