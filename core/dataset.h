@@ -12,6 +12,12 @@
 #include <QStringList>
 #include <QVector>
 
+class CharClassCounts;
+class QDate;
+class QMimeData;
+class QTextStream;
+struct ColumnStatistics;
+
 // The in-memory table every item holds: a header of column names, rows of text
 // cells, one ColumnRef per column and two side tables (drill-down links and
 // verification results). A plain value type built from implicitly shared
@@ -28,6 +34,9 @@ public:
     static int optimizeFor;
 
     Dataset() = default;
+    // The table parsed from delimited text (see datasettext.h); it has no header.
+    Dataset(QTextStream &stream, QChar delimiter, int skipRows, bool trim, bool whitespaceToSpaces,
+            bool skipEmptyRows);
     Dataset(const Dataset &) = default;
     Dataset &operator=(const Dataset &) = default;
     Dataset(Dataset &&other) noexcept;
@@ -102,9 +111,75 @@ public:
     void clearStringPools() { m_stringPools.clear(); }
     void clear();
 
-    // Side tables
+    // Row sorting. Keys are 1-based column numbers, negative for descending order,
+    // the most significant first. With fillRank the rank of every row is written to
+    // the last column, which the caller has added; rankByColumnNumber (1-based, 0 for
+    // none) ranks each value of that column separately. rankType: 0 minimum,
+    // 1 average, 2 maximum, 3 dense, 4 cumulative. The sort is stable.
+    void sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
+                  int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent);
+    bool rowEquals(RowIndex row, const Dataset *other, RowIndex otherRow) const;
+    bool columnEquals(ColumnIndex column, const Dataset *other, ColumnIndex otherColumn) const;
+
+    // Drill-down links: the input rows behind a result cell (column -1: the whole row).
+    void addDrilldownRow(RowIndex row, ColumnIndex column, RowIndex sourceRow);
+    void addDrilldownRows(RowIndex row, ColumnIndex column, const QList<RowIndex> &sourceRows);
+    QList<RowIndex> drilldownRows(RowIndex row, ColumnIndex column) const;
     void clearDrilldown() { m_drilldown.clear(); }
+
+    // Verification results. Severity 0 information, 1 warning, 2 error; 3 means no
+    // failure. Row -1 addresses a whole column, column -1 a whole row.
+    void markVerifySeverity(int row, int column, int severity);
+    void addCellRuleFailure(RowIndex row, ColumnIndex column, int ruleId, int severity);
+    void addColumnRuleFailure(ColumnIndex column, int ruleId, int severity);
+    void addDatasetColumnFailure(ColumnIndex column, int ruleId, int severity);
+    void addDatasetRowFailure(RowIndex row, int ruleId, int severity);
+    int verifySeverity(RowIndex row, ColumnIndex column) const;
+    bool hasVerifyFailures() const { return !m_verifySeverities.isEmpty(); }
+    QString verifyFailureText(RowIndex row, ColumnIndex column, int maxLength) const;
     void clearVerifyFailures();
+
+    // Text forms. format: 0 comma-separated, 1 tab-separated, 2 plain text.
+    QString toText(int format) const;
+    QString toHtml() const;
+    QMimeData *toMimeData(int format) const; // the caller takes ownership
+    void addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows);
+    QHash<QString, ColumnIndex> columnIndexesByName() const;
+    QString substituteColumnVariables(const QHash<QString, int> &columnsByName, RowIndex row,
+                                      const QString &text) const;
+    QString substituteColumnVariables(const QHash<QString, ColumnIndex> &columnsByName, RowIndex row,
+                                      const QString &text) const;
+
+    // Queries
+    bool containsText(const QString &text, Qt::CaseSensitivity cs) const;
+    bool rowContainsText(RowIndex row, const QString &text, Qt::CaseSensitivity cs) const;
+    bool columnContainsText(ColumnIndex column, const QString &text, Qt::CaseSensitivity cs) const;
+    bool columnNamesContain(const QString &text, Qt::CaseSensitivity cs) const;
+    bool nextCellPosition(RowIndex &row, ColumnIndex &column) const;
+    bool previousCellPosition(RowIndex &row, ColumnIndex &column) const;
+    QStringList rowValues(RowIndex row, const QList<ColumnIndex> &columns) const;
+    // 0 text, 1 number, 2 boolean, 3 date, 4 time.
+    int columnType(ColumnIndex column, const QStringList &dateFormats, QString *bestFormat,
+                   bool ignoreCurrency) const;
+    QList<ColumnIndex> numberColumns(int maxCount, bool ignoreCurrency) const;
+    static void addStatisticExampleRow(ColumnStatistics &statistics, int kind, RowIndex row, int maxRows,
+                                       bool restart);
+
+    // Column types from a sample of the first rows, key candidates and character classes.
+    bool isBoolColumn(ColumnIndex column) const;
+    bool isNumberColumn(ColumnIndex column, bool ignoreCurrency) const;
+    bool isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *bestFormat = nullptr) const;
+    bool isTimeColumn(ColumnIndex column) const;
+    bool isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const;
+    QSet<QPair<int, int>> keyColumnPairCandidates(const Dataset &other, int maxPairs,
+                                                  const QStringList &dateFormats) const;
+    CharClassCounts charClassOccurrences(const QList<RowIndex> &rows) const;
+    QStringList columnExamples(int maxRows, int maxLength) const;
+
+    ColumnStatistics columnStatistics(ColumnIndex column, const QList<RowIndex> &rows, int topCount,
+                                      bool mostFrequentFirst, bool computeModeText, bool detectDates,
+                                      bool computeNumericStatistics, const QStringList &dateFormats,
+                                      int maxExampleRows) const;
 
 private:
     int m_columnCount = 0;
@@ -127,3 +202,9 @@ private:
 
 // True when every string is empty (also for a list without elements).
 bool isEmptyRow(const QStringList &cells);
+
+// Classifies two texts for comparison: both dates in their formats (only when both
+// formats are given), else both numbers (currency symbols ignored).
+void parseComparablePair(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
+                         bool *bothDates, QDate *dateA, QDate *dateB, bool *bothNumbers, double *numberA,
+                         double *numberB);

@@ -1,0 +1,319 @@
+// Row sorting with ranks, and row and column equality.
+#include "core/dataset.h"
+
+#include "core/datetext.h"
+#include "core/numbertext.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+// Cells are classified once per sort. The order of kinds keeps the comparison a
+// strict weak order when a column mixes numbers, dates and text: empty cells come
+// first (they compare as the smallest texts), then dates, numbers and other texts.
+enum CellKind : quint8 { EmptyKind, DateKind, NumberKind, TextKind };
+
+struct SortCell
+{
+    double value = 0.0; // Julian day, number, or the rank of the text among the column's texts
+    int textId = -1;    // the same id for exactly the same text
+    CellKind kind = EmptyKind;
+};
+
+struct SortKey
+{
+    int column = 0;
+    bool descending = false;
+    std::vector<SortCell> cells; // by row index
+};
+
+int compareCells(const SortCell &a, const SortCell &b)
+{
+    if (a.kind != b.kind)
+        return a.kind < b.kind ? -1 : 1;
+    return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+}
+
+// Equal for ranking: the same day, the same number or exactly the same text.
+bool sameValue(const SortCell &a, const SortCell &b)
+{
+    if (a.kind != b.kind)
+        return false;
+    return a.kind == TextKind ? a.textId == b.textId : a.value == b.value;
+}
+
+bool parseSortNumber(const QString &text, double *value)
+{
+    bool ok = false;
+    const double number = textToDouble(text, false, true, &ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    *value = number;
+    return true;
+}
+
+// Classifies the cells of one key column. Each distinct text is parsed once, and
+// the texts that are neither dates nor numbers are sorted once among themselves:
+// every cell gets the position of its text, so that the row sort compares numbers
+// only. Texts that compare equal (a and A without case sensitivity) share a position.
+void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString &dateFormat, bool numeric,
+                    bool localeAware, Qt::CaseSensitivity cs)
+{
+    const int rowCount = rows.size();
+    QHash<QString, int> ids;
+    ids.reserve(qMin(rowCount, 1 << 16));
+    QVector<const QString *> texts;
+    std::vector<int> cellIds(rowCount, -1);
+    for (int r = 0; r < rowCount; ++r) {
+        const QString &text = rows.at(r).at(key.column);
+        if (text.isEmpty())
+            continue;
+        const auto it = ids.constFind(text);
+        if (it != ids.constEnd()) {
+            cellIds[r] = it.value();
+        } else {
+            cellIds[r] = texts.size();
+            ids.insert(text, texts.size());
+            texts.append(&text);
+        }
+    }
+    ids.clear();
+
+    std::vector<SortCell> distinct(texts.size());
+    std::vector<int> textOrder;
+    for (int i = 0; i < texts.size(); ++i) {
+        const QString &text = *texts.at(i);
+        SortCell &cell = distinct[i];
+        cell.textId = i;
+        if (!dateFormat.isEmpty()) {
+            const QDate date = parseDate(text, dateFormat);
+            if (date.isValid()) {
+                cell.kind = DateKind;
+                cell.value = double(date.toJulianDay());
+                continue;
+            }
+        }
+        if (numeric && parseSortNumber(text, &cell.value)) {
+            cell.kind = NumberKind;
+            continue;
+        }
+        cell.kind = TextKind;
+        textOrder.push_back(i);
+    }
+
+    const auto compare = [&](int a, int b) {
+        return localeAware ? QString::localeAwareCompare(*texts.at(a), *texts.at(b))
+                           : QString::compare(*texts.at(a), *texts.at(b), cs);
+    };
+    std::sort(textOrder.begin(), textOrder.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    double position = 0;
+    for (std::size_t i = 0; i < textOrder.size(); ++i) {
+        if (i > 0 && compare(textOrder[i - 1], textOrder[i]) != 0)
+            ++position;
+        distinct[textOrder[i]].value = position;
+    }
+
+    key.cells.resize(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        if (cellIds[r] >= 0)
+            key.cells[r] = distinct[cellIds[r]];
+    }
+}
+
+// The text of a rank: integral ranks are written as integers, which reads the same
+// and is faster to make.
+QString rankText(double value)
+{
+    if (value == std::floor(value))
+        return intToString(qint64(value), false);
+    return doubleToString(value, false, 10, true);
+}
+}
+
+void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
+                       int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent)
+{
+    const int rowCount = m_rows.size();
+    if (rowCount == 0)
+        return;
+
+    // Keys naming no column of the table are ignored.
+    std::vector<SortKey> sortKeys;
+    for (const int key : keys) {
+        const int column = std::abs(key) - 1;
+        if (key == 0 || column >= m_columnCount)
+            continue;
+        SortKey sortKey;
+        sortKey.column = column;
+        sortKey.descending = key < 0;
+        sortKeys.push_back(std::move(sortKey));
+    }
+    if (sortKeys.empty())
+        return;
+
+    // Classify every key cell once.
+    const QList<QStringList> &rows = m_rows;
+    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (SortKey &key : sortKeys) {
+        QString dateFormat;
+        bool numeric = false;
+        if (intelligent) {
+            if (!isDateColumn(ColumnIndex(key.column), dateFormats, &dateFormat))
+                dateFormat.clear();
+            numeric = isNumberColumn(ColumnIndex(key.column), true);
+        }
+        classifyColumn(key, rows, dateFormat, numeric, localeAware, cs);
+    }
+
+    // The first key travels with the row number, so that most comparisons read
+    // memory in sequence.
+    struct Entry
+    {
+        SortCell first;
+        int row;
+    };
+    const SortKey &firstKey = sortKeys.front();
+    std::vector<Entry> entries(rowCount);
+    for (int r = 0; r < rowCount; ++r)
+        entries[r] = Entry{firstKey.cells[r], r};
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        int c = compareCells(a.first, b.first);
+        if (c != 0)
+            return firstKey.descending ? c > 0 : c < 0;
+        for (std::size_t k = 1; k < sortKeys.size(); ++k) {
+            const SortKey &key = sortKeys[k];
+            c = compareCells(key.cells[a.row], key.cells[b.row]);
+            if (c != 0)
+                return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<int> sorted(rowCount);
+    for (int p = 0; p < rowCount; ++p)
+        sorted[p] = entries[p].row;
+    entries = std::vector<Entry>();
+
+    QList<QStringList> newRows;
+    newRows.reserve(rowCount);
+    for (const int r : sorted)
+        newRows.append(rows.at(r));
+
+    QStringList rankCells;
+    if (fillRank && m_columnCount > 0) {
+        const auto tied = [&](int a, int b) {
+            for (const SortKey &key : sortKeys) {
+                if (!sameValue(key.cells[a], key.cells[b]))
+                    return false;
+            }
+            return true;
+        };
+
+        // Positions in the sorted table, per group in sorted order.
+        QHash<QString, std::vector<int>> groups;
+        const int groupColumn = rankByColumnNumber - 1;
+        const bool grouped = groupColumn >= 0 && groupColumn < m_columnCount;
+        for (int p = 0; p < rowCount; ++p) {
+            const QString group = grouped ? rows.at(sorted[p]).at(groupColumn) : QString();
+            groups[group].push_back(p);
+        }
+
+        rankCells.reserve(rowCount);
+        for (int p = 0; p < rowCount; ++p)
+            rankCells.append(QString());
+        for (const std::vector<int> &positions : qAsConst(groups)) {
+            const int n = int(positions.size());
+            int dense = 0;
+            int start = 0;
+            while (start < n) {
+                // A tie group: rows equal on every key to the previous row of the group.
+                int end = start + 1;
+                while (end < n && tied(sorted[positions[end - 1]], sorted[positions[end]]))
+                    ++end;
+                ++dense;
+                const int before = start;
+                const int count = end - start;
+                double value;
+                switch (rankType) {
+                case 1:
+                    value = (before + 1 + before + count) * 0.5;
+                    break;
+                case 2:
+                    value = before + count;
+                    break;
+                case 3:
+                    value = dense;
+                    break;
+                case 4:
+                    value = double(before + count) / n;
+                    break;
+                default:
+                    value = before + 1;
+                    break;
+                }
+                // Interned once for its tie group, as setCell would for each row.
+                QString text = rankText(value);
+                internCell(lastColumnIndex(), text);
+                for (int i = start; i < end; ++i)
+                    rankCells[positions[i]] = text;
+                start = end;
+            }
+        }
+    }
+
+    m_rows = std::move(newRows);
+    if (!rankCells.isEmpty()) {
+        const int rankColumn = m_columnCount - 1;
+        for (int p = 0; p < rowCount; ++p)
+            m_rows[p][rankColumn] = rankCells.at(p);
+    }
+}
+
+bool Dataset::rowEquals(RowIndex row, const Dataset *other, RowIndex otherRow) const
+{
+    if (!other || m_columnCount != other->m_columnCount)
+        return false;
+    if (row.value() < 0 || row.value() >= rowCount() || otherRow.value() < 0 || otherRow.value() >= other->rowCount())
+        return false;
+    return m_rows.at(row.value()) == other->m_rows.at(otherRow.value());
+}
+
+bool Dataset::columnEquals(ColumnIndex column, const Dataset *other, ColumnIndex otherColumn) const
+{
+    if (!other || rowCount() != other->rowCount())
+        return false;
+    const int c = column.value();
+    const int oc = otherColumn.value();
+    if (c < 0 || c >= m_columnCount || oc < 0 || oc >= other->m_columnCount)
+        return false;
+    for (int r = 0; r < m_rows.size(); ++r) {
+        if (m_rows.at(r).at(c) != other->m_rows.at(r).at(oc))
+            return false;
+    }
+    return true;
+}
+
+void parseComparablePair(const QString &a, const QString &b, const QString &formatA, const QString &formatB,
+                         bool *bothDates, QDate *dateA, QDate *dateB, bool *bothNumbers, double *numberA,
+                         double *numberB)
+{
+    *bothDates = false;
+    *bothNumbers = false;
+    if (!formatA.isEmpty() && !formatB.isEmpty()) {
+        *dateA = parseDate(a, formatA);
+        if (dateA->isValid()) {
+            *dateB = parseDate(b, formatB);
+            *bothDates = dateB->isValid();
+        }
+    }
+    if (*bothDates)
+        return;
+    bool ok = false;
+    *numberA = textToDouble(a, false, true, &ok);
+    if (ok) {
+        *numberB = textToDouble(b, false, true, &ok);
+        *bothNumbers = ok;
+    }
+}

@@ -1,0 +1,264 @@
+// Column type detection from a sample of the rows, key candidates, character
+// classes and column examples.
+#include "core/dataset.h"
+
+#include "core/charclassesof_p.h"
+#include "core/charclasscounts.h"
+#include "core/datetext.h"
+#include "core/numbertext.h"
+#include "core/texthelpers.h"
+
+#include <QDate>
+#include <QTime>
+
+#include <vector>
+
+namespace {
+constexpr int TypeSampleRows = 100;
+constexpr int KeySampleRows = 50;
+constexpr int DateSampleCells = 25;
+constexpr int CharExampleRows = 3;
+
+// True when every non-empty cell of the first rows passes the test and one exists.
+template <typename Test>
+bool everySampledCell(const QList<QStringList> &rows, int column, Test test)
+{
+    bool any = false;
+    const int sampled = qMin(rows.size(), TypeSampleRows);
+    for (int r = 0; r < sampled; ++r) {
+        const QString &cell = rows.at(r).at(column);
+        if (cell.isEmpty())
+            continue;
+        if (!test(cell))
+            return false;
+        any = true;
+    }
+    return any;
+}
+}
+
+bool Dataset::isBoolColumn(ColumnIndex column) const
+{
+    return everySampledCell(m_rows, column.value(), [](const QString &cell) {
+        bool ok = false;
+        textToBool(cell, false, false, &ok);
+        return ok;
+    });
+}
+
+bool Dataset::isNumberColumn(ColumnIndex column, bool ignoreCurrency) const
+{
+    // "nan" cells are tolerated but do not make a column numeric on their own.
+    bool converted = false;
+    const bool allNumbers = everySampledCell(m_rows, column.value(), [&](const QString &cell) {
+        bool ok = false;
+        textToDouble(cell, false, ignoreCurrency, &ok);
+        if (ok) {
+            converted = true;
+            return true;
+        }
+        return cell.compare(QLatin1String("nan"), Qt::CaseInsensitive) == 0;
+    });
+    return allNumbers && converted;
+}
+
+bool Dataset::isTimeColumn(ColumnIndex column) const
+{
+    return everySampledCell(m_rows, column.value(),
+                            [](const QString &cell) { return parseTime(cell).isValid(); });
+}
+
+bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *bestFormat) const
+{
+    QStringList sample;
+    for (const QStringList &cells : m_rows) {
+        const QString &cell = cells.at(column.value());
+        if (cell.isEmpty())
+            continue;
+        sample.append(cell);
+        if (sample.size() == DateSampleCells)
+            break;
+    }
+    if (sample.isEmpty())
+        return false;
+
+    int best = 0;
+    for (const QString &format : dateFormats) {
+        int count = 0;
+        for (const QString &cell : qAsConst(sample)) {
+            if (parseDate(cell, format).isValid())
+                ++count;
+        }
+        if (count > best) {
+            best = count;
+            if (bestFormat)
+                *bestFormat = format;
+        }
+        if (count == sample.size())
+            break;
+    }
+    return best == sample.size();
+}
+
+bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
+{
+    const int sampled = qMin(m_rows.size(), KeySampleRows);
+    for (int r = 0; r < sampled; ++r) {
+        const QString &cell = m_rows.at(r).at(column.value());
+        for (const QChar c : cell) {
+            if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(','))
+                return false;
+        }
+    }
+    return !isDateColumn(column, dateFormats);
+}
+
+QSet<QPair<int, int>> Dataset::keyColumnPairCandidates(const Dataset &other, int maxPairs,
+                                                        const QStringList &dateFormats) const
+{
+    const auto candidates = [&dateFormats](const Dataset &ds) {
+        QList<int> columns;
+        for (ColumnIndex c(0); c.value() < ds.columnCount(); ++c) {
+            if (ds.isKeyCandidateColumn(c, dateFormats))
+                columns.append(c.value());
+        }
+        return columns;
+    };
+    const QList<int> a = candidates(*this);
+    const QList<int> b = candidates(other);
+
+    QSet<QPair<int, int>> pairs;
+    if (qint64(a.size()) * b.size() <= maxPairs) {
+        for (const int ca : a) {
+            for (const int cb : b)
+                pairs.insert(qMakePair(ca, cb));
+        }
+        return pairs;
+    }
+
+    const auto full = [&pairs, maxPairs] { return pairs.size() >= maxPairs; };
+    // Adds the pairs that pass the test, a outer, b inner; false once the set is full.
+    const auto addPairs = [&](const QList<int> &as, const QList<int> &bs, auto test) {
+        for (const int ca : as) {
+            for (const int cb : bs) {
+                if (full())
+                    return false;
+                if (test(ca, cb))
+                    pairs.insert(qMakePair(ca, cb));
+            }
+        }
+        return !full();
+    };
+    const auto any = [](int, int) { return true; };
+
+    if (m_hasHeader && other.hasHeader()) {
+        const auto lowerNames = [](const Dataset &ds, const QList<int> &columns) {
+            QHash<int, QString> names;
+            for (const int c : columns)
+                names.insert(c, ds.columnName(ColumnIndex(c)).toLower());
+            return names;
+        };
+        const QHash<int, QString> namesA = lowerNames(*this, a);
+        const QHash<int, QString> namesB = lowerNames(other, b);
+        const auto sameName = [&](int ca, int cb) { return namesA.value(ca) == namesB.value(cb); };
+        const auto nameInName = [&](int ca, int cb) {
+            const QString na = namesA.value(ca);
+            const QString nb = namesB.value(cb);
+            return (na.size() >= 3 && nb.contains(na)) || (nb.size() >= 3 && na.contains(nb));
+        };
+        if (!addPairs(a, b, sameName) || !addPairs(a, b, nameInName))
+            return pairs;
+
+        const QLatin1String idMark("id ");
+        QList<int> idA;
+        QList<int> idB;
+        for (const int c : a) {
+            if (namesA.value(c).contains(idMark))
+                idA.append(c);
+        }
+        for (const int c : b) {
+            if (namesB.value(c).contains(idMark))
+                idB.append(c);
+        }
+        if (!addPairs(idA, idB, any))
+            return pairs;
+    }
+    addPairs(a, b, any);
+    return pairs;
+}
+
+CharClassCounts Dataset::charClassOccurrences(const QList<RowIndex> &rows) const
+{
+    using namespace CharClasses;
+    const int columns = m_columnCount;
+    // Counted in flat arrays and handed over at the end: hash updates per character
+    // would dominate on large tables.
+    std::vector<int> counts(std::size_t(columns) * Count, 0);
+    std::vector<QList<RowIndex>> examples(std::size_t(columns) * Count);
+
+    int classes[MaxClassesPerChar + 2];
+    for (const RowIndex &row : rows) {
+        const QStringList &cells = m_rows.at(row.value());
+        for (int c = 0; c < columns && c < cells.size(); ++c) {
+            const QString &cell = cells.at(c);
+            const int last = cell.size() - 1;
+            bool previousWasSpace = false;
+            for (int i = 0; i <= last; ++i) {
+                int n = charClassesOf(cell.at(i), classes);
+                bool isSpace = false;
+                for (int k = 0; k < n; ++k)
+                    isSpace = isSpace || classes[k] == Space;
+                if (isSpace) {
+                    if (i == 0) {
+                        classes[n++] = LeadingSpace;
+                    } else {
+                        if (i == last)
+                            classes[n++] = TrailingSpace;
+                        if (previousWasSpace)
+                            classes[n++] = DoubleSpace;
+                    }
+                }
+                previousWasSpace = isSpace;
+                for (int k = 0; k < n; ++k) {
+                    const std::size_t slot = std::size_t(c) * Count + classes[k];
+                    ++counts[slot];
+                    QList<RowIndex> &rowsOfClass = examples[slot];
+                    if (rowsOfClass.size() < CharExampleRows && !rowsOfClass.contains(row))
+                        rowsOfClass.append(row);
+                }
+            }
+        }
+    }
+
+    CharClassCounts result(columns, CharExampleRows);
+    for (int c = 0; c < columns; ++c) {
+        for (int cls = 0; cls < Count; ++cls) {
+            const std::size_t slot = std::size_t(c) * Count + cls;
+            if (counts[slot] == 0)
+                continue;
+            result.countsPerColumn[c].insert(cls, counts[slot]);
+            result.totalCounts[cls] += counts[slot];
+            result.exampleRowsPerColumn[c].insert(cls, examples[slot]);
+        }
+    }
+    return result;
+}
+
+QStringList Dataset::columnExamples(int maxRows, int maxLength) const
+{
+    const int listed = qMax(0, qMin(maxRows, m_rows.size()));
+    const QChar ellipsis(0x2026);
+    QStringList texts;
+    texts.reserve(m_columnCount);
+    for (int c = 0; c < m_columnCount; ++c) {
+        QStringList values;
+        for (int r = 0; r < listed; ++r)
+            values.append(truncateText(m_rows.at(r).at(c), maxLength, true));
+        if (m_rows.size() > listed)
+            values.append(QString(ellipsis));
+        if (values.isEmpty())
+            values.append(QStringLiteral("No values"));
+        texts.append(QStringLiteral("( %1 )").arg(values.join(QStringLiteral(", "))));
+    }
+    return texts;
+}

@@ -1,0 +1,259 @@
+#include "core/dataset.h"
+
+#include <QDate>
+#include <QtTest>
+
+using Rows = QList<QStringList>;
+using Keys = QList<int>;
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+Dataset table(const Rows &rows)
+{
+    Dataset ds;
+    ds.setColumnCount(rows.isEmpty() ? 1 : rows.first().size());
+    for (const QStringList &row : rows)
+        ds.appendRow(row, false);
+    return ds;
+}
+
+QStringList column(const Dataset &ds, int c)
+{
+    return ds.columnValues(ColumnIndex(c));
+}
+
+const QStringList DateFormats{QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")};
+}
+
+class TestDatasetSort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sortOneColumn_data();
+    void sortOneColumn();
+    void sortSeveralKeys();
+    void equalRowsKeepTheirOrder();
+    void mixedKindsGiveAConsistentOrder();
+    void nothingToSort();
+    void ranks_data();
+    void ranks();
+    void ranksPerGroup();
+    void rankTiesAreExactText();
+    void rowAndColumnEquality();
+    void comparablePair();
+};
+
+void TestDatasetSort::sortOneColumn_data()
+{
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("intelligent");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList numbers{"10", "9", "100"};
+    QTest::newRow("numbers as numbers") << numbers << 1 << true << false << QStringList{"9", "10", "100"};
+    QTest::newRow("numbers as text") << numbers << 1 << false << false << QStringList{"10", "100", "9"};
+    QTest::newRow("numbers descending") << numbers << -1 << true << false << QStringList{"100", "10", "9"};
+    QTest::newRow("currency and negatives") << QStringList{"$5", "-2", "1.5"} << 1 << true << false
+                                            << QStringList{"-2", "1.5", "$5"};
+    QTest::newRow("empty first ascending") << QStringList{"2", "", "1"} << 1 << true << false
+                                           << QStringList{"", "1", "2"};
+    QTest::newRow("empty last descending") << QStringList{"b", "", "a"} << -1 << false << false
+                                           << QStringList{"b", "a", ""};
+    QTest::newRow("dates in the detected format") << QStringList{"02/01/2020", "01/02/2020", "31/12/2019"} << 1
+                                                  << true << false
+                                                  << QStringList{"31/12/2019", "02/01/2020", "01/02/2020"};
+    QTest::newRow("dates as text") << QStringList{"02/01/2020", "01/02/2020"} << 1 << false << false
+                                   << QStringList{"01/02/2020", "02/01/2020"};
+    QTest::newRow("case-insensitive") << QStringList{"b", "A", "a", "B"} << 1 << false << false
+                                      << QStringList{"A", "a", "b", "B"};
+    QTest::newRow("case-sensitive") << QStringList{"b", "A", "a", "B"} << 1 << false << true
+                                    << QStringList{"A", "B", "a", "b"};
+}
+
+void TestDatasetSort::sortOneColumn()
+{
+    QFETCH(QStringList, values);
+    QFETCH(int, key);
+    QFETCH(bool, intelligent);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QStringList, expected);
+
+    Rows rows;
+    for (const QString &value : values)
+        rows.append({value});
+    Dataset ds = table(rows);
+    ds.sortRows({key}, DateFormats, false, 0, 0, false, caseSensitive, intelligent);
+    QCOMPARE(column(ds, 0), expected);
+}
+
+void TestDatasetSort::sortSeveralKeys()
+{
+    Dataset ds = table({{"1", "b"}, {"2", "a"}, {"3", "b"}, {"4", "a"}});
+    ds.sortRows({2, -1}, DateFormats, false, 0, 0, false, false, true);
+    QCOMPARE(column(ds, 0), (QStringList{"4", "2", "3", "1"}));
+    QCOMPARE(column(ds, 1), (QStringList{"a", "a", "b", "b"}));
+
+    // Keys naming no column are skipped.
+    ds.sortRows({0, 9, -9, 1}, DateFormats, false, 0, 0, false, false, true);
+    QCOMPARE(column(ds, 0), (QStringList{"1", "2", "3", "4"}));
+}
+
+void TestDatasetSort::equalRowsKeepTheirOrder()
+{
+    Dataset ds = table({{"b", "1"}, {"B", "2"}, {"a", "3"}, {"b", "4"}, {"A", "5"}});
+    ds.sortRows({1}, DateFormats, false, 0, 0, false, false, false);
+    QCOMPARE(column(ds, 1), (QStringList{"3", "5", "1", "2", "4"}));
+
+    // Equal numbers in another form compare equal and leave the order to the next key.
+    Dataset numbers = table({{"1.0", "b"}, {"1", "a"}, {"01", "c"}});
+    numbers.sortRows({1, 2}, DateFormats, false, 0, 0, false, false, true);
+    QCOMPARE(column(numbers, 1), (QStringList{"a", "b", "c"}));
+}
+
+void TestDatasetSort::mixedKindsGiveAConsistentOrder()
+{
+    // The column is numeric by its first 100 rows; texts further down mix in.
+    Rows rows;
+    for (int i = 0; i < 100; ++i)
+        rows.append({QString::number((i * 37) % 101)});
+    rows.append({"1a"});
+    rows.append({""});
+    rows.append({"10"});
+    rows.append({"abc"});
+    rows.append({"2"});
+    Dataset ds = table(rows);
+    ds.sortRows({1}, DateFormats, false, 0, 0, false, false, true);
+
+    const QStringList sorted = column(ds, 0);
+    QCOMPARE(sorted.size(), rows.size());
+    QCOMPARE(sorted.first(), QString());
+    QCOMPARE(sorted.mid(sorted.size() - 2), (QStringList{"1a", "abc"}));
+    double previous = -1;
+    for (int i = 1; i < sorted.size() - 2; ++i) {
+        const double value = sorted.at(i).toDouble();
+        QVERIFY2(value >= previous, qPrintable(sorted.at(i)));
+        previous = value;
+    }
+    QStringList expectedValues;
+    for (const QStringList &row : rows)
+        expectedValues.append(row.first());
+    QStringList sortedCopy = sorted;
+    std::sort(expectedValues.begin(), expectedValues.end());
+    std::sort(sortedCopy.begin(), sortedCopy.end());
+    QCOMPARE(sortedCopy, expectedValues); // a permutation of the rows
+}
+
+void TestDatasetSort::nothingToSort()
+{
+    Dataset ds = table({{"b", ""}, {"a", ""}});
+    ds.sortRows({}, DateFormats, true, 0, 0, false, false, true);
+    QCOMPARE(column(ds, 0), (QStringList{"b", "a"}));
+    QCOMPARE(column(ds, 1), (QStringList{"", ""}));
+
+    Dataset empty;
+    empty.setColumnCount(2);
+    empty.sortRows({1}, DateFormats, true, 0, 0, false, false, true);
+    QCOMPARE(empty.rowCount(), 0);
+}
+
+void TestDatasetSort::ranks_data()
+{
+    QTest::addColumn<int>("rankType");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("minimum") << 0 << QStringList{"1", "2", "2", "4"};
+    QTest::newRow("average") << 1 << QStringList{"1", "2.5", "2.5", "4"};
+    QTest::newRow("maximum") << 2 << QStringList{"1", "3", "3", "4"};
+    QTest::newRow("dense") << 3 << QStringList{"1", "2", "2", "3"};
+    QTest::newRow("cumulative") << 4 << QStringList{"0.25", "0.75", "0.75", "1"};
+    QTest::newRow("unknown is minimum") << 12 << QStringList{"1", "2", "2", "4"};
+}
+
+void TestDatasetSort::ranks()
+{
+    QFETCH(int, rankType);
+    QFETCH(QStringList, expected);
+    Dataset ds = table({{"20", ""}, {"30", ""}, {"10", ""}, {"20.0", ""}});
+    ds.sortRows({1}, DateFormats, true, rankType, 0, false, false, true);
+    QCOMPARE(column(ds, 0), (QStringList{"10", "20", "20.0", "30"}));
+    QCOMPARE(column(ds, 1), expected);
+}
+
+void TestDatasetSort::ranksPerGroup()
+{
+    // Rows of one group are ranked among themselves; ties are tested against the
+    // previous row of the same group.
+    Dataset ds = table({{"x", "5", ""}, {"y", "5", ""}, {"x", "7", ""}, {"y", "6", ""}, {"x", "5", ""}});
+    ds.sortRows({2}, DateFormats, true, 0, 1, false, false, true);
+    QCOMPARE(column(ds, 0), (QStringList{"x", "y", "x", "y", "x"}));
+    QCOMPARE(column(ds, 2), (QStringList{"1", "1", "1", "2", "3"}));
+
+    // A grouping column outside the table ranks all rows together.
+    ds.sortRows({2}, DateFormats, true, 3, 8, false, false, true);
+    QCOMPARE(column(ds, 2), (QStringList{"1", "1", "1", "2", "3"}));
+}
+
+void TestDatasetSort::rankTiesAreExactText()
+{
+    // The sort ignores case but the tie test does not.
+    Dataset ds = table({{"A", "g", ""}, {"a", "h", ""}, {"a", "g", ""}});
+    ds.sortRows({1}, DateFormats, true, 0, 0, false, false, false);
+    QCOMPARE(column(ds, 0), (QStringList{"A", "a", "a"}));
+    QCOMPARE(column(ds, 2), (QStringList{"1", "2", "2"}));
+
+    // Per group: "a" of group g follows "A" of g, not the "a" of group h.
+    ds.sortRows({1}, DateFormats, true, 0, 2, false, false, false);
+    QCOMPARE(column(ds, 2), (QStringList{"1", "1", "2"}));
+}
+
+void TestDatasetSort::rowAndColumnEquality()
+{
+    const Dataset a = table({{"1", "2"}, {"3", "4"}});
+    const Dataset b = table({{"1", "2"}, {"3", "x"}});
+    const Dataset wide = table({{"1", "2", "3"}});
+    const Dataset tall = table({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+
+    QVERIFY(a.rowEquals(RowIndex(0), &b, RowIndex(0)));
+    QVERIFY(!a.rowEquals(RowIndex(1), &b, RowIndex(1)));
+    QVERIFY(!a.rowEquals(RowIndex(0), &wide, RowIndex(0)));
+    QVERIFY(!a.rowEquals(RowIndex(0), nullptr, RowIndex(0)));
+    QVERIFY(!a.rowEquals(RowIndex(2), &b, RowIndex(0)));
+    QVERIFY(!a.rowEquals(RowIndex(0), &b, RowIndex(-1)));
+
+    QVERIFY(a.columnEquals(ColumnIndex(0), &b, ColumnIndex(0)));
+    QVERIFY(!a.columnEquals(ColumnIndex(1), &b, ColumnIndex(1)));
+    QVERIFY(!a.columnEquals(ColumnIndex(0), &tall, ColumnIndex(0)));
+    QVERIFY(!a.columnEquals(ColumnIndex(2), &b, ColumnIndex(0)));
+    QVERIFY(!a.columnEquals(ColumnIndex(0), nullptr, ColumnIndex(0)));
+}
+
+void TestDatasetSort::comparablePair()
+{
+    bool bothDates = true;
+    bool bothNumbers = true;
+    QDate dateA;
+    QDate dateB;
+    double numberA = 0;
+    double numberB = 0;
+    parseComparablePair("2020-01-02", "2019-05-06", "yyyy-MM-dd", "yyyy-MM-dd", &bothDates, &dateA, &dateB,
+                        &bothNumbers, &numberA, &numberB);
+    QVERIFY(bothDates);
+    QVERIFY(!bothNumbers);
+    QCOMPARE(dateB, QDate(2019, 5, 6));
+
+    parseComparablePair("12", "$3", QString(), QString(), &bothDates, &dateA, &dateB, &bothNumbers, &numberA,
+                        &numberB);
+    QVERIFY(!bothDates);
+    QVERIFY(bothNumbers);
+    QCOMPARE(numberB, 3.0);
+
+    parseComparablePair("12", "x", QString(), QString(), &bothDates, &dateA, &dateB, &bothNumbers, &numberA,
+                        &numberB);
+    QVERIFY(!bothNumbers);
+}
+
+QTEST_GUILESS_MAIN(TestDatasetSort)
+#include "tst_datasetsort.moc"
