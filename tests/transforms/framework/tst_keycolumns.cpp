@@ -1,8 +1,14 @@
 #include "transforms/framework/keycolumns.h"
 
 #include "core/dataset.h"
+#include "tests/settings/testsettings.h"
+#include "transforms/framework/parameter.h"
+#include "transforms/framework/transform.h"
+#include "testnode.h"
 
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -26,6 +32,40 @@ QStringList letters(int n, const QString &suffix = QString())
 
 const QString where = QStringLiteral("Top key column");
 
+// Only the guess of the base is under test.
+class KeyedTransform : public TransformOf<KeyedTransform>
+{
+public:
+    KeyedTransform() : TransformOf(TransformType::Intersect) {}
+    QString description() const override { return QString(); }
+    Dataset execute(const QList<Node *> &, bool *) override { return {}; }
+};
+
+// "prefix" followed by the numbers first to last, zero-padded to three digits.
+QStringList numbered(const QString &prefix, int first, int last)
+{
+    QStringList cells;
+    for (int i = first; i <= last; ++i)
+        cells.append(prefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0')));
+    return cells;
+}
+
+// A node whose columns hold the given values, one list per column (equal lengths),
+// named by header when it is not empty.
+std::unique_ptr<TestNode> columnsNode(const QStringList &header, const QList<QStringList> &columns)
+{
+    auto node = std::make_unique<TestNode>(header.isEmpty() ? QStringList() : header, columns.size());
+    if (!header.isEmpty())
+        node->data().setHeader(header);
+    for (int r = 0; r < columns.value(0).size(); ++r) {
+        QStringList cells;
+        for (const QStringList &column : columns)
+            cells.append(column.at(r));
+        node->data().appendRow(cells, false);
+    }
+    return node;
+}
+
 } // namespace
 
 class TestKeyColumns : public QObject
@@ -43,6 +83,9 @@ private slots:
     void distinctValues_data();
     void distinctValues();
     void sharedValues();
+    void guessKeyColumns_data();
+    void guessKeyColumns();
+    void guessNeedsTwoBoundSingleColumns();
 };
 
 void TestKeyColumns::duplicateKeys_data()
@@ -201,5 +244,114 @@ void TestKeyColumns::sharedValues()
     QCOMPARE(toLowerSet({"A", "a", "B"}), (QSet<QString>{"a", "b"}));
 }
 
-QTEST_APPLESS_MAIN(TestKeyColumns)
+void TestKeyColumns::guessKeyColumns_data()
+{
+    QTest::addColumn<QStringList>("topHeader"); // empty: no header
+    QTest::addColumn<QList<QStringList>>("topColumns");
+    QTest::addColumn<QStringList>("bottomHeader");
+    QTest::addColumn<QList<QStringList>>("bottomColumns");
+    QTest::addColumn<bool>("scaleByRows");
+    QTest::addColumn<int>("topColumn"); // 0: no guess
+    QTest::addColumn<int>("bottomColumn");
+
+    const QStringList ids = numbered("k", 1, 20);
+    const QStringList others = numbered("n", 1, 20);
+    const QStringList fewShared = numbered("k", 1, 4) + numbered("x", 1, 16);
+    QTest::newRow("the pair sharing most values")
+        << QStringList() << QList<QStringList>{others, ids} << QStringList()
+        << QList<QStringList>{ids, numbered("m", 1, 20)}
+        << false << 2 << 1;
+    QTest::newRow("equal names alone never decide")
+        << QStringList{"ID"} << QList<QStringList>{ids} << QStringList{"id"} << QList<QStringList>{others}
+        << false << 0 << 0;
+    QTest::newRow("equal names add to shared values")
+        << QStringList{"ID"} << QList<QStringList>{numbered("k", 1, 2) + others}
+        << QStringList{"id"} << QList<QStringList>{numbered("k", 1, 2) + ids.mid(2)} << false << 1 << 1;
+    QTest::newRow("no score, no guess")
+        << QStringList() << QList<QStringList>{ids} << QStringList() << QList<QStringList>{others} << false << 0 << 0;
+    QTest::newRow("four shared values are too few")
+        << QStringList{"abc"} << QList<QStringList>{ids} << QStringList{"xyz"} << QList<QStringList>{fewShared}
+        << false << 0 << 0;
+    QTest::newRow("a name inside the other adds to them")
+        << QStringList{"cust"} << QList<QStringList>{ids} << QStringList{"cust_no"} << QList<QStringList>{fewShared}
+        << false << 1 << 1;
+    QTest::newRow("names of two letters are not looked for")
+        << QStringList{"no"} << QList<QStringList>{ids} << QStringList{"cust_no"} << QList<QStringList>{fewShared}
+        << false << 0 << 0;
+    QStringList dates = numbered("2020-1-", 1, 20);
+    dates.replaceInStrings("-0", "-"); // "2020-1-01"
+    QTest::newRow("date columns are no candidates")
+        << QStringList() << QList<QStringList>{dates} << QStringList() << QList<QStringList>{dates} << false << 0 << 0;
+
+    // 300 rows: at most 200 distinct values per column are compared, and with
+    // scaleByRows the score must exceed 150 * 200 / 300 = 100.
+    const QStringList all300 = numbered("v", 0, 299);
+    const QStringList half = numbered("v", 0, 99) + numbered("w", 0, 199);
+    QTest::newRow("300 rows sharing 200 values, scaled")
+        << QStringList() << QList<QStringList>{all300} << QStringList() << QList<QStringList>{all300} << true << 1 << 1;
+    QTest::newRow("300 rows sharing 100 values, scaled")
+        << QStringList() << QList<QStringList>{all300} << QStringList() << QList<QStringList>{half} << true << 0 << 0;
+    QTest::newRow("300 rows sharing 100 values, fixed threshold")
+        << QStringList() << QList<QStringList>{all300} << QStringList() << QList<QStringList>{half} << false << 1 << 1;
+    QTest::newRow("20 rows, scaled threshold is at least 10")
+        << QStringList() << QList<QStringList>{ids} << QStringList() << QList<QStringList>{numbered("k", 1, 10) + others.mid(10)}
+        << true << 0 << 0;
+    QTest::newRow("more than 10000 rows")
+        << QStringList() << QList<QStringList>{numbered("r", 0, 10000)} << QStringList()
+        << QList<QStringList>{numbered("r", 0, 99)} << false << 0 << 0;
+    QTest::newRow("empty input")
+        << QStringList() << QList<QStringList>{QStringList()} << QStringList() << QList<QStringList>{ids} << false << 0 << 0;
+}
+
+void TestKeyColumns::guessKeyColumns()
+{
+    QFETCH(QStringList, topHeader);
+    QFETCH(QList<QStringList>, topColumns);
+    QFETCH(QStringList, bottomHeader);
+    QFETCH(QList<QStringList>, bottomColumns);
+    QFETCH(bool, scaleByRows);
+    QFETCH(int, topColumn);
+    QFETCH(int, bottomColumn);
+
+    TestSettings preferences;
+    preferences.store()->setDateFormats(QStringLiteral("yyyy-M-d"));
+    const auto top = columnsNode(topHeader, topColumns);
+    const auto bottom = columnsNode(bottomHeader, bottomColumns);
+    KeyedTransform t;
+    Parameter *topKey = new Parameter(ParameterKind::SingleColumn, "Column_1", "Top", top.get());
+    Parameter *bottomKey = new Parameter(ParameterKind::SingleColumn, "Column_2", "Bottom", bottom.get());
+    t.addParameter(topKey);
+    t.addParameter(bottomKey);
+    // A guess that fails keeps what was chosen before.
+    topKey->setValue(topKey->columnNumberToVariant(ColumnNumber(1)));
+
+    QCOMPARE(t.guessKeyColumns(topKey, bottomKey, scaleByRows), topColumn != 0);
+    QCOMPARE(topKey->column().value(), topColumn != 0 ? topColumn : 1);
+    QCOMPARE(bottomKey->column().value(), bottomColumn);
+}
+
+void TestKeyColumns::guessNeedsTwoBoundSingleColumns()
+{
+    const QStringList ids = numbered("k", 1, 20);
+    const auto top = columnsNode({}, {ids});
+    const auto bottom = columnsNode({}, {ids});
+    KeyedTransform t;
+    Parameter *topKey = new Parameter(ParameterKind::SingleColumn, "Column_1", "Top", top.get());
+    Parameter *unbound = new Parameter(ParameterKind::SingleColumn, "Column_2", "Bottom", nullptr);
+    Parameter *several = new Parameter(ParameterKind::MultipleColumns, "Columns", "Columns", bottom.get());
+    for (Parameter *p : {topKey, unbound, several})
+        t.addParameter(p);
+    QVERIFY(!t.guessKeyColumns(topKey, nullptr, false));
+    QVERIFY(!t.guessKeyColumns(nullptr, topKey, false));
+    QVERIFY(!t.guessKeyColumns(topKey, unbound, false));
+    QVERIFY(!t.guessKeyColumns(topKey, several, false));
+    QCOMPARE(topKey->column(), ColumnNumber(0));
+
+    Parameter *bottomKey = new Parameter(ParameterKind::SingleColumn, "Column_3", "Bottom", bottom.get());
+    t.addParameter(bottomKey);
+    QVERIFY(t.guessKeyColumns(topKey, bottomKey, false));
+    QCOMPARE(topKey->column(), ColumnNumber(1));
+}
+
+QTEST_MAIN(TestKeyColumns)
 #include "tst_keycolumns.moc"
