@@ -351,6 +351,16 @@ bool Transform::guessKeyColumns(Parameter *topKey, Parameter *bottomKey, bool sc
     return true;
 }
 
+void Transform::guessOrPreselectKeyColumns(Parameter *topKey, Parameter *bottomKey, bool scaleByRows)
+{
+    if (guessKeyColumns(topKey, bottomKey, scaleByRows))
+        return;
+    for (Parameter *key : {topKey, bottomKey}) {
+        if (key)
+            key->preselectOnlyColumn();
+    }
+}
+
 void Transform::reportDuplicateKeys(const QString &where, const Dataset *data, ColumnIndex keyColumn,
                                     bool caseSensitive)
 {
@@ -383,6 +393,7 @@ void Transform::addInfos(const MessageBlock &block, const QString &header)
 bool Transform::keepKeyOptionsInInputOrder(const QList<Node *> &upstream, int topPosition, int bottomPosition,
                                            int minimumCount)
 {
+    Q_ASSERT(topPosition < minimumCount && bottomPosition < minimumCount);
     if (upstream.isEmpty() || m_parameters.size() < minimumCount)
         return false;
     Parameter *topKey = m_parameters.at(topPosition);

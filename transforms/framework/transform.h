@@ -155,6 +155,10 @@ protected:
     bool keepKeyOptionsInInputOrder(const QList<Node *> &upstream, int topPosition, int bottomPosition,
                                     int minimumCount);
 
+    // Default keys of a keyed two-input transform: the guess, or else each key
+    // option takes the only column of its input.
+    void guessOrPreselectKeyColumns(Parameter *topKey, Parameter *bottomKey, bool scaleByRows);
+
     // Appends a copy of every option, in order, to copy.
     void copyParametersTo(Transform *copy) const;
 

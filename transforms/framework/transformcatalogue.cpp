@@ -92,7 +92,9 @@ const std::array<const TransformInfo *, TypeIdCount> &entriesById()
 
 const TransformInfo &transformInfo(TransformType type)
 {
-    return *entriesById()[static_cast<size_t>(type)];
+    const TransformInfo *info = transformInfoById(static_cast<int>(type));
+    Q_ASSERT(info);
+    return *info;
 }
 
 const TransformInfo *transformInfoById(int typeId)

@@ -39,6 +39,7 @@ public:
     KeyedTransform() : TransformOf(TransformType::Intersect) {}
     QString description() const override { return QString(); }
     Dataset execute(const QList<Node *> &, bool *) override { return {}; }
+    using Transform::guessOrPreselectKeyColumns;
 };
 
 // "prefix" followed by the numbers first to last, zero-padded to three digits.
@@ -86,6 +87,8 @@ private slots:
     void guessKeyColumns_data();
     void guessKeyColumns();
     void guessNeedsTwoBoundSingleColumns();
+    void failedGuessPreselectsOnlyColumns_data();
+    void failedGuessPreselectsOnlyColumns();
 };
 
 void TestKeyColumns::duplicateKeys_data()
@@ -351,6 +354,40 @@ void TestKeyColumns::guessNeedsTwoBoundSingleColumns()
     t.addParameter(bottomKey);
     QVERIFY(t.guessKeyColumns(topKey, bottomKey, false));
     QCOMPARE(topKey->column(), ColumnNumber(1));
+}
+
+void TestKeyColumns::failedGuessPreselectsOnlyColumns_data()
+{
+    QTest::addColumn<int>("bottomColumns");
+    QTest::addColumn<QString>("bottomPrefix");
+    QTest::addColumn<int>("topColumn");
+    QTest::addColumn<int>("bottomColumn");
+
+    QTest::newRow("one column each, nothing shared") << 1 << "m" << 1 << 1;
+    QTest::newRow("only the top has one column") << 2 << "m" << 1 << 0;
+    QTest::newRow("the guess wins") << 2 << "k" << 1 << 1;
+}
+
+void TestKeyColumns::failedGuessPreselectsOnlyColumns()
+{
+    QFETCH(int, bottomColumns);
+    QFETCH(QString, bottomPrefix);
+    QFETCH(int, topColumn);
+    QFETCH(int, bottomColumn);
+
+    const auto top = columnsNode({}, {numbered("k", 1, 20)});
+    QList<QStringList> columns;
+    for (int i = 0; i < bottomColumns; ++i)
+        columns.append(numbered(bottomPrefix, 1, 20));
+    const auto bottom = columnsNode({}, columns);
+    KeyedTransform t;
+    Parameter *topKey = new Parameter(ParameterKind::SingleColumn, "Column_1", "Top", top.get());
+    Parameter *bottomKey = new Parameter(ParameterKind::SingleColumn, "Column_2", "Bottom", bottom.get());
+    t.addParameter(topKey);
+    t.addParameter(bottomKey);
+    t.guessOrPreselectKeyColumns(topKey, bottomKey, false);
+    QCOMPARE(topKey->column().value(), topColumn);
+    QCOMPARE(bottomKey->column().value(), bottomColumn);
 }
 
 QTEST_MAIN(TestKeyColumns)

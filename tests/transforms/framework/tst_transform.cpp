@@ -347,6 +347,8 @@ void TestTransform::unsetOptions_data()
     QTest::newRow("three unset") << QString() << ParameterStates() << QStringList{"3 options not set"};
     QTest::newRow("one disabled")
         << QString() << ParameterStates{{"Column", false}} << QStringList{"2 options not set"};
+    QTest::newRow("an enabled pair leaves it counted")
+        << QString() << ParameterStates{{"Column", true}} << QStringList{"3 options not set"};
     QTest::newRow("an enabled pair does not stop the search")
         << QString() << ParameterStates{{"Column", true}, {"Other_Column", false}, {"Column", false}}
         << QStringList{"1 option not set"};
