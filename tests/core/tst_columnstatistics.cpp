@@ -1,5 +1,6 @@
 #include "core/columnstatistics.h"
 #include "core/dataset.h"
+#include "datasetfixture.h"
 
 #include <QtTest>
 
@@ -11,15 +12,6 @@ using TopValues = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(TopValues)
 
 namespace {
-Dataset columnOf(const QStringList &values)
-{
-    Dataset ds;
-    ds.setColumnCount(1);
-    for (const QString &value : values)
-        ds.appendRow({value}, false);
-    return ds;
-}
-
 const QStringList DateFormats{QStringLiteral("yyyy-MM-dd")};
 
 ColumnStatistics statisticsOf(const QStringList &values, bool computeModeText = true, bool detectDates = false,

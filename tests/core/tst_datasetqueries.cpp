@@ -1,33 +1,13 @@
 #include "core/charclasscounts.h"
 #include "core/dataset.h"
+#include "datasetfixture.h"
 
 #include <QtTest>
 
-using Rows = QList<QStringList>;
 using Classes = QList<int>;
 using Pairs = QSet<QPair<int, int>>;
 
 namespace {
-Dataset table(const Rows &rows, const QStringList &header = QStringList())
-{
-    Dataset ds;
-    ds.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
-    if (!header.isEmpty())
-        ds.setHeader(header);
-    for (const QStringList &row : rows)
-        ds.appendRow(row, false);
-    return ds;
-}
-
-// One column holding the values, one row each.
-Dataset columnOf(const QStringList &values)
-{
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    return table(rows);
-}
-
 const QStringList DateFormats{QStringLiteral("yyyy-MM-dd"), QStringLiteral("dd/MM/yyyy")};
 }
 
@@ -54,7 +34,7 @@ private slots:
 
 void TestDatasetQueries::searchText()
 {
-    const Dataset ds = table({{"xaby", "q"}, {"r", "s"}}, {"Name", "other"});
+    const Dataset ds = tableOf({{"xaby", "q"}, {"r", "s"}}, {"Name", "other"});
     QVERIFY(ds.containsText("AB", Qt::CaseInsensitive));
     QVERIFY(!ds.containsText("AB", Qt::CaseSensitive));
     QVERIFY(ds.rowContainsText(RowIndex(1), "s", Qt::CaseSensitive));
@@ -73,7 +53,7 @@ void TestDatasetQueries::searchText()
 
 void TestDatasetQueries::cellSteps()
 {
-    const Dataset ds = table({{"a", "b", "c"}, {"d", "e", "f"}});
+    const Dataset ds = tableOf({{"a", "b", "c"}, {"d", "e", "f"}});
     RowIndex row(0);
     ColumnIndex column(2);
     QVERIFY(ds.nextCellPosition(row, column));
@@ -102,7 +82,7 @@ void TestDatasetQueries::cellSteps()
 
 void TestDatasetQueries::rowValues()
 {
-    const Dataset ds = table({{"a", "b", "c"}});
+    const Dataset ds = tableOf({{"a", "b", "c"}});
     QCOMPARE(ds.rowValues(RowIndex(0), {ColumnIndex(2), ColumnIndex(0), ColumnIndex(2)}),
              (QStringList{"c", "a", "c"}));
 }
@@ -165,7 +145,7 @@ void TestDatasetQueries::dateSampleAndBestFormat()
 
 void TestDatasetQueries::numberColumns()
 {
-    const Dataset ds = table({{"a", "1", "b", "2"}, {"c", "3", "d", "4"}});
+    const Dataset ds = tableOf({{"a", "1", "b", "2"}, {"c", "3", "d", "4"}});
     QCOMPARE(ds.numberColumns(1, false), QList<ColumnIndex>{ColumnIndex(1)});
     QCOMPARE(ds.numberColumns(10, false), (QList<ColumnIndex>{ColumnIndex(1), ColumnIndex(3)}));
 }
@@ -193,21 +173,21 @@ void TestDatasetQueries::keyCandidates()
 void TestDatasetQueries::keyColumnPairs()
 {
     // Few candidates: every pair, whatever the names.
-    const Dataset left = table({{"k1", "k2", "not a key"}}, {"a", "b", "c"});
-    const Dataset right = table({{"x1", "x2"}}, {"p", "q"});
+    const Dataset left = tableOf({{"k1", "k2", "not a key"}}, {"a", "b", "c"});
+    const Dataset right = tableOf({{"x1", "x2"}}, {"p", "q"});
     QCOMPARE(left.keyColumnPairCandidates(right, 100, DateFormats), (Pairs{{0, 0}, {0, 1}, {1, 0}, {1, 1}}));
 
     // Too many: equal names first, then names inside names, then "id " columns,
     // then the rest in order until the limit.
-    const Dataset a = table({{"1", "2", "3", "4"}}, {"Code", "Customer", "Id x", "Other"});
-    const Dataset b = table({{"1", "2", "3", "4"}}, {"code", "customer_name", "id y", "zzz"});
+    const Dataset a = tableOf({{"1", "2", "3", "4"}}, {"Code", "Customer", "Id x", "Other"});
+    const Dataset b = tableOf({{"1", "2", "3", "4"}}, {"code", "customer_name", "id y", "zzz"});
     QCOMPARE(a.keyColumnPairCandidates(b, 1, DateFormats), (Pairs{{0, 0}}));
     QCOMPARE(a.keyColumnPairCandidates(b, 2, DateFormats), (Pairs{{0, 0}, {1, 1}}));
     QCOMPARE(a.keyColumnPairCandidates(b, 3, DateFormats), (Pairs{{0, 0}, {1, 1}, {2, 2}}));
     QCOMPARE(a.keyColumnPairCandidates(b, 4, DateFormats), (Pairs{{0, 0}, {1, 1}, {2, 2}, {0, 1}}));
 
     // Without headers on both sides only the order counts.
-    const Dataset plain = table({{"1", "2", "3", "4"}});
+    const Dataset plain = tableOf({{"1", "2", "3", "4"}});
     QCOMPARE(a.keyColumnPairCandidates(plain, 3, DateFormats), (Pairs{{0, 0}, {0, 1}, {0, 2}}));
 }
 
@@ -250,7 +230,7 @@ void TestDatasetQueries::charClassesOf()
 
 void TestDatasetQueries::charClassOccurrences()
 {
-    const Dataset ds = table({{"a  b", " x "}, {"A", " "}, {"a", "y"}, {"a", "z"}, {"a", "w"}});
+    const Dataset ds = tableOf({{"a  b", " x "}, {"A", " "}, {"a", "y"}, {"a", "z"}, {"a", "w"}});
     const CharClassCounts counts = ds.charClassOccurrences({RowIndex(0), RowIndex(1), RowIndex(2), RowIndex(3),
                                                             RowIndex(4), RowIndex(0)});
     QCOMPARE(counts.countsPerColumn.size(), 2);
@@ -291,7 +271,7 @@ void TestDatasetQueries::charClassOccurrences()
 
 void TestDatasetQueries::columnExamples()
 {
-    const Dataset ds = table({{"1", "a long text"}, {"2", "b"}, {"3", "c"}});
+    const Dataset ds = tableOf({{"1", "a long text"}, {"2", "b"}, {"3", "c"}});
     QCOMPARE(ds.columnExamples(2, 5), (QStringList{QString::fromUtf8("( 1, 2, \u2026 )"),
                                                    QString::fromUtf8("( a lo\u2026, b, \u2026 )")}));
     QCOMPARE(ds.columnExamples(5, 20), (QStringList{"( 1, 2, 3 )", "( a long text, b, c )"}));

@@ -1,22 +1,12 @@
 #include "core/dataset.h"
+#include "datasetfixture.h"
+#include "localeguard.h"
 
 #include <QDate>
 #include <QtTest>
 
-using Rows = QList<QStringList>;
-using Keys = QList<int>;
-Q_DECLARE_METATYPE(Rows)
 
 namespace {
-Dataset table(const Rows &rows)
-{
-    Dataset ds;
-    ds.setColumnCount(rows.isEmpty() ? 1 : rows.first().size());
-    for (const QStringList &row : rows)
-        ds.appendRow(row, false);
-    return ds;
-}
-
 QStringList column(const Dataset &ds, int c)
 {
     return ds.columnValues(ColumnIndex(c));
@@ -39,6 +29,7 @@ private slots:
     void ranks_data();
     void ranks();
     void ranksPerGroup();
+    void numbersAndRanksFollowTheLocale();
     void rankTiesAreExactText();
     void rowAndColumnEquality();
     void comparablePair();
@@ -81,17 +72,14 @@ void TestDatasetSort::sortOneColumn()
     QFETCH(bool, caseSensitive);
     QFETCH(QStringList, expected);
 
-    Rows rows;
-    for (const QString &value : values)
-        rows.append({value});
-    Dataset ds = table(rows);
+    Dataset ds = columnOf(values);
     ds.sortRows({key}, DateFormats, false, 0, 0, false, caseSensitive, intelligent);
     QCOMPARE(column(ds, 0), expected);
 }
 
 void TestDatasetSort::sortSeveralKeys()
 {
-    Dataset ds = table({{"1", "b"}, {"2", "a"}, {"3", "b"}, {"4", "a"}});
+    Dataset ds = tableOf({{"1", "b"}, {"2", "a"}, {"3", "b"}, {"4", "a"}});
     ds.sortRows({2, -1}, DateFormats, false, 0, 0, false, false, true);
     QCOMPARE(column(ds, 0), (QStringList{"4", "2", "3", "1"}));
     QCOMPARE(column(ds, 1), (QStringList{"a", "a", "b", "b"}));
@@ -103,12 +91,12 @@ void TestDatasetSort::sortSeveralKeys()
 
 void TestDatasetSort::equalRowsKeepTheirOrder()
 {
-    Dataset ds = table({{"b", "1"}, {"B", "2"}, {"a", "3"}, {"b", "4"}, {"A", "5"}});
+    Dataset ds = tableOf({{"b", "1"}, {"B", "2"}, {"a", "3"}, {"b", "4"}, {"A", "5"}});
     ds.sortRows({1}, DateFormats, false, 0, 0, false, false, false);
     QCOMPARE(column(ds, 1), (QStringList{"3", "5", "1", "2", "4"}));
 
     // Equal numbers in another form compare equal and leave the order to the next key.
-    Dataset numbers = table({{"1.0", "b"}, {"1", "a"}, {"01", "c"}});
+    Dataset numbers = tableOf({{"1.0", "b"}, {"1", "a"}, {"01", "c"}});
     numbers.sortRows({1, 2}, DateFormats, false, 0, 0, false, false, true);
     QCOMPARE(column(numbers, 1), (QStringList{"a", "b", "c"}));
 }
@@ -116,19 +104,15 @@ void TestDatasetSort::equalRowsKeepTheirOrder()
 void TestDatasetSort::mixedKindsGiveAConsistentOrder()
 {
     // The column is numeric by its first 100 rows; texts further down mix in.
-    Rows rows;
+    QStringList values;
     for (int i = 0; i < 100; ++i)
-        rows.append({QString::number((i * 37) % 101)});
-    rows.append({"1a"});
-    rows.append({""});
-    rows.append({"10"});
-    rows.append({"abc"});
-    rows.append({"2"});
-    Dataset ds = table(rows);
+        values.append(QString::number((i * 37) % 101));
+    values << "1a" << "" << "10" << "abc" << "2";
+    Dataset ds = columnOf(values);
     ds.sortRows({1}, DateFormats, false, 0, 0, false, false, true);
 
     const QStringList sorted = column(ds, 0);
-    QCOMPARE(sorted.size(), rows.size());
+    QCOMPARE(sorted.size(), values.size());
     QCOMPARE(sorted.first(), QString());
     QCOMPARE(sorted.mid(sorted.size() - 2), (QStringList{"1a", "abc"}));
     double previous = -1;
@@ -137,18 +121,15 @@ void TestDatasetSort::mixedKindsGiveAConsistentOrder()
         QVERIFY2(value >= previous, qPrintable(sorted.at(i)));
         previous = value;
     }
-    QStringList expectedValues;
-    for (const QStringList &row : rows)
-        expectedValues.append(row.first());
     QStringList sortedCopy = sorted;
-    std::sort(expectedValues.begin(), expectedValues.end());
+    std::sort(values.begin(), values.end());
     std::sort(sortedCopy.begin(), sortedCopy.end());
-    QCOMPARE(sortedCopy, expectedValues); // a permutation of the rows
+    QCOMPARE(sortedCopy, values); // a permutation of the rows
 }
 
 void TestDatasetSort::nothingToSort()
 {
-    Dataset ds = table({{"b", ""}, {"a", ""}});
+    Dataset ds = tableOf({{"b", ""}, {"a", ""}});
     ds.sortRows({}, DateFormats, true, 0, 0, false, false, true);
     QCOMPARE(column(ds, 0), (QStringList{"b", "a"}));
     QCOMPARE(column(ds, 1), (QStringList{"", ""}));
@@ -176,7 +157,7 @@ void TestDatasetSort::ranks()
 {
     QFETCH(int, rankType);
     QFETCH(QStringList, expected);
-    Dataset ds = table({{"20", ""}, {"30", ""}, {"10", ""}, {"20.0", ""}});
+    Dataset ds = tableOf({{"20", ""}, {"30", ""}, {"10", ""}, {"20.0", ""}});
     ds.sortRows({1}, DateFormats, true, rankType, 0, false, false, true);
     QCOMPARE(column(ds, 0), (QStringList{"10", "20", "20.0", "30"}));
     QCOMPARE(column(ds, 1), expected);
@@ -186,7 +167,7 @@ void TestDatasetSort::ranksPerGroup()
 {
     // Rows of one group are ranked among themselves; ties are tested against the
     // previous row of the same group.
-    Dataset ds = table({{"x", "5", ""}, {"y", "5", ""}, {"x", "7", ""}, {"y", "6", ""}, {"x", "5", ""}});
+    Dataset ds = tableOf({{"x", "5", ""}, {"y", "5", ""}, {"x", "7", ""}, {"y", "6", ""}, {"x", "5", ""}});
     ds.sortRows({2}, DateFormats, true, 0, 1, false, false, true);
     QCOMPARE(column(ds, 0), (QStringList{"x", "y", "x", "y", "x"}));
     QCOMPARE(column(ds, 2), (QStringList{"1", "1", "1", "2", "3"}));
@@ -196,10 +177,19 @@ void TestDatasetSort::ranksPerGroup()
     QCOMPARE(column(ds, 2), (QStringList{"1", "1", "1", "2", "3"}));
 }
 
+void TestDatasetSort::numbersAndRanksFollowTheLocale()
+{
+    const LocaleGuard german(QStringLiteral("de_DE"));
+    Dataset ds = tableOf({{"10", ""}, {"1,5", ""}, {"2", ""}, {"1,50", ""}});
+    ds.sortRows({1}, DateFormats, true, 1, 0, false, false, true);
+    QCOMPARE(column(ds, 0), (QStringList{"1,5", "1,50", "2", "10"}));
+    QCOMPARE(column(ds, 1), (QStringList{"1,5", "1,5", "3", "4"}));
+}
+
 void TestDatasetSort::rankTiesAreExactText()
 {
     // The sort ignores case but the tie test does not.
-    Dataset ds = table({{"A", "g", ""}, {"a", "h", ""}, {"a", "g", ""}});
+    Dataset ds = tableOf({{"A", "g", ""}, {"a", "h", ""}, {"a", "g", ""}});
     ds.sortRows({1}, DateFormats, true, 0, 0, false, false, false);
     QCOMPARE(column(ds, 0), (QStringList{"A", "a", "a"}));
     QCOMPARE(column(ds, 2), (QStringList{"1", "2", "2"}));
@@ -211,10 +201,10 @@ void TestDatasetSort::rankTiesAreExactText()
 
 void TestDatasetSort::rowAndColumnEquality()
 {
-    const Dataset a = table({{"1", "2"}, {"3", "4"}});
-    const Dataset b = table({{"1", "2"}, {"3", "x"}});
-    const Dataset wide = table({{"1", "2", "3"}});
-    const Dataset tall = table({{"1", "2"}, {"3", "4"}, {"5", "6"}});
+    const Dataset a = tableOf({{"1", "2"}, {"3", "4"}});
+    const Dataset b = tableOf({{"1", "2"}, {"3", "x"}});
+    const Dataset wide = tableOf({{"1", "2", "3"}});
+    const Dataset tall = tableOf({{"1", "2"}, {"3", "4"}, {"5", "6"}});
 
     QVERIFY(a.rowEquals(RowIndex(0), &b, RowIndex(0)));
     QVERIFY(!a.rowEquals(RowIndex(1), &b, RowIndex(1)));

@@ -1,5 +1,6 @@
 #include "core/dataset.h"
 #include "core/datasettext.h"
+#include "datasetfixture.h"
 
 #include <QBuffer>
 #include <QMimeData>
@@ -24,17 +25,6 @@ Rows rowsOf(const Dataset &ds)
     for (int r = 0; r < ds.rowCount(); ++r)
         rows.append(ds.row(RowIndex(r)));
     return rows;
-}
-
-Dataset table(const Rows &rows, const QStringList &header = QStringList())
-{
-    Dataset ds;
-    ds.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
-    if (!header.isEmpty())
-        ds.setHeader(header);
-    for (const QStringList &row : rows)
-        ds.appendRow(row, false);
-    return ds;
 }
 }
 
@@ -176,7 +166,7 @@ void TestDatasetText::readFromDevice()
 void TestDatasetText::writeAndReadBack()
 {
     const Rows rows{{"plain", "with,comma", "with \"quotes\""}, {"line\nbreak", "", " spaced "}, {"\"", ",", "x"}};
-    const Dataset original = table(rows, {"a", "b,c", "d"});
+    const Dataset original = tableOf(rows, {"a", "b,c", "d"});
     Dataset back = parse(original.toText(0));
     back.setHasHeader(true);
     QCOMPARE(back.header(), (QStringList{"a", "b,c", "d"}));
@@ -224,14 +214,14 @@ void TestDatasetText::toText_data()
     QTest::addColumn<int>("format");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("csv, header only") << table({}, {"a", "b"}) << 0 << "a,b";
-    QTest::newRow("csv, two rows") << table({{"1", "x,y"}, {"2", ""}}) << 0 << "1,\"x,y\"\r\n2,";
-    QTest::newRow("csv, header and row") << table({{"1", "2"}}, {"a", ""}) << 0 << "a,\r\n1,2";
-    QTest::newRow("tsv replaces tabs and breaks") << table({{"a\tb", "c\nd"}}, {"h", "i"}) << 1
+    QTest::newRow("csv, header only") << tableOf({}, {"a", "b"}) << 0 << "a,b";
+    QTest::newRow("csv, two rows") << tableOf({{"1", "x,y"}, {"2", ""}}) << 0 << "1,\"x,y\"\r\n2,";
+    QTest::newRow("csv, header and row") << tableOf({{"1", "2"}}, {"a", ""}) << 0 << "a,\r\n1,2";
+    QTest::newRow("tsv replaces tabs and breaks") << tableOf({{"a\tb", "c\nd"}}, {"h", "i"}) << 1
                                                    << "h\ti\r\na b\tc d";
-    QTest::newRow("plain") << table({{"a", "b"}}) << 2 << "ab";
-    QTest::newRow("plain with numbered names") << table({{"a", "b"}}, {"x", ""}) << 2 << "x2\r\nab";
-    QTest::newRow("unknown format is csv") << table({{"a", "b,"}}) << 9 << "a,\"b,\"";
+    QTest::newRow("plain") << tableOf({{"a", "b"}}) << 2 << "ab";
+    QTest::newRow("plain with numbered names") << tableOf({{"a", "b"}}, {"x", ""}) << 2 << "x2\r\nab";
+    QTest::newRow("unknown format is csv") << tableOf({{"a", "b,"}}) << 9 << "a,\"b,\"";
     QTest::newRow("empty") << Dataset() << 0 << "";
 }
 
@@ -246,10 +236,10 @@ void TestDatasetText::toText()
 void TestDatasetText::toHtml()
 {
     const QString head = QStringLiteral("<head><meta charset=\"utf-8\"/></head>");
-    QCOMPARE(table({{"x"}}).toHtml(),
+    QCOMPARE(tableOf({{"x"}}).toHtml(),
              "<html>" + head + "<body><table><tbody><tr><td>x</td></tr></tbody></table></body></html>");
     // Cells and names are text, never markup.
-    QCOMPARE(table({{"<b>&", "\"q\""}}, {"<h>", "n"}).toHtml(),
+    QCOMPARE(tableOf({{"<b>&", "\"q\""}}, {"<h>", "n"}).toHtml(),
              "<html>" + head
                  + "<body><table><tbody><tr><th>&lt;h&gt;</th><th>n</th></tr>"
                    "<tr><td>&lt;b&gt;&amp;</td><td>&quot;q&quot;</td></tr></tbody></table></body></html>");
@@ -257,7 +247,7 @@ void TestDatasetText::toHtml()
 
 void TestDatasetText::toMimeData()
 {
-    const Dataset ds = table({{"1", "a b"}}, {"n", "t"});
+    const Dataset ds = tableOf({{"1", "a b"}}, {"n", "t"});
     QScopedPointer<QMimeData> mime(ds.toMimeData(1));
     QCOMPARE(mime->text(), QStringLiteral("n\tt\r\n1\ta b"));
     QCOMPARE(mime->html(), ds.toHtml());
@@ -266,7 +256,7 @@ void TestDatasetText::toMimeData()
 
 void TestDatasetText::columnIndexesByName()
 {
-    const QHash<QString, ColumnIndex> byName = table({{"a", "b", "c"}}, {"x", " 1 ", "x"}).columnIndexesByName();
+    const QHash<QString, ColumnIndex> byName = tableOf({{"a", "b", "c"}}, {"x", " 1 ", "x"}).columnIndexesByName();
     QCOMPARE(byName.value("x"), ColumnIndex(0)); // the first column of a name wins
     QCOMPARE(byName.value("1"), ColumnIndex(1)); // a name shadows a number
     QCOMPARE(byName.value("2"), ColumnIndex(1));
@@ -303,7 +293,7 @@ void TestDatasetText::substituteVariables()
 
 void TestDatasetText::substituteColumnVariables()
 {
-    const Dataset ds = table({{"1", "2"}, {"3", "4"}}, {"a", "b"});
+    const Dataset ds = tableOf({{"1", "2"}, {"3", "4"}}, {"a", "b"});
     QCOMPARE(ds.substituteColumnVariables(ds.columnIndexesByName(), RowIndex(1), QStringLiteral("$(a)+$(2)")),
              QStringLiteral("3+4"));
 }

@@ -127,12 +127,15 @@ IfLayout ifLayout(const Fields &fields)
     return layout;
 }
 
-void repairOperatorField(Fields &fields, int position, int documentVersion)
+// True when the operator field changed.
+bool repairOperatorField(Fields &fields, int position, int documentVersion)
 {
     const int op = fields.toInt(position);
     const int repaired = repairedOperator(op, documentVersion);
-    if (repaired != op)
-        fields.setRaw(position, number(repaired));
+    if (repaired == op)
+        return false;
+    fields.setRaw(position, number(repaired));
+    return true;
 }
 
 QString shortestRealText(double value)
@@ -336,20 +339,18 @@ void Parameter::setPendingText(const QString &text, int documentVersion)
     if (documentVersion >= emptinessOperatorsMovedVersion || text.isEmpty())
         return;
     Fields fields(text);
+    bool repaired = false;
     if (m_kind == ParameterKind::FilterColumns) {
         for (int term = 0; term < filterTermCount(fields); ++term)
-            repairOperatorField(fields, filterTermStart(term) + 1, documentVersion);
+            repaired |= repairOperatorField(fields, filterTermStart(term) + 1, documentVersion);
     } else if (m_kind == ParameterKind::If) {
         for (const IfLayout::Clause &clause : ifLayout(fields).clauses) {
             for (int start : clause.conditions)
-                repairOperatorField(fields, start + 1, documentVersion);
+                repaired |= repairOperatorField(fields, start + 1, documentVersion);
         }
-    } else {
-        return;
     }
-    const QString repaired = fields.joined();
-    if (Fields(m_pendingText).joined() != repaired)
-        m_pendingText = repaired;
+    if (repaired)
+        m_pendingText = fields.joined();
 }
 
 void Parameter::applyPendingText()

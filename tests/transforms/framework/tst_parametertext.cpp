@@ -58,6 +58,7 @@ private slots:
     void read();
     void withoutSource();
     void pendingText();
+    void singleFieldWithCaret();
     void olderDocuments();
     void operatorRepairIsKeptOnSave();
 };
@@ -338,6 +339,12 @@ void TestParameterText::withoutSource()
     Parameter filter(ParameterKind::FilterColumns, "K", "K", nullptr);
     filter.fromText(fields({"0", "0", "1", "1", "x"}), currentVersion);
     QCOMPARE(filter.filterSpec(), FilterSpec());
+
+    // A kind this program does not know writes nothing and keeps its value.
+    Parameter unknown(ParameterKind(25), "K", "K", 5, QVariant());
+    QCOMPARE(unknown.toText(), QString());
+    unknown.fromText("7", currentVersion);
+    QCOMPARE(unknown.value(), QVariant(5));
 }
 
 void TestParameterText::pendingText()
@@ -377,6 +384,28 @@ void TestParameterText::pendingText()
     QCOMPARE(text.toString(), QStringLiteral("new^"));
 }
 
+void TestParameterText::singleFieldWithCaret()
+{
+    // A text of one field has no unit separator; its '^' is a character, not the
+    // separator of older documents.
+    TestNode node({"a"});
+    Parameter rename(ParameterKind::RenameColumns, "R", "R", &node);
+    rename.setValue(columnRenamesToVariant({{TestNode::ref(1), "a^b"}}));
+    const QString renameText = rename.toText();
+    QCOMPARE(renameText, QStringLiteral("a%5Eb"));
+    Parameter renameRead(ParameterKind::RenameColumns, "R", "R", &node);
+    renameRead.fromText(renameText, currentVersion);
+    QCOMPARE(renameRead.resolvedColumnRenames(), QStringList{"a^b"});
+
+    IfTable elseOnly;
+    elseOnly.elseResult = "x^y^z";
+    Parameter ifs(ParameterKind::If, "I", "I", &node);
+    ifs.setValue(ifTableToVariant(elseOnly));
+    Parameter ifRead(ParameterKind::If, "I", "I", &node);
+    ifRead.fromText(ifs.toText(), currentVersion);
+    QCOMPARE(ifRead.ifTable(), elseOnly);
+}
+
 void TestParameterText::olderDocuments()
 {
     TestNode node({"a", "b", "c"});
@@ -386,8 +415,9 @@ void TestParameterText::olderDocuments()
 
     // Fields of old documents are split at '^' before they are decoded.
     Parameter rename(ParameterKind::RenameColumns, "R", "R", &node);
-    rename.fromText("x%5Ey^%2ANORENAME%2A^z", 40);
-    QCOMPARE(rename.columnRenames(), (QList<ColumnRename>{{TestNode::ref(1), "x^y"}, {TestNode::ref(3), "z"}}));
+    rename.fromText("x%5Ey%1F^%2ANORENAME%2A^z", 40);
+    QCOMPARE(rename.columnRenames(),
+             (QList<ColumnRename>{{TestNode::ref(1), QStringLiteral("x^y") + QChar(0x1f)}, {TestNode::ref(3), "z"}}));
 
     // Before version 57, operators 14 and 15 were Is empty and Is not empty.
     Parameter filter(ParameterKind::FilterColumns, "F", "F", &node);
