@@ -1,0 +1,205 @@
+#include "transforms/framework/verifyrules.h"
+
+#include "settings/settings.h"
+
+#include <QDate>
+#include <QString>
+
+namespace {
+
+const int datasetRuleCount = 6;
+const int columnRuleCount = 49;
+
+// The order in which a new column lists its rules.
+const int defaultColumnRuleOrder[columnRuleCount] = {
+    0, 1, 2, 3, 4, 47, 48, 7, 8, 43, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23,
+    5, 6, 28, 29, 30, 31, 32, 33, 24, 25, 26, 27, 37, 38, 39, 40, 41, 42, 34, 35, 36, 44, 45, 46};
+
+QVariant defaultDatasetRuleValue(int ruleId)
+{
+    switch (ruleId) {
+    case 1: return 1;
+    case 2: return 999;
+    case 3: return 1;
+    case 4: return 999999;
+    default: return QVariant();
+    }
+}
+
+QVariant defaultColumnRuleValue(int ruleId, const QString &dateFormat)
+{
+    switch (ruleId) {
+    case 1:
+    case 2: return QStringLiteral("NaN");
+    case 3: return dateFormat;
+    case 9: return 0.0;
+    case 10: return 999999.0;
+    case 11: return 0;
+    case 12: return 999999;
+    case 13: return QDate(2000, 1, 1);
+    case 14: return QDate::currentDate();
+    case 15: return 1;
+    case 16: return 999;
+    default: return QVariant();
+    }
+}
+
+// The first preferred date format when the list is made; empty when none is set.
+QString defaultVerifyDateFormat()
+{
+    const Settings *store = settings();
+    return store ? store->firstDateFormat() : QString();
+}
+
+VerifyRule ruleFromVariant(const QVariant &stored, int invalidId)
+{
+    const QVariantList list = stored.toList();
+    if (list.size() < 4)
+        return VerifyRule(invalidId, QVariant(), 1, false);
+    return VerifyRule(list.at(0).toInt(), list.at(1), list.at(2).toInt(), list.at(3).toBool());
+}
+
+} // namespace
+
+QVariant VerifyRule::toVariant() const
+{
+    return QVariantList{ruleId, value, severity, enabled};
+}
+
+QString VerifyRule::datasetValueText() const
+{
+    return verifyRuleValueToText(value, datasetRuleValueKind(ruleId));
+}
+
+QString VerifyRule::columnValueText() const
+{
+    return verifyRuleValueToText(value, columnRuleValueKind(ruleId));
+}
+
+int datasetRuleValueKind(int ruleId)
+{
+    return ruleId >= 1 && ruleId <= 4 ? VerifyValueCount : VerifyValueNone;
+}
+
+int columnRuleValueKind(int ruleId)
+{
+    switch (ruleId) {
+    case 0: case 3: case 20: case 21: case 22: case 23: return VerifyValueText;
+    case 1: case 2: case 17: case 18: case 19: return VerifyValueList;
+    case 9: case 10: return VerifyValueReal;
+    case 11: case 12: return VerifyValueInteger;
+    case 15: case 16: return VerifyValueCount;
+    case 13: case 14: return VerifyValueDate;
+    default: return VerifyValueNone;
+    }
+}
+
+QString verifyRuleValueToText(const QVariant &value, int kind)
+{
+    switch (kind) {
+    case VerifyValueText:
+    case VerifyValueList:
+        return value.toString();
+    case VerifyValueReal:
+        return QString::number(value.toDouble(), 'g', 6);
+    case VerifyValueInteger:
+    case VerifyValueCount:
+        return QString::number(value.toInt());
+    case VerifyValueDate:
+        return value.toDate().toString(Qt::ISODate);
+    default:
+        return QString();
+    }
+}
+
+QVariant verifyRuleValueFromText(int kind, const QString &text)
+{
+    switch (kind) {
+    case VerifyValueText:
+    case VerifyValueList:
+        return text;
+    case VerifyValueReal:
+        return text.toDouble();
+    case VerifyValueInteger:
+    case VerifyValueCount:
+        return text.toInt();
+    case VerifyValueDate:
+        return QDate::fromString(text, Qt::ISODate);
+    default:
+        return QVariant();
+    }
+}
+
+QVariant datasetRuleValueFromText(int ruleId, const QString &text)
+{
+    return verifyRuleValueFromText(datasetRuleValueKind(ruleId), text);
+}
+
+QVariant columnRuleValueFromText(int ruleId, const QString &text)
+{
+    return verifyRuleValueFromText(columnRuleValueKind(ruleId), text);
+}
+
+VerifyRule datasetRuleFromVariant(const QVariant &stored)
+{
+    return ruleFromVariant(stored, VerifyRule::invalidDatasetRuleId);
+}
+
+VerifyRule columnRuleFromVariant(const QVariant &stored)
+{
+    return ruleFromVariant(stored, VerifyRule::invalidColumnRuleId);
+}
+
+VerifyRules::VerifyRules()
+{
+    m_datasetRules.reserve(datasetRuleCount);
+    for (int id = 0; id < datasetRuleCount; ++id)
+        m_datasetRules.append(VerifyRule(id, defaultDatasetRuleValue(id), 1, false));
+}
+
+void VerifyRules::setDatasetRule(int ruleId, const QVariant &value, int severity, bool enabled)
+{
+    for (VerifyRule &rule : m_datasetRules) {
+        if (rule.ruleId == ruleId) {
+            rule.value = value;
+            rule.severity = severity;
+            rule.enabled = enabled;
+            return;
+        }
+    }
+}
+
+QList<VerifyRule> VerifyRules::columnRules(const ColumnRef &column)
+{
+    const auto it = m_columnRules.constFind(column);
+    if (it != m_columnRules.constEnd())
+        return it.value();
+    const QString dateFormat = defaultVerifyDateFormat();
+    QList<VerifyRule> rules;
+    rules.reserve(columnRuleCount);
+    for (int id : defaultColumnRuleOrder)
+        rules.append(VerifyRule(id, defaultColumnRuleValue(id, dateFormat), 1, false));
+    m_columnRules.insert(column, rules);
+    return rules;
+}
+
+void VerifyRules::addColumnRule(const ColumnRef &column, int ruleId, const QVariant &value,
+                                int severity, bool enabled)
+{
+    m_columnRules[column].append(VerifyRule(ruleId, value, severity, enabled));
+}
+
+QString VerifyRules::summaryText() const
+{
+    int datasetCount = 0;
+    for (const VerifyRule &rule : m_datasetRules)
+        datasetCount += rule.enabled ? 1 : 0;
+    int columnCount = 0;
+    for (const QList<VerifyRule> &rules : m_columnRules) {
+        for (const VerifyRule &rule : rules)
+            columnCount += rule.enabled ? 1 : 0;
+    }
+    return QStringLiteral("%1 dataset rule(s) and %2 column rule(s).")
+        .arg(datasetCount)
+        .arg(columnCount);
+}
