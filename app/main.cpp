@@ -1,14 +1,6 @@
-#include "core/systeminfo.h"
-
-#include <QCoreApplication>
-#include <QHash>
-#include <QTextStream>
+#include "app/entrypoint.h"
 
 int main(int argc, char *argv[])
 {
-    // Results that follow hash order must repeat from run to run.
-    qSetGlobalQHashSeed(0);
-    QCoreApplication app(argc, argv);
-    QTextStream(stdout) << "Quarrow " << versionString() << '\n';
-    return 0;
+    return runQuarrow(argc, argv);
 }

@@ -1,0 +1,280 @@
+#include "app/application.h"
+
+#include "app/mainwindow.h"
+#include "core/ui/uihelpers.h"
+#include "settings/colors.h"
+#include "settings/settings.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QScreen>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStyleFactory>
+#include <QTextCodec>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+namespace {
+// Held from start-up so that the exception handling has memory to report with.
+constexpr int MemoryReserveBytes = 262144;
+
+QString withTrailingSeparator(QString path)
+{
+    path = QDir::toNativeSeparators(path);
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
+        path += QDir::separator();
+    return path;
+}
+
+// The busy cursor while the preferences move.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+}
+
+QString productName()
+{
+    return QStringLiteral("Quarrow");
+}
+
+QString supportEmailAddress()
+{
+    return QStringLiteral("support@quarrow.example");
+}
+
+Application *app()
+{
+    return qobject_cast<Application *>(QCoreApplication::instance());
+}
+
+QFont systemMessageFont()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (font.pointSizeF() <= 0 && font.pixelSize() > 0) {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        const qreal dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        font.setPointSize(qMax(1, qRound(font.pixelSize() * 72.0 / dpi)));
+    }
+    return font;
+}
+
+QFont uiFontFor(const QFont &messageFont)
+{
+    QFont font = messageFont;
+    if (font.pointSizeF() > 0 && font.pointSizeF() < 10)
+        font.setPointSizeF(font.pointSizeF() + 1);
+    return font;
+}
+
+QString lastFolderOf(const QString &filePath)
+{
+    const QString dir = QFileInfo(filePath).absolutePath();
+    if (QFileInfo(dir).isDir())
+        return withTrailingSeparator(dir);
+    return withTrailingSeparator(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+Application::Application(int &argc, char **argv)
+    : QApplication(argc, argv)
+    , m_memoryReserve(new char[MemoryReserveBytes])
+    , m_appDir(QCoreApplication::applicationDirPath())
+{
+    const QFont messageFont = systemMessageFont();
+    QApplication::setFont(messageFont);
+    m_uiFont = uiFontFor(messageFont);
+
+    setAttribute(Qt::AA_UseHighDpiPixmaps);
+    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    m_settings = openSettingsStore(m_appDir.absolutePath());
+    registerSettings(m_settings.get());
+    m_colors = std::make_unique<Colors>();
+    QLocale::setDefault(m_settings->locale());
+
+    makePrototypes();
+    makeCodecNames();
+}
+
+Application::~Application()
+{
+    m_memoryReserve.reset();
+    registerSettings(nullptr);
+    m_settings.reset();
+    m_colors.reset();
+    while (!m_prototypes.isEmpty())
+        delete m_prototypes.takeLast();
+    for (const QString &path : qAsConst(m_tempFiles))
+        QFile::remove(path);
+}
+
+void Application::makePrototypes()
+{
+    // The registry makes them in type order; users find them by name.
+    m_prototypes = createTransformPrototypes();
+    std::stable_sort(m_prototypes.begin(), m_prototypes.end(),
+                     [](const Transform *a, const Transform *b) { return a->displayName() < b->displayName(); });
+}
+
+void Application::makeCodecNames()
+{
+    // One entry per codec, under the first of its names that the platform lists.
+    // The platform lists more names than a codec gives as aliases, so the codec
+    // itself tells which are covered.
+    QSet<const QTextCodec *> covered;
+    const QList<QByteArray> available = QTextCodec::availableCodecs();
+    for (const QByteArray &name : available) {
+        const QTextCodec *codec = QTextCodec::codecForName(name);
+        if (!codec || covered.contains(codec))
+            continue;
+        covered.insert(codec);
+        m_codecNames.append(QString::fromLatin1(name));
+    }
+    std::sort(m_codecNames.begin(), m_codecNames.end());
+}
+
+QColor Application::color(int role) const
+{
+    return m_colors->color(role);
+}
+
+QFont Application::monospaceFont() const
+{
+    QFont font = m_uiFont;
+    font.setFamily(QStringLiteral("Courier New"));
+    return font;
+}
+
+void Application::setLastDocumentDir(const QString &filePath)
+{
+    m_lastDocumentDir = lastFolderOf(filePath);
+}
+
+void Application::setLastDataDir(const QString &filePath)
+{
+    m_lastDataDir = lastFolderOf(filePath);
+}
+
+void Application::setLastOutputDataDir(const QString &filePath)
+{
+    m_lastOutputDataDir = lastFolderOf(filePath);
+}
+
+QString Application::portableIniPath() const
+{
+    return QDir::toNativeSeparators(portableSettingsPath(m_appDir.absolutePath()));
+}
+
+QString Application::executableDirectory()
+{
+    return withTrailingSeparator(QCoreApplication::applicationDirPath());
+}
+
+QString Application::appDirectory() const
+{
+    return withTrailingSeparator(m_appDir.absolutePath());
+}
+
+QString Application::tempFilePath(const QString &extension)
+{
+    for (int n = 1;; ++n) {
+        const QString candidate = QDir::toNativeSeparators(
+            QStringLiteral("%1/%2_%3.%4").arg(QDir::tempPath(), QStringLiteral("quarrow")).arg(n).arg(extension));
+        if (!QFileInfo::exists(candidate)) {
+            m_tempFiles.append(candidate);
+            return candidate;
+        }
+    }
+}
+
+Transform *Application::transformPrototype(const QString &typeName) const
+{
+    return prototypeByTypeName(m_prototypes, typeName);
+}
+
+void Application::processEvents()
+{
+    emit heartBeat();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::copySettings(QSettings *from, QSettings *to)
+{
+    const QStringList keys = from->allKeys();
+    for (const QString &key : keys)
+        to->setValue(key, from->value(key));
+}
+
+bool Application::usePortableSettings()
+{
+    BusyCursor busy;
+    auto portable = std::make_unique<Settings>(portableIniPath());
+    if (!portable->isWritable())
+        return false;
+    copySettings(m_settings.get(), portable.get());
+    portable->sync();
+    m_settings = std::move(portable);
+    registerSettings(m_settings.get());
+    return true;
+}
+
+void Application::useRegistrySettings()
+{
+    BusyCursor busy;
+    auto user = std::make_unique<Settings>();
+    copySettings(m_settings.get(), user.get());
+    user->sync();
+    m_settings = std::move(user);
+    registerSettings(m_settings.get());
+    QFile::remove(portableIniPath());
+}
+
+bool Application::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        std::abort();
+    } catch (const std::exception &exception) {
+        handleFatalException(2, QStringLiteral("exception: %1").arg(QString::fromLocal8Bit(exception.what())),
+                             QStringLiteral("%1 has to close due to an exception. Please contact support at %2.")
+                                 .arg(productName(), supportEmailAddress()));
+    } catch (...) {
+        handleFatalException(3, QStringLiteral("exception"),
+                             QStringLiteral("%1 has to close. Please contact support at %2.")
+                                 .arg(productName(), supportEmailAddress()));
+    }
+    return true;
+}
+
+void Application::handleFatalException(int exitCode, const QString &logText, const QString &messageText)
+{
+    m_memoryReserve.reset();
+    auto *window = qobject_cast<MainWindow *>(mainWindow());
+    if (window)
+        window->releaseNodeData();
+    if (window && window->isCommandLineMode()) {
+        // Nobody is there to press OK.
+        window->runLog().warning(logText);
+        window->runLog().warning(messageText);
+    } else {
+        qWarning().noquote() << logText;
+        criticalBox(nullptr, messageText);
+    }
+    if (window)
+        window->saveEmergencyRecovery();
+    m_fatalExitCode = exitCode;
+    QCoreApplication::exit(exitCode);
+}
