@@ -228,10 +228,7 @@ void TestConnection::rules()
     d.add(named(new NoteNode, "note"));
     d.add(named(new FakeNode(TransformNodeType, 1), "one"));
     d.add(named(new FakeNode(OutputNodeType, 1, 0), "out"));
-    for (const QString &edge : edges.split(' ')) {
-        const QStringList ends = edge.split('>');
-        d.link(d.node(ends.at(0)), d.node(ends.at(1)));
-    }
+    d.links(edges);
     QCOMPARE(canConnect(d.node(from), to.isEmpty() ? nullptr : d.node(to)), allowed);
 }
 
