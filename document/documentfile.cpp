@@ -1,14 +1,13 @@
 #include "document/documentfile.h"
 
+#include "document/documentformat.h"
+
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
 
 namespace {
-
-const QString documentTypeName = QStringLiteral("Quarrow");
-const QString rootTagName = QStringLiteral("root");
 
 QString nativePath(const QString &path)
 {
@@ -47,7 +46,7 @@ bool loadDocumentDom(const QString &path, QDomDocument *document, QString *error
     }
     if (parsed.doctype().name() != documentTypeName)
         return fail(errorMessage, QStringLiteral("Incorrect document type."));
-    if (parsed.documentElement().tagName() != rootTagName)
+    if (parsed.documentElement().tagName() != documentRootTag)
         return fail(errorMessage, QStringLiteral("Document root not found."));
     *document = parsed;
     return true;
