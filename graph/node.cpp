@@ -78,11 +78,6 @@ Node::Node(uint id, const QString &comment, const QString &alias)
 
 Node::~Node() = default;
 
-QString Node::toolTip(bool) const
-{
-    return QString();
-}
-
 void Node::setId(int id)
 {
     if (id == -1)
@@ -500,10 +495,4 @@ void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
     const double half = penWidth() / 2.0;
     painter->drawRect(boundingRect().adjusted(half, half, -half, -half));
     painter->restore();
-}
-
-void Node::onProcessed(double fractionProcessed)
-{
-    setProgressFraction(fractionProcessed);
-    emit processed(this, fractionProcessed);
 }

@@ -1,0 +1,369 @@
+#include "document/documentreader.h"
+
+#include "core/paths.h"
+#include "document/batchsettingsxml.h"
+#include "document/documentfile.h"
+#include "document/documentformat.h"
+#include "document/documentxml.h"
+#include "document/itemelements.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/nodeordering.h"
+#include "graph/notenode.h"
+#include "graph/transformnode.h"
+#include "graph/ionode.h"
+#include "transforms/framework/parameter.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+
+namespace {
+
+const QString idAttribute = QStringLiteral("id");
+
+// Ids of this size and above are not accepted as stored: counting on from them
+// would run out of numbers.
+constexpr int idLimit = 1 << 30;
+
+// What an item is called in warnings.
+QString kindName(const Node *node)
+{
+    switch (node->type()) {
+    case InputNodeType:
+        return QStringLiteral("input");
+    case TransformNodeType:
+        return QStringLiteral("transform");
+    case OutputNodeType:
+        return QStringLiteral("output");
+    case NoteNodeType:
+        return QStringLiteral("note");
+    default:
+        return QStringLiteral("item");
+    }
+}
+
+QString deprecatedTransformHint(const QString &name)
+{
+    if (name == QLatin1String("Replace"))
+        return QStringLiteral(" - use the newer 'Replace' transform.");
+    if (name == QLatin1String("Trim"))
+        return QStringLiteral(" - use the newer 'Whitespace' transform.");
+    if (name == QLatin1String("Rename"))
+        return QStringLiteral(" - use the newer 'Rename' transform.");
+    return QString();
+}
+
+// Why a connection read from a document cannot stand; empty when it can.
+QString connectionFault(const Node *from, const Node *to)
+{
+    if (from->maxOutputs() <= 0)
+        return QStringLiteral("the %1 takes no outgoing connection").arg(kindName(from));
+    if (to->maxInputs() <= 0)
+        return QStringLiteral("the %1 takes no incoming connection").arg(kindName(to));
+    if (to->hasInputFrom(from))
+        return QStringLiteral("the items are already connected");
+    if (to->isUpstreamOf(from))
+        return QStringLiteral("it would close a cycle");
+    if (from->connections(Node::Outgoing).size() >= from->maxOutputs())
+        return QStringLiteral("the %1 has no free output").arg(kindName(from));
+    const int maxInputs = to->maxInputs();
+    if (to->connections(Node::Incoming).size() >= maxInputs) {
+        return QStringLiteral("the %1 takes at most %2 %3")
+            .arg(kindName(to))
+            .arg(maxInputs)
+            .arg(maxInputs == 1 ? QStringLiteral("input") : QStringLiteral("inputs"));
+    }
+    return QString();
+}
+
+// An alias no item of the scene has: the file's base name (at most 30 characters),
+// else that name followed by the first free number.
+QString uniqueAlias(const GraphScene *scene, const QString &location)
+{
+    QSet<QString> taken;
+    for (const Node *node : scene->nodes(false))
+        taken.insert(node->alias());
+    const QString base = QFileInfo(location).baseName().left(30);
+    QString alias = base;
+    for (int n = 1; taken.contains(alias); ++n)
+        alias = QStringLiteral("%1%2").arg(base).arg(n);
+    return alias;
+}
+
+// One read of a document into a scene that has just been emptied.
+class DocumentLoader
+{
+public:
+    DocumentLoader(GraphScene *scene, const QList<Transform *> &prototypes, const QString &path)
+        : m_scene(scene), m_prototypes(prototypes)
+    {
+        m_context.documentPath = QFileInfo(path).absoluteFilePath();
+    }
+
+    void load(const QDomElement &root, DocumentProperties *properties);
+
+private:
+    void readMeta(const QDomElement &root, DocumentProperties *properties);
+    void reserveIds(const QDomElement &root);
+    // The stored id of an item element; -1, reported, when it has none.
+    int storedId(const QDomElement &element);
+    // The id the item gets: the stored one, or a new one when the stored one is
+    // taken or out of range.
+    int assignId(const QDomElement &element, int stored);
+    void addNode(Node *node, int stored);
+    void readTransforms(const QDomElement &root);
+    void readNotes(const QDomElement &root);
+    void readConnections(const QDomElement &root);
+    // File inputs and outputs without an alias get one from their file name.
+    void giveAliases(const QList<IONode *> &nodes, bool filesOnly);
+    void applyParameterTexts();
+    QString warnings() const;
+
+    GraphScene *m_scene;
+    const QList<Transform *> &m_prototypes;
+    ReadContext m_context;
+    bool m_snapToGrid = false;
+    // Stored id to the item made for it; the first item of a stored id keeps it.
+    QMap<int, Node *> m_nodesByStoredId;
+    QSet<int> m_usedIds;
+    int m_nextFreeId = 0;
+    int m_highestId = -1;
+    QSet<int> m_skippedTransformIds;
+    QMap<QString, int> m_skippedTransforms; // type name to count
+    QList<QPair<TransformNode *, ParameterTexts>> m_parameterTexts;
+    QStringList m_problems;
+};
+
+void DocumentLoader::load(const QDomElement &root, DocumentProperties *properties)
+{
+    readMeta(root, properties);
+    reserveIds(root);
+    giveAliases(m_scene->inputNodes(false), true);
+    readTransforms(root);
+    giveAliases(m_scene->outputNodes(false), false);
+    readNotes(root);
+    readConnections(root);
+    readBatchSettings(root, &properties->batch);
+    m_scene->setSnapToGrid(m_snapToGrid);
+    updateConnectionPaths(m_scene->nodes(false));
+    applyParameterTexts();
+    Node::nodeIdCounter = qMax(Node::nodeIdCounter, m_highestId + 1);
+    properties->warnings = warnings();
+}
+
+void DocumentLoader::readMeta(const QDomElement &root, DocumentProperties *properties)
+{
+    const QDomElement meta = firstChildElementByTag(root, QStringLiteral("meta"));
+    m_context.version = childValueText(meta, QStringLiteral("version"), QString::number(documentFormatVersion)).toInt();
+    m_context.storedDocumentPath = toWindowsPath(childValueText(meta, QStringLiteral("doc_path"), QString()));
+    properties->version = m_context.version;
+    properties->newerVersion = m_context.version > documentFormatVersion;
+    properties->locale = childValueText(meta, QStringLiteral("locale"), QString());
+    properties->notes = childValueText(meta, QStringLiteral("notes"), QString());
+    properties->autoRunOn = childValueInt(meta, QStringLiteral("auto_run_on"), 1) != 0;
+    m_snapToGrid = childValueInt(meta, QStringLiteral("snap_to_grid"), 0) != 0;
+}
+
+void DocumentLoader::reserveIds(const QDomElement &root)
+{
+    // New ids for items whose stored id cannot be kept start above every stored id,
+    // so that they never take the id of an item read later.
+    const QPair<const char *, const char *> containers[] = {
+        {"inputs", "input"}, {"transforms", "transform"}, {"outputs", "output"}, {"notes", "note"}};
+    int highest = -1;
+    for (const auto &container : containers) {
+        const QDomElement parent = firstChildElementByTag(root, QLatin1String(container.first));
+        for (const QDomElement &element : elementsByTag(parent, QLatin1String(container.second))) {
+            const int id = intAttribute(element, idAttribute, -1);
+            if (id >= 0 && id < idLimit)
+                highest = qMax(highest, id);
+        }
+    }
+    m_nextFreeId = highest + 1;
+}
+
+int DocumentLoader::storedId(const QDomElement &element)
+{
+    const int id = intAttribute(element, idAttribute, -1);
+    if (id == -1)
+        m_problems.append(QStringLiteral("An item without a valid id ('%1' element) was left out.").arg(element.tagName()));
+    return id;
+}
+
+int DocumentLoader::assignId(const QDomElement &element, int stored)
+{
+    int id = stored;
+    if (id < 0 || id >= idLimit) {
+        id = m_nextFreeId++;
+        m_problems.append(QStringLiteral("The id %1 is out of range; the item ('%2' element) was given the id %3.")
+                              .arg(stored)
+                              .arg(element.tagName())
+                              .arg(id));
+    } else if (m_usedIds.contains(id)) {
+        id = m_nextFreeId++;
+        m_problems.append(QStringLiteral("The id %1 occurs more than once; the later item ('%2' element) was given "
+                                         "the id %3, and connections naming %1 go to the first.")
+                              .arg(stored)
+                              .arg(element.tagName())
+                              .arg(id));
+    }
+    m_usedIds.insert(id);
+    m_highestId = qMax(m_highestId, id);
+    return id;
+}
+
+void DocumentLoader::addNode(Node *node, int stored)
+{
+    m_scene->addItem(node);
+    node->connectToScene(m_scene);
+    if (!m_nodesByStoredId.contains(stored))
+        m_nodesByStoredId.insert(stored, node);
+}
+
+void DocumentLoader::readTransforms(const QDomElement &root)
+{
+    const QDomElement transforms = firstChildElementByTag(root, QStringLiteral("transforms"));
+    for (const QDomElement &element : elementsByTag(transforms, QStringLiteral("transform"))) {
+        const int stored = storedId(element);
+        if (stored == -1)
+            continue;
+        const QString name = decodedAttribute(element, QStringLiteral("name"), QString());
+        const Transform *prototype = prototypeByTypeName(m_prototypes, name);
+        if (!prototype) {
+            // Reported on their own; their connections go with them unreported.
+            ++m_skippedTransforms[name];
+            m_skippedTransformIds.insert(stored);
+            continue;
+        }
+        auto *node = new TransformNode(uint(assignId(element, stored)),
+                                       decodedAttribute(element, QStringLiteral("comment"), QString()),
+                                       prototype->clone());
+        node->setPos(positionAttribute(element, true));
+        addNode(node, stored);
+        m_parameterTexts.append({node, parameterTexts(element)});
+    }
+}
+
+void DocumentLoader::readNotes(const QDomElement &root)
+{
+    const QDomElement notes = firstChildElementByTag(root, QStringLiteral("notes"));
+    for (const QDomElement &element : elementsByTag(notes, QStringLiteral("note"))) {
+        const int stored = storedId(element);
+        if (stored != -1)
+            addNode(noteFromElement(element, assignId(element, stored)), stored);
+    }
+}
+
+void DocumentLoader::readConnections(const QDomElement &root)
+{
+    const QDomElement connections = firstChildElementByTag(root, QStringLiteral("connections"));
+    for (const QDomElement &element : elementsByTag(connections, QStringLiteral("connection"))) {
+        const int startId = intAttribute(element, QStringLiteral("start_id"), -1);
+        const int endId = intAttribute(element, QStringLiteral("end_id"), -1);
+        if (startId == -1 || endId == -1) {
+            m_problems.append(QStringLiteral("A connection without valid item ids was left out."));
+            continue;
+        }
+        if (m_skippedTransformIds.contains(startId) || m_skippedTransformIds.contains(endId))
+            continue;
+        const QString dropped = QStringLiteral("The connection from item %1 to item %2 was left out: %3.");
+        if (startId == endId) {
+            m_problems.append(dropped.arg(startId).arg(endId).arg(QStringLiteral("an item cannot feed itself")));
+            continue;
+        }
+        Node *from = m_nodesByStoredId.value(startId);
+        Node *to = m_nodesByStoredId.value(endId);
+        if (!from || !to) {
+            m_problems.append(dropped.arg(startId).arg(endId).arg(
+                QStringLiteral("no item has the id %1").arg(from ? endId : startId)));
+            continue;
+        }
+        const QString fault = connectionFault(from, to);
+        if (!fault.isEmpty()) {
+            m_problems.append(dropped.arg(startId).arg(endId).arg(fault));
+            continue;
+        }
+        m_scene->addItem(new Connection(from, to));
+    }
+}
+
+void DocumentLoader::giveAliases(const QList<IONode *> &nodes, bool filesOnly)
+{
+    for (IONode *node : nodes) {
+        const QString location = node->location(false);
+        if ((node->isFile() || !filesOnly) && node->alias().isEmpty() && !location.isEmpty())
+            node->setAlias(uniqueAlias(m_scene, location));
+    }
+}
+
+void DocumentLoader::applyParameterTexts()
+{
+    for (const auto &entry : qAsConst(m_parameterTexts)) {
+        TransformNode *node = entry.first;
+        Transform *transform = node->transform();
+        if (!transform)
+            continue;
+        QList<Node *> upstream = node->upstreamNodes();
+        if (upstream.size() >= 2)
+            sortNodesByY(upstream);
+        transform->createParameters(upstream, false);
+        for (const auto &keyAndText : entry.second) {
+            Parameter *parameter = transform->parameter(keyAndText.first);
+            if (!parameter)
+                continue;
+            parameter->setPendingText(
+                upgradedParameterText(transform->typeId(), keyAndText.first, keyAndText.second, m_context.version),
+                m_context.version);
+        }
+    }
+}
+
+QString DocumentLoader::warnings() const
+{
+    QStringList blocks;
+    if (!m_skippedTransforms.isEmpty()) {
+        QStringList lines{QStringLiteral("The following deprecated transforms were not added:")};
+        for (auto it = m_skippedTransforms.constBegin(); it != m_skippedTransforms.constEnd(); ++it) {
+            lines.append(QStringLiteral("'%1' (%2 %3)")
+                             .arg(it.key())
+                             .arg(it.value())
+                             .arg(it.value() == 1 ? QStringLiteral("occurrence") : QStringLiteral("occurrences"))
+                         + deprecatedTransformHint(it.key()));
+        }
+        blocks.append(lines.join(QLatin1Char('\n')));
+    }
+    if (!m_problems.isEmpty()) {
+        blocks.append(QStringLiteral("Parts of the document could not be used as stored:\n")
+                      + m_problems.join(QLatin1Char('\n')));
+    }
+    return blocks.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
+
+bool readDocument(GraphScene *scene, const QString &path, const QList<Transform *> &prototypes,
+                  DocumentProperties *properties, QString *errorMessage,
+                  const std::function<void()> &resetDocument)
+{
+    properties->newerVersion = false;
+    QDomDocument document;
+    if (!loadDocumentDom(path, &document, errorMessage))
+        return false;
+
+    *properties = DocumentProperties();
+    if (resetDocument)
+        resetDocument();
+    else
+        scene->clear();
+    // Let the window show the emptied diagram before the new one is built.
+    QCoreApplication::processEvents();
+
+    DocumentLoader loader(scene, prototypes, path);
+    loader.load(document.documentElement(), properties);
+    return true;
+}

@@ -1,0 +1,78 @@
+#include "document/itemelements.h"
+
+#include "core/paths.h"
+#include "document/documentxml.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString positionAttributeName = QStringLiteral("pos_v12");
+const QString legacyPositionAttributeName = QStringLiteral("pos");
+
+// "C:/..." as written on Windows (separators already turned into '/').
+bool hasDriveLetter(const QString &path)
+{
+    return path.size() >= 3 && path.at(0).isLetter() && path.at(0).unicode() < 128 && path.at(1) == QLatin1Char(':')
+        && path.at(2) == QLatin1Char('/');
+}
+
+bool isStoredAbsolute(const QString &path)
+{
+    return QDir::isAbsolutePath(path) || hasDriveLetter(path);
+}
+
+bool documentHasMoved(const ReadContext &context)
+{
+    return !context.storedDocumentPath.isEmpty()
+        && toWindowsPath(context.storedDocumentPath) != toWindowsPath(context.documentPath);
+}
+
+// The path moved from the stored document's place to the document's place now.
+// A document saved on Windows names its files with a drive letter; the rest of such
+// a path, below the drive the document was on, moves along the same way.
+QString rebasedPath(const QString &path, const ReadContext &context)
+{
+    QString from = toWindowsPath(context.storedDocumentPath);
+    QString stored = path;
+    if (hasDriveLetter(from)) {
+        if (!hasDriveLetter(stored) || stored.at(0).toUpper() != from.at(0).toUpper())
+            return QString();
+        from = from.mid(2);
+        stored = stored.mid(2);
+    }
+    return rebasePath(stored, from, context.documentPath);
+}
+
+} // namespace
+
+void setPositionAttributes(QDomElement &element, const QPointF &position)
+{
+    setPointAttribute(element, positionAttributeName, position);
+    setLegacyPointAttribute(element, legacyPositionAttributeName, position);
+}
+
+QPointF positionAttribute(const QDomElement &element, bool legacyFallback)
+{
+    if (hasAttributeText(element, positionAttributeName) || !legacyFallback)
+        return pointAttribute(element, positionAttributeName, QPointF());
+    return pointAttribute(element, legacyPositionAttributeName, QPointF());
+}
+
+QString movedInputPath(const QString &path, const ReadContext &context)
+{
+    if (path.isEmpty() || !documentHasMoved(context) || QFileInfo::exists(path))
+        return path;
+    const QString candidate = rebasedPath(path, context);
+    return !candidate.isEmpty() && QFileInfo::exists(candidate) ? candidate : path;
+}
+
+QString movedOutputPath(const QString &path, const ReadContext &context)
+{
+    if (path.isEmpty() || !documentHasMoved(context) || !isStoredAbsolute(path)
+        || QFileInfo::exists(directoryPart(path)))
+        return path;
+    const QString candidate = rebasedPath(path, context);
+    return !candidate.isEmpty() && QFileInfo::exists(directoryPart(candidate)) ? candidate : path;
+}

@@ -1,0 +1,28 @@
+#include "document/itemelements.h"
+
+#include "document/documentxml.h"
+#include "graph/notenode.h"
+
+namespace {
+const QString noteTag = QStringLiteral("note");
+} // namespace
+
+QDomElement noteElement(QDomDocument &document, const NoteNode &node)
+{
+    QDomElement element = document.createElement(noteTag);
+    setIntAttribute(element, QStringLiteral("id"), node.id());
+    setTextAttribute(element, QStringLiteral("comment"), node.comment(), true, true);
+    setPointAttribute(element, QStringLiteral("pos_v12"), node.pos());
+    setColorAttribute(element, QStringLiteral("color"), node.color());
+    setIntAttribute(element, QStringLiteral("arrow"), node.arrow());
+    return element;
+}
+
+NoteNode *noteFromElement(const QDomElement &element, int id)
+{
+    auto *note = new NoteNode(uint(id), decodedAttribute(element, QStringLiteral("comment"), QString()),
+                              intAttribute(element, QStringLiteral("arrow"), 0),
+                              colorAttribute(element, QStringLiteral("color"), Qt::white));
+    note->setPos(positionAttribute(element, false));
+    return note;
+}

@@ -1,0 +1,213 @@
+#include "documentfixture.h"
+
+#include "core/colorutils.h"
+#include "graph/connection.h"
+#include "graph/notenode.h"
+
+#include <QtTest>
+
+namespace {
+
+QString number(qreal v)
+{
+    return QString::number(v, 'g', 10);
+}
+
+// What a read produced, one line per fact, in a stable order.
+QStringList facts(const GraphScene &scene, const DocumentProperties &properties)
+{
+    QStringList lines{QStringLiteral("version %1%2").arg(properties.version).arg(properties.newerVersion ? " newer" : ""),
+                      QStringLiteral("auto run %1").arg(properties.autoRunOn ? "on" : "off"),
+                      QStringLiteral("snap %1").arg(scene.snapToGrid() ? "on" : "off"),
+                      "locale " + properties.locale, "notes " + properties.notes};
+    QList<Node *> nodes = scene.nodes(false);
+    std::sort(nodes.begin(), nodes.end(), [](Node *a, Node *b) { return a->id() < b->id(); });
+    for (const Node *node : nodes) {
+        const QString at = QStringLiteral(" at %1,%2").arg(number(node->pos().x()), number(node->pos().y()));
+        if (const auto *t = qobject_cast<const TransformNode *>(node)) {
+            lines.append(QStringLiteral("transform %1 %2%3 '%4'").arg(t->id()).arg(t->name(), at, t->comment()));
+            for (const Parameter *p : t->transform()->parameters())
+                lines.append(QStringLiteral("option %1 %2=%3").arg(t->id()).arg(p->key(), p->toText()));
+        } else if (const auto *n = qobject_cast<const NoteNode *>(node)) {
+            lines.append(QStringLiteral("note %1%2 '%3' colour %4 arrow %5")
+                             .arg(n->id())
+                             .arg(at, n->comment(), colorToString(n->color()).replace(QChar(0x1f), ','))
+                             .arg(n->arrow()));
+        }
+        for (const Connection *c : node->connections(Node::Outgoing))
+            lines.append(QStringLiteral("connection %1>%2").arg(c->startNodeId()).arg(c->endNodeId()));
+    }
+    for (const BatchKey &key : properties.batch.keys())
+        lines.append(QStringLiteral("batch %1 %2=%3").arg(key.first).arg(key.second, properties.batch.value(key)));
+    lines.append(QStringLiteral("batch rows %1").arg(properties.batch.rowCount()));
+    lines.append(QStringLiteral("log %1 '%2'%3")
+                     .arg(properties.batch.isLoggingEnabled() ? "on" : "off", properties.batch.logFile(),
+                          properties.batch.appendToLog() ? " append" : ""));
+    lines.append(QStringLiteral("next id %1").arg(Node::nodeIdCounter));
+    return lines;
+}
+
+} // namespace
+
+class TestDocumentReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedDocuments_data();
+    void storedDocuments();
+    void failedReadLeavesTheDiagram();
+    void resetIsCalledOnlyForUsableDocuments();
+};
+
+void TestDocumentReader::storedDocuments_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("expected"); // facts that must be among those of the read
+    QTest::addColumn<QString>("warnings");
+
+    QTest::newRow("root only") << "root_only.transform"
+                               << QStringList{"version 72", "auto run on", "snap off", "locale ", "notes ",
+                                              "batch rows 0", "log off ''"}
+                               << "";
+    QTest::newRow("renamed values before 59")
+        << "v58_split_col.transform"
+        << QStringList{"version 58", "transform 1 Split at 10,20 ''", "option 1 Delimiter_Type=Text%20delimiter",
+                       "option 2 Delimiter_Type=Regex%20delimiter", "option 3 Operation=DateToJulianDay"}
+        << "";
+    QTest::newRow("renamed values before 68")
+        << "v59_split_col.transform"
+        << QStringList{"option 1 Delimiter_Type=Text%20", "option 3 Operation=DateToJulianDay"} << "";
+    QTest::newRow("current values from 68")
+        << "v68_calculate.transform"
+        << QStringList{"option 3 Operation=JulianDay", "option 3 Kind_0=0", "next id 4"} << "";
+    QTest::newRow("older positions, lists and settings")
+        << "v40_legacy_forms.transform"
+        << QStringList{"version 40",
+                       "auto run off",
+                       "snap on",
+                       "locale de_DE",
+                       "notes old notes",
+                       "transform 2 Calculate at 7,8 ''",
+                       "connection 2>9",
+                       "note 4 at 0,0 'a note' colour 0,128,255 arrow 1",
+                       "transform 9 Calculate at -12.5,1500000 'only the old position'",
+                       "batch 0 in=first.csv",
+                       "batch 2 in=C:/data/in.csv",
+                       "batch rows 3",
+                       "log on 'C:/logs/run.log' append",
+                       "next id 10"}
+        << "";
+    QTest::newRow("deprecated transforms")
+        << "deprecated_transforms.transform"
+        << QStringList{"transform 1 Sequence at 0,0 ''", "connection 1>5", "transform 5 Calculate at 0,0 ''"}
+        << "The following deprecated transforms were not added:\n"
+           "'Replace' (1 occurrence) - use the newer 'Replace' transform.\n"
+           "'Trim' (2 occurrences) - use the newer 'Whitespace' transform.";
+    QTest::newRow("newer version") << "newer_version.transform"
+                                   << QStringList{"version 73 newer", "transform 40 Calculate at 0,0 ''",
+                                                  "next id 41"}
+                                   << "";
+    QTest::newRow("bad ids")
+        << "bad_ids.transform"
+        << QStringList{"transform 5 Sequence at 0,0 'first'", "transform 6 Calculate at 0,0 ''",
+                       "transform 7 Calculate at 0,0 'second'", "note 8 at 0,0 'negative' colour 255,255,255 arrow 0",
+                       "note 9 at 0,0 'huge' colour 255,255,255 arrow 0", "connection 5>6", "next id 10"}
+        << "Parts of the document could not be used as stored:\n"
+           "An item without a valid id ('transform' element) was left out.\n"
+           "An item without a valid id ('transform' element) was left out.\n"
+           "The id 5 occurs more than once; the later item ('transform' element) was given the id 7, "
+           "and connections naming 5 go to the first.\n"
+           "The id -3 is out of range; the item ('note' element) was given the id 8.\n"
+           "The id 2000000000 is out of range; the item ('note' element) was given the id 9.\n"
+           "A connection without valid item ids was left out.";
+    QTest::newRow("bad connections")
+        << "bad_connections.transform"
+        << QStringList{"connection 1>2", "connection 1>4", "connection 2>3", "connection 2>4"}
+        << "The following deprecated transforms were not added:\n"
+           "'Trim' (1 occurrence) - use the newer 'Whitespace' transform.\n"
+           "\n"
+           "Parts of the document could not be used as stored:\n"
+           "The connection from item 3 to item 2 was left out: it would close a cycle.\n"
+           "The connection from item 1 to item 2 was left out: the items are already connected.\n"
+           "The connection from item 3 to item 1 was left out: the transform takes no incoming connection.\n"
+           "The connection from item 1 to item 3 was left out: the transform takes at most 1 input.\n"
+           "The connection from item 3 to item 4 was left out: the transform takes at most 2 inputs.\n"
+           "The connection from item 5 to item 2 was left out: the note takes no outgoing connection.\n"
+           "The connection from item 1 to item 5 was left out: the note takes no incoming connection.\n"
+           "The connection from item 2 to item 2 was left out: an item cannot feed itself.\n"
+           "The connection from item 1 to item 9 was left out: no item has the id 9.\n"
+           "A connection without valid item ids was left out.";
+}
+
+void TestDocumentReader::storedDocuments()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, warnings);
+
+    DocumentFixture f;
+    GraphScene scene;
+    Node::nodeIdCounter = 0;
+    DocumentProperties properties;
+    QString error;
+    const QString path = QFINDTESTDATA("data/" + file);
+    QVERIFY(!path.isEmpty());
+    QVERIFY2(f.read(scene, path, &properties, &error), qPrintable(error));
+
+    const QStringList actual = facts(scene, properties);
+    for (const QString &fact : expected)
+        QVERIFY2(actual.contains(fact), qPrintable(fact + "\n  not among:\n" + actual.join("\n")));
+    QCOMPARE(properties.warnings, warnings);
+    // Connections only where both ends exist and the diagram allows them.
+    for (const Connection *c : scene.connections(false))
+        QVERIFY(actual.contains(QStringLiteral("connection %1>%2").arg(c->startNodeId()).arg(c->endNodeId())));
+    QCOMPARE(scene.connections(false).size(), actual.filter(QRegularExpression("^connection ")).size());
+    if (!expected.filter(QRegularExpression("^connection ")).isEmpty())
+        QCOMPARE(actual.filter(QRegularExpression("^connection ")), expected.filter(QRegularExpression("^connection ")));
+}
+
+void TestDocumentReader::failedReadLeavesTheDiagram()
+{
+    DocumentFixture f;
+    GraphScene scene;
+    f.addTransform<FakeColumns>(scene, {}, QPointF(1, 2));
+    QFile bad(f.path("bad.transform"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("<!DOCTYPE Quarrow>\n<Root/>\n");
+    bad.close();
+
+    DocumentProperties properties;
+    properties.notes = "kept";
+    properties.newerVersion = true;
+    QString error;
+    QVERIFY(!f.read(scene, "bad.transform", &properties, &error));
+    QCOMPARE(error, QStringLiteral("Document root not found."));
+    QCOMPARE(scene.nodes(false).size(), 1);
+    QVERIFY(!properties.newerVersion);
+    QCOMPARE(properties.notes, QStringLiteral("kept"));
+}
+
+void TestDocumentReader::resetIsCalledOnlyForUsableDocuments()
+{
+    DocumentFixture f;
+    GraphScene scene;
+    f.addTransform<FakeColumns>(scene, {}, QPointF(1, 2));
+    int resets = 0;
+    const auto reset = [&] {
+        ++resets;
+        scene.clear();
+    };
+    DocumentProperties properties;
+    QString error;
+    QVERIFY(!readDocument(&scene, f.path("absent.transform"), f.prototypes(), &properties, &error, reset));
+    QCOMPARE(resets, 0);
+    QVERIFY(readDocument(&scene, QFINDTESTDATA("data/newer_version.transform"), f.prototypes(), &properties, &error,
+                         reset));
+    QCOMPARE(resets, 1);
+    QCOMPARE(scene.nodes(false).size(), 1);
+    QVERIFY(properties.newerVersion);
+}
+
+QTEST_MAIN(TestDocumentReader)
+#include "tst_documentreader.moc"

@@ -1,0 +1,279 @@
+#include "documentfixture.h"
+
+#include "core/texthelpers.h"
+#include "graph/connection.h"
+#include "graph/notenode.h"
+#include "transforms/framework/filterspec.h"
+#include "transforms/framework/iftable.h"
+#include "transforms/framework/parametervalues.h"
+#include "transforms/framework/verifyrules.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+namespace {
+
+// Every character that could break a stored text.
+QString awkwardText()
+{
+    return QStringLiteral("a^b \"q\" 'p' %41 <x> & y\nline\r\ttab") + QChar(0x1f)
+        + QString::fromUtf8("\xC3\xA9\xE2\x82\xAC");
+}
+
+TransformNode *transformWithId(const GraphScene &scene, int id)
+{
+    for (TransformNode *node : scene.transformNodes(false)) {
+        if (node->id() == id)
+            return node;
+    }
+    return nullptr;
+}
+
+void link(GraphScene &scene, Node *from, Node *to)
+{
+    scene.addItem(new Connection(from, to));
+}
+
+Parameter *option(TransformNode *node, const QString &key)
+{
+    return node->transform()->parameter(key);
+}
+
+// A diagram using every kind of item built so far and every kind of option, with
+// values that differ from the defaults.
+struct FullDiagram
+{
+    explicit FullDiagram(DocumentFixture &f)
+    {
+        source = f.addTransform<FakeSource>(scene, {}, QPointF(12.25, -40));
+        source->setComment(awkwardText());
+        columns = f.addTransform<FakeColumns>(scene, {source}, QPointF(1500000, 3));
+        link(scene, source, columns);
+        join = f.addTransform<FakeJoin>(scene, {source, columns}, QPointF(-7.5, 1e-7));
+        link(scene, source, join);
+        link(scene, columns, join);
+        auto *note = new NoteNode(~0u, awkwardText(), 2, QColor(10, 200, 30));
+        note->setPos(40, 50);
+        scene.addItem(note);
+        scene.addItem(new NoteNode);
+        scene.setSnapToGrid(false);
+
+        option(source, "Flag")->setValue(true);
+        option(source, "Choice")->setValue(QStringLiteral("a^b"));
+        option(source, "Text")->setValue(awkwardText());
+        option(source, "Count")->setValue(-7);
+        option(source, "Char")->setValue(QChar(0x1f));
+        option(source, "Terms")->setValue(replaceTermsToVariant({{1, "a b", awkwardText()}, {0, "", "^"}}));
+        option(source, "Real")->setValue(1.25);
+        option(source, "Long")->setValue(QStringLiteral("first line\nsecond line"));
+
+        // Column options refer to the columns of the source's table.
+        source->process(true, false);
+        const int sid = source->id();
+        const auto ref = [sid](int serial) { return ColumnRef(sid, uint(serial)); };
+        const auto refs = [&ref](const QList<int> &serials) {
+            QList<ColumnRef> list;
+            for (int s : serials)
+                list.append(ref(s));
+            return columnRefListToVariant(list);
+        };
+        FilterSpec filter;
+        filter.keep = false;
+        filter.terms = {Condition(ref(2), 1, awkwardText()), Condition(ColumnRef(), 0, "x")};
+        IfTable ifTable;
+        ifTable.clauses = {IfClause{{Condition(ref(1), 0, "a"), Condition(ref(3), 2, "^")}, "yes"}};
+        ifTable.elseResult = "no";
+        SplitRowsSpec split;
+        split.mode = 1;
+        split.times = 2;
+        split.every = 3;
+        split.startColumn = ref(2);
+        split.matchValue = "v w";
+        VerifyRules rules;
+        rules.setDatasetRule(4, 10, 2, true);
+        rules.setColumnType(ref(2), 1);
+        rules.addColumnRule(ref(2), 11, 5, 1, true);
+
+        option(columns, "Kind_0")->setValue(ref(2).toVariant());
+        option(columns, "Kind_1")->setValue(refs({3, 1}));
+        option(columns, "Kind_2")->setValue(sortLevelsToVariant({{ref(3), true}, {ref(1), false}}));
+        option(columns, "Kind_3")->setValue(filterSpecToVariant(filter));
+        option(columns, "Kind_4")->setValue(refs({2, 1, 3}));
+        option(columns, "Kind_10")->setValue(ifTableToVariant(ifTable));
+        option(columns, "Kind_11")->setValue(refs({1}));
+        option(columns, "Kind_12")->setValue(QStringLiteral("$(amount) + \"^\""));
+        option(columns, "Kind_13")->setValue(columnRenamesToVariant({{ref(2), QString::fromUtf8("Amount \xE2\x82\xAC")}}));
+        option(columns, "Kind_14")->setValue(splitRowsSpecToVariant(split));
+        option(columns, "Kind_15")->setValue(uniqueOptionsToVariant({{ref(1), 1}, {ref(2), 3}, {ref(3), 1}}));
+        option(columns, "Kind_19")->setValue(verifyRulesToVariant(rules));
+        option(columns, "Operation")->setValue(QStringLiteral("DateToJulianDay"));
+        option(join, "Top_Key")->setValue(ref(1).toVariant());
+        option(join, "Bottom_Key")->setValue(ref(3).toVariant());
+
+        batch.setValue({0, "in"}, "/data/a b.csv");
+        batch.setValue({3, "out"}, "/out/{date}.csv");
+        batch.setLogging(true, "/logs/batch.log", true);
+    }
+
+    GraphScene scene;
+    TransformNode *source;
+    TransformNode *columns;
+    TransformNode *join;
+    BatchSettings batch;
+};
+
+} // namespace
+
+class TestDocumentRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void emptyDiagram();
+    void everyItemAndOptionKind();
+    void itemsAndConnectionsInIdOrder();
+};
+
+void TestDocumentRoundTrip::emptyDiagram()
+{
+    DocumentFixture f;
+    GraphScene scene;
+    const QString text = f.write(scene, "empty.transform");
+    QVERIFY2(text.startsWith("<!DOCTYPE Quarrow>\n<root>\n    <meta>\n"), qPrintable(text));
+
+    QDomDocument document;
+    QVERIFY(document.setContent(text));
+    QStringList children;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        children.append(e.tagName());
+    QCOMPARE(children, (QStringList{"meta", "inputs", "transforms", "outputs", "notes", "connections",
+                                    "batch_values", "batch_logging"}));
+    QStringList meta;
+    for (QDomElement e = document.documentElement().firstChildElement("meta").firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement()) {
+        meta.append(e.tagName() + "=" + e.attribute("value", "-"));
+    }
+    QCOMPARE(meta.size(), 7);
+    QCOMPARE(meta.at(0), QStringLiteral("version=72"));
+    const QRegularExpression signature("^last_saved_by=Quarrow_v2_0_0_on_\\w+_at_\\d{4}_\\d\\d_\\d\\d_\\d\\d_\\d\\d_\\d\\d$");
+    QVERIFY2(signature.match(QString(meta.at(1)).replace("%2F", "_")).hasMatch(), qPrintable(meta.at(1)));
+    const QStringList expected{"locale=" + QLocale().name(), "snap_to_grid=1", "notes=-",
+                               "doc_path=" + percentEncode(f.path("empty.transform")), "auto_run_on=1"};
+    QCOMPARE(meta.mid(2), expected);
+    const QDomElement logging = document.documentElement().firstChildElement("batch_logging");
+    QCOMPARE(logging.attribute("enabled"), QStringLiteral("0"));
+    QCOMPARE(logging.attribute("mode"), QStringLiteral("0"));
+    QVERIFY(!logging.hasAttribute("path"));
+
+    GraphScene read;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(read, "empty.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(properties.version, 72);
+    QVERIFY(!properties.newerVersion);
+    QVERIFY(properties.autoRunOn);
+    QVERIFY(read.snapToGrid());
+    QCOMPARE(properties.warnings, QString());
+    QVERIFY(properties.batch.isEmpty());
+    QVERIFY(read.nodes(false).isEmpty());
+}
+
+void TestDocumentRoundTrip::everyItemAndOptionKind()
+{
+    DocumentFixture f;
+    FullDiagram diagram(f);
+    const QString notes = awkwardText();
+    const QString first = f.write(diagram.scene, "full.transform", diagram.batch, notes, false);
+    QVERIFY2(!first.contains("write failed"), qPrintable(first));
+    QVERIFY2(first.contains("pos_v12=\"1.5e%2B06\x1f" "3\""), qPrintable(first));
+    QVERIFY2(first.contains("pos=\"1.5e%2B06^3\""), qPrintable(first));
+
+    GraphScene read;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(read, "full.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(properties.warnings, QString());
+    QCOMPARE(properties.notes, notes);
+    QVERIFY(!properties.autoRunOn);
+    QVERIFY(!read.snapToGrid());
+    QVERIFY(properties.batch == diagram.batch);
+    QCOMPARE(read.transformNodes(false).size(), 3);
+    QCOMPARE(read.noteNodes(false).size(), 2);
+    QCOMPARE(read.connections(false).size(), 3);
+
+    // Options stay as stored until their inputs have been processed; saving then
+    // writes them back unchanged.
+    TransformNode *columns = transformWithId(read, diagram.columns->id());
+    QVERIFY(columns);
+    QVERIFY(option(columns, "Kind_3")->hasPendingText());
+    const QString second = f.write(read, "full.transform", properties.batch, properties.notes, properties.autoRunOn);
+    QCOMPARE(DocumentFixture::withoutSignature(second), DocumentFixture::withoutSignature(first));
+
+    // Once processed, every option holds the value it was saved with.
+    transformWithId(read, diagram.source->id())->process(true, false);
+    for (TransformNode *original : {diagram.source, diagram.columns, diagram.join}) {
+        TransformNode *copy = transformWithId(read, original->id());
+        QCOMPARE(copy->comment(), original->comment());
+        QCOMPARE(copy->pos(), original->pos());
+        for (const Parameter *p : original->transform()->parameters()) {
+            const Parameter *q = option(copy, p->key());
+            QVERIFY2(!q->hasPendingText(), qPrintable(p->key()));
+            QCOMPARE(q->toText(), p->toText());
+        }
+    }
+    QCOMPARE(option(columns, "Kind_13")->columnRenames().value(0).newName, QString::fromUtf8("Amount \xE2\x82\xAC"));
+    QCOMPARE(option(transformWithId(read, diagram.source->id()), "Text")->toString(), awkwardText());
+    const QString third = f.write(read, "full.transform", properties.batch, properties.notes, properties.autoRunOn);
+    QCOMPARE(DocumentFixture::withoutSignature(third), DocumentFixture::withoutSignature(first));
+
+    const QList<NoteNode *> readNotes = read.noteNodes(false);
+    for (const NoteNode *note : readNotes) {
+        if (!note->comment().isEmpty()) {
+            QCOMPARE(note->comment(), awkwardText());
+            QCOMPARE(note->color(), QColor(10, 200, 30));
+            QCOMPARE(note->arrow(), 2);
+            QCOMPARE(note->pos(), QPointF(40, 50));
+        } else {
+            QCOMPARE(note->color(), NoteNode().color());
+        }
+    }
+}
+
+void TestDocumentRoundTrip::itemsAndConnectionsInIdOrder()
+{
+    DocumentFixture f;
+    GraphScene scene;
+    QList<TransformNode *> nodes;
+    for (int id : {7, 3, 2}) {
+        auto *transform = new FakeColumns;
+        auto *node = new TransformNode(uint(id), QString(), transform);
+        scene.addItem(node);
+        transform->createParameters({}, false);
+        nodes.append(node);
+    }
+    link(scene, nodes.at(0), nodes.at(1)); // 7 -> 3
+    link(scene, nodes.at(2), nodes.at(0)); // 2 -> 7
+    const QString text = f.write(scene, "order.transform");
+    const int at2 = text.indexOf("<transform id=\"2\"");
+    const int at3 = text.indexOf("<transform id=\"3\"");
+    const int at7 = text.indexOf("<transform id=\"7\"");
+    QVERIFY2(at2 >= 0 && at2 < at3 && at3 < at7, qPrintable(text));
+    const QRegularExpression connection("<connection (start_id|end_id)=\"(\\d)\" (start_id|end_id)=\"(\\d)\"/>");
+    QStringList order;
+    for (auto it = connection.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        order.append(m.captured(1) == "start_id" ? m.captured(2) + ">" + m.captured(4)
+                                                 : m.captured(4) + ">" + m.captured(2));
+    }
+    QCOMPARE(order, (QStringList{"2>7", "7>3"}));
+
+    GraphScene read;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY(f.read(read, "order.transform", &properties, &error));
+    QCOMPARE(DocumentFixture::withoutSignature(f.write(read, "order.transform")),
+             DocumentFixture::withoutSignature(text));
+}
+
+QTEST_MAIN(TestDocumentRoundTrip)
+#include "tst_documentroundtrip.moc"
