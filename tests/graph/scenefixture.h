@@ -39,6 +39,7 @@ public:
         copy->setAlias(alias());
         copy->setComment(comment());
         copy->setLocation(m_location, m_worksheet);
+        copy->setMedium(m_medium);
         copy->setPos(pos());
         return copy;
     }
