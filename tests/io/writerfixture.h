@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/dataset.h"
+
+#include <QFile>
+#include <QString>
+
+// Tables and file helpers shared by the output tests.
+
+inline Dataset tableOf(const QList<QStringList> &rows, const QStringList &header = QStringList())
+{
+    Dataset ds;
+    ds.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
+    if (!header.isEmpty())
+        ds.setHeader(header);
+    for (const QStringList &row : rows)
+        ds.appendRow(row, false);
+    return ds;
+}
+
+// Quotes, delimiters, a line break, a pipe, markup and a letter outside ASCII: what
+// each writer has to treat with care.
+inline Dataset awkwardTable(bool withHeader = true)
+{
+    return tableOf({{"1", "plain", ""},
+                    {"2", "say \"hi\"", "x,y"},
+                    {"3", "two\nlines", "a|b"},
+                    {"4", "<b>&amp;</b>", QStringLiteral("Zo\u00eb")}},
+                   withHeader ? QStringList{"id", "name", "note"} : QStringList());
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
