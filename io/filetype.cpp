@@ -82,3 +82,29 @@ QList<int> outputFileTypes()
     return {FileTypeDelimited, FileTypeExcelXlsx, FileTypeExcelXls, FileTypeHtml, FileTypeJson,
             FileTypePlainText, FileTypeMarkdown, FileTypeXml, FileTypeVCard, FileTypeYaml};
 }
+
+bool isExcelFileType(int type)
+{
+    return type == FileTypeExcelXlsx || type == FileTypeExcelXls;
+}
+
+bool fileTypeSupportsHeader(int type)
+{
+    return type != FileTypeJson && type != FileTypeXml && type != FileTypeVCard && type != FileTypeYaml;
+}
+
+bool fileTypeSupportsComment(int type)
+{
+    switch (type) {
+    case FileTypeDelimited:
+    case FileTypeExcelXlsx:
+    case FileTypeExcelXls:
+    case FileTypeFixedWidth:
+    case FileTypeJson:
+    case FileTypeVCard:
+    case FileTypePlainText:
+        return false;
+    default:
+        return true;
+    }
+}

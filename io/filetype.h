@@ -31,3 +31,9 @@ QMap<QString, int> defaultOutputExtensionTypes();
 // File types in menu order; a clipboard offers no Excel types.
 QList<int> inputFileTypes(bool clipboard);
 QList<int> outputFileTypes();
+
+bool isExcelFileType(int type);
+// Whether files of the type can start with a header row (not JSON, XML, vCard, YAML).
+bool fileTypeSupportsHeader(int type);
+// Whether files of the type can carry a comment (XML, YAML, HTML, Markdown).
+bool fileTypeSupportsComment(int type);
