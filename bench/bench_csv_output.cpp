@@ -2,7 +2,9 @@
 // comma-separated UTF-8 text, to a device that only counts bytes and to a file in a
 // temporary folder, and prints time and throughput. The counting figure is the
 // writer's own cost; the file figure adds the disk. An argument gives another row
-// count.
+// count. The first pass runs right after the table's string pools were freed and
+// also pays for the allocator sorting millions of freed blocks; the later passes
+// show the writer alone.
 #include "core/dataset.h"
 #include "io/textwriters.h"
 #include "transforms/framework/options.h"
@@ -82,7 +84,6 @@ int main(int argc, char **argv)
     timer.start();
     const Dataset ds = makeTable(rows);
     QTextStream(stdout) << "table built in " << timer.elapsed() << " ms\n";
-
     for (int pass = 0; pass < 3; ++pass) {
         CountingDevice counter;
         counter.open(QIODevice::WriteOnly);
@@ -93,5 +94,18 @@ int main(int argc, char **argv)
     if (!file.open(QIODevice::WriteOnly))
         return 1;
     writeTo(file, file.fileName(), ds);
+
+    // The same bytes written at once, for the device's own speed.
+    QFile written(dir.filePath(QStringLiteral("out.csv")));
+    written.open(QIODevice::ReadOnly);
+    const QByteArray bytes = written.readAll();
+    QFile copy(dir.filePath(QStringLiteral("copy.csv")));
+    copy.open(QIODevice::WriteOnly);
+    timer.restart();
+    copy.write(bytes);
+    copy.close();
+    const qint64 ms = qMax<qint64>(1, timer.elapsed());
+    QTextStream(stdout) << "plain write of the same bytes: " << ms << " ms, "
+                        << QString::number(bytes.size() / 1e3 / ms, 'f', 1) << " MB/s\n";
     return 0;
 }

@@ -82,7 +82,8 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
     case WriteModeAppend: {
         const QString failed = QStringLiteral("Unable to append to '%1'").arg(path);
         QFile file(path);
-        if (!file.open(QIODevice::Append)) {
+        // A device has no end to seek to: it is simply written.
+        if (!file.open(isSpecialFile(path) ? QIODevice::WriteOnly : QIODevice::Append)) {
             result.warning = failed;
             return result;
         }

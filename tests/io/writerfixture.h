@@ -1,22 +1,11 @@
 #pragma once
 
-#include "core/dataset.h"
+#include "../core/datasetfixture.h"
 
 #include <QFile>
 #include <QString>
 
 // Tables and file helpers shared by the output tests.
-
-inline Dataset tableOf(const QList<QStringList> &rows, const QStringList &header = QStringList())
-{
-    Dataset ds;
-    ds.setColumnCount(rows.isEmpty() ? header.size() : rows.first().size());
-    if (!header.isEmpty())
-        ds.setHeader(header);
-    for (const QStringList &row : rows)
-        ds.appendRow(row, false);
-    return ds;
-}
 
 // Quotes, delimiters, a line break, a pipe, markup and a letter outside ASCII: what
 // each writer has to treat with care.
