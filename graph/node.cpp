@@ -36,6 +36,19 @@ void appendMissing(QList<Node *> &list, const QList<Node *> &nodes)
     }
 }
 
+// Each neighbour of that type, then the nodes of that type beyond it, each once.
+QList<Node *> nodesOfType(const Node *node, int itemType, QList<Node *> (Node::*neighbours)() const,
+                          QList<Node *> (Node::*beyond)(int) const)
+{
+    QList<Node *> result;
+    for (Node *next : (node->*neighbours)()) {
+        if (next->type() == itemType && !result.contains(next))
+            result.append(next);
+        appendMissing(result, (next->*beyond)(itemType));
+    }
+    return result;
+}
+
 int depthOf(const Node *node, QHash<const Node *, int> &known)
 {
     const auto found = known.constFind(node);
@@ -309,24 +322,12 @@ QList<Node *> Node::allDownstreamNodes(bool includeSelf) const
 
 QList<Node *> Node::allUpstreamNodesOfType(int itemType) const
 {
-    QList<Node *> result;
-    for (Node *up : upstreamNodes()) {
-        if (up->type() == itemType && !result.contains(up))
-            result.append(up);
-        appendMissing(result, up->allUpstreamNodesOfType(itemType));
-    }
-    return result;
+    return nodesOfType(this, itemType, &Node::upstreamNodes, &Node::allUpstreamNodesOfType);
 }
 
 QList<Node *> Node::allDownstreamNodesOfType(int itemType) const
 {
-    QList<Node *> result;
-    for (Node *down : downstreamNodes()) {
-        if (down->type() == itemType && !result.contains(down))
-            result.append(down);
-        appendMissing(result, down->allDownstreamNodesOfType(itemType));
-    }
-    return result;
+    return nodesOfType(this, itemType, &Node::downstreamNodes, &Node::allDownstreamNodesOfType);
 }
 
 QSet<Node *> Node::upstreamNodeSet() const

@@ -2,6 +2,7 @@
 
 #include "graph/connection.h"
 #include "graph/node.h"
+#include "nodestub.h"
 
 #include <QColor>
 #include <QGraphicsScene>
@@ -10,7 +11,7 @@
 
 // A data node of any kind with the input and output limits the test gives; its
 // table and status are set by the test. It computes nothing.
-class FakeNode : public Node
+class FakeNode : public NodeStub<Node>
 {
 public:
     explicit FakeNode(int itemType = TransformNodeType, int maxInputs = 0x7fffffff, int maxOutputs = 0x7fffffff)
@@ -26,22 +27,28 @@ public:
     void addWarning(const QString &text) { m_warnings.append(text); }
     void setSummary(const QString &text) { m_summary = text; }
 
-    Node *clone() const override { return nullptr; }
-    QString displayName() const override { return name(); }
-    QString name() const override { return objectName(); }
-    QColor borderColor(bool) const override { return Qt::black; }
-    QColor boxColor(bool) const override { return Qt::white; }
-    QColor textColor(bool) const override { return Qt::black; }
     int maxInputs() const override { return m_maxInputs; }
     int maxOutputs() const override { return m_maxOutputs; }
-    void process(bool, bool) override {}
-    QString description() const override { return QString(); }
-    QString helpTopic() const override { return QString(); }
-    void prepareProcessing() override {}
-    InfoRows specificInfoRows(bool, bool) const override { return {}; }
-    InfoRows optionSummary() const override { return {}; }
+    // Holds its table already: becomes up to date once its inputs are, then cascades.
+    void process(bool processDownstream, bool batch) override
+    {
+        if (stopProcessingRequested)
+            return;
+        if (status() != UpToDate && inputsUpToDate()) {
+            setStatus(UpToDate, false);
+            ++computed;
+        }
+        if (status() == UpToDate && processDownstream) {
+            for (Node *down : downstreamNodes())
+                down->process(true, batch);
+        }
+    }
+    void prepareProcessing() override { ++prepared; }
     QString resultSummary() const override { return m_summary; }
     int type() const override { return m_type; }
+
+    int computed = 0;
+    int prepared = 0;
 
 private:
     int m_type;
@@ -56,7 +63,10 @@ class Diagram
 {
 public:
     Diagram() = default;
-    explicit Diagram(const QString &edges)
+    explicit Diagram(const QString &edges) { links(edges); }
+
+    // Connects the named nodes ("A>B B>C"), adding the ones that are new.
+    void links(const QString &edges)
     {
         for (const QString &edge : edges.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QStringList ends = edge.split(QLatin1Char('>'));
@@ -75,6 +85,7 @@ public:
         return m_nodes.value(name);
     }
     FakeNode *fake(const QString &name) { return dynamic_cast<FakeNode *>(node(name)); }
+    bool contains(const QString &name) const { return m_nodes.contains(name); }
     template <class N>
     N *add(N *node)
     {

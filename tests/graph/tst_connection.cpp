@@ -68,6 +68,13 @@ void TestConnection::registersWithBothNodes()
     QVERIFY(a->connections(Node::AllConnections).isEmpty());
     QVERIFY(b->connections(Node::AllConnections).isEmpty());
     QCOMPARE(d.scene.items().size(), 2);
+
+    // A connection missing one end still leaves the other.
+    auto *halfMade = new Connection(nullptr, b);
+    QCOMPARE(b->connections(Node::Incoming).size(), 1);
+    QVERIFY(b->upstreamNodes().isEmpty());
+    halfMade->remove();
+    QVERIFY(b->connections(Node::AllConnections).isEmpty());
 }
 
 void TestConnection::oneConnectionAtTheSameHeight()
@@ -228,10 +235,7 @@ void TestConnection::rules()
     d.add(named(new NoteNode, "note"));
     d.add(named(new FakeNode(TransformNodeType, 1), "one"));
     d.add(named(new FakeNode(OutputNodeType, 1, 0), "out"));
-    for (const QString &edge : edges.split(' ')) {
-        const QStringList ends = edge.split('>');
-        d.link(d.node(ends.at(0)), d.node(ends.at(1)));
-    }
+    d.links(edges);
     QCOMPARE(canConnect(d.node(from), to.isEmpty() ? nullptr : d.node(to)), allowed);
 }
 

@@ -2,7 +2,6 @@
 
 #include "tests/settings/testsettings.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 namespace {

@@ -1,4 +1,5 @@
 #include "graphfixture.h"
+#include "nodestub.h"
 
 #include "graph/ionode.h"
 #include "graph/notenode.h"
@@ -14,29 +15,13 @@
 namespace {
 
 // The file item base with the operations only input and output nodes supply.
-class FileNode : public IONode
+class FileNode : public NodeStub<IONode>
 {
 public:
     FileNode(int fileType, const QString &location, const QString &sheet, int delimiter, QChar custom)
-        : IONode(MediumFile, ~0u, fileType, "comment", " alias ", location, sheet, delimiter, custom, "UTF-8")
+        : NodeStub(MediumFile, ~0u, fileType, "comment", " alias ", location, sheet, delimiter, custom, "UTF-8")
     {
     }
-
-    Node *clone() const override { return nullptr; }
-    QString displayName() const override { return "File"; }
-    QColor borderColor(bool) const override { return Qt::black; }
-    QColor boxColor(bool) const override { return Qt::white; }
-    QColor textColor(bool) const override { return Qt::black; }
-    int maxInputs() const override { return 0; }
-    int maxOutputs() const override { return 1; }
-    void process(bool, bool) override {}
-    QString description() const override { return QString(); }
-    QString helpTopic() const override { return QString(); }
-    void prepareProcessing() override {}
-    InfoRows specificInfoRows(bool, bool) const override { return {}; }
-    InfoRows optionSummary() const override { return {}; }
-    QString resultSummary() const override { return QString(); }
-    int type() const override { return InputNodeType; }
 };
 
 } // namespace
