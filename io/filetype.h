@@ -22,6 +22,8 @@ enum FileType : int {
 
 // Display name; empty for a value that is not a file type.
 QString fileTypeName(int type);
+// Extension without dot, e.g. "csv"; empty for a value that is not a file type.
+QString defaultFileExtension(int type);
 
 // Built-in maps from extension (lower case, no dot) to file type, used while the
 // stored maps are empty.
@@ -31,3 +33,18 @@ QMap<QString, int> defaultOutputExtensionTypes();
 // File types in menu order; a clipboard offers no Excel types.
 QList<int> inputFileTypes(bool clipboard);
 QList<int> outputFileTypes();
+
+// Outputs that can carry the file comment line: XML, YAML, HTML and Markdown.
+bool fileTypeSupportsComment(int type);
+// Every type but JSON, XML, vCard and YAML has a header row option.
+bool fileTypeSupportsHeader(int type);
+bool isExcelFileType(int type);
+
+// The type a piece of text (clipboard text, or a document input without a stored
+// type) looks like: Delimited text, Fixed width, JSON, XML, vCard or Plain text.
+int detectTextFileType(const QString &text);
+
+// Defaults that follow from a path's extension: an extension starting with "t"
+// (tsv, tab, txt) gives Tab and quoting Never, any other Comma and As needed.
+int defaultDelimiterForPath(const QString &path);
+int defaultQuotingForPath(const QString &path);
