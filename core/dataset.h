@@ -34,7 +34,10 @@ public:
     static int optimizeFor;
 
     Dataset() = default;
-    // The table parsed from delimited text (see datasettext.h); it has no header.
+    // The table parsed from the whole stream of delimited text: a double quote opens a
+    // quoted field in which two double quotes stand for one; LF, CR LF and CR end a
+    // row; rows are padded to the widest. skipRows lines are left out first. The
+    // table has no header; setHasHeader(true) makes the first row one.
     Dataset(QTextStream &stream, QChar delimiter, int skipRows, bool trim, bool whitespaceToSpaces,
             bool skipEmptyRows);
     Dataset(const Dataset &) = default;
@@ -142,8 +145,13 @@ public:
     // Text forms. format: 0 comma-separated, 1 tab-separated, 2 plain text.
     QString toText(int format) const;
     QString toHtml() const;
-    QMimeData *toMimeData(int format) const; // the caller takes ownership
+    // toText(format) as plain text, with toHtml() and toText(0) as "text/csv" beside
+    // it; the caller (or the clipboard) takes ownership.
+    QMimeData *toMimeData(int format) const;
+    // Adds one row read from delimited text (the row is taken over), widening the
+    // table when the row is longer.
     void addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows);
+    // Column names (trimmed) and 1-based numbers to indexes; a name wins over a number.
     QHash<QString, ColumnIndex> columnIndexesByName() const;
     QString substituteColumnVariables(const QHash<QString, int> &columnsByName, RowIndex row,
                                       const QString &text) const;

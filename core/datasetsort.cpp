@@ -55,6 +55,46 @@ bool parseSortNumber(const QString &text, double *value)
     return true;
 }
 
+// Numbers the distinct texts of a column in order of appearance: an open-addressing
+// table of ids, sized once for the rows, so that a million cells cost no node
+// allocations.
+class DistinctTexts
+{
+public:
+    explicit DistinctTexts(int rowCount)
+    {
+        std::size_t capacity = 16;
+        while (capacity < std::size_t(rowCount) * 2)
+            capacity *= 2;
+        m_slots.assign(capacity, -1);
+        m_seed = uint(qGlobalQHashSeed());
+    }
+
+    int idOf(const QString &text)
+    {
+        const uint hash = qHash(text, m_seed);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const int id = m_slots[i];
+            if (id < 0) {
+                m_slots[i] = int(texts.size());
+                m_hashes.push_back(hash);
+                texts.push_back(&text);
+                return m_slots[i];
+            }
+            if (m_hashes[id] == hash && *texts[id] == text)
+                return id;
+        }
+    }
+
+    std::vector<const QString *> texts; // by id, pointing into the rows
+
+private:
+    std::vector<int> m_slots;
+    std::vector<uint> m_hashes;
+    uint m_seed = 0;
+};
+
 // Classifies the cells of one key column. Each distinct text is parsed once, and
 // the texts that are neither dates nor numbers are sorted once among themselves:
 // every cell gets the position of its text, so that the row sort compares numbers
@@ -63,29 +103,22 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
                     bool localeAware, Qt::CaseSensitivity cs)
 {
     const int rowCount = rows.size();
-    QHash<QString, int> ids;
-    ids.reserve(qMin(rowCount, 1 << 16));
-    QVector<const QString *> texts;
     std::vector<int> cellIds(rowCount, -1);
-    for (int r = 0; r < rowCount; ++r) {
-        const QString &text = rows.at(r).at(key.column);
-        if (text.isEmpty())
-            continue;
-        const auto it = ids.constFind(text);
-        if (it != ids.constEnd()) {
-            cellIds[r] = it.value();
-        } else {
-            cellIds[r] = texts.size();
-            ids.insert(text, texts.size());
-            texts.append(&text);
+    std::vector<const QString *> texts;
+    {
+        DistinctTexts distinctTexts(rowCount);
+        for (int r = 0; r < rowCount; ++r) {
+            const QString &text = rows.at(r).at(key.column);
+            if (!text.isEmpty())
+                cellIds[r] = distinctTexts.idOf(text);
         }
+        texts.swap(distinctTexts.texts);
     }
-    ids.clear();
 
     std::vector<SortCell> distinct(texts.size());
     std::vector<int> textOrder;
-    for (int i = 0; i < texts.size(); ++i) {
-        const QString &text = *texts.at(i);
+    for (int i = 0; i < int(texts.size()); ++i) {
+        const QString &text = *texts[i];
         SortCell &cell = distinct[i];
         cell.textId = i;
         if (!dateFormat.isEmpty()) {
@@ -105,8 +138,8 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     }
 
     const auto compare = [&](int a, int b) {
-        return localeAware ? QString::localeAwareCompare(*texts.at(a), *texts.at(b))
-                           : QString::compare(*texts.at(a), *texts.at(b), cs);
+        return localeAware ? QString::localeAwareCompare(*texts[a], *texts[b])
+                           : QString::compare(*texts[a], *texts[b], cs);
     };
     std::sort(textOrder.begin(), textOrder.end(), [&](int a, int b) { return compare(a, b) < 0; });
     double position = 0;

@@ -14,11 +14,8 @@ void internString(QSet<QString> &pool, QString &text)
         text = sharedEmptyString();
         return;
     }
-    const auto it = pool.constFind(text);
-    if (it != pool.constEnd()) {
-        text = *it;
-        return;
-    }
+    // Squeezing a right-sized text is free; doing it first lets one insert both look the
+    // text up and add it, so each cell costs a single hash lookup.
     text.squeeze();
-    pool.insert(text);
+    text = *pool.insert(text);
 }

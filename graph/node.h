@@ -1,13 +1,50 @@
 #pragma once
 
 #include "core/dataset.h"
+#include "core/positions.h"
+#include "graph/nodeinfo.h"
 
+#include <QDateTime>
 #include <QGraphicsObject>
 #include <QList>
+#include <QSet>
 #include <QStringList>
+#include <QVariantList>
+
+class ConnectFromNodeOverlayItem;
+class ConnectToNodeOverlayItem;
+class Connection;
+class QGraphicsDropShadowEffect;
+class QGraphicsScene;
+class TimingBar;
+
+// Item types of the node kinds (QGraphicsItem::type), stored nowhere but compared
+// everywhere the kind matters.
+enum NodeItemType : int {
+    InputNodeType = QGraphicsItem::UserType + 1,
+    TransformNodeType = QGraphicsItem::UserType + 2,
+    OutputNodeType = QGraphicsItem::UserType + 3,
+    NoteNodeType = QGraphicsItem::UserType + 4,
+};
+
+// The icon a node shows for its state (Node::statusIconType).
+enum NodeStatusIcon : int {
+    StatusIconEmpty = 0,
+    StatusIconProcessing,
+    StatusIconUpToDate,
+    StatusIconWarnings,
+    StatusIconError,
+    StatusIconNeedsUpdate,
+};
+
+// Set by the Stop action, cleared by whoever starts a run; every process() call
+// returns at once while it is set. GUI thread only.
+extern bool stopProcessingRequested;
 
 // Base of every item of the flow diagram. Each node owns the table it produced or
 // holds; transforms read their inputs only through dataset() and its neighbours.
+// A node keeps the connections that start or end at it (not owned); all navigation
+// of the graph is derived from them. The kinds add their options and processing.
 class Node : public QGraphicsObject
 {
     Q_OBJECT
@@ -15,41 +52,185 @@ class Node : public QGraphicsObject
 public:
     // 0 stale, 1 processing, 2 up to date, 3 error.
     enum NodeState { Stale = 0, Processing = 1, UpToDate = 2, Error = 3 };
+    // Directions of connections() and deleteConnections().
+    enum ConnectionDirection { Outgoing = 0, Incoming = 1, AllConnections = 2 };
 
-    explicit Node(const QString &alias = QString(), const QString &comment = QString());
+    // An id of ~0 (-1) takes the next id of the counter; documents and clones pass
+    // the stored id.
+    explicit Node(uint id = ~0u, const QString &comment = QString(), const QString &alias = QString());
+    // Leaves the connections alone: whoever deletes a node detaches them first
+    // (deleteWithConnections, deleteConnections).
     ~Node() override;
 
     // The next id to hand out; document readers raise it past the loaded ids.
     static int nodeIdCounter;
 
+    // A new node of the same kind with the same id, comment and options at the same
+    // position; stale, without data or connections. The caller owns it.
+    virtual Node *clone() const = 0;
+    // Empty here; the information texts fill it in.
+    virtual QString toolTip(bool detailed) const;
     virtual void setId(int id);
     virtual int id() const { return m_id; }
     virtual QString comment() const { return m_comment; }
     virtual void setComment(const QString &comment) { m_comment = comment; }
-    QString alias() const { return m_alias; }
+    virtual QPointF centerPos() const;
+    virtual void setCenterPos(const QPointF &p);
+    virtual QString displayName() const = 0;
+    virtual QString name() const { return displayName(); }
+    virtual QString messageName() const { return displayName(); }
+    virtual QString displayNameWithId() const;
+    virtual QColor borderColor(bool active) const = 0;
+    virtual QColor boxColor(bool active) const = 0;
+    virtual QColor textColor(bool active) const = 0;
+    // Where a connection attaches, in node coordinates: side 0 the right edge
+    // (outgoing), 1 the left edge (incoming); gap moves the point outwards.
+    virtual QPointF connectionPoint(int side, double yOffset, double gap) const;
+    virtual double selectedPenWidth() const { return 6.0; }
+    virtual double penWidth() const { return 2.0; }
+    virtual double hoverPenWidth() const { return 4.0; }
+    virtual double highlightPenWidth() const { return 3.0; }
 
-    virtual int status() const { return m_status; }
+    // Connections. A null connection is ignored; adding twice lists it twice.
+    virtual void addConnection(Connection *connection);
+    virtual QList<Connection *> connections(int direction) const;
+    // Every occurrence leaves the list; the connection is not deleted.
+    virtual void removeConnection(Connection *connection);
+    // Detaches and deletes the connections of that direction; no status changes.
+    virtual void deleteConnections(int direction);
+    // Detaches and deletes every connection (downstream nodes become stale), then
+    // deletes the node itself.
+    virtual void deleteWithConnections();
+    virtual void setMoved(bool moved) { m_moved = moved; }
+
+    // With propagate every node downstream receives the same status, whether or not
+    // this node changed.
+    virtual void setStatus(int status, bool propagate);
+    virtual int status() const;
     virtual bool isProcessed() const { return m_status == UpToDate || m_status == Error; }
+    // Every direct upstream node is processed (up to date or in error).
+    virtual bool inputsProcessed() const;
+    // 0 a box with rounded corners, 1 the transform outline.
+    virtual int shapeKind() const { return 0; }
 
     virtual Dataset *dataset() { return &m_dataset; }
     virtual const Dataset *dataset() const { return &m_dataset; }
+    virtual Dataset *displayDataset() { return &m_dataset; }
     virtual QStringList columnNames() const { return m_dataset.columnNames(); }
+    virtual QStringList columnExamples(int maxRows, int maxLength) const;
     virtual int columnCount() const { return m_dataset.columnCount(); }
+    virtual QList<ColumnNumber> columnNumbers() const;
     virtual bool hasHeader() const { return m_dataset.hasHeader(); }
+    virtual int maxInputs() const = 0;
+    virtual int maxOutputs() const = 0;
+
+    // Navigation, in connection order; every list holds each node once unless noted.
+    virtual QList<Node *> upstreamNodes() const;
+    virtual QList<Node *> downstreamNodes() const;
+    // The other nodes fed by this node's upstream nodes.
+    virtual QList<Node *> siblingNodes(bool includeSelf) const;
+    // Neighbours among the siblings ordered top to bottom; null at either end.
+    virtual Node *previousSibling() const;
+    virtual Node *nextSibling() const;
+    // Deeper ancestors come before nearer ones; the node itself last.
+    virtual QList<Node *> allUpstreamNodes(bool includeSelf) const;
+    // The node itself first, then its direct downstream nodes, then deeper ones.
+    virtual QList<Node *> allDownstreamNodes(bool includeSelf) const;
+    virtual QList<Node *> allUpstreamNodesOfType(int itemType) const;
+    virtual QList<Node *> allDownstreamNodesOfType(int itemType) const;
+    virtual bool isUpstreamOf(const Node *other) const;
+    // Some outgoing connection of other ends at this node.
+    virtual bool hasInputFrom(const Node *other) const;
+
+    virtual void setProgressFraction(double fraction) { m_progressFraction = fraction; }
+    // Computes the node when it is stale and every upstream node is up to date,
+    // then, when it is up to date and processDownstream is set, asks its downstream
+    // nodes in connection order. Returns at once while stopProcessingRequested is set.
+    virtual void process(bool processDownstream, bool batch) = 0;
+    virtual QString alias() const { return m_alias; }
+    virtual void setAlias(const QString &alias) { m_alias = alias.trimmed(); }
+    // Connects the position and processing signals to the scene's slots of the same
+    // names (onPosChanged, onProcessingStart, onProcessed, onProcessingEnd); a slot
+    // the scene lacks is left unconnected.
+    virtual void connectToScene(QGraphicsScene *scene);
+    // A free output and at least one node of the scene that may take it.
+    virtual bool canAddOutputConnection() const;
+    // 0 without upstream nodes, else one more than the deepest upstream node.
+    virtual int depth() const;
+
+    virtual bool hasWarnings() const { return !m_warnings.isEmpty(); }
+    virtual QString warningsText(bool dropEmpty) const;
+    virtual bool hasInfo() const { return !m_infos.isEmpty(); }
+    virtual QString infoText(bool dropEmpty) const;
+    // id, alias, comment, connection count, status; each kind appends its options.
+    // Two snapshots of a scene are compared with these lists.
+    virtual QVariantList toVariantList() const;
+    // "No data" for a node without columns that is not in error, else resultSummary().
+    virtual QString statusText() const;
+    virtual int statusIconType() const;
+    virtual QString description() const = 0;
+    virtual QString helpTopic() const = 0;
+    virtual bool isDataNode() const { return true; }
+    virtual qint64 processingTime() const { return m_processingTime; }
+    // Called by process() before the work, and by an upstream transform node once it
+    // is up to date, so that stored option texts are parsed against fresh inputs.
+    virtual void prepareProcessing() = 0;
+    virtual QSet<Node *> upstreamNodeSet() const;
+    // The places of the change marks at the right edge: 0 upper, 1 middle, 2 lower,
+    // any other value the whole block.
+    virtual QRectF bandRect(int which) const;
+    virtual InfoRows specificInfoRows(bool brief, bool detailed) const = 0;
+    virtual InfoRows optionSummary() const = 0;
+    virtual QString resultSummary() const = 0;
 
     QRectF boundingRect() const override;
+    // A plain box until the canvas draws nodes in full.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
+    bool isPreview() const { return m_preview; }
+    void setPreview(bool preview) { m_preview = preview; }
+    bool isHighlighted() const { return m_highlighted; }
+    // The caller repaints.
+    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    void clearDataset() { m_dataset.clear(); }
+    // Gives every column without a reference one owned by this node.
+    void assignColumnRefs() { m_dataset.assignColumnRefs(m_id); }
+    // Batch runs: empties the tables of upstream nodes that no stale node still reads.
+    void releaseUpstreamData();
+    // Every direct upstream node is up to date: the node may be computed.
+    bool inputsUpToDate() const;
+
 signals:
+    void nodePosChanged(Node *node);
+    void processingStart(Node *node);
+    void processingEnd(Node *node);
     void processed(Node *node, double fraction);
 
 public slots:
+    // Progress of the work, 0.0 to 1.0.
     virtual void onProcessed(double fractionProcessed);
 
 protected:
+    QString joinedMessages(const QStringList &lines, bool dropEmpty) const;
+
     Dataset m_dataset;
     int m_status = Stale;
+    qint64 m_processingTime = 0; // milliseconds of the last processing
+    QDateTime m_lastProcessed;
+    QStringList m_warnings;
+    QStringList m_infos;
+    QGraphicsDropShadowEffect *m_shadow = nullptr; // owned by the item
+    bool m_hovered = false;
+    bool m_highlighted = false;
     QString m_alias;
+    QList<Connection *> m_connections; // not owned
     int m_id = -1;
+    bool m_moved = false;
+    ConnectFromNodeOverlayItem *m_connectFromOverlay = nullptr; // child item
+    ConnectToNodeOverlayItem *m_connectToOverlay = nullptr;     // child item
     QString m_comment;
+    double m_progressFraction = 0.0;
+    bool m_preview = false;
+    QDateTime m_lastProgressTime;
+    TimingBar *m_timingBar = nullptr; // child item
 };

@@ -93,9 +93,9 @@ QList<int> outputFileTypes()
             FileTypePlainText, FileTypeMarkdown, FileTypeXml, FileTypeVCard, FileTypeYaml};
 }
 
-bool fileTypeSupportsComment(int type)
+bool isExcelFileType(int type)
 {
-    return type == FileTypeXml || type == FileTypeYaml || type == FileTypeHtml || type == FileTypeMarkdown;
+    return type == FileTypeExcelXlsx || type == FileTypeExcelXls;
 }
 
 bool fileTypeSupportsHeader(int type)
@@ -103,9 +103,20 @@ bool fileTypeSupportsHeader(int type)
     return type != FileTypeJson && type != FileTypeXml && type != FileTypeVCard && type != FileTypeYaml;
 }
 
-bool isExcelFileType(int type)
+bool fileTypeSupportsComment(int type)
 {
-    return type == FileTypeExcelXlsx || type == FileTypeExcelXls;
+    switch (type) {
+    case FileTypeDelimited:
+    case FileTypeExcelXlsx:
+    case FileTypeExcelXls:
+    case FileTypeFixedWidth:
+    case FileTypeJson:
+    case FileTypeVCard:
+    case FileTypePlainText:
+        return false;
+    default:
+        return true;
+    }
 }
 
 int detectTextFileType(const QString &text)

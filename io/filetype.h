@@ -34,11 +34,11 @@ QMap<QString, int> defaultOutputExtensionTypes();
 QList<int> inputFileTypes(bool clipboard);
 QList<int> outputFileTypes();
 
-// Outputs that can carry the file comment line: XML, YAML, HTML and Markdown.
-bool fileTypeSupportsComment(int type);
-// Every type but JSON, XML, vCard and YAML has a header row option.
-bool fileTypeSupportsHeader(int type);
 bool isExcelFileType(int type);
+// Whether files of the type can start with a header row (not JSON, XML, vCard, YAML).
+bool fileTypeSupportsHeader(int type);
+// Whether files of the type can carry a comment (XML, YAML, HTML, Markdown).
+bool fileTypeSupportsComment(int type);
 
 // The type a piece of text (clipboard text, or a document input without a stored
 // type) looks like: Delimited text, Fixed width, JSON, XML, vCard or Plain text.

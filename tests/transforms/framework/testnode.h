@@ -1,12 +1,12 @@
 #pragma once
 
-#include "graph/node.h"
+#include "tests/graph/nodestub.h"
 
 #include <QStringList>
 
 // A node holding a table given by the test: columns named by header (no header when
 // it is empty), references from node 7, and the status the test sets.
-class TestNode : public Node
+class TestNode : public NodeStub<Node>
 {
 public:
     explicit TestNode(const QStringList &header, int columnCount = -1)
@@ -18,7 +18,8 @@ public:
         m_status = UpToDate;
     }
 
-    void setStatus(int status) { m_status = status; }
+    using Node::setStatus;
+    void setStatus(int status) { Node::setStatus(status, false); }
     Dataset &data() { return m_dataset; }
 
     // Column references 7*1, 7*2, ... in their original order.

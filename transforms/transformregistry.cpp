@@ -1,0 +1,165 @@
+#include "transforms/transformregistry.h"
+
+#include "transforms/framework/transform.h"
+
+Transform *createTransform(TransformType type)
+{
+    // No default: the compiler names any type left out. A type returns null until
+    // its class is written.
+    switch (type) {
+    case TransformType::Calculate:
+        return nullptr;
+    case TransformType::Case:
+        return nullptr;
+    case TransformType::Chop:
+        return nullptr;
+    case TransformType::Clone:
+        return nullptr;
+    case TransformType::Cluster:
+        return nullptr;
+    case TransformType::Compare:
+        return nullptr;
+    case TransformType::Concat:
+        return nullptr;
+    case TransformType::ConcatRows:
+        return nullptr;
+    case TransformType::Copy:
+        return nullptr;
+    case TransformType::Correlate:
+        return nullptr;
+    case TransformType::Count:
+        return nullptr;
+    case TransformType::Cross:
+        return nullptr;
+    case TransformType::DateFormat:
+        return nullptr;
+    case TransformType::Decode:
+        return nullptr;
+    case TransformType::Dedupe:
+        return nullptr;
+    case TransformType::Extract:
+        return nullptr;
+    case TransformType::FillDown:
+        return nullptr;
+    case TransformType::Filter:
+        return nullptr;
+    case TransformType::Gather:
+        return nullptr;
+    case TransformType::Hash:
+        return nullptr;
+    case TransformType::Header:
+        return nullptr;
+    case TransformType::If:
+        return nullptr;
+    case TransformType::Impute:
+        return nullptr;
+    case TransformType::Insert:
+        return nullptr;
+    case TransformType::Intersect:
+        return nullptr;
+    case TransformType::Interpolate:
+        return nullptr;
+    case TransformType::Javascript:
+        return nullptr;
+    case TransformType::Join:
+        return nullptr;
+    case TransformType::Lookup:
+        return nullptr;
+    case TransformType::Moving:
+        return nullptr;
+    case TransformType::NewCol:
+        return nullptr;
+    case TransformType::NewRows:
+        return nullptr;
+    case TransformType::Ngram:
+        return nullptr;
+    case TransformType::NumBase:
+        return nullptr;
+    case TransformType::NumberFormat:
+        return nullptr;
+    case TransformType::Offset:
+        return nullptr;
+    case TransformType::Outliers:
+        return nullptr;
+    case TransformType::Pad:
+        return nullptr;
+    case TransformType::Pivot:
+        return nullptr;
+    case TransformType::Random:
+        return nullptr;
+    case TransformType::RemoveCols:
+        return nullptr;
+    case TransformType::RenameCols:
+        return nullptr;
+    case TransformType::Reorder:
+        return nullptr;
+    case TransformType::ReplaceMulti:
+        return nullptr;
+    case TransformType::RowNum:
+        return nullptr;
+    case TransformType::Sample:
+        return nullptr;
+    case TransformType::Scale:
+        return nullptr;
+    case TransformType::Sequence:
+        return nullptr;
+    case TransformType::Slice:
+        return nullptr;
+    case TransformType::Slide:
+        return nullptr;
+    case TransformType::Sort:
+        return nullptr;
+    case TransformType::Split:
+        return nullptr;
+    case TransformType::SplitRows:
+        return nullptr;
+    case TransformType::Spread:
+        return nullptr;
+    case TransformType::Stack:
+        return nullptr;
+    case TransformType::Stamp:
+        return nullptr;
+    case TransformType::Stats:
+        return nullptr;
+    case TransformType::Substitute:
+        return nullptr;
+    case TransformType::Subtract:
+        return nullptr;
+    case TransformType::Summary:
+        return nullptr;
+    case TransformType::Total:
+        return nullptr;
+    case TransformType::Transpose:
+        return nullptr;
+    case TransformType::Unfill:
+        return nullptr;
+    case TransformType::Unique:
+        return nullptr;
+    case TransformType::Units:
+        return nullptr;
+    case TransformType::Verify:
+        return nullptr;
+    case TransformType::Whitespace:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+QList<Transform *> createTransformPrototypes()
+{
+    QList<Transform *> prototypes;
+    for (const TransformInfo &info : transformCatalogue()) {
+        if (Transform *transform = createTransform(info.type))
+            prototypes.append(transform);
+    }
+    return prototypes;
+}
+
+Transform *prototypeByTypeName(const QList<Transform *> &prototypes, const QString &typeName)
+{
+    for (Transform *prototype : prototypes) {
+        if (prototype->typeName() == typeName)
+            return prototype;
+    }
+    return nullptr;
+}
