@@ -17,10 +17,6 @@
 #include <QTextStream>
 
 namespace {
-// TEMPORARY until the file type defaults are merged.
-int defaultDelimiterForPath(const QString &path) { return fileExtension(path).startsWith('t') ? DelimiterTab : DelimiterComma; }
-int defaultQuotingForPath(const QString &path) { return fileExtension(path).startsWith('t') ? OutputQuotingNever : OutputQuotingAsNeeded; }
-
 OutputNode::InputLookup &inputLookup()
 {
     static OutputNode::InputLookup lookup;
