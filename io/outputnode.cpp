@@ -33,7 +33,8 @@ InfoRow optionRow(const QString &label, const QString &value)
     return makeInfoRow(label, value, false, true);
 }
 
-// The same message list rule everywhere: a warning is one entry.
+// Formats and modes whose writers do not exist yet fail plainly, before any file
+// is touched.
 void addNotSupported(QStringList &warnings, const QString &what)
 {
     warnings.append(QStringLiteral("Writing %1 is not supported yet").arg(what));

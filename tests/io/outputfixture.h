@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../graph/graphfixture.h"
+#include "../graph/nodestub.h"
 #include "../settings/testsettings.h"
 #include "graph/ionode.h"
 #include "io/outputnode.h"
@@ -9,31 +10,15 @@
 #include <QTemporaryDir>
 
 // An input item as the outputs see it: an alias, a medium and a location.
-class FakeInput : public IONode
+class FakeInput : public NodeStub<IONode>
 {
 public:
     FakeInput(const QString &alias, const QString &location, int medium = 0, int fileType = 0,
               const QString &sheet = QString())
-        : IONode(medium, ~0u, fileType, QString(), alias, location, sheet, 1, QLatin1Char(','),
-                 QStringLiteral("UTF-8"))
+        : NodeStub<IONode>(medium, ~0u, fileType, QString(), alias, location, sheet, 1, QLatin1Char(','),
+                           QStringLiteral("UTF-8"))
     {
     }
-
-    Node *clone() const override { return nullptr; }
-    QString displayName() const override { return alias(); }
-    QColor borderColor(bool) const override { return Qt::black; }
-    QColor boxColor(bool) const override { return Qt::white; }
-    QColor textColor(bool) const override { return Qt::black; }
-    int maxInputs() const override { return 0; }
-    int maxOutputs() const override { return 0x7fffffff; }
-    void process(bool, bool) override {}
-    QString description() const override { return QString(); }
-    QString helpTopic() const override { return QString(); }
-    void prepareProcessing() override {}
-    InfoRows specificInfoRows(bool, bool) const override { return {}; }
-    InfoRows optionSummary() const override { return {}; }
-    QString resultSummary() const override { return QString(); }
-    int type() const override { return InputNodeType; }
 };
 
 // A diagram with one upstream item holding a table and an output below it, on a
