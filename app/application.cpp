@@ -2,6 +2,8 @@
 
 #include "app/mainwindow.h"
 #include "core/ui/uihelpers.h"
+#include "graph/maxmemoryexception.h"
+#include "graph/node.h"
 #include "settings/colors.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
@@ -247,6 +249,10 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
         std::abort();
+    } catch (const MaxMemoryException &) {
+        handleFatalException(1, QStringLiteral("Maximum memory exceeded"),
+                             QStringLiteral("%1 has exceeded the memory allocation set in 'Preferences' and will close.")
+                                 .arg(productName()));
     } catch (const std::exception &exception) {
         handleFatalException(2, QStringLiteral("exception: %1").arg(QString::fromLocal8Bit(exception.what())),
                              QStringLiteral("%1 has to close due to an exception. Please contact support at %2.")
@@ -262,6 +268,8 @@ bool Application::notify(QObject *receiver, QEvent *event)
 void Application::handleFatalException(int exitCode, const QString &logText, const QString &messageText)
 {
     m_memoryReserve.reset();
+    // A run under way ends at its next check instead of going on after the error.
+    stopProcessingRequested = true;
     auto *window = qobject_cast<MainWindow *>(mainWindow());
     if (window)
         window->releaseNodeData();

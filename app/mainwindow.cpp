@@ -1,20 +1,23 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
+#include "app/autorecovery.h"
 #include "app/commandline.h"
 #include "core/dataset.h"
 #include "core/paths.h"
+#include "core/ui/uihelpers.h"
+#include "document/documentwriter.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
 #include "settings/settings.h"
 #include "transforms/framework/options.h"
 
 #include <QAction>
 #include <QDate>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QGraphicsView>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QStatusTipEvent>
 
 #include <cstdio>
 
@@ -46,13 +49,16 @@ MainWindow::MainWindow(QWidget *parent)
     m_verboseLog = options.verbose;
     m_fileAliases = options.fileAliases;
 
+    createPanes();
     if (!isCommandLineMode())
         restoreWindow();
+    connectSceneSignals();
     restoreLastFolders();
     QCoreApplication::processEvents();
 
     const QString document = documentToOpen(options.document, options.newWindow);
-    (void)document;
+    if (!document.isEmpty() && QFileInfo::exists(document) && document != m_documentPath)
+        loadDocument(document); // in command-line mode this ends the process
 
     app()->installEventFilter(this);
 }
@@ -74,9 +80,26 @@ void MainWindow::createActions()
     m_runAutoAction->setObjectName(QStringLiteral("m_runAutoAction"));
     m_runAutoAction->setToolTip(tr("Automatically run changes."));
     m_runAutoAction->setStatusTip(m_runAutoAction->toolTip());
+    m_runAutoAction->setIcon(themedIcon(QStringLiteral("run-auto@2x.png")));
     m_runAutoAction->setCheckable(true);
     m_runAutoAction->setChecked(true);
     connect(m_runAutoAction, &QAction::toggled, this, &MainWindow::onRunAutoToggled);
+}
+
+void MainWindow::createPanes()
+{
+    m_scene = new GraphScene(this);
+    m_scene->setBackgroundBrush(app()->color(ColorRoleBackground));
+    // Command-line runs have nobody to ask when memory runs short.
+    m_scene->setUnattended(isCommandLineMode());
+    m_graphView = new QGraphicsView(m_scene, this);
+    setCentralWidget(m_graphView);
+}
+
+void MainWindow::connectSceneSignals()
+{
+    connect(m_scene, &GraphScene::showWarningMessage, this, &MainWindow::onShowWarningMessage);
+    connect(m_scene, &GraphScene::showCriticalMessage, this, &MainWindow::onShowCriticalMessage);
 }
 
 void MainWindow::restoreWindow()
@@ -109,7 +132,7 @@ QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newW
         return commandLineDocument;
     if (isCommandLineMode() || newWindow)
         return QString();
-    Settings *store = app()->settings();
+    const Settings *store = app()->settings();
     if (store->openPreviousAtStart() == StartupOpenPrevious)
         return absolutePath(store->previousPath(), app()->appDirectory());
     return QString();
@@ -147,11 +170,22 @@ void MainWindow::closeLogFile()
 
 void MainWindow::releaseNodeData()
 {
+    const QList<Node *> nodes = m_scene->nodes(false);
+    for (Node *node : nodes) {
+        node->clearDataset();
+        node->setStatus(Node::Stale, false);
+    }
 }
 
 bool MainWindow::saveEmergencyRecovery()
 {
-    return false;
+    if (m_scene->nodes(false).isEmpty() || !isWindowModified())
+        return false;
+    const QString path = autoRecoveryFilePath();
+    if (QFileInfo::exists(path) && autoRecoveryFileAgeSecs() <= 0)
+        return false;
+    QString error;
+    return writeDocument(nullptr, *m_scene, m_notes, m_batchSettings, path, false, &error);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -166,6 +200,26 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 void MainWindow::onRunAutoToggled(bool on)
 {
-    (void)on;
+    if (on && !m_scene->nodesWithStatus(Node::Stale).isEmpty()) {
+        stopProcessingRequested = false;
+        m_scene->run(1, false);
+        stopProcessingRequested = false;
+    }
     setWindowModified(true);
+}
+
+void MainWindow::onShowWarningMessage(const QString &message)
+{
+    if (isCommandLineMode())
+        logWarning(message); // nobody is there to press OK
+    else
+        warningBox(this, message);
+}
+
+void MainWindow::onShowCriticalMessage(const QString &message)
+{
+    if (isCommandLineMode())
+        logWarning(message);
+    else
+        criticalBox(this, message);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/batch/batchsettings.h"
 #include "app/runlog.h"
 
 #include <QMainWindow>
@@ -7,8 +8,11 @@
 
 #include <memory>
 
+class GraphScene;
 class QAction;
 class QFile;
+class QGraphicsView;
+struct DocumentProperties;
 
 // The program's one window. Its constructor reads the command line and opens the
 // first document; in command-line mode it runs that document without showing the
@@ -23,6 +27,7 @@ public:
 
     Q_INVOKABLE QString documentPath() const { return m_documentPath; }
     Q_INVOKABLE bool isAutoRunChecked() const;
+    GraphScene *scene() const { return m_scene; }
 
     bool isCommandLineMode() const { return m_runLog.commandLineMode(); }
     RunLog &runLog() { return m_runLog; }
@@ -32,6 +37,20 @@ public:
     // Reports the message and "Aborted processing", then ends the process with -1.
     [[noreturn]] void abortRun(const QString &message);
     void closeLogFile();
+
+    // Opens the document into the diagram; false when it could not be read or the
+    // user cancelled. In command-line mode it runs the document and ends the process.
+    bool loadDocument(const QString &path);
+    // One line per enabled output: the file it would write, its write mode and
+    // whether the file exists; at most maxLines, then "...+n more".
+    QStringList describeOutputs(int maxLines) const;
+    // Points every input and output with the alias at the location ("path" or
+    // "path[sheet]"). An input's file must exist. True when an input changed.
+    bool replaceLocationByAlias(const QString &alias, const QString &location);
+    // Warns when several outputs write the same file.
+    void checkSharedOutputFiles();
+    // Every enabled output disabled, after asking when ask is set; true when one was.
+    bool disableOutputs(bool ask, const QString &documentPath);
 
     // Empties every item's table after a fatal error, so that reporting it has memory.
     void releaseNodeData();
@@ -43,19 +62,39 @@ public:
 
 private slots:
     void onRunAutoToggled(bool on);
+    void onShowWarningMessage(const QString &message);
+    void onShowCriticalMessage(const QString &message);
 
 private:
     void createActions();
+    void createPanes();
+    void connectSceneSignals();
     void restoreWindow();
     void restoreLastFolders();
     QString documentToOpen(const QString &commandLineDocument, bool newWindow) const;
+    void resetDocument();
+    void setDocumentPath(const QString &path);
+    // Stores the diagram under a name the user chooses; false when cancelled or failed.
+    bool saveDocumentAs();
+    bool openDocumentFile(const QString &path);
+    void askToAdoptLocale(const QString &localeName);
+    bool replaceMissingInputs(const QString &path);
+    bool applyFileAliases();
+    // The unattended run of a loaded document; ends the process.
+    [[noreturn]] void runUnattended(const QString &path, const DocumentProperties &properties);
+    void reportRun(const QString &path);
+    int runExitCode() const;
+    QStringList sharedOutputFiles() const;
 
     RunLog m_runLog;
     bool m_verboseLog = false;
     QStringList m_fileAliases;
     QString m_documentPath;
     QString m_notes;
+    BatchSettings m_batchSettings;
     // The open document, held open so that no other program writes it meanwhile.
     std::unique_ptr<QFile> m_documentFile;
+    GraphScene *m_scene = nullptr;
+    QGraphicsView *m_graphView = nullptr;
     QAction *m_runAutoAction = nullptr;
 };

@@ -1,0 +1,455 @@
+// Opening a document into the main window, and the operations on the loaded
+// diagram's inputs and outputs that opening uses.
+#include "app/mainwindow.h"
+
+#include "app/application.h"
+#include "app/autorecovery.h"
+#include "app/disabledialogs.h"
+#include "core/paths.h"
+#include "core/ui/filedialogs.h"
+#include "core/ui/uihelpers.h"
+#include "document/documentwriter.h"
+#include "document/documentreader.h"
+#include "graph/graphscene.h"
+#include "graph/ionode.h"
+#include "io/filetype.h"
+#include "io/outputnode.h"
+#include "settings/settings.h"
+#include "transforms/framework/options.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMap>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+
+namespace {
+// Input type meaning that no type was chosen.
+constexpr int NoInputType = FileTypeNone;
+constexpr int MaxMissingPathsListed = 5;
+constexpr int MaxOutputLines = 20;
+
+// The busy cursor while a document is read.
+class BusyCursor
+{
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor &) = delete;
+    BusyCursor &operator=(const BusyCursor &) = delete;
+};
+
+QList<OutputNode *> outputNodesOf(const GraphScene *scene)
+{
+    QList<OutputNode *> outputs;
+    const QList<IONode *> nodes = scene->outputNodes(false);
+    for (IONode *node : nodes) {
+        if (auto *output = qobject_cast<OutputNode *>(node))
+            outputs.append(output);
+    }
+    return outputs;
+}
+
+// A relative location is taken from the current folder, where the user wrote it.
+QString locationFromCurrentFolder(const QString &path)
+{
+    if (path.isEmpty() || QDir::isAbsolutePath(path))
+        return path;
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+}
+}
+
+bool MainWindow::loadDocument(const QString &path)
+{
+    const QString resolved = QDir::toNativeSeparators(absolutePath(path, app()->appDirectory()));
+    statusBar()->showMessage(tr("Loading %1").arg(resolved), 2000);
+    m_documentFile.reset();
+
+    // Never make an empty document in place of one that is not there.
+    if (!QFileInfo(resolved).isFile()) {
+        const QString message = QStringLiteral("'%1' not found").arg(resolved);
+        if (isCommandLineMode())
+            abortRun(message);
+        criticalBox(this, message);
+        return false;
+    }
+    const bool recovery = isAutoRecoveryFile(resolved);
+    if (!recovery && !openDocumentFile(resolved))
+        return false;
+
+    DocumentProperties properties;
+    QString error;
+    bool read = false;
+    {
+        BusyCursor busy;
+        read = readDocument(m_scene, resolved, app()->transformPrototypes(), &properties, &error,
+                            [this] { resetDocument(); });
+    }
+    m_scene->updateSceneRect();
+    emit m_scene->nodesAdded();
+    if (!read) {
+        if (isCommandLineMode())
+            abortRun(QStringLiteral("Unable to open '%1': %2").arg(resolved, error));
+        criticalBox(this, error);
+        return false;
+    }
+    m_notes = properties.notes;
+    m_batchSettings = properties.batch;
+
+    bool autoRun = properties.autoRunOn;
+    bool locationsChanged = false;
+    bool outputsDisabled = false;
+    if (isCommandLineMode()) {
+        autoRun = true;
+    } else {
+        if (!properties.warnings.isEmpty())
+            warningBox(this, properties.warnings);
+        askToAdoptLocale(properties.locale);
+        locationsChanged = replaceMissingInputs(resolved);
+        if (autoRun) {
+            switch (app()->settings()->openAutoRun()) {
+            case AutoRunPromptToDisable: {
+                const QStringList outputs = describeOutputs(MaxOutputLines);
+                if (!outputs.isEmpty()) {
+                    DisableAutoRunDlg dialog(this, resolved, outputs);
+                    if (dialog.exec() == QDialog::Accepted)
+                        autoRun = false;
+                }
+                break;
+            }
+            case AutoRunPromptToDisableOutputs:
+                outputsDisabled = disableOutputs(true, resolved);
+                break;
+            case AutoRunDisableOutputs:
+                outputsDisabled = disableOutputs(false, resolved);
+                break;
+            case AutoRunDisable:
+                autoRun = false;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    setDocumentPath(resolved);
+    if (!recovery)
+        app()->setLastDocumentDir(resolved);
+    const QList<Node *> nodes = m_scene->nodes(false);
+    for (Node *node : nodes)
+        node->setMoved(false);
+    const bool aliasesApplied = applyFileAliases();
+
+    if (isCommandLineMode())
+        runUnattended(resolved, properties);
+
+    QCoreApplication::processEvents();
+    if (m_runAutoAction->isChecked() == autoRun)
+        m_scene->autoRun();
+    else
+        m_runAutoAction->setChecked(autoRun);
+    checkSharedOutputFiles();
+
+    setWindowModified(autoRun != properties.autoRunOn || locationsChanged || outputsDisabled || aliasesApplied
+                      || recovery);
+    if (properties.newerVersion) {
+        const QMessageBox::StandardButton answer =
+            warningBox(this,
+                       tr("This document was created with a later version of the software.\n"
+                          "Some information may not be readable and information may be lost if you overwrite the "
+                          "existing document.\n"
+                          "It is recommended that you click 'Save' and save to a new document before continuing."),
+                       QMessageBox::Ok | QMessageBox::Save);
+        if (answer == QMessageBox::Save)
+            saveDocumentAs();
+    }
+    return true;
+}
+
+bool MainWindow::openDocumentFile(const QString &path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::ReadWrite)) {
+        m_documentFile = std::move(file);
+        return true;
+    }
+    if (isCommandLineMode())
+        return true;
+    const QString question =
+        tr("Cannot open '%1' to write.\n"
+           "You may have insufficient access, it may be read-only or it may be open in another application.\n"
+           "Open it read-only and select 'File'>Save as...' to save it to a different filename/folder.")
+            .arg(path);
+    return criticalBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
+}
+
+bool MainWindow::saveDocumentAs()
+{
+    const QString chosen = QFileDialog::getSaveFileName(
+        this, tr("Save As"), app()->lastDocumentDir(),
+        QStringLiteral("%1 (*.%2)").arg(productName(), QStringLiteral("transform")), nullptr,
+        fileDialogOptions(QFileDialog::Options()));
+    if (chosen.isEmpty())
+        return false;
+    const QString path = QDir::toNativeSeparators(chosen);
+    QString error;
+    if (!writeDocument(nullptr, *m_scene, m_notes, m_batchSettings, path, m_runAutoAction->isChecked(), &error)) {
+        criticalBox(this, error);
+        return false;
+    }
+    m_documentFile = std::make_unique<QFile>(path);
+    if (!m_documentFile->open(QIODevice::ReadWrite))
+        m_documentFile.reset();
+    setDocumentPath(path);
+    app()->setLastDocumentDir(path);
+    setWindowModified(false);
+    return true;
+}
+
+void MainWindow::resetDocument()
+{
+    m_scene->clear();
+    m_batchSettings.clear();
+    setWindowModified(true);
+}
+
+void MainWindow::setDocumentPath(const QString &path)
+{
+    m_documentPath = isAutoRecoveryFile(path) ? QString() : path;
+    setWindowFilePath(m_documentPath);
+    setWindowTitle(QStringLiteral("%1[*] - %2")
+                       .arg(m_documentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_documentPath).fileName(),
+                            productName()));
+}
+
+void MainWindow::askToAdoptLocale(const QString &localeName)
+{
+    const QLocale current;
+    if (localeName.isEmpty() || localeName == current.name())
+        return;
+    const QLocale document(localeName);
+    const QString documentLanguage = QLocale::languageToString(document.language());
+    const QString documentCountry = QLocale::countryToString(document.country());
+    const QString currentLanguage = QLocale::languageToString(current.language());
+    const QString currentCountry = QLocale::countryToString(current.country());
+    if (documentLanguage == currentLanguage && documentCountry == currentCountry)
+        return;
+    QMessageBox box(QMessageBox::Warning, tr("Locale difference"),
+                    tr("This file was saved with locale '%1/%2'. The current locale is '%3/%4'. A difference in "
+                       "locale could make a difference to processing. For example, different locales expect "
+                       "different decimal separators for numbers. You can also change the locale in "
+                       "'Preferences'.")
+                        .arg(documentLanguage, documentCountry, currentLanguage, currentCountry),
+                    QMessageBox::NoButton, this);
+    QPushButton *change =
+        box.addButton(tr("Change locale to %1/%2").arg(documentLanguage, documentCountry), QMessageBox::YesRole);
+    QPushButton *keep =
+        box.addButton(tr("Keep %1/%2 locale").arg(currentLanguage, currentCountry), QMessageBox::NoRole);
+    box.setDefaultButton(keep);
+    box.exec();
+    if (box.clickedButton() != change)
+        return;
+    app()->settings()->setLocale(document);
+    QLocale::setDefault(document);
+    setLocale(document);
+}
+
+bool MainWindow::replaceMissingInputs(const QString &documentPath)
+{
+    QList<IONode *> missingInputs;
+    QStringList missingPaths;
+    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    for (IONode *input : inputs) {
+        if (!input->isFile() || QFileInfo::exists(input->location(false)))
+            continue;
+        missingInputs.append(input);
+        if (!missingPaths.contains(input->location(false)))
+            missingPaths.append(input->location(false));
+    }
+    if (missingPaths.isEmpty())
+        return false;
+
+    const int count = missingPaths.size();
+    QStringList listed = missingPaths.mid(0, MaxMissingPathsListed);
+    if (count > MaxMissingPathsListed)
+        listed.append(tr("+ %1 more").arg(count - MaxMissingPathsListed));
+    for (QString &entry : listed) {
+        if (entry.trimmed().isEmpty())
+            entry = tr("<unset>");
+    }
+    const QString question =
+        count == 1 ? tr("The following input file cannot be found:\n\n%1\n\nDo you wish to choose a new input file?")
+                         .arg(listed.constFirst())
+                   : tr("The following %1 input files cannot be found:\n\n%2\n\nDo you wish to choose new input files?")
+                         .arg(count)
+                         .arg(listed.join(QLatin1Char('\n')));
+    if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return false;
+
+    Settings *store = app()->settings();
+    bool changed = false;
+    QMap<QString, QString> replaced; // old location -> new location, both with sheet
+    QString lastFolder;
+    for (IONode *input : qAsConst(missingInputs)) {
+        const QString oldLocation = input->location(true);
+        QString newLocation;
+        if (replaced.contains(oldLocation)) {
+            newLocation = replaced.value(oldLocation);
+        } else {
+            QString folder = directoryPart(input->location(false));
+            if (!QFileInfo(folder).isDir())
+                folder = lastFolder.isEmpty() ? QFileInfo(documentPath).absolutePath() : lastFolder;
+            ensureTrailingSeparator(folder);
+            const QString chosen = QDir::toNativeSeparators(QFileDialog::getOpenFileName(
+                this, tr("Input alias=%1").arg(input->alias()), folder + QFileInfo(input->location(false)).fileName(),
+                store->inputFileDialogFilter(), nullptr, fileDialogOptions(QFileDialog::Options())));
+            if (chosen.isEmpty())
+                continue;
+            // The worksheet of a workbook is chosen again when the workbook is read.
+            newLocation = chosen;
+            lastFolder = QFileInfo(chosen).absolutePath();
+        }
+        const int type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), NoInputType, true);
+        if (type == NoInputType)
+            continue;
+        input->setFileType(type);
+        input->setLocation(pathWithoutSheet(newLocation), sheetNameFromPath(newLocation));
+        input->setStatus(Node::Stale, true);
+        replaced.insert(oldLocation, input->location(true));
+        changed = true;
+    }
+    return changed;
+}
+
+bool MainWindow::applyFileAliases()
+{
+    bool inputReplaced = false;
+    const QStringList aliases = m_fileAliases;
+    for (const QString &value : aliases) {
+        const QStringList parts = value.split(QLatin1Char('='));
+        if (parts.size() != 2)
+            abortRun(QStringLiteral("Expected <alias>=<value> for %1 argument").arg(value));
+        if (replaceLocationByAlias(parts.at(0), parts.at(1)))
+            inputReplaced = true;
+    }
+    m_fileAliases.clear();
+    return inputReplaced;
+}
+
+bool MainWindow::replaceLocationByAlias(const QString &alias, const QString &location)
+{
+    const QString wanted = alias.trimmed();
+    const QString path = locationFromCurrentFolder(pathWithoutSheet(location));
+    const QString sheet = sheetNameFromPath(location);
+    bool found = false;
+    bool inputReplaced = false;
+    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    for (IONode *input : inputs) {
+        if (input->alias().trimmed() != wanted)
+            continue;
+        found = true;
+        if (!QFileInfo::exists(path))
+            abortRun(QStringLiteral("File '%1' does not exist").arg(location));
+        input->setLocation(path, sheet);
+        input->setStatus(Node::Stale, true);
+        inputReplaced = true;
+    }
+    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    for (IONode *output : outputs) {
+        if (output->alias().trimmed() != wanted)
+            continue;
+        found = true;
+        output->setLocation(path, sheet);
+        output->setStatus(Node::Stale, false);
+    }
+    if (!found)
+        abortRun(QStringLiteral("Alias '%1' not recognized").arg(alias));
+    return inputReplaced;
+}
+
+QStringList MainWindow::describeOutputs(int maxLines) const
+{
+    QStringList lines;
+    const QList<OutputNode *> outputs = outputNodesOf(m_scene);
+    for (const OutputNode *output : outputs) {
+        if (output->writeMode() == WriteModeDisabled)
+            continue;
+        if (output->outputType() == OutputMultipleFiles) {
+            lines.append(tr("%1 (paths calculated from data)").arg(tr("Multiple files")));
+            continue;
+        }
+        const QString path = output->expandedPath(false);
+        lines.append(tr("%1 (Write mode=%2, %3)")
+                         .arg(path, writeModeName(output->writeMode()),
+                              QFileInfo::exists(path) ? tr("exists") : tr("doesn't exist")));
+    }
+    if (lines.size() > maxLines) {
+        const int removed = lines.size() - maxLines;
+        lines.erase(lines.begin() + maxLines, lines.end());
+        lines.append(tr("...+%1 more").arg(removed));
+    }
+    return lines;
+}
+
+QStringList MainWindow::sharedOutputFiles() const
+{
+    const QList<OutputNode *> outputs = outputNodesOf(m_scene);
+    if (outputs.size() < 2)
+        return {};
+    QMap<QString, int> counts;
+    for (const OutputNode *output : outputs) {
+        if (output->outputType() != OutputSingleFile
+            || (output->writeMode() != WriteModeOverwrite && output->writeMode() != WriteModeAppend))
+            continue;
+        const bool sheetOnly = isExcelFileType(output->fileType()) && output->excelOverwriteMode() == 1;
+        const QString path = output->expandedPath(sheetOnly);
+        if (!path.isEmpty())
+            ++counts[path];
+    }
+    QStringList lines;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > 1)
+            lines.append(tr("'%1' (%2 times)").arg(it.key()).arg(it.value()));
+    }
+    return lines;
+}
+
+void MainWindow::checkSharedOutputFiles()
+{
+    const QStringList lines = sharedOutputFiles();
+    if (lines.isEmpty())
+        return;
+    const QString message = tr("The following files are written to by more than one output:\n\n%1\n\n"
+                               "This could cause unpredictable results.")
+                                .arg(lines.join(QLatin1Char('\n')));
+    if (isCommandLineMode())
+        logWarning(message);
+    else
+        warningBox(this, message);
+}
+
+bool MainWindow::disableOutputs(bool ask, const QString &documentPath)
+{
+    QStringList lines = describeOutputs(MaxOutputLines);
+    if (lines.isEmpty())
+        return false;
+    if (ask) {
+        lines.sort();
+        DisableOutputsDlg dialog(this, documentPath, lines);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    bool changed = false;
+    const QList<OutputNode *> outputs = outputNodesOf(m_scene);
+    for (OutputNode *output : outputs) {
+        if (output->writeMode() != WriteModeDisabled) {
+            output->setWriteMode(WriteModeDisabled);
+            changed = true;
+        }
+    }
+    return changed;
+}

@@ -1,0 +1,101 @@
+// The command-line run of a loaded document: process everything, report, end.
+#include "app/mainwindow.h"
+
+#include "app/application.h"
+#include "core/datetext.h"
+#include "core/paths.h"
+#include "document/documentreader.h"
+#include "graph/graphscene.h"
+#include "graph/ionode.h"
+#include "io/outputnode.h"
+#include "transforms/framework/options.h"
+
+#include <QAction>
+#include <QDateTime>
+
+#include <cstdio>
+
+namespace {
+QString statusWord(const Node *node)
+{
+    return node->status() == Node::UpToDate ? QStringLiteral("OK") : QStringLiteral("Error");
+}
+}
+
+void MainWindow::runUnattended(const QString &path, const DocumentProperties &properties)
+{
+    if (m_verboseLog) {
+        logInfo(QStringLiteral("Start processing '%1' on %2")
+                    .arg(path, localeDateTimeString(QDateTime::currentDateTime())));
+    }
+    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    for (IONode *node : outputs) {
+        auto *output = qobject_cast<OutputNode *>(node);
+        if (!output)
+            continue;
+        output->setConfirmFiles(false);
+        // Variables such as {time} are expanded once, so that the file written and
+        // the file reported are the same.
+        if (output->outputType() != OutputSingleFile || !output->location(true).contains(QLatin1Char('{')))
+            continue;
+        if (output->isExcel()) {
+            const QString expanded = output->expandedPath(true);
+            output->setLocation(pathWithoutSheet(expanded), sheetNameFromPath(expanded));
+        } else {
+            output->setLocation(output->expandedPath(false), output->worksheet());
+        }
+    }
+
+    QCoreApplication::processEvents();
+    if (m_runAutoAction->isChecked())
+        m_scene->autoRun();
+    else
+        m_runAutoAction->setChecked(true);
+    checkSharedOutputFiles();
+    if (!properties.warnings.isEmpty())
+        logWarning(properties.warnings);
+    if (m_verboseLog)
+        reportRun(path);
+
+    const int exitCode = runExitCode();
+    closeLogFile();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    throw RunEnded(exitCode);
+}
+
+void MainWindow::reportRun(const QString &path)
+{
+    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    for (const IONode *input : inputs) {
+        if (input->isClipboard())
+            logInfo(QStringLiteral(" Input clipboard: %1").arg(statusWord(input)));
+        else
+            logInfo(QStringLiteral(" Input file: %1, %2").arg(input->location(false), statusWord(input)));
+        if (input->hasWarnings())
+            logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
+    }
+    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    for (const IONode *node : outputs) {
+        const auto *output = qobject_cast<const OutputNode *>(node);
+        if (!output)
+            continue;
+        const QString file = output->outputType() == OutputMultipleFiles ? QStringLiteral("Multiple files")
+                                                                          : output->expandedPath(false);
+        logInfo(QStringLiteral(" Output file: %1, %2, %3")
+                    .arg(file, writeModeName(output->writeMode()), statusWord(output)));
+        if (output->hasWarnings())
+            logInfo(QStringLiteral("  Warning: %1").arg(output->warningsText(false)));
+    }
+    logInfo(QStringLiteral("Finished processing '%1' on %2")
+                .arg(path, localeDateTimeString(QDateTime::currentDateTime())));
+}
+
+int MainWindow::runExitCode() const
+{
+    // An exception that ended the program during the run has its own code.
+    if (const int fatal = app()->fatalExitCode())
+        return fatal;
+    // A script must be able to tell that an item failed.
+    return m_scene->nodesWithStatus(Node::Error).isEmpty() && !m_scene->lastRunFailed() ? 0 : 1;
+}
