@@ -1,4 +1,5 @@
 #include "tests/app/quarrowprocess.h"
+#include "tests/app/testdocuments.h"
 
 #include "app/commandline.h"
 #include "app/runlog.h"
@@ -224,8 +225,8 @@ void TestCommandLine::headlessPlatformIsChosenOnlyForCommandLineRuns()
 void TestCommandLine::run_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QStringList>("messages");
-    QTest::addColumn<QByteArray>("log"); // the file run.log after the run
+    QTest::addColumn<QStringList>("messages"); // %1 stands for the run's folder
+    QTest::addColumn<QByteArray>("log");       // the file run.log after the run
 
     const QString aborted = QStringLiteral("Aborted processing");
     const QString noDocument = QStringLiteral("No .transform file specified.");
@@ -245,6 +246,22 @@ void TestCommandLine::run_data()
     QTest::newRow("other suffix")
         << QStringList{"-cli", "notes.xml"}
         << QStringList{QStringLiteral("Unrecognized file suffix 'xml' in 'notes.xml'"), aborted} << QByteArray();
+    QTest::newRow("document that cannot be read")
+        << QStringList{"-cli", "empty.transform"}
+        << QStringList{QStringLiteral("Unable to open '%1/empty.transform': File '%1/empty.transform' is empty "
+                                      "(size=0)."),
+                       aborted}
+        << QByteArray();
+    QTest::newRow("alias value with two equals signs")
+        << QStringList{"-cli", "doc.transform", "-log", "run.log", "-file", "in=a=b.csv"}
+        << QStringList{QStringLiteral("Expected <alias>=<value> for in=a=b.csv argument"), aborted}
+        << QByteArray("Expected <alias>=<value> for in=a=b.csv argument\r\nAborted processing\r\n");
+    QTest::newRow("alias without equals sign")
+        << QStringList{"-cli", "doc.transform", "-file", "in"}
+        << QStringList{QStringLiteral("Expected <alias>=<value> for in argument"), aborted} << QByteArray();
+    QTest::newRow("alias that no item has")
+        << QStringList{"-cli", "doc.transform", "-file", "nobody=notes.xml"}
+        << QStringList{QStringLiteral("Alias 'nobody' not recognized"), aborted} << QByteArray();
 }
 
 void TestCommandLine::run()
@@ -254,14 +271,17 @@ void TestCommandLine::run()
     QFETCH(QByteArray, log);
 
     QuarrowProcess quarrow;
-    touch(quarrow.path(QStringLiteral("doc.transform")));
+    writeEmptyDocument(quarrow.path(QStringLiteral("doc.transform")));
+    touch(quarrow.path(QStringLiteral("empty.transform")));
     touch(quarrow.path(QStringLiteral("notes.xml")));
     QVERIFY(quarrow.run(arguments));
     QVERIFY(!quarrow.crashed());
+    for (QString &message : messages)
+        message = message.arg(quarrow.dir());
     QCOMPARE(quarrow.messages(), messages);
     QCOMPARE(quarrow.exitCode(), 255);
     QCOMPARE(quarrow.readFile(QStringLiteral("run.log")), log);
 }
 
-QTEST_GUILESS_MAIN(TestCommandLine)
+QTEST_MAIN(TestCommandLine)
 #include "tst_commandline.moc"
