@@ -37,6 +37,7 @@ public:
     QStringList infos;
     QStringList warnings;
     bool failed = false;
+    bool sourceOpened = false; // a file could be opened for reading
 
     // Fixed-width reads: the widths used (guessed or the user's) and the first raw
     // lines, for the manual widths editor.

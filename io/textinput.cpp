@@ -61,6 +61,7 @@ void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset
         report.fail(QStringLiteral("File '%1' could not be opened: %2").arg(report.location, file.errorString()));
         return;
     }
+    report.sourceOpened = true;
     if (!isTextInputSupported(fileType)) {
         report.fail(unsupportedInputMessage(fileType));
         return;

@@ -15,18 +15,17 @@
 using Rows = QList<QStringList>;
 
 namespace QTest {
-// Failed comparisons of tables print the rows.
+// Failed comparisons of tables print the rows that differ.
 template <>
-inline char *toString(const Rows &rows)
+inline char *toString(const QStringList &row)
 {
-    QStringList lines;
-    for (const QStringList &row : rows) {
-        QStringList cells;
-        for (const QString &cell : row)
-            cells.append(QLatin1Char('"') + QString(cell).replace(QLatin1Char('\n'), QLatin1String("\\n")) + QLatin1Char('"'));
-        lines.append(QLatin1Char('[') + cells.join(QLatin1String(", ")) + QLatin1Char(']'));
+    QStringList cells;
+    for (const QString &cell : row) {
+        QString shown = cell;
+        shown.replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'), QLatin1String("\\n"));
+        cells.append(QLatin1Char('"') + shown + QLatin1Char('"'));
     }
-    return qstrdup(lines.join(QLatin1Char(' ')).toUtf8().constData());
+    return qstrdup((QLatin1Char('[') + cells.join(QLatin1String(", ")) + QLatin1Char(']')).toUtf8().constData());
 }
 }
 
