@@ -249,12 +249,20 @@ void InputNode::read()
     timer.start();
     setProgressFraction(0.0);
 
-    if (isFile() && !m_location.isEmpty())
-        readFile();
-    else if (isClipboard() && !m_clipboardText.isEmpty())
-        readClipboard();
-    else
-        setStatus(UpToDate, false);
+    try {
+        if (isFile() && !m_location.isEmpty())
+            readFile();
+        else if (isClipboard() && !m_clipboardText.isEmpty())
+            readClipboard();
+        else
+            setStatus(UpToDate, false);
+    } catch (...) {
+        // The memory guard ends the run from a progress report; the node must not
+        // stay "processing", which would keep it from ever being read again.
+        m_dataset.clear();
+        setStatus(Error, true);
+        throw;
+    }
 
     if (m_headerMode != HeaderNone && m_headerMode != HeaderFirstRow)
         m_headerMode = guessHasHeader() ? HeaderFirstRow : HeaderNone;

@@ -34,6 +34,14 @@ public:
     QList<Node *> changed;
 };
 
+// An input whose progress reports end the run, as the memory guard does.
+class GuardedInput : public InputNode
+{
+public:
+    using InputNode::InputNode;
+    void onProcessed(double) override { throw std::runtime_error("over the memory limit"); }
+};
+
 namespace {
 InputNode *newFileInput(const QString &path, FileType type = FileTypeDelimited)
 {
@@ -82,6 +90,7 @@ private slots:
     void cloneCopiesEverything();
     void optionSummary();
     void watchReportsChanges();
+    void runEndedDuringRead();
 
 private:
     QString write(const QString &name, const QByteArray &content);
@@ -495,6 +504,18 @@ void TestInputNode::watchReportsChanges()
     write(QStringLiteral("w.csv"), "a,b,c\n");
     QVERIFY(!spy.wait(1500));
     input->setWatching(false);
+}
+
+void TestInputNode::runEndedDuringRead()
+{
+    // Big enough for progress reports.
+    const QString path = write(QStringLiteral("big.csv"), QByteArray(3 << 20, 'x').replace(100, 1, "\n"));
+    GuardedInput input(FileTypeDelimited, path, QString(), QString(), MetaInfoNotAdded, QString());
+    QVERIFY_EXCEPTION_THROWN(input.process(false, false), std::runtime_error);
+    QCOMPARE(input.status(), int(Node::Error));
+    QCOMPARE(Dataset::optimizeFor, 0);
+    // Read again at the next run.
+    QVERIFY_EXCEPTION_THROWN(input.process(false, false), std::runtime_error);
 }
 
 QTEST_MAIN(TestInputNode)
