@@ -34,10 +34,11 @@ Connection::~Connection() = default;
 
 void Connection::remove()
 {
-    if (m_startNode && m_endNode) {
+    // Detach from whichever node is set, so that none keeps a deleted connection.
+    if (m_startNode)
         m_startNode->removeConnection(this);
+    if (m_endNode)
         m_endNode->removeConnection(this);
-    }
     delete this;
 }
 

@@ -179,8 +179,9 @@ void TransformNode::process(bool processDownstream, bool batch)
     if (stopProcessingRequested)
         return;
     // Computed only when every input is up to date: a stale or failed input, wherever
-    // it stands in the list, holds the node back.
-    if (status() != UpToDate && inputsUpToDate())
+    // it stands in the list, holds the node back. A node already computing (asked
+    // again while the event loop runs) is left to finish.
+    if (status() != UpToDate && status() != Processing && inputsUpToDate())
         compute(batch);
     if (status() == UpToDate && processDownstream) {
         for (Node *down : downstreamNodes())
@@ -376,7 +377,7 @@ QList<TransformNode *> upstreamTransformNodes(const Node *node)
     return result;
 }
 
-QList<TransformNode *> downstreamTransformNodes(const Node *node, bool recursive)
+QList<TransformNode *> downstreamNodeList(const Node *node, bool recursive)
 {
     QList<TransformNode *> result;
     if (!node)
@@ -385,7 +386,7 @@ QList<TransformNode *> downstreamTransformNodes(const Node *node, bool recursive
         if (auto *transformNode = qobject_cast<TransformNode *>(down)) {
             result.append(transformNode);
             if (recursive)
-                result.append(downstreamTransformNodes(transformNode, true));
+                result.append(downstreamNodeList(transformNode, true));
         }
     }
     return result;

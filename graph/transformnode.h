@@ -84,4 +84,4 @@ QList<TransformNode *> upstreamTransformNodes(const Node *node);
 // The transform nodes fed by node, in connection order; with recursive the walk
 // goes on through each of them (a node reached twice is listed twice). The walk
 // follows transform nodes only.
-QList<TransformNode *> downstreamTransformNodes(const Node *node, bool recursive);
+QList<TransformNode *> downstreamNodeList(const Node *node, bool recursive);

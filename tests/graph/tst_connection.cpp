@@ -68,6 +68,13 @@ void TestConnection::registersWithBothNodes()
     QVERIFY(a->connections(Node::AllConnections).isEmpty());
     QVERIFY(b->connections(Node::AllConnections).isEmpty());
     QCOMPARE(d.scene.items().size(), 2);
+
+    // A connection missing one end still leaves the other.
+    auto *halfMade = new Connection(nullptr, b);
+    QCOMPARE(b->connections(Node::Incoming).size(), 1);
+    QVERIFY(b->upstreamNodes().isEmpty());
+    halfMade->remove();
+    QVERIFY(b->connections(Node::AllConnections).isEmpty());
 }
 
 void TestConnection::oneConnectionAtTheSameHeight()

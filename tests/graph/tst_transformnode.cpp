@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -39,6 +40,8 @@ public:
     Dataset execute(const QList<Node *> &inputs, bool *failed) override
     {
         ++executions;
+        if (during)
+            during();
         seen.clear();
         for (const Node *n : inputs)
             seen.append(n->objectName());
@@ -61,6 +64,7 @@ public:
     ParameterStates states;
     int executions = 0;
     QStringList seen;
+    std::function<void()> during; // run inside execute, as the event loop may
 };
 
 // A transform node named name with a fake transform taking minimum to maximum inputs.
@@ -137,6 +141,7 @@ private slots:
     void failedResultStopsTheCascade();
     void upToDateNodeIsNotExecutedAgain();
     void stopFlagReturnsAtOnce();
+    void askedAgainWhileComputing();
     void inputsTopToBottom();
     void removingAnInputClearsItsOptions();
     void signalsAndProgress();
@@ -360,6 +365,17 @@ void TestTransformNode::stopFlagReturnsAtOnce()
     QCOMPARE(u->status(), int(Node::Stale));
 }
 
+void TestTransformNode::askedAgainWhileComputing()
+{
+    Diagram d;
+    flow(d, "a>t");
+    TransformNode *t = at(d, "t");
+    fakeOf(t)->during = [t] { t->process(true, false); };
+    t->process(true, false);
+    QCOMPARE(executions(d, "t"), 1);
+    QCOMPARE(t->status(), int(Node::UpToDate));
+}
+
 void TestTransformNode::inputsTopToBottom()
 {
     Diagram d;
@@ -577,10 +593,10 @@ void TestTransformNode::transformNodeWalks()
     QCOMPARE(up.at(1)->objectName(), QString("t2"));
     QVERIFY(upstreamTransformNodes(d.node("t1")).isEmpty());
     QStringList deep;
-    for (const TransformNode *n : downstreamTransformNodes(d.node("a"), true))
+    for (const TransformNode *n : downstreamNodeList(d.node("a"), true))
         deep << n->objectName();
     QCOMPARE(deep, QStringList({"t1", "t2", "t3", "t3"}));
-    QCOMPARE(downstreamTransformNodes(d.node("t1"), false).size(), 2);
+    QCOMPARE(downstreamNodeList(d.node("t1"), false).size(), 2);
 }
 
 QTEST_MAIN(TestTransformNode)
