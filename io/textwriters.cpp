@@ -173,7 +173,7 @@ QString markdownLine(const QStringList &cells, const QVector<int> &widths, const
 {
     QString line;
     for (int c = 0; c < widths.size(); ++c) {
-        const QString cell = markdownCell(cells.at(c));
+        const QString cell = c < cells.size() ? markdownCell(cells.at(c)) : QString();
         line += Pipe;
         line += Space;
         line += cell;
@@ -274,7 +274,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     }
     for (int r = 0; r < rowCount; ++r) {
         const QStringList &cells = dataset.row(RowIndex(r));
-        for (int c = 0; c < columnCount; ++c)
+        for (int c = 0; c < qMin(columnCount, cells.size()); ++c)
             widths[c] = qMax(widths.at(c), markdownCell(cells.at(c)).size());
     }
 
