@@ -68,7 +68,7 @@ public:
     // A new node of the same kind with the same id, comment and options at the same
     // position; stale, without data or connections. The caller owns it.
     virtual Node *clone() const = 0;
-    // Empty here; the information texts fill it in.
+    // The canvas tool tip: toolTipHtml(true, detailed); empty for a preview node.
     virtual QString toolTip(bool detailed) const;
     virtual void setId(int id);
     virtual int id() const { return m_id; }
@@ -78,6 +78,13 @@ public:
     virtual void setCenterPos(const QPointF &p);
     virtual QString displayName() const = 0;
     virtual QString name() const { return displayName(); }
+    // "Input", "Transform", "Output" or "Note" by the item type.
+    virtual QString kindName() const;
+    // The log line of a node that ended processing.
+    virtual QString processedLogLine() const;
+    // The node's information rows as an HTML table; brief for the canvas tool tip,
+    // else the item pane's table.
+    virtual QString toolTipHtml(bool brief, bool detailed) const;
     virtual QString messageName() const { return displayName(); }
     virtual QString displayNameWithId() const;
     virtual QColor borderColor(bool active) const = 0;
@@ -108,6 +115,9 @@ public:
     virtual void setStatus(int status, bool propagate);
     virtual int status() const;
     virtual bool isProcessed() const { return m_status == UpToDate || m_status == Error; }
+    // "3 cols x 1,200 rows", and the compact form "3 cols x 1.2k rows".
+    virtual QString sizeText() const;
+    virtual QString shortSizeText() const;
     // Every direct upstream node is processed (up to date or in error).
     virtual bool inputsProcessed() const;
     // 0 a box with rounded corners, 1 the transform outline.
@@ -157,6 +167,9 @@ public:
     virtual bool canAddOutputConnection() const;
     // 0 without upstream nodes, else one more than the deepest upstream node.
     virtual int depth() const;
+    // Reports done / total of a task as a share of the range from..to, for every
+    // every-th item only.
+    virtual void reportProgress(qint64 done, qint64 total, qint64 every, double from, double to);
 
     virtual bool hasWarnings() const { return !m_warnings.isEmpty(); }
     virtual QString warningsText(bool dropEmpty) const;
@@ -171,7 +184,12 @@ public:
     virtual QString description() const = 0;
     virtual QString helpTopic() const = 0;
     virtual bool isDataNode() const { return true; }
+    // The bar above the node showing its share of the processing time.
+    virtual void showTimingBar(double fraction);
+    virtual void removeTimingBar();
     virtual qint64 processingTime() const { return m_processingTime; }
+    // The values of optionSummary(), in order (what find searches).
+    virtual QStringList optionValues() const;
     // Called by process() before the work, and by an upstream transform node once it
     // is up to date, so that stored option texts are parsed against fresh inputs.
     virtual void prepareProcessing() = 0;
@@ -179,7 +197,13 @@ public:
     // The places of the change marks at the right edge: 0 upper, 1 middle, 2 lower,
     // any other value the whole block.
     virtual QRectF bandRect(int which) const;
+    // Identity and table rows.
+    virtual InfoRows generalInfoRows(bool brief, bool detailed) const;
     virtual InfoRows specificInfoRows(bool brief, bool detailed) const = 0;
+    // Comment, messages and timing rows.
+    virtual InfoRows commentAndTimingInfoRows(bool brief, bool detailed) const;
+    // Location, access, size and times of a file.
+    virtual InfoRows fileInfoRows(const QString &path, bool readable, bool writable) const;
     virtual InfoRows optionSummary() const = 0;
     virtual QString resultSummary() const = 0;
 
@@ -207,7 +231,10 @@ signals:
     void processed(Node *node, double fraction);
 
 public slots:
-    // Progress of the work, 0.0 to 1.0.
+    // Progress of the work, 0.0 to 1.0: guards the process memory against the
+    // preference max_memory_usage (may throw MaxMemoryException), then shows the
+    // report unless it comes within 250 ms of the last one or moved less than 0.02
+    // (the start and the end are always shown).
     virtual void onProcessed(double fractionProcessed);
 
 protected:

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "graph/scenecolors.h"
+
+#include <QGraphicsScene>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class Colors;
+class Connection;
+class IONode;
+class Node;
+class NoteNode;
+class QGraphicsView;
+class Transform;
+class TransformNode;
+
+// The document's diagram: holds every node and connection as scene items (and owns
+// them), answers the queries the program asks about the diagram, copies itself for
+// undo snapshots and batch runs, and runs the nodes in diagram order.
+//
+// Runs: run() is the single entry point. The event loop turns during a run (progress,
+// the memory question), so a run may be asked for while one is going; it is then
+// not started inside the current one but queued, and one follow-up run starts when
+// the current one ends. A run processes each node at most once.
+class GraphScene : public QGraphicsScene, public SceneColors
+{
+    Q_OBJECT
+
+public:
+    explicit GraphScene(QObject *parent = nullptr);
+    ~GraphScene() override;
+
+    // Queries. Items are taken topmost first; selectedOnly keeps selected items only.
+    QList<Node *> nodes(bool selectedOnly = false) const;
+    // The input and output nodes are told apart by their item types.
+    QList<IONode *> inputNodes(bool selectedOnly = false) const;
+    QList<TransformNode *> transformNodes(bool selectedOnly = false) const;
+    QList<IONode *> outputNodes(bool selectedOnly = false) const;
+    QList<NoteNode *> noteNodes(bool selectedOnly = false) const;
+    QList<Connection *> connections(bool selectedOnly = false) const;
+    QList<Node *> nodesWithStatus(int status, bool selectedOnly = false) const;
+    // The nodes without upstream nodes, notes included.
+    QList<Node *> rootNodes() const;
+    // Exact, case-sensitive match; an empty alias finds the inputs without one.
+    QList<IONode *> inputNodesWithAlias(const QString &alias) const;
+    IONode *outputNodeById(int id) const;
+    // The most recently created file input (clipboard input when isFile is false).
+    IONode *lastInputNode(bool isFile) const;
+    // Whether an input reads the file at path (the main window warns before an
+    // output would write to it).
+    bool isInputLocation(const QString &path) const;
+    QList<Node *> collidingNodes(Node *node) const;
+    // The nodes a new connection from from may end at: a free input, no input from
+    // from yet, and not upstream of it (no cycle, no duplicate).
+    QList<Node *> connectionTargets(Node *from) const;
+    // Empty without nodes.
+    QRectF nodesBoundingRect() const;
+    // The view showing the scene; null for undo snapshots and batch copies.
+    QGraphicsView *graphView() const;
+    bool isConnecting() const { return m_connectionGuide != nullptr; }
+    // Exactly two selected nodes, both up to date.
+    bool canCompareDatasets() const;
+    // At least two selected nodes, all up to date.
+    bool canCompareHeaders() const;
+    bool snapToGrid() const { return m_snapToGrid; }
+    void setSnapToGrid(bool on) { m_snapToGrid = on; }
+    // The edit that produced this scene when it is held as an undo snapshot.
+    QString undoText() const { return m_undoText; }
+    void setUndoText(const QString &text) { m_undoText = text; }
+    // Not owned; null takes the application's colour theme.
+    void setColors(Colors *colors) { m_colors = colors; }
+
+    // Colours of the items: the scene's colour source, else the application's.
+    QColor color(int role, bool active) const override;
+    QColor selectionColor() const override;
+    int gradientEffect() const;
+
+    // A copy of the diagram: the same nodes (ids, options, positions; a transform
+    // node starts stale), the same connections, snap to grid; no undo text, colour
+    // source or connecting state; file watching off. The caller owns it.
+    GraphScene *clone() const;
+    // The same nodes (by id) at the same positions with equal state lists.
+    bool isSameAs(const GraphScene *other) const;
+    // File watching of the inputs off and on around swapping undo snapshots, without
+    // changing the nodes' watch option.
+    void setInputWatchersActive(bool active);
+    // The scene rectangle: the nodes' bounding rectangle grown by 45 on every side.
+    void updateSceneRect();
+
+    // Runs the diagram. mode 0 everything, 1 what changed (also the automatic run),
+    // 2 the selected items, 3 batch (everything). batch only silences the beep.
+    // Results are the nodes' statuses, tables and messages and the log lines.
+    void run(int mode, bool batch);
+    // run(1, false) when automatic running is on.
+    void autoRun();
+    bool isRunning() const { return m_running; }
+    // Command-line runs set it: the memory guard then never asks, it ends the run
+    // as failed. Batch runs are always unattended.
+    void setUnattended(bool on) { m_unattended = on; }
+    bool isUnattended() const { return m_unattended; }
+    // Whether the last run ended at the memory limit.
+    bool lastRunFailed() const { return m_lastRunFailed; }
+    // The progress denominator of the last run and the nodes that ended processing
+    // in it.
+    int itemsToProcess() const { return m_itemsToProcess; }
+    int itemsProcessed() const { return m_itemsProcessed; }
+
+signals:
+    void nodesAdded();
+    void nodesDeleted();
+    void nodePosChanged(Node *node);
+    void nodeDataChanged(Node *node);
+    void nodeParametersChanged(TransformNode *node);
+    void completedTransforms();
+    void fileOpen(const QString &path);
+    void showStatusBarMessage(const QString &message);
+    void showWarningMessage(const QString &message);
+    void showCriticalMessage(const QString &message);
+    void showTempMessage(const QString &message);
+    void showLogMessage(const QString &message);
+    void showProgress(int percent);
+    void allowUserInteraction(bool allowed);
+    void doubleClickNode();
+
+protected slots:
+    // An input whose watched file changed: stale with everything downstream, then
+    // the automatic run. During a run both wait until it has ended.
+    void onSourceChanged(Node *node);
+    void onProcessingStart(Node *node);
+    // Lets the event loop run, at most every 500 ms between a node's first and last
+    // report, so that Stop can be pressed.
+    void onProcessed(Node *node, double fractionProcessed);
+    void onProcessingEnd(Node *node);
+
+private:
+    void runOnce(int mode, bool batch);
+    // Marks the nodes stale that were asked for during the run, and tells whether
+    // the queued follow-up run should start.
+    bool takeFollowUp(int &mode, bool &batch);
+    void queueRun(int mode, bool batch);
+    void processSelected();
+    void processFromRoots(bool batch);
+    // Asks the node, then each node downstream of it, depth first in connection
+    // order; a node is computed at most once and cascades at most once.
+    void cascadeFrom(Node *root, bool batch);
+    void logRunSummary(qint64 elapsedMs);
+    void logStopped();
+    void addClonedNode(Node *node);
+
+    QGraphicsItem *m_connectionGuide = nullptr; // the guide while a connection is drawn
+    Node *m_connectFromNode = nullptr;
+    int m_itemsToProcess = 0;
+    int m_itemsProcessed = 0;
+    bool m_snapToGrid = true;
+    QString m_undoText;
+    Colors *m_colors = nullptr; // not owned
+    bool m_doubleClicked = false;
+
+    bool m_unattended = false;
+    bool m_running = false;
+    bool m_stopLogged = false;
+    bool m_lastRunFailed = false;
+    // The follow-up run asked for during a run: -1 none, else its mode.
+    int m_followUpMode = -1;
+    bool m_followUpBatch = false;
+    // Inputs whose files changed during a run; made stale when it has ended.
+    QList<QPointer<Node>> m_changedDuringRun;
+    // Nodes that ended processing in this run, and nodes that have cascaded.
+    QSet<Node *> m_processedInRun;
+    QSet<Node *> m_cascadedInRun;
+};
+
+// Selection rules of the actions, from the numbers of selected items by kind.
+// Adding an output needs exactly one input or transform and no output.
+bool canAddOutput(int inputs, int transforms, int outputs);
+// A transform applies to the selected inputs and transforms when their number fits
+// its inputs, or to one selected connection alone (it is inserted into it).
+bool canApplyTransform(const Transform *transform, int inputs, int transforms, int outputs, int notes,
+                       int connections);
