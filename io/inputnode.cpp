@@ -492,6 +492,8 @@ InfoRows InputNode::specificInfoRows(bool brief, bool withOptions) const
         if (isClipboard())
             rows.append(optionRow(QStringLiteral("Size"),
                                   QStringLiteral("%1 characters").arg(intToString(m_clipboardText.size(), true))));
+        else
+            rows += fileInfoRows(location(false), true, false);
     }
     if (withOptions)
         rows += optionSummary();
