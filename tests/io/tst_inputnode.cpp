@@ -494,6 +494,16 @@ void TestInputNode::watchReportsChanges()
     scene.run(0, false);
     QCOMPARE(input->dataset()->columnCount(), 2);
 
+    // An undo snapshot of the scene keeps the option but watches nothing.
+    std::unique_ptr<GraphScene> copy(scene.clone());
+    auto *copied = qobject_cast<InputNode *>(copy->inputNodes().first());
+    QVERIFY(copied && copied->isWatching());
+    QSignalSpy copySpy(copied, &InputNode::sourceChanged);
+    write(QStringLiteral("w.csv"), "a,b,c,d\n");
+    QVERIFY(spy.wait(5000));
+    QTest::qWait(300);
+    QCOMPARE(copySpy.count(), 0);
+
     // Suspended, a change goes unnoticed; the option stays on.
     input->setWatcherActive(false);
     QVERIFY(input->isWatching());
