@@ -30,8 +30,8 @@ void writeData(const QString &path, int rowCount)
     QRandomGenerator random(7);
     static const char *const cities[] = {"London", "Paris", "New York", "Berlin", "Zürich", "São Paulo",
                                          "Tokyo", "Madrid"};
-    static const char *const comments[] = {"\"said \"\"hello\"\", then left\"", "\"two\r\nlines\"",
-                                           "plain comment text", "\"Smith, J.\""};
+    static const char *const comments[] = {"\"said \"\"hello\"\", then left the room\"", "\"two\r\nlines of text\"",
+                                           "plain comment text without quotes", "\"Smith, J. and partners\""};
     QByteArray out;
     out.reserve(1 << 20);
     out += "id,name,city,amount,date,flag,code,comment,count,ratio\r\n";

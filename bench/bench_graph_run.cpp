@@ -6,6 +6,7 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
+#include "tests/graph/nodestub.h"
 #include "transforms/framework/transform.h"
 
 #include <QApplication>
@@ -53,18 +54,12 @@ public:
 bool PassThrough::s_copyRows = true;
 
 // An input holding its table in memory: processing hands the table on.
-class TableNode : public Node
+class TableNode : public NodeStub<Node>
 {
 public:
     explicit TableNode(const Dataset &table) : m_table(table) {}
 
-    Node *clone() const override { return new TableNode(m_table); }
-    QString displayName() const override { return QStringLiteral("Table"); }
-    QColor borderColor(bool) const override { return Qt::black; }
-    QColor boxColor(bool) const override { return Qt::white; }
-    QColor textColor(bool) const override { return Qt::black; }
     int maxInputs() const override { return 0; }
-    int maxOutputs() const override { return UnlimitedInputs; }
     void process(bool processDownstream, bool batch) override
     {
         if (stopProcessingRequested)
@@ -83,13 +78,6 @@ public:
                 down->process(true, batch);
         }
     }
-    QString description() const override { return QString(); }
-    QString helpTopic() const override { return QString(); }
-    void prepareProcessing() override {}
-    InfoRows specificInfoRows(bool, bool) const override { return {}; }
-    InfoRows optionSummary() const override { return {}; }
-    QString resultSummary() const override { return QString(); }
-    int type() const override { return InputNodeType; }
 
 private:
     Dataset m_table;

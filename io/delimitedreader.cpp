@@ -56,6 +56,17 @@ private:
             m_buffer.append(m_data + m_sliceBegin, m_sliceEnd - m_sliceBegin);
         m_sliceBegin = -1;
     }
+    // Everything from begin up to the next quote belongs to a quoted value, line
+    // breaks and delimiters included; returns where the run ends.
+    int appendQuotedRun(const QChar *data, int begin, int size)
+    {
+        int end = begin + 1;
+        while (end < size && data[end] != Quote)
+            ++end;
+        append(begin, end);
+        m_state = Quoted;
+        return end;
+    }
     bool valueIsEmpty() const { return m_buffer.isEmpty() && (m_sliceBegin < 0 || m_sliceEnd == m_sliceBegin); }
     void clearValue()
     {
@@ -125,19 +136,13 @@ void QuotedParser::feed(const QChar *data, int size)
     while (i < size) {
         const QChar c = data[i];
         if (m_state == OpeningQuote || m_state == Quoted) {
-            // Everything up to the next quote belongs to the value, line breaks and
-            // delimiters included. (A quote delimiter never gets here.)
+            // (A quote delimiter never gets here.)
             if (c == Quote) {
                 m_state = QuoteInQuoted;
                 ++i;
                 continue;
             }
-            int end = i + 1;
-            while (end < size && data[end] != Quote)
-                ++end;
-            append(i, end);
-            m_state = Quoted;
-            i = end;
+            i = appendQuotedRun(data, i, size);
             continue;
         }
 
@@ -172,12 +177,7 @@ void QuotedParser::feed(const QChar *data, int size)
             endRecord();
         } else if (m_state == QuoteInQuoted) {
             // Text after a closing quote is quoted again up to the next quote.
-            int end = i + 1;
-            while (end < size && data[end] != Quote)
-                ++end;
-            append(i, end);
-            m_state = Quoted;
-            i = end;
+            i = appendQuotedRun(data, i, size);
         } else {
             // An unquoted value runs to the next delimiter or line end; quotes in it
             // are ordinary characters.
@@ -285,25 +285,16 @@ void parseUnquotedDelimited(TextSource &source, QChar delimiter, const TextReadO
                             ReadReport &report)
 {
     dataset.clear();
-    source.rewind();
     RowIntake intake(dataset, options.trimWhitespace, options.simplifyWhitespace, options.ignoreEmptyRows);
-    LineSplitter lines;
     qint64 lineNumber = 0;
     QStringList row;
-    const auto onPiece = [&](const QChar *data, int size) {
+    forEachLinePiece(source, report, [&](const QChar *data, int size) {
         if (lineNumber++ < options.ignoredRows)
             return;
         row.reserve(intake.columnCount());
         splitPiece(data, size, delimiter, options.ignoreRepeatedDelimiters, intake, row);
         intake.addRow(row);
-    };
-    ProgressThrottle progress(report, SourceProgressStep);
-    QString chunk;
-    while (source.readChunk(chunk)) {
-        lines.feed(chunk.constData(), chunk.size(), onPiece);
-        progress.update(source.position(), source.size());
-    }
-    lines.finish(onPiece);
+    });
     intake.reportEmptyRows(report, true);
     intake.reportRaggedRows(report, options.ignoredRows);
 }

@@ -175,20 +175,14 @@ void parseFixedWidth(const QStringList &lines, const TextReadOptions &options, D
 void readFixedWidthText(TextSource &source, const TextReadOptions &options, Dataset &dataset, ReadReport &report)
 {
     try {
-        source.rewind();
         QStringList lines;
         int emptyLines = 0;
-        LineSplitter splitter;
-        const auto onPiece = [&](const QChar *data, int size) {
+        forEachLinePiece(source, report, [&](const QChar *data, int size) {
             if (size == 0 && options.ignoreEmptyRows)
                 ++emptyLines;
             else
                 lines.append(QString(data, size));
-        };
-        QString chunk;
-        while (source.readChunk(chunk))
-            splitter.feed(chunk.constData(), chunk.size(), onPiece);
-        splitter.finish(onPiece);
+        });
 
         parseFixedWidth(lines, options, dataset, report);
         if (emptyLines > 0)

@@ -2,13 +2,13 @@
 
 #include "core/numbertext.h"
 #include "core/paths.h"
+#include "core/ui/uihelpers.h"
 #include "graph/scenecolors.h"
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"
 #include "panes/metainfovariables.h"
 #include "settings/settings.h"
-#include "core/ui/uihelpers.h"
 #include "transforms/framework/options.h"
 
 #include <QCryptographicHash>
@@ -249,12 +249,20 @@ void InputNode::read()
     timer.start();
     setProgressFraction(0.0);
 
-    if (isFile() && !m_location.isEmpty())
-        readFile();
-    else if (isClipboard() && !m_clipboardText.isEmpty())
-        readClipboard();
-    else
-        setStatus(UpToDate, false);
+    try {
+        if (isFile() && !m_location.isEmpty())
+            readFile();
+        else if (isClipboard() && !m_clipboardText.isEmpty())
+            readClipboard();
+        else
+            setStatus(UpToDate, false);
+    } catch (...) {
+        // The memory guard ends the run from a progress report; the node must not
+        // stay "processing", which would keep it from ever being read again.
+        m_dataset.clear();
+        setStatus(Error, true);
+        throw;
+    }
 
     if (m_headerMode != HeaderNone && m_headerMode != HeaderFirstRow)
         m_headerMode = guessHasHeader() ? HeaderFirstRow : HeaderNone;
@@ -484,6 +492,8 @@ InfoRows InputNode::specificInfoRows(bool brief, bool withOptions) const
         if (isClipboard())
             rows.append(optionRow(QStringLiteral("Size"),
                                   QStringLiteral("%1 characters").arg(intToString(m_clipboardText.size(), true))));
+        else
+            rows += fileInfoRows(location(false), true, false);
     }
     if (withOptions)
         rows += optionSummary();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "io/readreport.h"
+#include "io/textsource.h"
+
 #include <QString>
 
 // Cuts decoded text, chunk by chunk, into line pieces. A line ends at a line feed,
@@ -56,3 +59,18 @@ private:
 
     QString m_carry;
 };
+
+// Every line piece of the source from its start, with progress reports on the way.
+template <typename OnPiece>
+void forEachLinePiece(TextSource &source, const ReadReport &report, OnPiece &&onPiece)
+{
+    source.rewind();
+    LineSplitter lines;
+    ProgressThrottle progress(report, SourceProgressStep);
+    QString chunk;
+    while (source.readChunk(chunk)) {
+        lines.feed(chunk.constData(), chunk.size(), onPiece);
+        progress.update(source.position(), source.size());
+    }
+    lines.finish(onPiece);
+}

@@ -20,7 +20,10 @@ RowIntake::RowIntake(Dataset &dataset, bool trimWhitespace, bool simplifyWhitesp
 
 RowIntake::~RowIntake()
 {
-    Dataset::optimizeFor = m_savedOptimizeFor;
+    // Unless the preference was changed meanwhile (the event loop runs during
+    // progress reports).
+    if (Dataset::optimizeFor == 1)
+        Dataset::optimizeFor = m_savedOptimizeFor;
 }
 
 void RowIntake::appendCell(QStringList &row, const QChar *data, int size)

@@ -100,24 +100,15 @@ void readPlainText(TextSource &source, const TextReadOptions &options, Dataset &
 {
     try {
         dataset.clear();
-        source.rewind();
         RowIntake intake(dataset, options.trimWhitespace, options.simplifyWhitespace, options.ignoreEmptyRows);
-        LineSplitter lines;
         qint64 lineNumber = 0;
         QStringList row;
-        const auto onPiece = [&](const QChar *data, int size) {
+        forEachLinePiece(source, report, [&](const QChar *data, int size) {
             if (lineNumber++ < options.ignoredRows)
                 return;
             intake.appendCell(row, data, size);
             intake.addRowUncounted(row);
-        };
-        ProgressThrottle progress(report, SourceProgressStep);
-        QString chunk;
-        while (source.readChunk(chunk)) {
-            lines.feed(chunk.constData(), chunk.size(), onPiece);
-            progress.update(source.position(), source.size());
-        }
-        lines.finish(onPiece);
+        });
         intake.reportEmptyRows(report, true);
     } catch (const std::bad_alloc &) {
         dataset.clear();
