@@ -5,6 +5,7 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "graph/connection.h"
+#include "graph/cursorscope.h"
 #include "graph/ionode.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
@@ -19,7 +20,6 @@
 #include "transforms/framework/transform.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QGraphicsView>
@@ -43,28 +43,6 @@ void letEventLoopRun()
     QCoreApplication::processEvents();
 }
 
-// The wait cursor for the length of a run; nests with other users of the override
-// cursor.
-class WaitCursorScope
-{
-public:
-    WaitCursorScope() : m_set(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_set)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~WaitCursorScope()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    WaitCursorScope(const WaitCursorScope &) = delete;
-    WaitCursorScope &operator=(const WaitCursorScope &) = delete;
-
-private:
-    bool m_set;
-};
-
 // Sets the flag for a scope; an exception leaving the run still clears it.
 class FlagScope
 {
@@ -82,6 +60,18 @@ Node *nodeOf(QGraphicsItem *item)
 {
     QGraphicsObject *object = item->toGraphicsObject();
     return object ? qobject_cast<Node *>(object) : nullptr;
+}
+
+// What cast makes of each node, nulls left out, in list order.
+template <class Kind, class Cast>
+QList<Kind *> nodesOf(const QList<Node *> &nodes, Cast cast)
+{
+    QList<Kind *> result;
+    for (Node *node : nodes) {
+        if (Kind *kind = cast(node))
+            result.append(kind);
+    }
+    return result;
 }
 
 // How much of the diagram a run covers: a queued request that covers more wins.
@@ -154,42 +144,26 @@ QList<Node *> GraphScene::nodes(bool selectedOnly) const
 
 QList<IONode *> GraphScene::inputNodes(bool selectedOnly) const
 {
-    QList<IONode *> result;
-    for (Node *node : nodes(selectedOnly)) {
-        if (node->type() == InputNodeType)
-            result.append(static_cast<IONode *>(node));
-    }
-    return result;
+    return nodesOf<IONode>(nodes(selectedOnly), [](Node *node) {
+        return node->type() == InputNodeType ? static_cast<IONode *>(node) : nullptr;
+    });
 }
 
 QList<TransformNode *> GraphScene::transformNodes(bool selectedOnly) const
 {
-    QList<TransformNode *> result;
-    for (Node *node : nodes(selectedOnly)) {
-        if (auto *transformNode = qobject_cast<TransformNode *>(node))
-            result.append(transformNode);
-    }
-    return result;
+    return nodesOf<TransformNode>(nodes(selectedOnly), [](Node *node) { return qobject_cast<TransformNode *>(node); });
 }
 
 QList<IONode *> GraphScene::outputNodes(bool selectedOnly) const
 {
-    QList<IONode *> result;
-    for (Node *node : nodes(selectedOnly)) {
-        if (node->type() == OutputNodeType)
-            result.append(static_cast<IONode *>(node));
-    }
-    return result;
+    return nodesOf<IONode>(nodes(selectedOnly), [](Node *node) {
+        return node->type() == OutputNodeType ? static_cast<IONode *>(node) : nullptr;
+    });
 }
 
 QList<NoteNode *> GraphScene::noteNodes(bool selectedOnly) const
 {
-    QList<NoteNode *> result;
-    for (Node *node : nodes(selectedOnly)) {
-        if (auto *note = qobject_cast<NoteNode *>(node))
-            result.append(note);
-    }
-    return result;
+    return nodesOf<NoteNode>(nodes(selectedOnly), [](Node *node) { return qobject_cast<NoteNode *>(node); });
 }
 
 QList<Connection *> GraphScene::connections(bool selectedOnly) const
@@ -207,22 +181,13 @@ QList<Connection *> GraphScene::connections(bool selectedOnly) const
 
 QList<Node *> GraphScene::nodesWithStatus(int status, bool selectedOnly) const
 {
-    QList<Node *> result;
-    for (Node *node : nodes(selectedOnly)) {
-        if (node->status() == status)
-            result.append(node);
-    }
-    return result;
+    return nodesOf<Node>(nodes(selectedOnly),
+                         [status](Node *node) { return node->status() == status ? node : nullptr; });
 }
 
 QList<Node *> GraphScene::rootNodes() const
 {
-    QList<Node *> result;
-    for (Node *node : nodes(false)) {
-        if (node->upstreamNodes().isEmpty())
-            result.append(node);
-    }
-    return result;
+    return nodesOf<Node>(nodes(false), [](Node *node) { return node->upstreamNodes().isEmpty() ? node : nullptr; });
 }
 
 QList<IONode *> GraphScene::inputNodesWithAlias(const QString &alias) const
@@ -486,7 +451,8 @@ void GraphScene::runOnce(int mode, bool batch)
         unattended.emplace();
 
     emit allowUserInteraction(false);
-    WaitCursorScope waitCursor;
+    // The wait cursor of the reusable widgets replaces this one when it exists.
+    CursorScope waitCursor(Qt::WaitCursor);
     letEventLoopRun();
     emit showLogMessage(
         QStringLiteral("Started run at: %1").arg(QDateTime::currentDateTime().toString(Qt::TextDate)));

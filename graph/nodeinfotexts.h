@@ -16,6 +16,6 @@ QString compactNumber(qint64 value, int base);
 // empty for any other; withAccelerator puts "&" in front (menu texts).
 QString itemTypeName(int itemType, bool withAccelerator);
 
-// "File created by Quarrow v2.0.0 at 2024-05-01 Wed May 1 10:00:00 2024.": the
+// "File created by Quarrow v2.0.0 at 2024-05-01 10:00:00.": the
 // comment line that exported data carries.
 QString fileCreatedComment();

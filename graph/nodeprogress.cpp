@@ -1,15 +1,14 @@
 #include "graph/nodeprogress.h"
 
 #include "core/systeminfo.h"
+#include "graph/cursorscope.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/timingbar.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
-#include <QCursor>
 #include <QDateTime>
-#include <QGuiApplication>
 
 namespace {
 
@@ -27,27 +26,6 @@ double maximumMemoryGiB()
     const Settings *store = settings();
     return store ? store->maxMemoryUsage() : 4.0;
 }
-
-// The arrow cursor while the memory question is asked, not the run's wait cursor.
-class ArrowCursor
-{
-public:
-    ArrowCursor() : m_set(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (m_set)
-            QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    }
-    ~ArrowCursor()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    ArrowCursor(const ArrowCursor &) = delete;
-    ArrowCursor &operator=(const ArrowCursor &) = delete;
-
-private:
-    bool m_set;
-};
 
 } // namespace
 
@@ -106,7 +84,8 @@ void Node::onProcessed(double fractionProcessed)
         if (memoryGuardAsksUser()) {
             bool goOn = false;
             {
-                ArrowCursor arrow;
+                // Not the run's wait cursor while the user is asked.
+                CursorScope arrow(Qt::ArrowCursor);
                 goOn = g_memoryPrompt(processMemoryInGiB(), maximumMemoryGiB());
             }
             if (!goOn)

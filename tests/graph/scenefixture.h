@@ -39,6 +39,7 @@ public:
         copy->setAlias(alias());
         copy->setComment(comment());
         copy->setLocation(m_location, m_worksheet);
+        copy->setMedium(m_medium);
         copy->setPos(pos());
         return copy;
     }
@@ -193,12 +194,14 @@ public:
         return d;
     }
 
-    // "a2 t0 ..." by name.
+    // "a2 t0 ..." : every named node's name and status, by name.
     QString statuses() const
     {
         QStringList list;
-        for (auto it = m_nodes.constBegin(); it != m_nodes.constEnd(); ++it)
-            list.append(it.key() + QString::number(it.value()->status()));
+        for (const Node *n : scene.nodes()) {
+            if (!n->objectName().isEmpty())
+                list.append(n->objectName() + QString::number(n->status()));
+        }
         list.sort();
         return list.join(QLatin1Char(' '));
     }
