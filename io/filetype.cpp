@@ -1,5 +1,8 @@
 #include "io/filetype.h"
 
+#include "core/paths.h"
+#include "transforms/framework/options.h"
+
 namespace {
 QString defaultExtension(FileType type)
 {
@@ -49,6 +52,13 @@ QString fileTypeName(int type)
     if (uint(type) >= uint(FileTypeNone))
         return QString();
     return QString::fromLatin1(names[type]);
+}
+
+QString defaultFileExtension(int type)
+{
+    if (uint(type) >= uint(FileTypeNone))
+        return QString();
+    return defaultExtension(FileType(type));
 }
 
 QMap<QString, int> defaultInputExtensionTypes()
@@ -107,4 +117,75 @@ bool fileTypeSupportsComment(int type)
     default:
         return true;
     }
+}
+
+int detectTextFileType(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return FileTypeDelimited;
+    const auto wrappedIn = [&trimmed](QChar open, QChar close) {
+        return trimmed.startsWith(open) && trimmed.endsWith(close);
+    };
+    if (wrappedIn(QLatin1Char('['), QLatin1Char(']')) || wrappedIn(QLatin1Char('{'), QLatin1Char('}')))
+        return FileTypeJson;
+    if (wrappedIn(QLatin1Char('<'), QLatin1Char('>')))
+        return FileTypeXml;
+    if (trimmed.startsWith(QLatin1String("BEGIN:VCARD")) && trimmed.endsWith(QLatin1String("END:VCARD")))
+        return FileTypeVCard;
+    if (text.size() <= 100)
+        return FileTypeDelimited;
+
+    // Judge a sample from the middle, away from titles and trailing notes.
+    constexpr int SampleSize = 1000;
+    const int start = text.size() <= SampleSize ? 0 : (text.size() - SampleSize) / 2;
+    const QStringView sample = QStringView(text).mid(start, qMin(SampleSize, text.size()));
+
+    int delimiterCount = 0;
+    for (const int delimiter : delimiterValues(false, false, false)) {
+        const QChar c = delimiterChar(delimiter, QChar());
+        int count = 0;
+        for (const QChar s : sample)
+            count += s == c;
+        delimiterCount = qMax(delimiterCount, count);
+    }
+
+    int spaceCount = 0;
+    int runCount = 0;
+    int run = 0;
+    for (const QChar s : sample) {
+        if (s == QLatin1Char(' ')) {
+            ++spaceCount;
+            ++run;
+            continue;
+        }
+        if (run >= 3)
+            ++runCount;
+        run = 0;
+    }
+    if (run >= 3)
+        ++runCount;
+
+    if (runCount >= 2 && spaceCount >= 3 * delimiterCount)
+        return FileTypeFixedWidth;
+    if (sample.size() * 0.025 > delimiterCount)
+        return FileTypePlainText;
+    return FileTypeDelimited;
+}
+
+namespace {
+bool extensionStartsWithT(const QString &path)
+{
+    return fileExtension(path).startsWith(QLatin1Char('t'));
+}
+}
+
+int defaultDelimiterForPath(const QString &path)
+{
+    return extensionStartsWithT(path) ? DelimiterTab : DelimiterComma;
+}
+
+int defaultQuotingForPath(const QString &path)
+{
+    return extensionStartsWithT(path) ? OutputQuotingNever : OutputQuotingAsNeeded;
 }

@@ -22,6 +22,8 @@ enum FileType : int {
 
 // Display name; empty for a value that is not a file type.
 QString fileTypeName(int type);
+// Extension without dot, e.g. "csv"; empty for a value that is not a file type.
+QString defaultFileExtension(int type);
 
 // Built-in maps from extension (lower case, no dot) to file type, used while the
 // stored maps are empty.
@@ -37,3 +39,12 @@ bool isExcelFileType(int type);
 bool fileTypeSupportsHeader(int type);
 // Whether files of the type can carry a comment (XML, YAML, HTML, Markdown).
 bool fileTypeSupportsComment(int type);
+
+// The type a piece of text (clipboard text, or a document input without a stored
+// type) looks like: Delimited text, Fixed width, JSON, XML, vCard or Plain text.
+int detectTextFileType(const QString &text);
+
+// Defaults that follow from a path's extension: an extension starting with "t"
+// (tsv, tab, txt) gives Tab and quoting Never, any other Comma and As needed.
+int defaultDelimiterForPath(const QString &path);
+int defaultQuotingForPath(const QString &path);

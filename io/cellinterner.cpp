@@ -1,0 +1,93 @@
+#include "io/cellinterner.h"
+
+#include <QHash>
+#include <QStringView>
+
+#include <cstring>
+
+namespace {
+constexpr int InitialSlots = 64;
+// After this many values a column is judged, and again after each further stretch.
+constexpr qint64 JudgeEvery = 1 << 16;
+// Pooling goes on while at least one value in ten repeats.
+constexpr double MaxDistinctShare = 0.9;
+
+// qHash spreads similar texts (1, 2, 3 ...) poorly over its low bits, which the
+// table indexes by; a final mix spreads them.
+uint mixedHash(const QChar *data, int size)
+{
+    uint h = qHash(QStringView(data, size));
+    h ^= h >> 16;
+    h *= 0x85ebca6bU;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35U;
+    h ^= h >> 16;
+    return h;
+}
+}
+
+QString CellInterner::intern(int column, const QChar *data, int size)
+{
+    if (size <= 0)
+        return QString();
+    if (column >= m_pools.size())
+        m_pools.resize(column + 1);
+    return find(m_pools[column], mixedHash(data, size), data, size, nullptr);
+}
+
+QString CellInterner::intern(int column, const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    if (column >= m_pools.size())
+        m_pools.resize(column + 1);
+    return find(m_pools[column], mixedHash(text.constData(), text.size()), text.constData(), text.size(), &text);
+}
+
+QString CellInterner::find(Pool &pool, uint hash, const QChar *data, int size, const QString *made)
+{
+    if (pool.off)
+        return made ? *made : QString(data, size);
+    if (++pool.seen % JudgeEvery == 0 && pool.count > MaxDistinctShare * pool.seen) {
+        pool.off = true;
+        pool.entries = QVector<Slot>();
+        pool.count = 0;
+        return made ? *made : QString(data, size);
+    }
+    if (pool.entries.isEmpty())
+        pool.entries.resize(InitialSlots);
+    const int mask = pool.entries.size() - 1;
+    Slot *entries = pool.entries.data();
+    for (int i = int(hash) & mask;; i = (i + 1) & mask) {
+        Slot &slot = entries[i];
+        if (slot.text.isNull()) {
+            slot.hash = hash;
+            slot.text = made ? *made : QString(data, size);
+            QString text = slot.text;
+            if (++pool.count * 2 > pool.entries.size())
+                grow(pool);
+            return text;
+        }
+        if (slot.hash == hash && slot.text.size() == size
+            && std::memcmp(slot.text.constData(), data, size_t(size) * sizeof(QChar)) == 0)
+            return slot.text;
+    }
+}
+
+void CellInterner::grow(Pool &pool)
+{
+    QVector<Slot> old;
+    old.swap(pool.entries);
+    pool.entries.resize(old.size() * 2);
+    const int mask = pool.entries.size() - 1;
+    Slot *entries = pool.entries.data();
+    for (Slot &slot : old) {
+        if (slot.text.isNull())
+            continue;
+        int i = int(slot.hash) & mask;
+        while (!entries[i].text.isNull())
+            i = (i + 1) & mask;
+        entries[i].hash = slot.hash;
+        entries[i].text = std::move(slot.text);
+    }
+}

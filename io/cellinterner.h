@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// One shared copy of every distinct cell text of a column while a table is read,
+// found by the characters themselves, so that a repeated value costs neither an
+// allocation nor a string made only to be dropped. An open-addressing table per
+// column, released with the interner.
+//
+// A column whose values hardly repeat (an id, an amount) gains nothing from a
+// pool but pays for it in time and memory, so a column found nearly all distinct
+// after a first stretch of values is no longer pooled: its cells are plain copies.
+class CellInterner
+{
+public:
+    // The pooled text equal to the characters; made and pooled when new. An empty
+    // text gives a null string.
+    QString intern(int column, const QChar *data, int size);
+    // The pooled text equal to text; text itself is pooled when new.
+    QString intern(int column, const QString &text);
+
+private:
+    struct Slot
+    {
+        uint hash = 0;
+        QString text; // null marks a free slot
+    };
+    struct Pool
+    {
+        QVector<Slot> entries; // a power of two in size, at most half full
+        int count = 0; // distinct texts pooled
+        qint64 seen = 0; // texts looked up
+        bool off = false; // pooling given up
+    };
+
+    QString find(Pool &pool, uint hash, const QChar *data, int size, const QString *made);
+    static void grow(Pool &pool);
+
+    QVector<Pool> m_pools;
+};

@@ -1,0 +1,113 @@
+#include "io/rowintake.h"
+
+#include "core/dataset.h"
+#include "core/numbertext.h"
+#include "core/texthelpers.h"
+#include "io/readreport.h"
+
+#include <algorithm>
+
+RowIntake::RowIntake(Dataset &dataset, bool trimWhitespace, bool simplifyWhitespace, bool ignoreEmptyRows)
+    : m_dataset(dataset),
+      m_savedOptimizeFor(Dataset::optimizeFor),
+      m_intern(Dataset::optimizeFor == 0),
+      m_trim(trimWhitespace),
+      m_simplify(simplifyWhitespace),
+      m_ignoreEmptyRows(ignoreEmptyRows)
+{
+    Dataset::optimizeFor = 1;
+}
+
+RowIntake::~RowIntake()
+{
+    // Unless the preference was changed meanwhile (the event loop runs during
+    // progress reports).
+    if (Dataset::optimizeFor == 1)
+        Dataset::optimizeFor = m_savedOptimizeFor;
+}
+
+void RowIntake::appendCell(QStringList &row, const QChar *data, int size)
+{
+    // QList has no moving append: append a null string and move the cell into it,
+    // which spares two atomic reference counts per cell.
+    row.append(QString());
+    row.last() = makeCell(row.size() - 1, data, size);
+}
+
+QString RowIntake::makeCell(int column, const QChar *data, int size)
+{
+    if (m_trim) {
+        while (size > 0 && data->isSpace()) {
+            ++data;
+            --size;
+        }
+        while (size > 0 && data[size - 1].isSpace())
+            --size;
+    }
+    if (size <= 0)
+        return QString();
+    if (m_simplify && std::any_of(data, data + size, [](QChar c) { return c.isSpace() && c != QLatin1Char(' '); })) {
+        QString cell(data, size);
+        whitespaceToSpaces(cell);
+        return m_intern ? m_interner.intern(column, cell) : cell;
+    }
+    return m_intern ? m_interner.intern(column, data, size) : QString(data, size);
+}
+
+void RowIntake::addRow(QStringList &row)
+{
+    const qint64 length = row.size();
+    // Most rows have the length of the one before.
+    if (length != m_lastLength) {
+        m_lastCount = m_rowsPerLength.find(length);
+        if (m_lastCount == m_rowsPerLength.end()) {
+            m_lastCount = m_rowsPerLength.insert(length, 0);
+            m_firstRowOfLength.insert(length, m_rowsCounted);
+        }
+        m_lastLength = length;
+    }
+    ++*m_lastCount;
+    ++m_rowsCounted;
+    addRowUncounted(row);
+}
+
+void RowIntake::addRowUncounted(QStringList &row)
+{
+    if (m_ignoreEmptyRows && isEmptyRow(row)) {
+        ++m_emptyRows;
+        row.clear();
+        return;
+    }
+    m_dataset.addParsedRow(row, false, false, false);
+    row.clear();
+}
+
+int RowIntake::columnCount() const
+{
+    return m_dataset.columnCount();
+}
+
+void RowIntake::reportEmptyRows(ReadReport &report, bool localeCount) const
+{
+    if (m_emptyRows > 0)
+        report.infos.append(QStringLiteral("%1 empty row(s) ignored")
+                                .arg(localeCount ? intToString(m_emptyRows, true) : QString::number(m_emptyRows)));
+}
+
+void RowIntake::reportRaggedRows(ReadReport &report, int ignoredRows) const
+{
+    if (m_rowsPerLength.size() < 2)
+        return;
+    report.warnings.append(QStringLiteral("Number of values per row vary:"));
+    for (auto it = m_rowsPerLength.cbegin(); it != m_rowsPerLength.cend(); ++it) {
+        const qint64 length = it.key();
+        const qint64 rows = it.value();
+        const qint64 firstRow = qint64(qMax(ignoredRows, 0)) + 1 + m_firstRowOfLength.value(length);
+        report.warnings.append(QStringLiteral("%1 input %2 %3 %4: E.g. input row %5")
+                                   .arg(rows)
+                                   .arg(rows == 1 ? QStringLiteral("row has") : QStringLiteral("rows have"))
+                                   .arg(length)
+                                   .arg(length == 1 ? QStringLiteral("value") : QStringLiteral("values"))
+                                   .arg(firstRow));
+    }
+}

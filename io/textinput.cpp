@@ -1,0 +1,134 @@
+#include "io/textinput.h"
+
+#include "core/dataset.h"
+#include "core/datetext.h"
+#include "core/numbertext.h"
+#include "core/texthelpers.h"
+#include "io/delimitedreader.h"
+#include "io/filetype.h"
+#include "io/fixedwidthreader.h"
+#include "io/linesplitter.h"
+#include "io/readreport.h"
+#include "io/rowintake.h"
+#include "io/textreadoptions.h"
+#include "io/textsource.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTextCodec>
+
+#include <new>
+
+namespace {
+bool usesEncodingOption(int fileType)
+{
+    return fileType == FileTypeDelimited || fileType == FileTypeFixedWidth || fileType == FileTypeXml
+        || fileType == FileTypeVCard || fileType == FileTypePlainText;
+}
+
+void readSource(TextSource &source, int fileType, const TextReadOptions &options, Dataset &dataset,
+                ReadReport &report)
+{
+    switch (fileType) {
+    case FileTypeFixedWidth:
+        readFixedWidthText(source, options, dataset, report);
+        return;
+    case FileTypePlainText:
+        readPlainText(source, options, dataset, report);
+        return;
+    default:
+        readDelimited(source, options, dataset, report);
+        return;
+    }
+}
+}
+
+QString unsupportedInputMessage(int fileType)
+{
+    return QStringLiteral("%1 input is not supported yet.").arg(fileTypeName(fileType));
+}
+
+bool isTextInputSupported(int fileType)
+{
+    return fileType != FileTypeJson && fileType != FileTypeXml && fileType != FileTypeVCard
+        && !isExcelFileType(fileType);
+}
+
+void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset, ReadReport &report)
+{
+    QFile file(report.location);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.fail(QStringLiteral("File '%1' could not be opened: %2").arg(report.location, file.errorString()));
+        return;
+    }
+    report.sourceOpened = true;
+    if (!isTextInputSupported(fileType)) {
+        report.fail(unsupportedInputMessage(fileType));
+        return;
+    }
+
+    const bool automatic = options.encoding == TextReadOptions::automaticEncoding() || fileType == FileTypeJson;
+    QTextCodec *codec = automatic ? QTextCodec::codecForName("UTF-8") : QTextCodec::codecForName(options.encoding.toLatin1());
+    TextSource source(&file, codec, automatic);
+    if (automatic && usesEncodingOption(fileType))
+        report.infos.append(QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
+                                .arg(source.codecName()));
+    readSource(source, fileType, options, dataset, report);
+}
+
+void readTextByFileType(const QString &text, int fileType, const TextReadOptions &options, Dataset &dataset,
+                        ReadReport &report)
+{
+    if (!isTextInputSupported(fileType)) {
+        report.fail(unsupportedInputMessage(fileType));
+        return;
+    }
+    if (fileType == FileTypeFixedWidth) {
+        try {
+            parseFixedWidth(splitLines(text, options.ignoreEmptyRows), options, dataset, report);
+        } catch (const std::bad_alloc &) {
+            dataset.clear();
+            report.failTooBig();
+        }
+        return;
+    }
+    TextSource source(text);
+    readSource(source, fileType, options, dataset, report);
+}
+
+void readPlainText(TextSource &source, const TextReadOptions &options, Dataset &dataset, ReadReport &report)
+{
+    try {
+        dataset.clear();
+        RowIntake intake(dataset, options.trimWhitespace, options.simplifyWhitespace, options.ignoreEmptyRows);
+        qint64 lineNumber = 0;
+        QStringList row;
+        forEachLinePiece(source, report, [&](const QChar *data, int size) {
+            if (lineNumber++ < options.ignoredRows)
+                return;
+            intake.appendCell(row, data, size);
+            intake.addRowUncounted(row);
+        });
+        intake.reportEmptyRows(report, true);
+    } catch (const std::bad_alloc &) {
+        dataset.clear();
+        report.failTooBig();
+    }
+}
+
+bool guessHasHeader(const Dataset &dataset, const QStringList &dateFormats)
+{
+    if (dataset.rowCount() < 2)
+        return false;
+    for (const QString &value : dataset.row(RowIndex(0))) {
+        bool number = false;
+        textToDouble(value, false, true, &number);
+        if (number)
+            return false;
+        for (const QString &format : dateFormats) {
+            if (parseDate(value, format).isValid())
+                return false;
+        }
+    }
+    return true;
+}

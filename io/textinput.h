@@ -1,0 +1,34 @@
+#pragma once
+
+class Dataset;
+class QString;
+class QStringList;
+class ReadReport;
+class TextSource;
+struct TextReadOptions;
+
+// Reading an input's text into its table by file type: a file opened with its
+// encoding, or text from the clipboard. Types read elsewhere (Excel) or not yet
+// readable here fail with a message.
+
+// Opens the file at the report's location and reads it. The encoding "Automatic"
+// means UTF-8 unless a byte order mark names another Unicode encoding, and is
+// noted in the infos; JSON is always read that way. The fixed-width results go to
+// the report.
+void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset, ReadReport &report);
+
+// Reads text held in memory (an input's clipboard text) as the file type says.
+void readTextByFileType(const QString &text, int fileType, const TextReadOptions &options, Dataset &dataset,
+                        ReadReport &report);
+
+// One value per line. Ignored rows count line pieces, empty ones included.
+void readPlainText(TextSource &source, const TextReadOptions &options, Dataset &dataset, ReadReport &report);
+
+// True when the table has at least two rows and no value of its first row reads
+// as a number (currency symbols allowed) or as a date in one of the formats.
+bool guessHasHeader(const Dataset &dataset, const QStringList &dateFormats);
+
+// "%1 input is not supported yet." for the types that have no reader yet.
+QString unsupportedInputMessage(int fileType);
+// True for the file types readTextFile and readTextByFileType can read.
+bool isTextInputSupported(int fileType);

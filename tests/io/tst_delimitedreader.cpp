@@ -1,0 +1,258 @@
+#include "core/dataset.h"
+#include "io/delimitedreader.h"
+#include "io/filetype.h"
+#include "io/readreport.h"
+#include "io/textinput.h"
+#include "io/textreadoptions.h"
+#include "io/textsource.h"
+#include "readfixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+// Reads a fixture's file through a source of small chunks, so that values, line
+// ends and multi-byte characters fall across chunk boundaries.
+Dataset readInChunks(const ReadFixture &fixture, int chunkSize, ReadReport &report)
+{
+    QFile file(fixture.inputPath);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Cannot read %s", qPrintable(fixture.inputPath));
+    const bool automatic = fixture.options.encoding == TextReadOptions::automaticEncoding();
+    QTextCodec *codec = QTextCodec::codecForName(automatic ? QByteArray("UTF-8") : fixture.options.encoding.toLatin1());
+    TextSource source(&file, codec, automatic);
+    source.setChunkSize(chunkSize);
+    Dataset dataset;
+    readDelimited(source, fixture.options, dataset, report);
+    return dataset;
+}
+
+Dataset readText(const QString &text, const TextReadOptions &options, ReadReport &report, int chunkSize = 0)
+{
+    TextSource source(text);
+    if (chunkSize > 0)
+        source.setChunkSize(chunkSize);
+    Dataset dataset;
+    readDelimited(source, options, dataset, report);
+    return dataset;
+}
+
+TextReadOptions withQuoting(int quoting)
+{
+    TextReadOptions options;
+    options.delimiter = DelimiterComma;
+    options.quoting = quoting;
+    options.trimWhitespace = false;
+    options.simplifyWhitespace = false;
+    options.ignoreEmptyRows = false;
+    return options;
+}
+}
+
+class TestDelimitedReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void goldenFiles_data();
+    void goldenFiles();
+    void chunkBoundaries_data();
+    void chunkBoundaries();
+    void parsersOnText_data();
+    void parsersOnText();
+    void guessDelimiter_data();
+    void guessDelimiter();
+    void interningKeepsCellsAndPreference();
+    void fileErrors();
+};
+
+void TestDelimitedReader::goldenFiles_data()
+{
+    QTest::addColumn<QString>("expectedPath");
+    const QString dir = QFINDTESTDATA("data/delimited");
+    QVERIFY(!dir.isEmpty());
+    for (const QString &path : ReadFixture::expectedFiles(dir))
+        QTest::newRow(qPrintable(QFileInfo(path).fileName())) << path;
+}
+
+void TestDelimitedReader::goldenFiles()
+{
+    QFETCH(QString, expectedPath);
+    const ReadFixture fixture = ReadFixture::load(expectedPath);
+    QVERIFY(!fixture.inputPath.isEmpty());
+
+    Dataset dataset;
+    ReadReport report(fixture.inputPath);
+    readTextFile(FileTypeDelimited, fixture.options, dataset, report);
+
+    QVERIFY(!report.failed);
+    QCOMPARE(rowsOf(dataset), fixture.rows);
+    QCOMPARE(report.infos, fixture.infos);
+    QCOMPARE(report.warnings, fixture.warnings);
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        QCOMPARE(dataset.row(RowIndex(r)).size(), dataset.columnCount());
+}
+
+void TestDelimitedReader::chunkBoundaries_data()
+{
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<int>("chunkSize");
+    const QString dir = QFINDTESTDATA("data/delimited");
+    for (const QString &path : ReadFixture::expectedFiles(dir)) {
+        for (const int size : {1, 2, 3, 7}) {
+            const QString name = QStringLiteral("%1 by %2").arg(QFileInfo(path).fileName()).arg(size);
+            QTest::newRow(qPrintable(name)) << path << size;
+        }
+    }
+}
+
+void TestDelimitedReader::chunkBoundaries()
+{
+    QFETCH(QString, expectedPath);
+    QFETCH(int, chunkSize);
+    const ReadFixture fixture = ReadFixture::load(expectedPath);
+    ReadReport report(fixture.inputPath);
+    const Dataset dataset = readInChunks(fixture, chunkSize, report);
+    QCOMPARE(rowsOf(dataset), fixture.rows);
+    QCOMPARE(report.warnings, fixture.warnings);
+}
+
+void TestDelimitedReader::parsersOnText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<Rows>("expected");
+
+    const int quoted = InputQuotingQuoted;
+    const int unquoted = InputQuotingUnquoted;
+    QTest::newRow("quoted: two quotes alone give an empty value") << "\"\",x" << quoted << Rows{{"", "x"}};
+    QTest::newRow("quoted: quote x quote y, comma z joins the value")
+        << "\"x\"y,z\n" << quoted << Rows{{"xy,z\n"}};
+    QTest::newRow("quoted: CR LF across the end of text") << "a\r\n" << quoted << Rows{{"a"}};
+    QTest::newRow("quoted: trailing delimiter without line end") << "a," << quoted << Rows{{"a", ""}};
+    QTest::newRow("quoted: empty line in the middle") << "a\n\nb" << quoted << Rows{{"a"}, {""}, {"b"}};
+    QTest::newRow("quoted: CR after closing quote then LF") << "\"a\"\r\nb" << quoted << Rows{{"a"}, {"b"}};
+    QTest::newRow("unquoted: quotes are ordinary") << "\"a,b\"\n" << unquoted << Rows{{"\"a", "b\""}};
+    QTest::newRow("unquoted: CR inside a line cuts it") << "a,b\rc,d\n" << unquoted << Rows{{"a", "b"}, {"c", "d"}};
+    QTest::newRow("unquoted: CR CR LF leaves an empty piece")
+        << "a\r\r\nb" << unquoted << Rows{{"a"}, {""}, {"b"}};
+    QTest::newRow("unquoted: final LF starts no row") << "a\nb\n" << unquoted << Rows{{"a"}, {"b"}};
+    QTest::newRow("unquoted: text of one CR") << "\r" << unquoted << Rows{{""}};
+    QTest::newRow("unquoted: LF then lone CR") << "a\n\r" << unquoted << Rows{{"a"}, {""}};
+    QTest::newRow("quoted: LF then lone CR") << "a\n\r" << quoted << Rows{{"a"}, {""}};
+}
+
+void TestDelimitedReader::parsersOnText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, quoting);
+    QFETCH(Rows, expected);
+    // Whole, and a character at a time, so that every CR meets a chunk boundary.
+    for (const int chunkSize : {0, 1}) {
+        ReadReport report;
+        const Dataset dataset = readText(text, withQuoting(quoting), report, chunkSize);
+        QCOMPARE(rowsOf(dataset), expected);
+    }
+}
+
+void TestDelimitedReader::guessDelimiter_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("delimiter");
+
+    QTest::newRow("as many semicolons as commas: comma first") << "a;b,c\n" << ",";
+    QTest::newRow("most tabs") << "a\tb\tc,d\n" << "\t";
+    QTest::newRow("pipes") << "a|b|c\n" << "|";
+    QTest::newRow("carets over one comma") << "a^b^c,d\n" << "^";
+    QTest::newRow("unit separators") << QStringLiteral("a\x1f" "b\x1f" "c\n") << QStringLiteral("\x1f");
+    QTest::newRow("no candidate: comma") << "one\nword\nper line\n" << ",";
+    QTest::newRow("colons are never guessed") << "a:b:c\n" << ",";
+    // Only the first 4096 characters count.
+    QTest::newRow("beyond the sample") << QString(4096, QLatin1Char('x')) + QStringLiteral(";;;") << ",";
+}
+
+void TestDelimitedReader::guessDelimiter()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, delimiter);
+    TextSource source(text);
+    QString note;
+    QCOMPARE(QString(::guessDelimiter(source, note)), delimiter);
+    QVERIFY(note.startsWith(QLatin1String("Delimiter=Automatic guesses '")));
+}
+
+void TestDelimitedReader::interningKeepsCellsAndPreference()
+{
+    QString text;
+    for (int r = 0; r < 300; ++r)
+        text += QStringLiteral("%1,%2,  same \n").arg(r).arg(r % 3);
+
+    Rows byMode[2];
+    for (const int mode : {0, 1}) {
+        Dataset::optimizeFor = mode;
+        ReadReport report;
+        const Dataset dataset = readText(text, TextReadOptions(), report);
+        QCOMPARE(Dataset::optimizeFor, mode);
+        byMode[mode] = rowsOf(dataset);
+        QCOMPARE(byMode[mode].size(), 300);
+        QCOMPARE(byMode[mode].at(7), (QStringList{"7", "1", "same"}));
+        // Equal values of a column share their characters only when interning.
+        const bool shared = dataset.cell(RowIndex(1), ColumnIndex(2)).constData()
+                         == dataset.cell(RowIndex(2), ColumnIndex(2)).constData();
+        QCOMPARE(shared, mode == 0);
+    }
+    Dataset::optimizeFor = 0;
+    QCOMPARE(byMode[0], byMode[1]);
+}
+
+void TestDelimitedReader::fileErrors()
+{
+    QTemporaryDir dir;
+    TextReadOptions options;
+
+    {
+        // A folder cannot be read as a file.
+        Dataset dataset;
+        ReadReport report(dir.path());
+        readTextFile(FileTypeDelimited, options, dataset, report);
+        QVERIFY(report.failed);
+        QCOMPARE(report.warnings.size(), 1);
+        QVERIFY(report.warnings.first().startsWith(QStringLiteral("File '%1' could not be opened: ").arg(dir.path())));
+    }
+    {
+        Dataset dataset;
+        ReadReport report(dir.filePath(QStringLiteral("missing.csv")));
+        readTextFile(FileTypeDelimited, options, dataset, report);
+        QVERIFY(report.failed);
+    }
+
+    const QString json = dir.filePath(QStringLiteral("a.json"));
+    QFile file(json);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[1, 2]");
+    file.close();
+    const QList<QPair<int, QString>> unsupported{{FileTypeJson, "JSON input is not supported yet."},
+                                                 {FileTypeXml, "XML input is not supported yet."},
+                                                 {FileTypeVCard, "vCard input is not supported yet."},
+                                                 {FileTypeExcelXlsx, "Excel XLSX input is not supported yet."}};
+    for (const auto &type : unsupported) {
+        Dataset dataset;
+        ReadReport report(json);
+        readTextFile(type.first, options, dataset, report);
+        QVERIFY(report.failed);
+        QCOMPARE(report.warnings, QStringList{type.second});
+        QCOMPARE(dataset.columnCount(), 0);
+
+        ReadReport clipboard;
+        readTextByFileType(QStringLiteral("[1, 2]"), type.first, options, dataset, clipboard);
+        QVERIFY(clipboard.failed);
+        QCOMPARE(clipboard.warnings, QStringList{type.second});
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDelimitedReader)
+#include "tst_delimitedreader.moc"
