@@ -1,0 +1,670 @@
+#include "io/outputnode.h"
+
+#include "core/numbertext.h"
+#include "core/paths.h"
+#include "core/texthelpers.h"
+#include "graph/scenecolors.h"
+#include "io/filetype.h"
+#include "io/textfileoutput.h"
+#include "io/textwriters.h"
+#include "settings/settings.h"
+#include "transforms/framework/options.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGraphicsScene>
+#include <QTextStream>
+
+namespace {
+OutputNode::InputLookup &inputLookup()
+{
+    static OutputNode::InputLookup lookup;
+    return lookup;
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("Yes") : QStringLiteral("No");
+}
+
+InfoRow optionRow(const QString &label, const QString &value)
+{
+    return makeInfoRow(label, value, false, true);
+}
+
+// Formats and modes whose writers do not exist yet fail plainly, before any file
+// is touched.
+void addNotSupported(QStringList &warnings, const QString &what)
+{
+    warnings.append(QStringLiteral("Writing %1 is not supported yet").arg(what));
+}
+
+QString fileTypesText(int fileType)
+{
+    return QStringLiteral("%1 files").arg(fileTypeName(fileType));
+}
+}
+
+OutputNode::OutputNode(int fileType, const QString &path, const QString &sheet, const QString &alias)
+    : IONode(MediumFile, ~0u, fileType, QString(), alias, path, sheet, defaultDelimiterForPath(path),
+             QLatin1Char('*'), QStringLiteral("UTF-8"))
+{
+    m_options.quoting = defaultQuotingForPath(path);
+    m_options.writeBom = fileType != FileTypeJson;
+    m_options.fileComment = QStringLiteral(" File created by %1 %2 at %3 %4 ")
+                                .arg(QStringLiteral("Quarrow"), versionPathVariable(), datePathVariable(),
+                                     timePathVariable());
+}
+
+OutputNode::OutputNode(int id, int outputType, const QString &filesColumnText, bool confirmFiles, int fileType,
+                       const QString &comment, const QString &path, const QString &sheet, int delimiter,
+                       QChar customDelimiter, const QString &encoding, bool writeBom, int writeMode,
+                       int excelOverwriteMode, const QString &xmlAboveRoot, const QString &xmlRoot,
+                       const QString &xmlBelowRoot, const QString &xmlRow, bool htmlEscape, bool removeEmpty,
+                       int excelFormatting, const QString &excelColumnFormatsText, int jsonTypes,
+                       const QString &jsonColumnTypesText, int quoting, int lineEndings, bool writeHeader,
+                       bool headerOnlyIfEmpty, const QString &fileComment, const QString &alias,
+                       bool useStyleTemplate, const QString &excelStyleTemplatePath)
+    : IONode(MediumFile, uint(id), fileType, comment, alias, path, sheet, delimiter, customDelimiter, encoding),
+      m_pendingColumnTexts(true),
+      m_filesColumnText(filesColumnText),
+      m_excelColumnFormatsText(excelColumnFormatsText),
+      m_jsonColumnTypesText(jsonColumnTypesText)
+{
+    m_options.outputType = outputType;
+    m_options.confirmFiles = confirmFiles;
+    m_options.excelFormatting = excelFormatting;
+    m_options.jsonTypes = jsonTypes;
+    m_options.writeBom = writeBom;
+    m_options.writeMode = writeMode;
+    m_options.excelOverwriteMode = excelOverwriteMode;
+    m_options.xmlAboveRoot = xmlAboveRoot;
+    m_options.xmlRoot = xmlRoot;
+    m_options.xmlBelowRoot = xmlBelowRoot;
+    m_options.xmlRow = xmlRow;
+    m_options.htmlEscape = htmlEscape;
+    m_options.removeEmpty = removeEmpty;
+    m_options.quoting = quoting;
+    m_options.lineEndings = lineEndings;
+    m_options.writeHeader = writeHeader;
+    m_options.headerOnlyIfEmpty = headerOnlyIfEmpty;
+    m_options.fileComment = fileComment;
+    m_options.useStyleTemplate = useStyleTemplate;
+    m_options.excelStyleTemplatePath = excelStyleTemplatePath;
+}
+
+OutputNode::OutputNode(const OutputNode &source, CloneTag)
+    : IONode(MediumFile, uint(source.id()), source.fileType(), source.comment(), source.alias(),
+             source.location(false), source.worksheet(), source.delimiter(), source.customDelimiter(),
+             source.encoding()),
+      m_options(source.m_options)
+{
+}
+
+OutputNode::~OutputNode() = default;
+
+void OutputNode::setInputLookup(InputLookup lookup)
+{
+    inputLookup() = std::move(lookup);
+}
+
+Node *OutputNode::clone() const
+{
+    auto *copy = new OutputNode(*this, CloneTag());
+    copy->setPos(pos());
+    return copy;
+}
+
+QString OutputNode::displayName() const
+{
+    if (isPreview())
+        return QStringLiteral("Output.csv");
+    if (m_options.outputType == OutputMultipleFiles)
+        return outputFilesName(OutputMultipleFiles);
+    const QString fileName = QFileInfo(location(false)).fileName();
+    if (isExcel() && !worksheet().isEmpty())
+        return QStringLiteral("%1[%2]").arg(fileName, worksheet());
+    return fileName.isEmpty() ? QStringLiteral("<no file name>") : fileName;
+}
+
+QColor OutputNode::borderColor(bool active) const
+{
+    return sceneColor(this, ColorRoleOutputBorder, active);
+}
+
+QColor OutputNode::boxColor(bool active) const
+{
+    return sceneColor(this, ColorRoleOutputBox, active);
+}
+
+QColor OutputNode::textColor(bool active) const
+{
+    return sceneColor(this, ColorRoleOutputText, active);
+}
+
+void OutputNode::process(bool, bool batch)
+{
+    if (stopProcessingRequested || m_status != Stale)
+        return;
+    m_dataset.clear();
+    m_warnings.clear();
+    m_infos.clear();
+
+    const QList<Node *> upstream = upstreamNodes();
+    if (upstream.size() != 1) {
+        setStatus(UpToDate, false);
+        m_warnings.append(QStringLiteral("No transforms or inputs connected"));
+    } else if (m_options.outputType == OutputSingleFile && isBlocked(m_location)) {
+        setStatus(Error, true);
+        m_warnings.append(QStringLiteral("The extension for this file is blocked in 'Preferences>Output "
+                                         "Extensions':\n%1")
+                              .arg(m_location));
+    } else {
+        setStatus(Processing, false);
+        emit processingStart(this);
+        m_dataset = *upstream.first()->dataset();
+        prepareProcessing();
+        QElapsedTimer timer;
+        timer.start();
+        setProgressFraction(0.0);
+        bool ok = true;
+        if (m_options.writeMode == WriteModeDisabled)
+            m_warnings.append(QStringLiteral("Write mode='%1'").arg(writeModeName(WriteModeDisabled)));
+        else
+            ok = writeOutputs();
+        assignColumnRefs();
+        m_processingTime = timer.elapsed();
+        m_lastProcessed = QDateTime::currentDateTime();
+        setStatus(ok ? UpToDate : Error, false);
+        emit processingEnd(this);
+        m_dataset.clearStringPools();
+    }
+    update();
+    if (batch)
+        releaseUpstreamData();
+}
+
+QVariantList OutputNode::toVariantList() const
+{
+    const auto values = [](const QHash<ColumnRef, int> &choices) {
+        QStringList texts;
+        for (const int value : choices)
+            texts.append(QString::number(value));
+        return texts;
+    };
+    QVariantList list = IONode::toVariantList();
+    list << m_options.outputType << m_options.filesColumn.toVariant() << m_options.excelFormatting
+         << values(m_options.excelColumnFormats) << m_options.jsonTypes << values(m_options.jsonColumnTypes)
+         << m_options.writeBom << m_options.writeMode << m_options.excelOverwriteMode << m_options.xmlAboveRoot
+         << m_options.xmlRoot << m_options.xmlBelowRoot << m_options.xmlRow << m_options.htmlEscape
+         << m_options.removeEmpty << m_options.quoting << m_options.lineEndings << m_options.writeHeader
+         << m_options.headerOnlyIfEmpty << m_options.fileComment << m_options.useStyleTemplate
+         << m_options.excelStyleTemplatePath;
+    return list;
+}
+
+QString OutputNode::description() const
+{
+    return QStringLiteral("Output to %1.").arg(mediumName(medium(), false));
+}
+
+QString OutputNode::helpTopic() const
+{
+    return QStringLiteral("Output_data");
+}
+
+void OutputNode::prepareProcessing()
+{
+    if (!m_pendingColumnTexts)
+        return;
+    ColumnRef filesColumn;
+    QHash<ColumnRef, int> excelFormats;
+    QHash<ColumnRef, int> jsonTypes;
+    if (inputNode()) {
+        if (!m_filesColumnText.isEmpty()) {
+            const int number = m_filesColumnText.toInt();
+            if (number > 0)
+                filesColumn = upstreamColumnRef(number - 1);
+        }
+        excelFormats = choicesFromText(m_excelColumnFormatsText, [](int v) { return int(toExcelFormat(v)); });
+        jsonTypes = choicesFromText(m_jsonColumnTypesText, enumOrZeroBelow5);
+    }
+    m_options.filesColumn = filesColumn;
+    m_options.excelColumnFormats = excelFormats;
+    m_options.jsonColumnTypes = jsonTypes;
+    m_filesColumnText.clear();
+    m_excelColumnFormatsText.clear();
+    m_jsonColumnTypesText.clear();
+    m_pendingColumnTexts = false;
+}
+
+InfoRows OutputNode::specificInfoRows(bool brief, bool withOptions) const
+{
+    InfoRows rows;
+    const auto fileRows = [&rows, this](bool expanded) {
+        if (m_options.outputType == OutputMultipleFiles)
+            rows.append(optionRow(QStringLiteral("Files"), QStringLiteral("From dataset column")));
+        else
+            rows.append(optionRow(QStringLiteral("File"), expanded ? expandedPath(false) : location(false)));
+    };
+    if (!brief) {
+        rows.append(optionRow(QStringLiteral("Connections in"),
+                              intToString(connections(Incoming).size(), true)));
+    }
+    rows.append(optionRow(QStringLiteral("Type"), fileTypeName(fileType())));
+    fileRows(!brief);
+    if (withOptions)
+        rows.append(optionSummary());
+    return rows;
+}
+
+InfoRows OutputNode::optionSummary() const
+{
+    const int type = fileType();
+    const bool delimited = type == FileTypeDelimited;
+    const bool textType = delimited || (type >= FileTypeJson && type <= FileTypePlainText);
+    InfoRows rows;
+    if (delimited) {
+        rows.append(optionRow(QStringLiteral("Delimiter"), delimiterName(delimiter())));
+        rows.append(optionRow(QStringLiteral("Quoting"), outputQuotingName(m_options.quoting)));
+    }
+    if (!isExcel())
+        rows.append(optionRow(QStringLiteral("Line endings"), lineEndingName(m_options.lineEndings)));
+    if (textType) {
+        rows.append(optionRow(QStringLiteral("Encoding"), encoding()));
+        if (encodingHasBom(encoding()))
+            rows.append(optionRow(QStringLiteral("Byte Order Mark"), yesNo(m_options.writeBom)));
+    }
+    if (type == FileTypeJson || type == FileTypeXml)
+        rows.append(optionRow(QStringLiteral("Remove empty"), yesNo(m_options.removeEmpty)));
+    if (type == FileTypeXml) {
+        rows.append(optionRow(QStringLiteral("Above root"), m_options.xmlAboveRoot));
+        rows.append(optionRow(QStringLiteral("Root name"), m_options.xmlRoot));
+        rows.append(optionRow(QStringLiteral("Below root"), m_options.xmlBelowRoot));
+        rows.append(optionRow(QStringLiteral("Row name"), m_options.xmlRow));
+    }
+    if (type == FileTypeHtml)
+        rows.append(optionRow(QStringLiteral("Escape special"), yesNo(m_options.htmlEscape)));
+    if (isExcel())
+        rows.append(optionRow(QStringLiteral("Formatting"), excelFormatModeName(m_options.excelFormatting)));
+    if (type == FileTypeJson)
+        rows.append(optionRow(QStringLiteral("Types"), jsonTypesModeName(m_options.jsonTypes)));
+    QString mode = writeModeName(m_options.writeMode);
+    if (isExcel() && m_options.writeMode == WriteModeOverwrite)
+        mode += m_options.excelOverwriteMode == 1 ? QStringLiteral("/Sheet") : QStringLiteral("/File");
+    rows.append(optionRow(QStringLiteral("Write mode"), mode));
+    if (supportsHeader()) {
+        QString header = yesNo(m_options.writeHeader);
+        if (m_options.writeMode == WriteModeAppend && m_options.headerOnlyIfEmpty)
+            header += QStringLiteral(" (if empty)");
+        rows.append(optionRow(QStringLiteral("Write header"), header));
+    }
+    rows.append(optionRow(QStringLiteral("Alias"), alias()));
+    return rows;
+}
+
+QString OutputNode::resultSummary() const
+{
+    if (m_status == Error)
+        return QStringLiteral("Error writing");
+    if (m_options.writeMode == WriteModeDisabled)
+        return writeModeName(WriteModeDisabled);
+    if (m_options.outputType == OutputMultipleFiles && m_options.filesColumn.isNull())
+        return QStringLiteral("Not written");
+    return QStringLiteral("Written");
+}
+
+int OutputNode::filesColumnNumber() const
+{
+    const Node *input = inputNode();
+    if (!input)
+        return 0;
+    return input->dataset()->columnIndex(m_options.filesColumn).value() + 1;
+}
+
+int OutputNode::excelColumnFormat(int column) const
+{
+    return columnChoice(m_options.excelFormatting, m_options.excelColumnFormats, column, ExcelFormatGeneral);
+}
+
+QList<int> OutputNode::excelColumnFormatList() const
+{
+    return columnChoiceList(&OutputNode::excelColumnFormat);
+}
+
+void OutputNode::setExcelColumnFormatList(const QList<int> &formats)
+{
+    m_options.excelColumnFormats = choicesFromList(formats);
+}
+
+int OutputNode::jsonColumnType(int column) const
+{
+    return columnChoice(m_options.jsonTypes, m_options.jsonColumnTypes, column, JsonValueString);
+}
+
+QList<int> OutputNode::jsonColumnTypeList() const
+{
+    return columnChoiceList(&OutputNode::jsonColumnType);
+}
+
+void OutputNode::setJsonColumnTypeList(const QList<int> &types)
+{
+    m_options.jsonColumnTypes = choicesFromList(types);
+}
+
+void OutputNode::setWriteHeader(bool write, bool onlyIfEmpty)
+{
+    m_options.writeHeader = write;
+    m_options.headerOnlyIfEmpty = onlyIfEmpty;
+}
+
+QString OutputNode::fileComment(bool expand) const
+{
+    QString comment = m_options.fileComment;
+    if (expand) {
+        QString noSheet;
+        expandPathPlaceholders(comment, noSheet);
+    }
+    return comment;
+}
+
+Node *OutputNode::inputNode() const
+{
+    const QList<Node *> upstream = upstreamNodes();
+    return upstream.size() == 1 ? upstream.first() : nullptr;
+}
+
+bool OutputNode::isTextOutput() const
+{
+    const int type = fileType();
+    return type == FileTypeDelimited || (type >= FileTypeJson && type <= FileTypePlainText);
+}
+
+bool OutputNode::canWriteBom() const
+{
+    return isTextOutput() && encodingHasBom(encoding());
+}
+
+bool OutputNode::shouldWriteBom(const QString &path) const
+{
+    return ::shouldWriteBom(m_options.writeBom, encoding(), m_options.writeMode, path);
+}
+
+bool OutputNode::shouldWriteHeader(const QString &path, const QString &sheet) const
+{
+    if (::shouldWriteTextHeader(m_options.writeHeader, m_options.headerOnlyIfEmpty, m_options.writeMode, path))
+        return true;
+    if (!m_options.writeHeader || sheet.isEmpty())
+        return false;
+    // Appending to a sheet of a workbook: the header goes into a sheet that is
+    // empty or cannot be read. Sheets are read with the spreadsheet support, which
+    // is not here yet, so every sheet counts as unreadable.
+    const int type = settings() ? settings()->inputFileTypeForPath(nullptr, path, FileTypeNone, false)
+                                : FileTypeNone;
+    return isExcelFileType(type);
+}
+
+QMap<int, int> OutputNode::resolveExcelColumnFormats(QMap<int, QString> &dateFormats) const
+{
+    QMap<int, int> formats;
+    const Node *input = inputNode();
+    if (!input)
+        return formats;
+    const Dataset &upstream = *input->dataset();
+    const QStringList preferredFormats = settings() ? settings()->dateFormats() : QStringList();
+    for (int c = 0; c < upstream.columnCount(); ++c) {
+        int format = excelColumnFormat(c);
+        if (format == ExcelFormatDate) {
+            QString best;
+            upstream.isDateColumn(ColumnIndex(c), preferredFormats, &best);
+            dateFormats.insert(c, best);
+        } else if (format == ExcelFormatAutomatic) {
+            QString best;
+            switch (upstream.columnType(ColumnIndex(c), preferredFormats, &best, false)) {
+            case 1:
+                format = ExcelFormatNumber;
+                break;
+            case 2:
+                format = ExcelFormatBoolean;
+                break;
+            case 3:
+                format = ExcelFormatDate;
+                dateFormats.insert(c, best);
+                break;
+            case 4:
+                format = ExcelFormatTime;
+                break;
+            default:
+                format = ExcelFormatText;
+                break;
+            }
+        }
+        formats.insert(c, format);
+    }
+    return formats;
+}
+
+QMap<int, int> OutputNode::resolveJsonColumnTypes() const
+{
+    QMap<int, int> types;
+    const Node *input = inputNode();
+    if (!input)
+        return types;
+    const Dataset &upstream = *input->dataset();
+    for (int c = 0; c < upstream.columnCount(); ++c) {
+        int type = jsonColumnType(c);
+        if (type == JsonValueAutomatic) {
+            if (upstream.isNumberColumn(ColumnIndex(c), false))
+                type = JsonValueNumber;
+            else if (upstream.isBoolColumn(ColumnIndex(c)))
+                type = JsonValueBoolean;
+            else
+                type = JsonValueString;
+        }
+        types.insert(c, type);
+    }
+    return types;
+}
+
+void OutputNode::expandPathPlaceholders(QString &text, QString &secondText) const
+{
+    if (!text.contains(QLatin1Char('{')) && !secondText.contains(QLatin1Char('{')))
+        return;
+    substitutePathVariables(locationsByAlias(diagramInputs()), text, secondText);
+}
+
+QString OutputNode::expandedPath(bool withSheet) const
+{
+    QString path = m_location;
+    QString sheet = worksheet();
+    expandPathPlaceholders(path, sheet);
+    path = QDir::toNativeSeparators(path);
+    if (withSheet && !sheet.isEmpty() && isExcel())
+        return appendSheetName(path, sheet);
+    return path;
+}
+
+QString OutputNode::locationWithAliasVariables(bool withWorksheet, bool addAliases) const
+{
+    const QString current = location(withWorksheet);
+    if (!addAliases)
+        return current;
+    QStringList aliases;
+    for (const Node *input : allUpstreamNodesOfType(InputNodeType))
+        aliases.append(input->alias());
+    return addAliasVariables(current, aliases);
+}
+
+bool OutputNode::writeOutputs()
+{
+    if (!isExcel() && m_options.lineEndings == LineEndingAutomatic) {
+        m_infos.append(QStringLiteral("Line endings=Automatic sets line endings as %1. Set 'Line endings' "
+                                      "option to change.\n")
+                           .arg(lineEndingName(LineEndingAutomatic, true)));
+    }
+    if (m_options.outputType == OutputMultipleFiles) {
+        addNotSupported(m_warnings, QStringLiteral("multiple files"));
+        return false;
+    }
+    QMap<int, int> excelFormats;
+    QMap<int, QString> dateFormats;
+    QMap<int, int> jsonTypes;
+    if (isExcel())
+        excelFormats = resolveExcelColumnFormats(dateFormats);
+    else if (fileType() == FileTypeJson)
+        jsonTypes = resolveJsonColumnTypes();
+    return writeOutputFile(m_location, worksheet(), m_dataset, excelFormats, dateFormats, jsonTypes);
+}
+
+bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, const Dataset &dataset,
+                                 const QMap<int, int> &, const QMap<int, QString> &, const QMap<int, int> &jsonTypes)
+{
+    QString expandedPath = path;
+    QString expandedSheet = sheet;
+    expandPathPlaceholders(expandedPath, expandedSheet);
+    // Checked again once expanded, so that no variable can produce a blocked extension.
+    if (isBlocked(expandedPath)) {
+        m_warnings.append(QStringLiteral("The extension for this file is blocked in 'Preferences>Output "
+                                         "Extensions':\n%1")
+                              .arg(expandedPath));
+        return false;
+    }
+    bool ok = false;
+    if (isExcel())
+        addNotSupported(m_warnings, fileTypesText(fileType()));
+    else
+        ok = writeTextOutput(expandedPath, dataset, jsonTypes);
+    if (ok) {
+        const int typeOfExtension =
+            settings() ? settings()->outputFileTypeForPath(nullptr, expandedPath, FileTypeNone, false) : FileTypeNone;
+        if (typeOfExtension != FileTypeNone && typeOfExtension != fileType()) {
+            m_warnings.append(QStringLiteral("'%1' extension is '%2' but file type is %3.")
+                                  .arg(expandedPath, fileExtension(expandedPath), fileTypeName(fileType())));
+        }
+    }
+    return ok;
+}
+
+bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, const QMap<int, int> &)
+{
+    if (m_options.writeMode == WriteModeDisabled)
+        return false;
+    const int type = fileType();
+    if (type == FileTypeJson || type == FileTypeXml || type == FileTypeVCard || type == FileTypeYaml) {
+        addNotSupported(m_warnings, fileTypesText(type));
+        return false;
+    }
+
+    // Decided before the file is opened, which may create it.
+    const bool bom = shouldWriteBom(path);
+    const bool header = shouldWriteHeader(path, QString());
+    const QString comment = fileComment(true);
+    const QString codec = encoding();
+    const int lineEnding = m_options.lineEndings;
+    const WriteProgress progress = [this](qint64 row, qint64 rowCount) {
+        onProcessed(double(row) / double(rowCount));
+    };
+    QString delimitedWarning;
+    const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
+        switch (type) {
+        case FileTypeHtml:
+            writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, progress);
+            break;
+        case FileTypeMarkdown:
+            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress);
+            break;
+        case FileTypePlainText:
+            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress);
+            break;
+        default:
+            writeDelimited(stream, dataset, bom, codec, delimiter(), customDelimiter(), m_options.quoting,
+                           lineEnding, header, &delimitedWarning, progress);
+            break;
+        }
+    });
+    if (!result.warning.isEmpty())
+        m_warnings.append(result.warning);
+    if (result.ok && !delimitedWarning.isEmpty())
+        m_warnings.append(delimitedWarning);
+    return result.ok;
+}
+
+QList<PathVariableInput> OutputNode::diagramInputs() const
+{
+    if (inputLookup())
+        return inputLookup()(this);
+    QList<PathVariableInput> inputs;
+    if (!scene())
+        return inputs;
+    for (QGraphicsItem *item : scene()->items(Qt::AscendingOrder)) {
+        if (item->type() != InputNodeType)
+            continue;
+        if (const auto *input = dynamic_cast<const IONode *>(item))
+            inputs.append({input->alias(), input->location(true), input->isFile()});
+    }
+    return inputs;
+}
+
+ColumnRef OutputNode::upstreamColumnRef(int column) const
+{
+    const Node *input = inputNode();
+    return input ? input->dataset()->columnRef(ColumnIndex(column)) : ColumnRef();
+}
+
+int OutputNode::columnChoice(int mode, const QHash<ColumnRef, int> &choices, int column, int generalValue) const
+{
+    // Mode 1 is General for Excel formats and String for JSON types.
+    if (mode == 1)
+        return generalValue;
+    if (mode != 2 || column < 0)
+        return 0;
+    const ColumnRef ref = upstreamColumnRef(column);
+    return ref.isNull() ? 0 : choices.value(ref, 0);
+}
+
+QList<int> OutputNode::columnChoiceList(int (OutputNode::*choice)(int) const) const
+{
+    QList<int> choices;
+    if (const Node *input = inputNode()) {
+        for (int c = 0; c < input->dataset()->columnCount(); ++c)
+            choices.append((this->*choice)(c));
+    }
+    return choices;
+}
+
+QHash<ColumnRef, int> OutputNode::choicesFromText(const QString &text, int (*convert)(int)) const
+{
+    QHash<ColumnRef, int> choices;
+    if (text.isEmpty())
+        return choices;
+    const QStringList parts = splitUnitSeparated(text);
+    for (int i = 0; i < parts.size(); ++i) {
+        bool ok = false;
+        const int value = convert(parts.at(i).toInt(&ok));
+        const ColumnRef ref = upstreamColumnRef(i);
+        if (ok && value != 0 && !ref.isNull())
+            choices.insert(ref, value);
+    }
+    return choices;
+}
+
+QHash<ColumnRef, int> OutputNode::choicesFromList(const QList<int> &values) const
+{
+    QHash<ColumnRef, int> choices;
+    if (!inputNode())
+        return choices;
+    for (int c = 0; c < values.size(); ++c) {
+        const ColumnRef ref = upstreamColumnRef(c);
+        if (values.at(c) != 0 && !ref.isNull())
+            choices.insert(ref, values.at(c));
+    }
+    return choices;
+}
+
+bool OutputNode::isBlocked(const QString &path) const
+{
+    if (const Settings *store = settings())
+        return store->isOutputExtensionBlocked(path);
+    return Settings::isExtensionInList(path, Settings::defaultBlockedOutputExtensions());
+}

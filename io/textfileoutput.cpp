@@ -1,0 +1,153 @@
+#include "io/textfileoutput.h"
+
+#include "transforms/framework/options.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <memory>
+
+namespace {
+// ": " and the system's reason when the device knows one.
+QString reasonOf(const QFileDevice &device)
+{
+    if (device.error() == QFileDevice::NoError)
+        return QString();
+    return QStringLiteral(": ") + device.errorString();
+}
+
+// Devices, pipes and sockets cannot be replaced by a renamed temporary file (that
+// would put a plain file in their place), so they are written in place.
+bool isSpecialFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isFile() && !info.isDir();
+}
+
+// Writes everything, flushes and checks the stream and the device; a temporary
+// file is committed only when all of it went well. On failure *reason receives
+// the system's reason, when there is one.
+bool writeAndCheck(QFileDevice &device, const std::function<void(QTextStream &)> &write, QString *reason)
+{
+    QTextStream stream(&device);
+    write(stream);
+    stream.flush();
+    const bool streamOk = stream.status() == QTextStream::Ok;
+    auto *saveFile = qobject_cast<QSaveFile *>(&device);
+    if (saveFile && streamOk) {
+        if (saveFile->commit())
+            return true;
+        *reason = reasonOf(device);
+        return false;
+    }
+    const bool ok = streamOk && device.flush() && device.error() == QFileDevice::NoError;
+    if (!ok)
+        *reason = reasonOf(device);
+    if (saveFile && !ok) {
+        saveFile->cancelWriting();
+        saveFile->commit(); // discards the temporary file
+    }
+    return ok;
+}
+
+// Overwrite, and New once its name is reserved: through a temporary file unless
+// the target is a special file.
+bool replaceFile(const QString &path, const std::function<void(QTextStream &)> &write, QString *reason)
+{
+    std::unique_ptr<QFileDevice> device;
+    if (isSpecialFile(path))
+        device = std::make_unique<QFile>(path);
+    else
+        device = std::make_unique<QSaveFile>(path);
+    if (!device->open(QIODevice::WriteOnly))
+        return false;
+    return writeAndCheck(*device, write, reason);
+}
+}
+
+TextFileResult writeTextFile(const QString &path, int writeMode, const std::function<void(QTextStream &)> &write)
+{
+    TextFileResult result;
+    switch (writeMode) {
+    case WriteModeOverwrite: {
+        const QString failed = QStringLiteral("Unable to write '%1'").arg(path);
+        QString reason;
+        result.ok = replaceFile(path, write, &reason);
+        if (!result.ok)
+            result.warning = failed + reason;
+        return result;
+    }
+    case WriteModeAppend: {
+        const QString failed = QStringLiteral("Unable to append to '%1'").arg(path);
+        QFile file(path);
+        // A device has no end to seek to: it is simply written.
+        if (!file.open(isSpecialFile(path) ? QIODevice::WriteOnly : QIODevice::Append)) {
+            result.warning = failed;
+            return result;
+        }
+        const qint64 previousSize = file.size();
+        QString reason;
+        result.ok = writeAndCheck(file, write, &reason);
+        if (!result.ok) {
+            result.warning = failed + reason;
+            // Take back what was added, so the file keeps only its earlier content.
+            if (!file.isSequential())
+                file.resize(previousSize);
+        }
+        return result;
+    }
+    case WriteModeNew: {
+        // Reserving the name first means an existing file is never touched, even
+        // one that appears while this output is written.
+        QFile reserved(path);
+        if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QFileInfo info(path);
+            if (info.exists() || info.isSymLink()) {
+                result.ok = true;
+                result.warning = QStringLiteral("Write mode='%1' and '%2' already exists")
+                                     .arg(writeModeName(WriteModeNew), path);
+            } else {
+                result.warning = QStringLiteral("Unable to create '%1'").arg(path);
+            }
+            return result;
+        }
+        reserved.close();
+        QString reason;
+        result.ok = replaceFile(path, write, &reason);
+        if (!result.ok) {
+            QFile::remove(path);
+            result.warning = QStringLiteral("Unable to create '%1'").arg(path) + reason;
+        }
+        return result;
+    }
+    default:
+        return result;
+    }
+}
+
+bool encodingHasBom(const QString &encoding)
+{
+    return encoding.contains(QLatin1String("utf"), Qt::CaseInsensitive);
+}
+
+bool shouldWriteBom(bool writeBom, const QString &encoding, int writeMode, const QString &path)
+{
+    if (!writeBom || !encodingHasBom(encoding))
+        return false;
+    if (writeMode != WriteModeAppend)
+        return true;
+    const QFileInfo info(path);
+    return !info.exists() || info.size() == 0;
+}
+
+bool shouldWriteTextHeader(bool writeHeader, bool onlyIfEmpty, int writeMode, const QString &path)
+{
+    if (!writeHeader)
+        return false;
+    if (writeMode != WriteModeAppend || !onlyIfEmpty)
+        return true;
+    const QFileInfo info(path);
+    return !info.exists() || info.size() <= 3;
+}

@@ -1,0 +1,349 @@
+#include "io/textwriters.h"
+
+#include "core/dataset.h"
+#include "core/datasettext.h"
+#include "transforms/framework/options.h"
+
+#include <QTextCodec>
+#include <QTextStream>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+const QLatin1Char Pipe('|');
+const QLatin1Char Space(' ');
+
+// Lines are gathered into blocks of this many UTF-16 units before they reach the
+// stream, so that the codec encodes, and the device writes, large pieces at once.
+constexpr int BlockSize = 1 << 16;
+
+class BlockWriter
+{
+public:
+    explicit BlockWriter(QTextStream &stream) : m_stream(stream) { m_block.reserve(BlockSize + 4096); }
+    ~BlockWriter() { flush(); }
+    BlockWriter(const BlockWriter &) = delete;
+    BlockWriter &operator=(const BlockWriter &) = delete;
+
+    template<typename Text>
+    BlockWriter &operator<<(const Text &text)
+    {
+        m_block += text;
+        if (m_block.size() >= BlockSize)
+            flush();
+        return *this;
+    }
+
+    // For writers that append to the block themselves; call written() afterwards.
+    QString &block() { return m_block; }
+    void written()
+    {
+        if (m_block.size() >= BlockSize)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_block.isEmpty())
+            return;
+        // A reference is copied into the stream's buffer, so the block is never
+        // shared and keeps its capacity for the next lines.
+        m_stream << QStringRef(&m_block);
+        m_block.resize(0);
+    }
+
+private:
+    QTextStream &m_stream;
+    QString m_block;
+};
+
+// One line of delimited text appended to text, quoted and replaced as
+// joinDelimitedRow does, but written straight into the block: this is the loop
+// that large outputs spend their time in.
+void appendDelimitedRow(QString &text, const QStringList &values, QChar delimiter, int quoting,
+                        const QString &end, int *replacedCount)
+{
+    const ushort d = delimiter.unicode();
+    const ushort replacement = newlineReplacementChar(delimiter).unicode();
+    int worst = end.size() + values.size();
+    for (const QString &value : values)
+        worst += 2 * value.size() + 2;
+    const int start = text.size();
+    text.resize(start + worst);
+    ushort *out = reinterpret_cast<ushort *>(text.data()) + start;
+
+    bool first = true;
+    for (const QString &value : values) {
+        if (!first)
+            *out++ = d;
+        first = false;
+        const ushort *in = reinterpret_cast<const ushort *>(value.constData());
+        const int size = value.size();
+        bool hasQuote = false;
+        bool hasSpecial = false; // delimiter, LF or CR
+        for (int i = 0; i < size; ++i) {
+            const ushort c = in[i];
+            hasQuote |= c == '"';
+            hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
+        }
+        if (quoting == OutputQuotingNever) {
+            if (!hasSpecial) {
+                out = std::copy_n(in, size, out);
+                continue;
+            }
+            for (int i = 0; i < size; ++i) {
+                const ushort c = in[i];
+                *out++ = (c == d || c == '\n' || c == '\r') ? replacement : c;
+            }
+            if (replacedCount)
+                ++*replacedCount;
+            continue;
+        }
+        const bool enclose = quoting == OutputQuotingAlways || hasQuote || hasSpecial;
+        if (enclose)
+            *out++ = '"';
+        if (hasQuote) {
+            for (int i = 0; i < size; ++i) {
+                *out++ = in[i];
+                if (in[i] == '"')
+                    *out++ = '"';
+            }
+        } else {
+            out = std::copy_n(in, size, out);
+        }
+        if (enclose)
+            *out++ = '"';
+    }
+    const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
+    out = std::copy_n(endChars, end.size(), out);
+    text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
+}
+
+void startStream(QTextStream &stream, bool bom, const QString &codec)
+{
+    if (QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1()))
+        stream.setCodec(textCodec);
+    stream.setGenerateByteOrderMark(bom);
+}
+
+void reportRow(const WriteProgress &progress, int row, int rowCount)
+{
+    if (progress && row % 1000 == 0)
+        progress(row, rowCount);
+}
+
+void appendSpaces(QString &text, int count)
+{
+    if (count > 0)
+        text.append(QString(count, Space));
+}
+
+// The text of a Markdown cell: '|' escaped, each line break (CR LF, LF or a lone
+// CR) written as <br>. Most values need nothing and are returned as they are.
+QString markdownCell(const QString &value)
+{
+    bool special = false;
+    for (const QChar c : value) {
+        if (c == Pipe || c == QLatin1Char('\n') || c == QLatin1Char('\r')) {
+            special = true;
+            break;
+        }
+    }
+    if (!special)
+        return value;
+    QString cell;
+    cell.reserve(value.size() + 8);
+    for (int i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c == Pipe) {
+            cell += QLatin1String("\\|");
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            cell += QLatin1String("<br>");
+            if (c == QLatin1Char('\r') && i + 1 < value.size() && value.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+        } else {
+            cell += c;
+        }
+    }
+    return cell;
+}
+
+QString markdownLine(const QStringList &cells, const QVector<int> &widths, const QString &end)
+{
+    QString line;
+    for (int c = 0; c < widths.size(); ++c) {
+        const QString cell = c < cells.size() ? markdownCell(cells.at(c)) : QString();
+        line += Pipe;
+        line += Space;
+        line += cell;
+        appendSpaces(line, widths.at(c) - cell.size());
+        line += Space;
+    }
+    line += Pipe;
+    line += end;
+    return line;
+}
+
+QString htmlComment(const QString &comment)
+{
+    return QStringLiteral("<!--%1-->").arg(comment.toHtmlEscaped());
+}
+}
+
+QStringList outputColumnNames(const Dataset &dataset)
+{
+    if (dataset.hasHeader())
+        return dataset.columnNames();
+    QStringList names;
+    names.reserve(dataset.columnCount());
+    for (int c = 1; c <= dataset.columnCount(); ++c)
+        names.append(QStringLiteral("value%1").arg(c));
+    return names;
+}
+
+void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
+                    QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
+                    const WriteProgress &progress)
+{
+    startStream(stream, bom, codec);
+    const QString end = lineEndingText(lineEnding);
+    const QChar separator = delimiterChar(delimiter, customDelimiter);
+    int replaced = 0;
+    {
+        BlockWriter out(stream);
+        // A table without columns has no names to write.
+        if (writeHeader && dataset.hasColumns()) {
+            appendDelimitedRow(out.block(), dataset.columnNames(), separator, quoting, end, &replaced);
+            out.written();
+        }
+        const int rowCount = dataset.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            reportRow(progress, r, rowCount);
+            appendDelimitedRow(out.block(), dataset.row(RowIndex(r)), separator, quoting, end, &replaced);
+            out.written();
+        }
+    }
+    stream.flush();
+
+    if (replaced > 0 && warning) {
+        *warning = QStringLiteral(
+                       "Delimiter, Line Feed or Carriage Return characters were found within %1 unquoted data "
+                       "value(s). These have been replaced with '%2'. You may want to use a 'Replace' transform "
+                       "to replace these characters or output the file with 'Quoting' set to '%3'.")
+                       .arg(replaced)
+                       .arg(newlineReplacementChar(separator))
+                       .arg(outputQuotingName(OutputQuotingAsNeeded));
+    }
+}
+
+void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
+                    bool writeHeader, const WriteProgress &progress)
+{
+    startStream(stream, bom, codec);
+    const QString end = lineEndingText(lineEnding);
+    {
+        BlockWriter out(stream);
+        if (writeHeader && dataset.hasColumns())
+            out << dataset.columnNames().join(QString()) << end;
+        const int rowCount = dataset.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            reportRow(progress, r, rowCount);
+            for (const QString &cell : dataset.row(RowIndex(r)))
+                out << cell;
+            out << end;
+        }
+    }
+    stream.flush();
+}
+
+void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
+                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress)
+{
+    startStream(stream, bom, codec);
+    const QString end = lineEndingText(lineEnding);
+    const int columnCount = dataset.columnCount();
+    const int rowCount = dataset.rowCount();
+    const QStringList names = outputColumnNames(dataset);
+
+    // Widths are measured on the escaped texts, which are what the table shows.
+    QVector<int> widths(columnCount, 3);
+    if (writeHeader) {
+        for (int c = 0; c < columnCount; ++c)
+            widths[c] = qMax(widths.at(c), markdownCell(names.at(c)).size());
+    }
+    for (int r = 0; r < rowCount; ++r) {
+        const QStringList &cells = dataset.row(RowIndex(r));
+        for (int c = 0; c < qMin(columnCount, cells.size()); ++c)
+            widths[c] = qMax(widths.at(c), markdownCell(cells.at(c)).size());
+    }
+
+    {
+        BlockWriter out(stream);
+        if (!comment.isEmpty())
+            out << htmlComment(comment) << end << end;
+        if (writeHeader && columnCount > 0) {
+            out << markdownLine(names, widths, end);
+            QString separator;
+            for (int c = 0; c < columnCount; ++c) {
+                separator += Pipe;
+                separator += QString(widths.at(c) + 2, QLatin1Char('-'));
+            }
+            out << separator << Pipe << end;
+        }
+        for (int r = 0; r < rowCount; ++r) {
+            reportRow(progress, r, rowCount);
+            out << markdownLine(dataset.row(RowIndex(r)), widths, end);
+        }
+    }
+    stream.flush();
+}
+
+void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
+               const QString &title, const QString &comment, int lineEnding, bool writeHeader,
+               const WriteProgress &progress)
+{
+    startStream(stream, bom, codec);
+    const QString end = lineEndingText(lineEnding);
+    const QString step(qMax(0, indent), Space);
+    const auto in = [&step](int levels) { return step.repeated(levels); };
+    const QString row = in(4);
+    const QString cell = in(5);
+    static const QString style = QStringLiteral(
+        "table,td,th{border:1px solid black;text-align:left;vertical-align:top;border-spacing:0px;"
+        "border-color:gray;font-family:Verdana,sans-serif;}th{background-color:#E0E0E0;}td,th{padding:5px;}");
+
+    {
+        BlockWriter out(stream);
+        if (!comment.isEmpty())
+            out << htmlComment(comment) << end;
+        out << QLatin1String("<!DOCTYPE html>") << end << QLatin1String("<html>") << end;
+        out << in(1) << QLatin1String("<head>") << end;
+        out << in(2) << QStringLiteral("<meta charset=\"%1\"/>").arg(codec.toHtmlEscaped()) << end;
+        out << in(2) << QLatin1String("<title>") << title.toHtmlEscaped() << QLatin1String("</title>") << end;
+        out << in(2) << QLatin1String("<style>") << style << QLatin1String("</style>") << end;
+        out << in(1) << QLatin1String("</head>") << end;
+        out << in(1) << QLatin1String("<body>") << end;
+        out << in(2) << QLatin1String("<table>") << end;
+        out << in(3) << QLatin1String("<tbody>") << end;
+        if (writeHeader && dataset.hasColumns()) {
+            out << row << QLatin1String("<tr>") << end;
+            for (const QString &name : dataset.columnNames())
+                out << cell << QLatin1String("<th>") << name.toHtmlEscaped() << QLatin1String("</th>") << end;
+            out << row << QLatin1String("</tr>") << end;
+        }
+        const int rowCount = dataset.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            reportRow(progress, r, rowCount);
+            out << row << QLatin1String("<tr>") << end;
+            for (const QString &value : dataset.row(RowIndex(r)))
+                out << cell << QLatin1String("<td>") << value.toHtmlEscaped() << QLatin1String("</td>") << end;
+            out << row << QLatin1String("</tr>") << end;
+        }
+        out << in(3) << QLatin1String("</tbody>") << end;
+        out << in(2) << QLatin1String("</table>") << end;
+        out << in(1) << QLatin1String("</body>") << end;
+        out << QLatin1String("</html>") << end;
+    }
+    stream.flush();
+}

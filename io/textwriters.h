@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+class Dataset;
+class QChar;
+class QString;
+class QStringList;
+class QTextStream;
+
+// Writers of a whole table as line-oriented text. Each one sets the codec (by name;
+// an unknown name leaves the stream's codec as it is) and the byte order mark on the
+// stream, writes every line with the ending lineEndingText(lineEnding) gives, and
+// flushes. They never open, close or check the device: the caller checks
+// stream.status() and the device afterwards.
+
+// Called before every 1000th data row with the row's index and the row count.
+using WriteProgress = std::function<void(qint64 row, qint64 rowCount)>;
+
+// The names Markdown, YAML and vCard give the columns: the column names, or
+// "value1", "value2", ... for a table without a header.
+QStringList outputColumnNames(const Dataset &dataset);
+
+// Delimited text (also used for fixed width). quoting: 0 as needed, 1 always,
+// 2 never. With quoting never, values holding the delimiter or a line break have
+// those characters replaced; *warning (when given) then receives a text saying so
+// and is otherwise left alone.
+void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
+                    QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
+                    const WriteProgress &progress = WriteProgress());
+
+// The cells of each row run together, without separators or escaping.
+void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
+                    bool writeHeader, const WriteProgress &progress = WriteProgress());
+
+// A Markdown table with columns padded to their widest text. A '|' in a value is
+// written as "\|" and a line break as "<br>", so no value can break the table.
+void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
+                   const QString &comment, int lineEnding, bool writeHeader,
+                   const WriteProgress &progress = WriteProgress());
+
+// An HTML document holding one table. Every text that comes from the data (cells,
+// column names, title, comment) is HTML-escaped: a table is data, never markup.
+void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
+               const QString &title, const QString &comment, int lineEnding, bool writeHeader,
+               const WriteProgress &progress = WriteProgress());

@@ -1,0 +1,631 @@
+#include "io/outputnode.h"
+#include "io/filetype.h"
+#include "outputfixture.h"
+#include "transforms/framework/options.h"
+
+#include <QDate>
+#include <QtTest>
+
+namespace {
+const QString Unit = QStringLiteral("\x1f");
+
+QStringList labels(const InfoRows &rows)
+{
+    QStringList list;
+    for (const InfoRow &row : rows)
+        list.append(row.first);
+    return list;
+}
+
+QString valueOf(const InfoRows &rows, const QString &label)
+{
+    for (const InfoRow &row : rows) {
+        if (row.first == label)
+            return row.second;
+    }
+    return QStringLiteral("<none>");
+}
+
+// An output as a document stores it, with the given per-column texts.
+OutputNode *storedOutput(const QString &path, const QString &filesColumn, const QString &excelFormats,
+                         const QString &jsonTypes, int fileType = FileTypeDelimited)
+{
+    return new OutputNode(42, OutputSingleFile, filesColumn, false, fileType, "note", path, QString(),
+                          DelimiterSemicolon, QLatin1Char('#'), "UTF-16LE", false, WriteModeAppend, 0, "above",
+                          "rows", "below", "row", false, false, ExcelFormatModeManual, excelFormats,
+                          JsonTypesManual, jsonTypes, OutputQuotingAlways, LineEndingUnix, true, false,
+                          "made {version}", "stored", true, "/t/style.xlsx[S]");
+}
+}
+
+class TestOutputNode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newOutputDefaults_data();
+    void newOutputDefaults();
+    void storedTextsBecomeColumnReferences();
+    void choicesFollowTheirColumns();
+    void columnChoiceModes();
+    void cloneCarriesResolvedChoices();
+    void resolveColumnTypes();
+    void namesAndSummaries();
+    void optionSummary_data();
+    void optionSummary();
+    void variantListTracksOptions();
+
+    void writesThroughTheDiagram();
+    void appendAddsRowsWithoutHeaderOrMark();
+    void writeModes_data();
+    void writeModes();
+    void noUpstreamItem();
+    void blockedExtensions_data();
+    void blockedExtensions();
+    void failedWriteIsAnError_data();
+    void failedWriteIsAnError();
+    void extensionOfAnotherType();
+    void typesNotSupportedYet_data();
+    void typesNotSupportedYet();
+    void unquotedValuesWarning();
+
+    void pathVariablesFromTheScene();
+    void locationWithAliasVariables();
+    void registeredInputLookup();
+};
+
+void TestOutputNode::newOutputDefaults_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("delimiter");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("bom");
+
+    QTest::newRow("csv") << int(FileTypeDelimited) << "/o/a.csv" << int(DelimiterComma)
+                         << int(OutputQuotingAsNeeded) << true;
+    QTest::newRow("tsv") << int(FileTypeDelimited) << "/o/a.TSV" << int(DelimiterTab) << int(OutputQuotingNever)
+                         << true;
+    QTest::newRow("txt") << int(FileTypePlainText) << "/o/a.txt" << int(DelimiterTab) << int(OutputQuotingNever)
+                         << true;
+    QTest::newRow("json has no mark") << int(FileTypeJson) << "/o/a.json" << int(DelimiterComma)
+                                      << int(OutputQuotingAsNeeded) << false;
+}
+
+void TestOutputNode::newOutputDefaults()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, path);
+    QFETCH(int, delimiter);
+    QFETCH(int, quoting);
+    QFETCH(bool, bom);
+
+    const OutputNode node(fileType, path, QString(), "alias");
+    QCOMPARE(node.delimiter(), delimiter);
+    QCOMPARE(node.quoting(), quoting);
+    QCOMPARE(node.writeBom(), bom);
+    QCOMPARE(node.encoding(), QStringLiteral("UTF-8"));
+    QCOMPARE(node.customDelimiter(), QLatin1Char('*'));
+    QCOMPARE(node.medium(), int(MediumFile));
+    QCOMPARE(node.writeMode(), int(WriteModeOverwrite));
+    QCOMPARE(node.fileComment(false), QStringLiteral(" File created by Quarrow {version} at {date} {time} "));
+    QCOMPARE(node.xmlRoot(), QStringLiteral("root"));
+    QCOMPARE(node.xmlRow(), QStringLiteral("record"));
+    QVERIFY(node.writeHeader() && node.headerOnlyIfEmpty() && node.htmlEscape() && node.removeEmpty());
+    QVERIFY(node.confirmFiles() && !node.hasPendingColumnTexts());
+    QCOMPARE(node.excelOverwriteMode(), 1);
+}
+
+void TestOutputNode::storedTextsBecomeColumnReferences()
+{
+    OutputDiagram d;
+    // Parts that do not parse, values outside the list and columns the table lacks
+    // are skipped.
+    auto *output = d.diagram.add(
+        storedOutput(d.path("s.csv"), "2", "4" + Unit + "x" + Unit + "2" + Unit + "7", "0^3^9"));
+    QVERIFY(output->hasPendingColumnTexts());
+    QCOMPARE(output->filesColumnText(), QStringLiteral("2"));
+    QVERIFY(output->excelColumnFormatList().isEmpty()); // no upstream item yet
+    d.diagram.link(d.source, output);
+    // Until resolved, the per-column lookups see no choices.
+    QCOMPARE(output->excelColumnFormatList(), QList<int>({0, 0, 0}));
+
+    output->prepareProcessing();
+    QVERIFY(!output->hasPendingColumnTexts());
+    QVERIFY(output->filesColumnText().isEmpty() && output->excelColumnFormatsText().isEmpty()
+            && output->jsonColumnTypesText().isEmpty());
+    QCOMPARE(output->filesColumnNumber(), 2);
+    QCOMPARE(output->excelColumnFormatList(), QList<int>({4, 0, 2}));
+    QCOMPARE(output->jsonColumnTypeList(), QList<int>({0, 3, 0}));
+    QCOMPARE(output->excelColumnFormatHash().size(), 2);
+
+    // Stored options survive as given.
+    QCOMPARE(output->id(), 42);
+    QCOMPARE(output->comment(), QStringLiteral("note"));
+    QCOMPARE(output->delimiter(), int(DelimiterSemicolon));
+    QCOMPARE(output->customDelimiter(), QLatin1Char('#'));
+    QCOMPARE(output->encoding(), QStringLiteral("UTF-16LE"));
+    QCOMPARE(output->quoting(), int(OutputQuotingAlways));
+    QCOMPARE(output->lineEndings(), int(LineEndingUnix));
+    QCOMPARE(output->writeMode(), int(WriteModeAppend));
+    QVERIFY(!output->headerOnlyIfEmpty() && !output->htmlEscape() && output->useStyleTemplate());
+    QCOMPARE(output->excelStyleTemplatePath(), QStringLiteral("/t/style.xlsx[S]"));
+    QCOMPARE(output->alias(), QStringLiteral("stored"));
+
+    // A second call changes nothing.
+    output->setExcelColumnFormatList({0, 8, 0});
+    output->prepareProcessing();
+    QCOMPARE(output->excelColumnFormatList(), QList<int>({0, 8, 0}));
+}
+
+void TestOutputNode::choicesFollowTheirColumns()
+{
+    OutputDiagram d;
+    d.output->setExcelFormatting(ExcelFormatModeManual);
+    d.output->setExcelColumnFormatList({5, 0, 7});
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(2)));
+    QCOMPARE(d.output->excelColumnFormatHash().size(), 2); // zeros are not stored
+
+    // Upstream the columns move and a new one arrives in front.
+    Dataset moved = *d.source->dataset();
+    const QList<ColumnRef> refs = moved.columnRefs();
+    Dataset reordered = tableOf({{"n", "c", "b", "a"}}, {"new", "note", "name", "id"});
+    reordered.setColumnRefs({ColumnRef(), refs.at(2), refs.at(1), refs.at(0)});
+    *d.source->dataset() = reordered;
+    QCOMPARE(d.output->excelColumnFormatList(), QList<int>({0, 7, 0, 5}));
+    QCOMPARE(d.output->filesColumnNumber(), 2);
+}
+
+void TestOutputNode::columnChoiceModes()
+{
+    OutputDiagram d;
+    d.output->setExcelColumnFormatList({0, 0, 0});
+    QVERIFY(d.output->excelColumnFormatHash().isEmpty());
+    d.output->setExcelFormatting(ExcelFormatModeManual);
+    QCOMPARE(d.output->excelColumnFormatList(), QList<int>({0, 0, 0}));
+    d.output->setExcelFormatting(ExcelFormatModeGeneral);
+    QCOMPARE(d.output->excelColumnFormatList(), QList<int>({3, 3, 3}));
+    QCOMPARE(d.output->excelColumnFormat(-1), 3);
+
+    d.output->setJsonTypes(JsonTypesManual);
+    d.output->setJsonColumnTypeList({4, 1, 0});
+    d.output->setJsonTypes(JsonTypesAutomatic);
+    QCOMPARE(d.output->jsonColumnTypeList(), QList<int>({0, 0, 0})); // kept, but not consulted
+    d.output->setJsonTypes(JsonTypesString);
+    QCOMPARE(d.output->jsonColumnTypeList(), QList<int>({3, 3, 3}));
+    d.output->setJsonTypes(JsonTypesManual);
+    QCOMPARE(d.output->jsonColumnTypeList(), QList<int>({4, 1, 0}));
+    QCOMPARE(d.output->jsonColumnType(-1), 0);
+    QCOMPARE(d.output->jsonColumnType(3), 0);
+
+    // Without exactly one upstream item, nothing is looked up or stored.
+    d.diagram.link(d.diagram.fake("second"), d.output);
+    QVERIFY(d.output->inputNode() == nullptr);
+    QCOMPARE(d.output->jsonColumnType(0), 0);
+    QVERIFY(d.output->jsonColumnTypeList().isEmpty());
+    d.output->setJsonColumnTypeList({4});
+    QVERIFY(d.output->jsonColumnTypeHash().isEmpty());
+    QCOMPARE(d.output->filesColumnNumber(), 0);
+}
+
+void TestOutputNode::cloneCarriesResolvedChoices()
+{
+    OutputDiagram d;
+    d.output->setExcelFormatting(ExcelFormatModeManual);
+    d.output->setExcelColumnFormatList({5, 0, 7});
+    d.output->setXmlRoot("top");
+    d.output->setPos(30, 40);
+    std::unique_ptr<Node> copy(d.output->clone());
+    auto *clone = dynamic_cast<OutputNode *>(copy.get());
+    QVERIFY(clone);
+    QCOMPARE(clone->id(), d.output->id());
+    QCOMPARE(clone->pos(), QPointF(30, 40));
+    QCOMPARE(clone->excelColumnFormatHash(), d.output->excelColumnFormatHash());
+    QCOMPARE(clone->toVariantList().mid(5), d.output->toVariantList().mid(5)); // beyond connections and status
+
+    // A clone of an output with pending texts has none.
+    std::unique_ptr<OutputNode> stored(storedOutput("/o/s.csv", "1", "4", "2"));
+    std::unique_ptr<Node> storedCopy(stored->clone());
+    auto *storedClone = dynamic_cast<OutputNode *>(storedCopy.get());
+    QVERIFY(!storedClone->hasPendingColumnTexts());
+    QVERIFY(storedClone->filesColumn().isNull() && storedClone->excelColumnFormatHash().isEmpty());
+    QCOMPARE(storedClone->fileComment(false), QStringLiteral("made {version}"));
+}
+
+void TestOutputNode::resolveColumnTypes()
+{
+    OutputDiagram d;
+    d.settings.store()->setDateFormats("dd/MM/yyyy\nyyyy-MM-dd");
+    d.setTable(tableOf({{"1.5", "true", "2024-01-31", "10:30", "x", "1"},
+                        {"2", "false", "2023-12-01", "11:00", "y", "0"}},
+                       {"n", "b", "d", "t", "s", "nb"}));
+    QMap<int, QString> dateFormats;
+    QCOMPARE(d.output->resolveExcelColumnFormats(dateFormats),
+             (QMap<int, int>{{0, 4}, {1, 1}, {2, 2}, {3, 7}, {4, 5}, {5, 4}}));
+    QCOMPARE(dateFormats, (QMap<int, QString>{{2, "yyyy-MM-dd"}}));
+
+    // A Manual date column gets its best format too; other manual choices stay.
+    d.output->setExcelFormatting(ExcelFormatModeManual);
+    d.output->setExcelColumnFormatList({2, 0, 0, 0, 6, 0});
+    dateFormats.clear();
+    const QMap<int, int> manual = d.output->resolveExcelColumnFormats(dateFormats);
+    QCOMPARE(manual.value(0), 2);
+    QCOMPARE(manual.value(4), 6);
+    QVERIFY(dateFormats.contains(0) && dateFormats.contains(2));
+
+    // JSON: numbers first, so 1 and 0 are numbers, not booleans.
+    QCOMPARE(d.output->resolveJsonColumnTypes(),
+             (QMap<int, int>{{0, 2}, {1, 1}, {2, 3}, {3, 3}, {4, 3}, {5, 2}}));
+}
+
+void TestOutputNode::namesAndSummaries()
+{
+    OutputNode csv(FileTypeDelimited, "/o/data/out.csv", QString(), "a");
+    QCOMPARE(csv.displayName(), QStringLiteral("out.csv"));
+    QCOMPARE(csv.description(), QStringLiteral("Output to file."));
+    QCOMPARE(csv.helpTopic(), QStringLiteral("Output_data"));
+    QCOMPARE(csv.maxInputs(), 1);
+    QCOMPARE(csv.maxOutputs(), 0);
+    QCOMPARE(csv.type(), int(QGraphicsItem::UserType + 3));
+    QCOMPARE(csv.resultSummary(), QStringLiteral("Written"));
+    csv.setWriteMode(WriteModeDisabled);
+    QCOMPARE(csv.resultSummary(), QStringLiteral("Disabled"));
+    csv.setOutputType(OutputMultipleFiles);
+    QCOMPARE(csv.displayName(), QStringLiteral("Multiple files"));
+    csv.setWriteMode(WriteModeOverwrite);
+    QCOMPARE(csv.resultSummary(), QStringLiteral("Not written"));
+    csv.setStatus(Node::Error, false);
+    QCOMPARE(csv.resultSummary(), QStringLiteral("Error writing"));
+
+    QCOMPARE(OutputNode(FileTypeExcelXlsx, "/o/book.xlsx", "Sheet1", "b").displayName(),
+             QStringLiteral("book.xlsx[Sheet1]"));
+    QCOMPARE(OutputNode(FileTypeDelimited, "/o/book.csv", "Sheet1", "b").displayName(), QStringLiteral("book.csv"));
+    QCOMPARE(OutputNode(FileTypeDelimited, "", "", "c").displayName(), QStringLiteral("<no file name>"));
+    OutputNode preview(FileTypeDelimited, "/o/x.md", "", "c");
+    preview.setPreview(true);
+    QCOMPARE(preview.displayName(), QStringLiteral("Output.csv"));
+
+    OutputDiagram d;
+    QCOMPARE(labels(d.output->specificInfoRows(true, false)), QStringList({"Type", "File"}));
+    const InfoRows rows = d.output->specificInfoRows(false, true);
+    QCOMPARE(labels(rows).mid(0, 3), QStringList({"Connections in", "Type", "File"}));
+    QCOMPARE(valueOf(rows, "Connections in"), QStringLiteral("1"));
+    QCOMPARE(valueOf(rows, "Type"), QStringLiteral("Delimited text"));
+    QCOMPARE(labels(rows).last(), QStringLiteral("Alias"));
+}
+
+void TestOutputNode::optionSummary_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("expectedLabels");
+    QTest::addColumn<QString>("writeModeText");
+    QTest::addColumn<QString>("headerText");
+
+    QTest::newRow("delimited, append")
+        << int(FileTypeDelimited) << int(WriteModeAppend) << "UTF-8"
+        << QStringList{"Delimiter", "Quoting", "Line endings", "Encoding", "Byte Order Mark", "Write mode",
+                       "Write header", "Alias"}
+        << "Append" << "Yes (if empty)";
+    QTest::newRow("delimited, Latin-1 has no mark row")
+        << int(FileTypeDelimited) << int(WriteModeOverwrite) << "ISO-8859-1"
+        << QStringList{"Delimiter", "Quoting", "Line endings", "Encoding", "Write mode", "Write header", "Alias"}
+        << "Overwrite" << "Yes";
+    QTest::newRow("excel, overwrite") << int(FileTypeExcelXlsx) << int(WriteModeOverwrite) << "UTF-8"
+                                      << QStringList{"Formatting", "Write mode", "Write header", "Alias"}
+                                      << "Overwrite/Sheet" << "Yes";
+    QTest::newRow("xml") << int(FileTypeXml) << int(WriteModeNew) << "UTF-8"
+                         << QStringList{"Line endings", "Encoding", "Byte Order Mark", "Remove empty", "Above root",
+                                        "Root name", "Below root", "Row name", "Write mode", "Alias"}
+                         << "New" << "<none>";
+    QTest::newRow("json") << int(FileTypeJson) << int(WriteModeOverwrite) << "UTF-8"
+                          << QStringList{"Line endings", "Encoding", "Byte Order Mark", "Remove empty", "Types",
+                                         "Write mode", "Alias"}
+                          << "Overwrite" << "<none>";
+    QTest::newRow("html") << int(FileTypeHtml) << int(WriteModeOverwrite) << "UTF-8"
+                          << QStringList{"Line endings", "Encoding", "Byte Order Mark", "Escape special",
+                                         "Write mode", "Write header", "Alias"}
+                          << "Overwrite" << "Yes";
+}
+
+void TestOutputNode::optionSummary()
+{
+    QFETCH(int, fileType);
+    QFETCH(int, writeMode);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, expectedLabels);
+    QFETCH(QString, writeModeText);
+    QFETCH(QString, headerText);
+
+    OutputNode node(fileType, "/o/out.x", QString(), "al");
+    node.setWriteMode(writeMode);
+    node.setEncoding(encoding);
+    const InfoRows rows = node.optionSummary();
+    QCOMPARE(labels(rows), expectedLabels);
+    QCOMPARE(valueOf(rows, "Write mode"), writeModeText);
+    QCOMPARE(valueOf(rows, "Write header"), headerText);
+    if (expectedLabels.contains("Line endings"))
+        QCOMPARE(valueOf(rows, "Line endings"), QStringLiteral("Automatic"));
+}
+
+void TestOutputNode::variantListTracksOptions()
+{
+    OutputNode node(FileTypeDelimited, "/o/out.csv", QString(), "al");
+    const QVariantList before = node.toVariantList();
+    node.setConfirmFiles(false);
+    QCOMPARE(node.toVariantList(), before);
+    node.setWriteHeader(true, false);
+    QVERIFY(node.toVariantList() != before);
+    node.setWriteHeader(true, true);
+    QCOMPARE(node.toVariantList(), before);
+    node.setFileComment("other");
+    QVERIFY(node.toVariantList() != before);
+}
+
+void TestOutputNode::writesThroughTheDiagram()
+{
+    OutputDiagram d;
+    QSignalSpy started(d.output, &Node::processingStart);
+    QSignalSpy ended(d.output, &Node::processingEnd);
+    d.output->process(true, false);
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(fileBytes(d.path("out.csv")), fileBytes(QFINDTESTDATA("writers/delimited_asneeded.csv")));
+    QCOMPARE(d.output->warningsText(true), QString());
+    QCOMPARE(d.output->infoText(false),
+             QStringLiteral("Line endings=Automatic sets line endings as Windows (CRLF). Set 'Line endings' option "
+                            "to change.\n"));
+    // The item keeps what it wrote, with references of its own for new columns.
+    QCOMPARE(d.output->dataset()->rowCount(), 4);
+    QCOMPARE(d.output->dataset()->columnRefs(), d.source->dataset()->columnRefs());
+
+    // Up to date: a run does not write again.
+    QVERIFY(QFile::remove(d.path("out.csv")));
+    d.output->process(true, false);
+    QVERIFY(!QFile::exists(d.path("out.csv")));
+    d.run();
+    QVERIFY(QFile::exists(d.path("out.csv")));
+}
+
+void TestOutputNode::appendAddsRowsWithoutHeaderOrMark()
+{
+    OutputDiagram d;
+    d.setTable(tableOf({{"1", "2"}}, {"a", "b"}));
+    d.output->setWriteMode(WriteModeAppend);
+    d.output->setLineEndings(LineEndingUnix);
+    d.run();
+    d.run();
+    QCOMPARE(fileBytes(d.path("out.csv")), QByteArray("\xef\xbb\xbf" "a,b\n1,2\n1,2\n"));
+    QCOMPARE(d.output->infoText(true), QString()); // named line endings: no info
+
+    // A file holding only a byte order mark counts as empty: the header comes, no
+    // second mark.
+    QVERIFY(writeBytes(d.path("out.csv"), "\xef\xbb\xbf"));
+    d.run();
+    QCOMPARE(fileBytes(d.path("out.csv")), QByteArray("\xef\xbb\xbf" "a,b\n1,2\n"));
+
+    // Header every time when not only into empty files.
+    d.output->setWriteHeader(true, false);
+    d.run();
+    QCOMPARE(fileBytes(d.path("out.csv")), QByteArray("\xef\xbb\xbf" "a,b\n1,2\na,b\n1,2\n"));
+}
+
+void TestOutputNode::writeModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << QByteArray("a\r\n1\r\n") << int(Node::UpToDate)
+                               << "" << "Written";
+    QTest::newRow("append") << int(WriteModeAppend) << QByteArray("old\n1\r\n") << int(Node::UpToDate) << ""
+                            << "Written";
+    QTest::newRow("new keeps the file") << int(WriteModeNew) << QByteArray("old\n") << int(Node::UpToDate)
+                                        << "Write mode='New' and '%1' already exists" << "Written";
+    QTest::newRow("disabled") << int(WriteModeDisabled) << QByteArray("old\n") << int(Node::UpToDate)
+                              << "Write mode='Disabled'" << "Disabled";
+}
+
+void TestOutputNode::writeModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, after);
+    QFETCH(int, status);
+    QFETCH(QString, warning);
+    QFETCH(QString, summary);
+
+    OutputDiagram d;
+    d.setTable(tableOf({{"1"}}, {"a"}));
+    d.output->setWriteBom(false);
+    d.output->setWriteMode(mode);
+    QVERIFY(writeBytes(d.path("out.csv"), "old\n"));
+    d.run();
+    QCOMPARE(d.output->status(), status);
+    QCOMPARE(fileBytes(d.path("out.csv")), after);
+    QCOMPARE(d.output->warningsText(true), QString(warning).replace("%1", d.path("out.csv")));
+    QCOMPARE(d.output->resultSummary(), summary);
+}
+
+void TestOutputNode::noUpstreamItem()
+{
+    TestSettings settings;
+    QTemporaryDir dir;
+    Diagram diagram;
+    auto *output = diagram.add(new OutputNode(FileTypeDelimited, dir.filePath("out.csv"), QString(), "o"));
+    output->process(true, false);
+    QCOMPARE(output->status(), int(Node::UpToDate));
+    QCOMPARE(output->warningsText(true), QStringLiteral("No transforms or inputs connected"));
+    QVERIFY(!output->dataset()->hasColumns());
+    QVERIFY(!QFile::exists(dir.filePath("out.csv")));
+}
+
+void TestOutputNode::blockedExtensions_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("named");
+
+    QTest::newRow("stored path") << "out.exe" << "out.exe";
+    QTest::newRow("extension from a variable") << "out.{prog.ext}" << "out.bat";
+    QTest::newRow("in any letter case") << "{prog.fname}" << "out.BAT";
+}
+
+void TestOutputNode::blockedExtensions()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, named);
+
+    OutputDiagram d(FileTypeDelimited, fileName);
+    d.diagram.add(new FakeInput("prog", "/in/out.BAT.bat"));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("The extension for this file is blocked in 'Preferences>Output Extensions':\n%1")
+                 .arg(d.path(named)));
+    QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files), QStringList());
+}
+
+void TestOutputNode::failedWriteIsAnError_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '%1'";
+    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '%1'";
+    QTest::newRow("new") << int(WriteModeNew) << "Unable to create '%1'";
+}
+
+void TestOutputNode::failedWriteIsAnError()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+
+    OutputDiagram d(FileTypeDelimited, "folder/out.csv");
+    QVERIFY(writeBytes(d.path("folder"), "a file, not a folder"));
+    d.output->setWriteMode(mode);
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true), message.arg(d.path("folder/out.csv")));
+    QCOMPARE(d.output->resultSummary(), QStringLiteral("Error writing"));
+
+    // A full disk is an error too, never "Written".
+    if (mode == WriteModeNew || !QFileInfo::exists("/dev/full"))
+        return;
+    d.output->setLocation("/dev/full", QString());
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QVERIFY2(d.output->warningsText(true).startsWith(message.arg("/dev/full") + ": "),
+             qPrintable(d.output->warningsText(true)));
+}
+
+void TestOutputNode::extensionOfAnotherType()
+{
+    OutputDiagram d(FileTypeMarkdown, "out.csv");
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("'%1' extension is 'csv' but file type is Markdown.").arg(d.path("out.csv")));
+    QVERIFY(fileBytes(d.path("out.csv")).startsWith("\xef\xbb\xbf<!-- File created by Quarrow v2_0_0 at "));
+
+    // An extension the list does not know says nothing.
+    d.output->setLocation(d.path("out.dat"), QString());
+    d.run();
+    QCOMPARE(d.output->warningsText(true), QString());
+}
+
+void TestOutputNode::typesNotSupportedYet_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<int>("outputType");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("json") << int(FileTypeJson) << int(OutputSingleFile) << "Writing JSON files is not supported yet";
+    QTest::newRow("yaml") << int(FileTypeYaml) << int(OutputSingleFile) << "Writing YAML files is not supported yet";
+    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << int(OutputSingleFile)
+                          << "Writing Excel XLSX files is not supported yet";
+    QTest::newRow("multiple files") << int(FileTypeDelimited) << int(OutputMultipleFiles)
+                                    << "Writing multiple files is not supported yet";
+}
+
+void TestOutputNode::typesNotSupportedYet()
+{
+    QFETCH(int, fileType);
+    QFETCH(int, outputType);
+    QFETCH(QString, message);
+
+    OutputDiagram d(fileType, "out.data");
+    d.output->setOutputType(outputType);
+    QVERIFY(writeBytes(d.path("out.data"), "keep"));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true), message);
+    QCOMPARE(fileBytes(d.path("out.data")), QByteArray("keep"));
+}
+
+void TestOutputNode::unquotedValuesWarning()
+{
+    OutputDiagram d;
+    d.output->setQuoting(OutputQuotingNever);
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QVERIFY(d.output->warningsText(true).startsWith(
+        "Delimiter, Line Feed or Carriage Return characters were found within 2 unquoted data value(s)."));
+}
+
+void TestOutputNode::pathVariablesFromTheScene()
+{
+    OutputDiagram d;
+    d.diagram.add(new FakeInput("clip", "/in/clip.csv", MediumClipboard));
+    d.diagram.add(new FakeInput("sales", "/in/sales.xlsx", 0, FileTypeExcelXlsx, "Q1"));
+    d.diagram.add(new FakeInput("sales", "/in/later.csv"));
+    d.diagram.add(new FakeInput("", "/in/noalias.csv"));
+    d.output->setLocation(d.path("{sales}_{sales.sheet}_{clip}_{version}.md"), "{sales.fname}_{date}");
+    d.output->setFileType(FileTypeExcelXlsx);
+    QCOMPARE(d.output->expandedPath(false), d.path("sales_Q1_Q1_{clip}_v2_0_0.md"));
+    QCOMPARE(d.output->expandedPath(true), d.path("sales_Q1_Q1_{clip}_v2_0_0.md[sales_{date}]"));
+    d.output->setFileComment("{date} {sales.ext}");
+    const QString before = QDate::currentDate().toString("yyyy_MM_dd");
+    const QString comment = d.output->fileComment(true);
+    const QString after = QDate::currentDate().toString("yyyy_MM_dd");
+    QVERIFY2(comment == before + " xlsx" || comment == after + " xlsx", qPrintable(comment));
+    QCOMPARE(d.output->fileComment(false), QStringLiteral("{date} {sales.ext}"));
+
+    // Text output writes to the expanded path.
+    d.output->setFileType(FileTypeDelimited);
+    d.output->setLocation(d.path("{sales.fname}.csv"), QString());
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QVERIFY(QFile::exists(d.path("sales.csv")));
+}
+
+void TestOutputNode::locationWithAliasVariables()
+{
+    OutputDiagram d(FileTypeDelimited, "out.d/result.csv");
+    // source is a transform item; inputs feed it.
+    d.diagram.link(d.diagram.add(new FakeInput("sales", "/in/s.csv")), d.source);
+    d.diagram.link(d.diagram.add(new FakeInput("", "/in/x.csv")), d.source);
+    d.diagram.link(d.diagram.add(new FakeInput("rates", "/in/r.csv")), d.source);
+    QCOMPARE(d.output->locationWithAliasVariables(false, false), d.path("out.d/result.csv"));
+    QCOMPARE(d.output->locationWithAliasVariables(false, true), d.path("out.d/result_{sales}_{rates}.csv"));
+    d.diagram.link(d.diagram.add(new FakeInput("fourth", "/in/f.csv")), d.source);
+    QCOMPARE(d.output->locationWithAliasVariables(false, true), d.path("out.d/result.csv"));
+}
+
+void TestOutputNode::registeredInputLookup()
+{
+    OutputDiagram d(FileTypeDelimited, "{a}.csv");
+    d.diagram.add(new FakeInput("a", "/in/from_scene.csv"));
+    OutputNode::setInputLookup([](const OutputNode *) {
+        return QList<PathVariableInput>{{"a", "/in/from_lookup.csv", true}};
+    });
+    const QString expanded = d.output->expandedPath(false);
+    OutputNode::setInputLookup(OutputNode::InputLookup());
+    QCOMPARE(expanded, d.path("from_lookup.csv"));
+    QCOMPARE(d.output->expandedPath(false), d.path("from_scene.csv"));
+}
+
+QTEST_MAIN(TestOutputNode)
+#include "tst_outputnode.moc"

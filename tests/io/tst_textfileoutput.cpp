@@ -1,0 +1,266 @@
+#include "io/textfileoutput.h"
+#include "transforms/framework/options.h"
+#include "writerfixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace {
+const QByteArray Missing = QByteArrayLiteral("<missing>");
+
+void writeNew(QTextStream &stream)
+{
+    stream << "new";
+}
+
+// Writes part of the text, then fails as a full disk would.
+void failMidway(QTextStream &stream)
+{
+    stream << QString(100000, QLatin1Char('x'));
+    stream.flush();
+    stream.setStatus(QTextStream::WriteFailed);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    return QFileInfo::exists(path) ? fileBytes(path) : Missing;
+}
+}
+
+class TestTextFileOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void writeModes_data();
+    void writeModes();
+    void failureMidwayKeepsPreviousFile_data();
+    void failureMidwayKeepsPreviousFile();
+    void pathThatCannotBeCreated_data();
+    void pathThatCannotBeCreated();
+    void fullDevice_data();
+    void fullDevice();
+    void overwriteThroughSymbolicLink();
+    void byteOrderMarkRule_data();
+    void byteOrderMarkRule();
+    void headerRule_data();
+    void headerRule();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+};
+
+void TestTextFileOutput::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestTextFileOutput::cleanup()
+{
+    if (QTest::currentTestFailed())
+        m_dir->setAutoRemove(false);
+    m_dir.reset();
+}
+
+void TestTextFileOutput::writeModes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<bool>("existsWarning");
+
+    QTest::newRow("overwrite an existing file") << int(WriteModeOverwrite) << QByteArray("old") << QByteArray("new")
+                                                << true << false;
+    QTest::newRow("overwrite creates") << int(WriteModeOverwrite) << Missing << QByteArray("new") << true << false;
+    QTest::newRow("append to an existing file") << int(WriteModeAppend) << QByteArray("old") << QByteArray("oldnew")
+                                                << true << false;
+    QTest::newRow("append creates") << int(WriteModeAppend) << Missing << QByteArray("new") << true << false;
+    QTest::newRow("new creates") << int(WriteModeNew) << Missing << QByteArray("new") << true << false;
+    QTest::newRow("new keeps an existing file") << int(WriteModeNew) << QByteArray("old") << QByteArray("old")
+                                                << true << true;
+    QTest::newRow("new keeps an existing empty file") << int(WriteModeNew) << QByteArray() << QByteArray() << true
+                                                      << true;
+    QTest::newRow("disabled") << int(WriteModeDisabled) << QByteArray("old") << QByteArray("old") << false << false;
+    QTest::newRow("unknown mode") << 7 << Missing << Missing << false << false;
+}
+
+void TestTextFileOutput::writeModes()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, ok);
+    QFETCH(bool, existsWarning);
+
+    const QString target = path("out.csv");
+    if (before != Missing)
+        QVERIFY(writeBytes(target, before));
+    const TextFileResult result = writeTextFile(target, mode, writeNew);
+    QCOMPARE(result.ok, ok);
+    QCOMPARE(result.warning,
+             existsWarning ? QStringLiteral("Write mode='New' and '%1' already exists").arg(target) : QString());
+    QCOMPARE(contentOf(target), after);
+    // Nothing else is left behind in the folder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             after == Missing ? QStringList() : QStringList{"out.csv"});
+}
+
+void TestTextFileOutput::failureMidwayKeepsPreviousFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << QByteArray("old") << "Unable to write '%1'";
+    QTest::newRow("overwrite, no file before") << int(WriteModeOverwrite) << Missing << "Unable to write '%1'";
+    QTest::newRow("append") << int(WriteModeAppend) << QByteArray("old") << "Unable to append to '%1'";
+    QTest::newRow("new") << int(WriteModeNew) << Missing << "Unable to create '%1'";
+}
+
+void TestTextFileOutput::failureMidwayKeepsPreviousFile()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, message);
+
+    const QString target = path("out.csv");
+    if (before != Missing)
+        QVERIFY(writeBytes(target, before));
+    const TextFileResult result = writeTextFile(target, mode, failMidway);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.warning, message.arg(target));
+    QCOMPARE(contentOf(target), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), before == Missing ? 0 : 1);
+}
+
+void TestTextFileOutput::pathThatCannotBeCreated_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '%1'";
+    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '%1'";
+    QTest::newRow("new") << int(WriteModeNew) << "Unable to create '%1'";
+}
+
+void TestTextFileOutput::pathThatCannotBeCreated()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+
+    // A folder that is a regular file stops even root.
+    QVERIFY(writeBytes(path("file"), "keep"));
+    const QString target = path("file/out.csv");
+    const TextFileResult result = writeTextFile(target, mode, writeNew);
+    QVERIFY(!result.ok);
+    QCOMPARE(result.warning, message.arg(target));
+    QCOMPARE(fileBytes(path("file")), QByteArray("keep"));
+}
+
+void TestTextFileOutput::fullDevice_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '/dev/full': ";
+    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '/dev/full': ";
+}
+
+void TestTextFileOutput::fullDevice()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+
+    if (!QFileInfo::exists("/dev/full"))
+        QSKIP("no /dev/full here");
+    const TextFileResult result = writeTextFile("/dev/full", mode, writeNew);
+    QVERIFY(!result.ok);
+    QVERIFY2(result.warning.startsWith(message), qPrintable(result.warning));
+    QVERIFY(result.warning.size() > message.size()); // the system's reason follows
+    // The device was written in place, never replaced by a plain file.
+    QVERIFY(!QFileInfo("/dev/full").isFile());
+}
+
+void TestTextFileOutput::overwriteThroughSymbolicLink()
+{
+    QVERIFY(writeBytes(path("target.csv"), "old"));
+    QVERIFY(QFile::link(path("target.csv"), path("link.csv")));
+    QVERIFY(writeTextFile(path("link.csv"), WriteModeOverwrite, writeNew).ok);
+    QVERIFY(QFileInfo(path("link.csv")).isSymLink());
+    QCOMPARE(fileBytes(path("target.csv")), QByteArray("new"));
+}
+
+void TestTextFileOutput::byteOrderMarkRule_data()
+{
+    QTest::addColumn<bool>("writeBom");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("overwrite, UTF-8") << true << "UTF-8" << int(WriteModeOverwrite) << QByteArray("abcd") << true;
+    QTest::newRow("any letter case") << true << "utf-16le" << int(WriteModeNew) << Missing << true;
+    QTest::newRow("UTF-32BE") << true << "UTF-32BE" << int(WriteModeOverwrite) << Missing << true;
+    QTest::newRow("option off") << false << "UTF-8" << int(WriteModeOverwrite) << Missing << false;
+    QTest::newRow("no mark in Latin-1") << true << "ISO-8859-1" << int(WriteModeOverwrite) << Missing << false;
+    QTest::newRow("append to a missing file") << true << "UTF-8" << int(WriteModeAppend) << Missing << true;
+    QTest::newRow("append to an empty file") << true << "UTF-8" << int(WriteModeAppend) << QByteArray() << true;
+    QTest::newRow("append to 3 bytes") << true << "UTF-8" << int(WriteModeAppend) << QByteArray("\xef\xbb\xbf")
+                                       << false;
+}
+
+void TestTextFileOutput::byteOrderMarkRule()
+{
+    QFETCH(bool, writeBom);
+    QFETCH(QString, encoding);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, expected);
+
+    const QString target = path("out.csv");
+    if (existing != Missing)
+        QVERIFY(writeBytes(target, existing));
+    QCOMPARE(shouldWriteBom(writeBom, encoding, mode, target), expected);
+}
+
+void TestTextFileOutput::headerRule_data()
+{
+    QTest::addColumn<bool>("writeHeader");
+    QTest::addColumn<bool>("onlyIfEmpty");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("existing");
+    QTest::addColumn<bool>("expected");
+
+    QTest::newRow("header off") << false << false << int(WriteModeOverwrite) << Missing << false;
+    QTest::newRow("overwrite") << true << true << int(WriteModeOverwrite) << QByteArray("a,b\r\n") << true;
+    QTest::newRow("append always") << true << false << int(WriteModeAppend) << QByteArray("a,b\r\n") << true;
+    QTest::newRow("append to a missing file") << true << true << int(WriteModeAppend) << Missing << true;
+    QTest::newRow("append to a byte order mark") << true << true << int(WriteModeAppend)
+                                                 << QByteArray("\xef\xbb\xbf") << true;
+    QTest::newRow("append to 4 bytes") << true << true << int(WriteModeAppend) << QByteArray("a,b\n") << false;
+}
+
+void TestTextFileOutput::headerRule()
+{
+    QFETCH(bool, writeHeader);
+    QFETCH(bool, onlyIfEmpty);
+    QFETCH(int, mode);
+    QFETCH(QByteArray, existing);
+    QFETCH(bool, expected);
+
+    const QString target = path("out.csv");
+    if (existing != Missing)
+        QVERIFY(writeBytes(target, existing));
+    QCOMPARE(shouldWriteTextHeader(writeHeader, onlyIfEmpty, mode, target), expected);
+}
+
+QTEST_GUILESS_MAIN(TestTextFileOutput)
+#include "tst_textfileoutput.moc"

@@ -1,0 +1,362 @@
+#include "io/textwriters.h"
+#include "core/datasettext.h"
+#include "transforms/framework/options.h"
+#include "writerfixture.h"
+
+#include <QBuffer>
+#include <QRandomGenerator>
+#include <QTextCodec>
+#include <QTextStream>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+enum Writer { Delimited, Plain, Markdown, Html };
+
+struct WriteOptions
+{
+    Writer writer = Delimited;
+    bool bom = false;
+    QString codec = QStringLiteral("UTF-8");
+    int delimiter = DelimiterComma;
+    QChar custom = QLatin1Char('*');
+    int quoting = OutputQuotingAsNeeded;
+    int lineEnding = LineEndingAutomatic;
+    bool header = true;
+    int indent = 2;
+    QString title;
+    QString comment;
+};
+
+QByteArray write(const Dataset &ds, const WriteOptions &o, QString *warning = nullptr,
+                 const WriteProgress &progress = WriteProgress())
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream stream(&buffer);
+    switch (o.writer) {
+    case Delimited:
+        writeDelimited(stream, ds, o.bom, o.codec, o.delimiter, o.custom, o.quoting, o.lineEnding, o.header, warning,
+                       progress);
+        break;
+    case Plain:
+        writePlainText(stream, ds, o.bom, o.codec, o.lineEnding, o.header, progress);
+        break;
+    case Markdown:
+        writeMarkdown(stream, ds, o.bom, o.codec, o.comment, o.lineEnding, o.header, progress);
+        break;
+    case Html:
+        writeHtml(stream, ds, o.bom, o.codec, o.indent, o.title, o.comment, o.lineEnding, o.header, progress);
+        break;
+    }
+    return bytes;
+}
+
+QString replacedWarning(int count, QChar replacement)
+{
+    return QStringLiteral("Delimiter, Line Feed or Carriage Return characters were found within %1 unquoted data "
+                          "value(s). These have been replaced with '%2'. You may want to use a 'Replace' "
+                          "transform to replace these characters or output the file with 'Quoting' set to "
+                          "'As needed'.")
+        .arg(count)
+        .arg(replacement);
+}
+}
+Q_DECLARE_METATYPE(WriteOptions)
+Q_DECLARE_METATYPE(Dataset)
+
+class TestTextWriters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void golden_data();
+    void golden();
+    void neverQuotedWarning_data();
+    void neverQuotedWarning();
+    void emptyTable_data();
+    void emptyTable();
+    void markdownWidths();
+    void outputColumnNames();
+    void unknownCodecKeepsStreamCodec();
+    void largeTableAcrossBlocks();
+    void sameLinesAsJoinDelimitedRow();
+    void progressEveryThousandRows();
+};
+
+void TestTextWriters::golden_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<WriteOptions>("options");
+    QTest::addColumn<bool>("withHeader");
+    QTest::addColumn<QString>("warning");
+
+    WriteOptions o;
+    o.bom = true;
+    QTest::newRow("as needed, CR LF, BOM") << "delimited_asneeded.csv" << o << true << QString();
+
+    o = WriteOptions();
+    o.quoting = OutputQuotingAlways;
+    o.lineEnding = LineEndingUnix;
+    QTest::newRow("always, LF") << "delimited_always_lf.csv" << o << true << QString();
+
+    o = WriteOptions();
+    o.delimiter = DelimiterPipe;
+    o.quoting = OutputQuotingNever;
+    o.lineEnding = LineEndingOldMac;
+    QTest::newRow("never, pipe, CR") << "delimited_never_pipe_cr.txt" << o << true << replacedWarning(2, ' ');
+
+    o = WriteOptions();
+    o.delimiter = DelimiterSpace;
+    o.quoting = OutputQuotingNever;
+    o.lineEnding = LineEndingRecordSeparator;
+    o.header = false;
+    QTest::newRow("never, space, record separator, no header")
+        << "delimited_never_space_rs.txt" << o << true << replacedWarning(2, '_');
+
+    o = WriteOptions();
+    o.delimiter = DelimiterCustom;
+    o.custom = QLatin1Char('#');
+    o.lineEnding = LineEndingWindows;
+    o.codec = QStringLiteral("UTF-16LE");
+    o.bom = true;
+    QTest::newRow("custom delimiter, UTF-16LE with BOM") << "delimited_custom_utf16le.csv" << o << true << QString();
+
+    o = WriteOptions();
+    o.delimiter = DelimiterTab;
+    o.lineEnding = LineEndingUnix;
+    o.codec = QStringLiteral("ISO-8859-1");
+    o.bom = true; // Latin-1 has no byte order mark
+    QTest::newRow("tab, Latin-1") << "delimited_latin1_tab.tsv" << o << true << QString();
+
+    o = WriteOptions();
+    o.writer = Plain;
+    QTest::newRow("plain text") << "plain.txt" << o << true << QString();
+
+    o.header = false;
+    o.bom = true;
+    o.lineEnding = LineEndingUnix;
+    QTest::newRow("plain text, no header, BOM") << "plain_noheader_bom.txt" << o << true << QString();
+
+    o = WriteOptions();
+    o.writer = Markdown;
+    o.lineEnding = LineEndingUnix;
+    o.comment = QStringLiteral("made <here> & \"now\"");
+    QTest::newRow("markdown") << "markdown.md" << o << true << QString();
+
+    o = WriteOptions();
+    o.writer = Markdown;
+    o.header = false;
+    QTest::newRow("markdown, no header") << "markdown_noheader.md" << o << true << QString();
+
+    o = WriteOptions();
+    o.writer = Html;
+    o.lineEnding = LineEndingUnix;
+    o.title = QStringLiteral("out/<t>.html");
+    o.comment = QStringLiteral("c&d");
+    QTest::newRow("html") << "table.html" << o << true << QString();
+
+    o = WriteOptions();
+    o.writer = Html;
+    o.indent = 4;
+    o.title = QStringLiteral("report.html");
+    o.header = false;
+    o.lineEnding = LineEndingWindows;
+    QTest::newRow("html, no header, indent 4") << "table_noheader.html" << o << true << QString();
+}
+
+void TestTextWriters::golden()
+{
+    QFETCH(QString, file);
+    QFETCH(WriteOptions, options);
+    QFETCH(bool, withHeader);
+    QFETCH(QString, warning);
+
+    const QString path = QFINDTESTDATA("writers/" + file);
+    QVERIFY2(!path.isEmpty(), qPrintable(file));
+    QString message = QStringLiteral("untouched");
+    const QByteArray written = write(awkwardTable(withHeader), options, &message);
+    QCOMPARE(written, fileBytes(path));
+    QCOMPARE(message, warning.isEmpty() ? QStringLiteral("untouched") : warning);
+}
+
+void TestTextWriters::neverQuotedWarning_data()
+{
+    QTest::addColumn<Dataset>("table");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("comma and line break in one value count once")
+        << tableOf({{"a,b\r\nc", "d"}}) << QByteArray("1,2\r\na b  c,d\r\n") << 1;
+    QTest::newRow("header names count too")
+        << tableOf({{"x", "y"}}, {"first,name", "last"}) << QByteArray("first name,last\r\nx,y\r\n") << 1;
+    QTest::newRow("double quotes stay and do not count")
+        << tableOf({{"say \"hi\"", "\""}}) << QByteArray("1,2\r\nsay \"hi\",\"\r\n") << 0;
+}
+
+void TestTextWriters::neverQuotedWarning()
+{
+    QFETCH(Dataset, table);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, count);
+
+    WriteOptions o;
+    o.quoting = OutputQuotingNever;
+    QString warning;
+    QCOMPARE(write(table, o, &warning), expected);
+    QCOMPARE(warning, count ? replacedWarning(count, ' ') : QString());
+    // Without a text to fill, the writer still writes the same.
+    QCOMPARE(write(table, o, nullptr), expected);
+}
+
+void TestTextWriters::emptyTable_data()
+{
+    QTest::addColumn<WriteOptions>("options");
+    QTest::addColumn<QByteArray>("expected");
+
+    WriteOptions o;
+    o.lineEnding = LineEndingUnix;
+    QTest::newRow("delimited") << o << QByteArray("a,bb\n");
+    o.writer = Plain;
+    QTest::newRow("plain") << o << QByteArray("abb\n");
+    o.writer = Markdown;
+    QTest::newRow("markdown") << o << QByteArray("| a   | bb  |\n|-----|-----|\n");
+    o.header = false;
+    QTest::newRow("markdown without header") << o << QByteArray();
+    o.writer = Delimited;
+    QTest::newRow("delimited without header") << o << QByteArray();
+}
+
+void TestTextWriters::emptyTable()
+{
+    QFETCH(WriteOptions, options);
+    QFETCH(QByteArray, expected);
+
+    QCOMPARE(write(tableOf({}, {"a", "bb"}), options), expected);
+    // A table without columns has nothing to name: no header line at all.
+    QCOMPARE(write(Dataset(), options), QByteArray());
+}
+
+void TestTextWriters::markdownWidths()
+{
+    WriteOptions o;
+    o.writer = Markdown;
+    o.lineEnding = LineEndingUnix;
+    const Dataset ds = tableOf({{"1", "x"}, {"22", "y"}}, {"a", "long name"});
+    QCOMPARE(write(ds, o), QByteArray("| a   | long name |\n"
+                                      "|-----|-----------|\n"
+                                      "| 1   | x         |\n"
+                                      "| 22  | y         |\n"));
+    // Without the header the names do not widen the columns.
+    o.header = false;
+    QCOMPARE(write(ds, o), QByteArray("| 1   | x   |\n| 22  | y   |\n"));
+    // Line breaks of every kind and pipes cannot break the table.
+    o.header = true;
+    QCOMPARE(write(tableOf({{"a\r\nb\rc|"}}, {"x|y"}), o), QByteArray("| x\\|y          |\n"
+                                                                        "|---------------|\n"
+                                                                        "| a<br>b<br>c\\| |\n"));
+}
+
+void TestTextWriters::outputColumnNames()
+{
+    QCOMPARE(::outputColumnNames(tableOf({{"1", "2"}})), QStringList({"value1", "value2"}));
+    QCOMPARE(::outputColumnNames(tableOf({{"1", "2"}}, {"a", ""})), QStringList({"a", "2"}));
+
+    // Without a header Markdown uses the value names, delimited text the numbers.
+    WriteOptions o;
+    o.lineEnding = LineEndingUnix;
+    QCOMPARE(write(tableOf({{"x", "y"}}), o), QByteArray("1,2\nx,y\n"));
+    o.writer = Markdown;
+    QCOMPARE(write(tableOf({{"x", "y"}}), o), QByteArray("| value1 | value2 |\n"
+                                                         "|--------|--------|\n"
+                                                         "| x      | y      |\n"));
+}
+
+void TestTextWriters::unknownCodecKeepsStreamCodec()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream stream(&buffer);
+    stream.setCodec("UTF-16BE");
+    writePlainText(stream, tableOf({{QStringLiteral("\u00e9")}}), false, QStringLiteral("no such codec"),
+                   LineEndingUnix, false);
+    QCOMPARE(bytes, QByteArray("\x00\xe9\x00\n", 4));
+}
+
+void TestTextWriters::largeTableAcrossBlocks()
+{
+    // Far more text than one block, in a codec with multi-byte characters and a
+    // BOM: the blocks must join without a seam and the BOM come once.
+    Dataset ds = tableOf({}, {"n", "text"});
+    QString expected = QStringLiteral("n;text\r\n");
+    for (int r = 0; r < 20000; ++r) {
+        const QString text = QStringLiteral("\u00e4\u20ac \"%1\"").arg(r);
+        ds.appendRow({QString::number(r), text}, false);
+        expected += QStringLiteral("%1;\"%2\"\r\n").arg(r).arg(QString(text).replace("\"", "\"\""));
+    }
+    WriteOptions o;
+    o.delimiter = DelimiterSemicolon;
+    o.codec = QStringLiteral("UTF-16BE");
+    o.bom = true;
+    const std::unique_ptr<QTextEncoder> encoder(
+        QTextCodec::codecForName("UTF-16BE")->makeEncoder(QTextCodec::IgnoreHeader));
+    QCOMPARE(write(ds, o), QByteArray("\xfe\xff") + encoder->fromUnicode(expected));
+}
+
+void TestTextWriters::sameLinesAsJoinDelimitedRow()
+{
+    // Random values made of the characters that quoting cares about, against the
+    // shared one-line form, for every quoting and a few delimiters.
+    QRandomGenerator random(5);
+    const QString alphabet = QStringLiteral("ab,; _\"\r\n\u00e9");
+    Dataset ds;
+    ds.setColumnCount(4);
+    for (int r = 0; r < 500; ++r) {
+        QStringList row;
+        for (int c = 0; c < 4; ++c) {
+            QString value;
+            for (int length = random.bounded(6); length > 0; --length)
+                value += alphabet.at(random.bounded(alphabet.size()));
+            row.append(value);
+        }
+        ds.appendRow(row, false);
+    }
+    for (const int delimiter : {DelimiterComma, DelimiterSemicolon, DelimiterSpace}) {
+        for (const int quoting : {OutputQuotingAsNeeded, OutputQuotingAlways, OutputQuotingNever}) {
+            QString expected;
+            int expectedCount = 0;
+            const QChar separator = delimiterChar(delimiter, QChar());
+            for (int r = 0; r < ds.rowCount(); ++r)
+                expected += joinDelimitedRow(ds.row(RowIndex(r)), separator, quoting, &expectedCount) + "\n";
+            WriteOptions o;
+            o.delimiter = delimiter;
+            o.quoting = quoting;
+            o.lineEnding = LineEndingUnix;
+            o.header = false;
+            QString warning;
+            QCOMPARE(QString::fromUtf8(write(ds, o, &warning)), expected);
+            QCOMPARE(warning, expectedCount ? replacedWarning(expectedCount, newlineReplacementChar(separator))
+                                            : QString());
+        }
+    }
+}
+
+void TestTextWriters::progressEveryThousandRows()
+{
+    Dataset ds = tableOf({}, {"a"});
+    for (int r = 0; r < 2500; ++r)
+        ds.appendRow({QString::number(r)}, false);
+    for (const Writer writer : {Delimited, Plain, Markdown, Html}) {
+        QList<QPair<qint64, qint64>> calls;
+        WriteOptions o;
+        o.writer = writer;
+        write(ds, o, nullptr, [&calls](qint64 row, qint64 count) { calls.append({row, count}); });
+        QCOMPARE(calls, (QList<QPair<qint64, qint64>>{{0, 2500}, {1000, 2500}, {2000, 2500}}));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestTextWriters)
+#include "tst_textwriters.moc"
