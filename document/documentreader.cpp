@@ -11,7 +11,8 @@
 #include "graph/nodeordering.h"
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
-#include "graph/ionode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,11 +119,13 @@ private:
     // taken or out of range.
     int assignId(const QDomElement &element, int stored);
     void addNode(Node *node, int stored);
+    void readInputs(const QDomElement &root);
     void readTransforms(const QDomElement &root);
+    void readOutputs(const QDomElement &root);
     void readNotes(const QDomElement &root);
     void readConnections(const QDomElement &root);
     // File inputs and outputs without an alias get one from their file name.
-    void giveAliases(const QList<IONode *> &nodes, bool filesOnly);
+    void giveAliases(QList<IONode *> nodes, bool filesOnly);
     void applyParameterTexts();
     QString warnings() const;
 
@@ -143,8 +148,10 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
 {
     readMeta(root, properties);
     reserveIds(root);
+    readInputs(root);
     giveAliases(m_scene->inputNodes(false), true);
     readTransforms(root);
+    readOutputs(root);
     giveAliases(m_scene->outputNodes(false), false);
     readNotes(root);
     readConnections(root);
@@ -225,6 +232,16 @@ void DocumentLoader::addNode(Node *node, int stored)
         m_nodesByStoredId.insert(stored, node);
 }
 
+void DocumentLoader::readInputs(const QDomElement &root)
+{
+    const QDomElement inputs = firstChildElementByTag(root, QStringLiteral("inputs"));
+    for (const QDomElement &element : elementsByTag(inputs, QStringLiteral("input"))) {
+        const int stored = storedId(element);
+        if (stored != -1)
+            addNode(inputFromElement(element, assignId(element, stored), m_context), stored);
+    }
+}
+
 void DocumentLoader::readTransforms(const QDomElement &root)
 {
     const QDomElement transforms = firstChildElementByTag(root, QStringLiteral("transforms"));
@@ -246,6 +263,16 @@ void DocumentLoader::readTransforms(const QDomElement &root)
         node->setPos(positionAttribute(element, true));
         addNode(node, stored);
         m_parameterTexts.append({node, parameterTexts(element)});
+    }
+}
+
+void DocumentLoader::readOutputs(const QDomElement &root)
+{
+    const QDomElement outputs = firstChildElementByTag(root, QStringLiteral("outputs"));
+    for (const QDomElement &element : elementsByTag(outputs, QStringLiteral("output"))) {
+        const int stored = storedId(element);
+        if (stored != -1)
+            addNode(outputFromElement(element, assignId(element, stored), m_context), stored);
     }
 }
 
@@ -292,9 +319,11 @@ void DocumentLoader::readConnections(const QDomElement &root)
     }
 }
 
-void DocumentLoader::giveAliases(const QList<IONode *> &nodes, bool filesOnly)
+void DocumentLoader::giveAliases(QList<IONode *> nodes, bool filesOnly)
 {
-    for (IONode *node : nodes) {
+    // In document order, so that the first of two files of one name keeps the name.
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node *a, const Node *b) { return a->id() < b->id(); });
+    for (IONode *node : qAsConst(nodes)) {
         const QString location = node->location(false);
         if ((node->isFile() || !filesOnly) && node->alias().isEmpty() && !location.isEmpty())
             node->setAlias(uniqueAlias(m_scene, location));

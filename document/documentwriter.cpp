@@ -10,6 +10,8 @@
 #include "graph/graphscene.h"
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 
 #include <QDate>
 #include <QDir>
@@ -84,6 +86,10 @@ QString documentText(const GraphScene &scene, const QString &notes, const BatchS
     appendMeta(document, root, scene, notes, path, autoRunOn);
 
     QDomElement inputs = document.createElement(QStringLiteral("inputs"));
+    for (const IONode *node : sortedById(scene.inputNodes(false))) {
+        if (const auto *input = qobject_cast<const InputNode *>(node))
+            inputs.appendChild(inputElement(document, *input));
+    }
     root.appendChild(inputs);
 
     QDomElement transforms = document.createElement(QStringLiteral("transforms"));
@@ -92,6 +98,10 @@ QString documentText(const GraphScene &scene, const QString &notes, const BatchS
     root.appendChild(transforms);
 
     QDomElement outputs = document.createElement(QStringLiteral("outputs"));
+    for (const IONode *node : sortedById(scene.outputNodes(false))) {
+        if (const auto *output = qobject_cast<const OutputNode *>(node))
+            outputs.appendChild(outputElement(document, *output));
+    }
     root.appendChild(outputs);
 
     QDomElement notesElement = document.createElement(QStringLiteral("notes"));

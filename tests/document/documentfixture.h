@@ -171,11 +171,12 @@ public:
         return readDocument(&scene, full, m_prototypes, properties, error);
     }
 
-    // The text without the moment of writing, which differs between two saves.
-    static QString withoutSignature(QString text)
+    // The lines of the text without the moment of writing, which differs between
+    // two saves (lines, so that a failed comparison names the line that differs).
+    static QStringList withoutSignature(QString text)
     {
         static const QRegularExpression signature(QStringLiteral("<last_saved_by value=\"[^\"]*\"/>"));
-        return text.replace(signature, QStringLiteral("<last_saved_by/>"));
+        return text.replace(signature, QStringLiteral("<last_saved_by/>")).split(QLatin1Char('\n'));
     }
 
 private:
