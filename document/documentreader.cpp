@@ -119,10 +119,10 @@ private:
     // taken or out of range.
     int assignId(const QDomElement &element, int stored);
     void addNode(Node *node, int stored);
-    void readInputs(const QDomElement &root);
+    // Every item element of a container, made into an item by make(element, id).
+    template <class Make>
+    void readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag, Make make);
     void readTransforms(const QDomElement &root);
-    void readOutputs(const QDomElement &root);
-    void readNotes(const QDomElement &root);
     void readConnections(const QDomElement &root);
     // File inputs and outputs without an alias get one from their file name.
     void giveAliases(QList<IONode *> nodes, bool filesOnly);
@@ -148,12 +148,14 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
 {
     readMeta(root, properties);
     reserveIds(root);
-    readInputs(root);
+    readItems(root, QStringLiteral("inputs"), QStringLiteral("input"),
+              [this](const QDomElement &e, int id) { return inputFromElement(e, id, m_context); });
     giveAliases(m_scene->inputNodes(false), true);
     readTransforms(root);
-    readOutputs(root);
+    readItems(root, QStringLiteral("outputs"), QStringLiteral("output"),
+              [this](const QDomElement &e, int id) { return outputFromElement(e, id, m_context); });
     giveAliases(m_scene->outputNodes(false), false);
-    readNotes(root);
+    readItems(root, QStringLiteral("notes"), QStringLiteral("note"), noteFromElement);
     readConnections(root);
     readBatchSettings(root, &properties->batch);
     m_scene->setSnapToGrid(m_snapToGrid);
@@ -232,13 +234,14 @@ void DocumentLoader::addNode(Node *node, int stored)
         m_nodesByStoredId.insert(stored, node);
 }
 
-void DocumentLoader::readInputs(const QDomElement &root)
+template <class Make>
+void DocumentLoader::readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag,
+                               Make make)
 {
-    const QDomElement inputs = firstChildElementByTag(root, QStringLiteral("inputs"));
-    for (const QDomElement &element : elementsByTag(inputs, QStringLiteral("input"))) {
+    for (const QDomElement &element : elementsByTag(firstChildElementByTag(root, containerTag), itemTag)) {
         const int stored = storedId(element);
         if (stored != -1)
-            addNode(inputFromElement(element, assignId(element, stored), m_context), stored);
+            addNode(make(element, assignId(element, stored)), stored);
     }
 }
 
@@ -263,26 +266,6 @@ void DocumentLoader::readTransforms(const QDomElement &root)
         node->setPos(positionAttribute(element, true));
         addNode(node, stored);
         m_parameterTexts.append({node, parameterTexts(element)});
-    }
-}
-
-void DocumentLoader::readOutputs(const QDomElement &root)
-{
-    const QDomElement outputs = firstChildElementByTag(root, QStringLiteral("outputs"));
-    for (const QDomElement &element : elementsByTag(outputs, QStringLiteral("output"))) {
-        const int stored = storedId(element);
-        if (stored != -1)
-            addNode(outputFromElement(element, assignId(element, stored), m_context), stored);
-    }
-}
-
-void DocumentLoader::readNotes(const QDomElement &root)
-{
-    const QDomElement notes = firstChildElementByTag(root, QStringLiteral("notes"));
-    for (const QDomElement &element : elementsByTag(notes, QStringLiteral("note"))) {
-        const int stored = storedId(element);
-        if (stored != -1)
-            addNode(noteFromElement(element, assignId(element, stored)), stored);
     }
 }
 
