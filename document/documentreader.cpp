@@ -11,7 +11,8 @@
 #include "graph/nodeordering.h"
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
-#include "graph/ionode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
@@ -21,6 +22,8 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -116,11 +119,13 @@ private:
     // taken or out of range.
     int assignId(const QDomElement &element, int stored);
     void addNode(Node *node, int stored);
+    // Every item element of a container, made into an item by make(element, id).
+    template <class Make>
+    void readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag, Make make);
     void readTransforms(const QDomElement &root);
-    void readNotes(const QDomElement &root);
     void readConnections(const QDomElement &root);
     // File inputs and outputs without an alias get one from their file name.
-    void giveAliases(const QList<IONode *> &nodes, bool filesOnly);
+    void giveAliases(QList<IONode *> nodes, bool filesOnly);
     void applyParameterTexts();
     QString warnings() const;
 
@@ -143,10 +148,14 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
 {
     readMeta(root, properties);
     reserveIds(root);
+    readItems(root, QStringLiteral("inputs"), QStringLiteral("input"),
+              [this](const QDomElement &e, int id) { return inputFromElement(e, id, m_context); });
     giveAliases(m_scene->inputNodes(false), true);
     readTransforms(root);
+    readItems(root, QStringLiteral("outputs"), QStringLiteral("output"),
+              [this](const QDomElement &e, int id) { return outputFromElement(e, id, m_context); });
     giveAliases(m_scene->outputNodes(false), false);
-    readNotes(root);
+    readItems(root, QStringLiteral("notes"), QStringLiteral("note"), noteFromElement);
     readConnections(root);
     readBatchSettings(root, &properties->batch);
     m_scene->setSnapToGrid(m_snapToGrid);
@@ -225,6 +234,17 @@ void DocumentLoader::addNode(Node *node, int stored)
         m_nodesByStoredId.insert(stored, node);
 }
 
+template <class Make>
+void DocumentLoader::readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag,
+                               Make make)
+{
+    for (const QDomElement &element : elementsByTag(firstChildElementByTag(root, containerTag), itemTag)) {
+        const int stored = storedId(element);
+        if (stored != -1)
+            addNode(make(element, assignId(element, stored)), stored);
+    }
+}
+
 void DocumentLoader::readTransforms(const QDomElement &root)
 {
     const QDomElement transforms = firstChildElementByTag(root, QStringLiteral("transforms"));
@@ -246,16 +266,6 @@ void DocumentLoader::readTransforms(const QDomElement &root)
         node->setPos(positionAttribute(element, true));
         addNode(node, stored);
         m_parameterTexts.append({node, parameterTexts(element)});
-    }
-}
-
-void DocumentLoader::readNotes(const QDomElement &root)
-{
-    const QDomElement notes = firstChildElementByTag(root, QStringLiteral("notes"));
-    for (const QDomElement &element : elementsByTag(notes, QStringLiteral("note"))) {
-        const int stored = storedId(element);
-        if (stored != -1)
-            addNode(noteFromElement(element, assignId(element, stored)), stored);
     }
 }
 
@@ -292,9 +302,11 @@ void DocumentLoader::readConnections(const QDomElement &root)
     }
 }
 
-void DocumentLoader::giveAliases(const QList<IONode *> &nodes, bool filesOnly)
+void DocumentLoader::giveAliases(QList<IONode *> nodes, bool filesOnly)
 {
-    for (IONode *node : nodes) {
+    // In document order, so that the first of two files of one name keeps the name.
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node *a, const Node *b) { return a->id() < b->id(); });
+    for (IONode *node : qAsConst(nodes)) {
         const QString location = node->location(false);
         if ((node->isFile() || !filesOnly) && node->alias().isEmpty() && !location.isEmpty())
             node->setAlias(uniqueAlias(m_scene, location));

@@ -10,6 +10,8 @@
 #include "graph/graphscene.h"
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 
 #include <QDate>
 #include <QDir>
@@ -42,6 +44,19 @@ QList<T *> sortedById(QList<T *> nodes)
 {
     std::stable_sort(nodes.begin(), nodes.end(), [](const T *a, const T *b) { return a->id() < b->id(); });
     return nodes;
+}
+
+// A container holding the element of every item of kind T, in ascending id.
+template <class T, class N>
+void appendItems(QDomDocument &document, QDomElement &root, const QString &containerTag, const QList<N *> &nodes,
+                 QDomElement (*itemElement)(QDomDocument &, const T &))
+{
+    QDomElement container = document.createElement(containerTag);
+    for (const N *node : sortedById(nodes)) {
+        if (const auto *item = qobject_cast<const T *>(node))
+            container.appendChild(itemElement(document, *item));
+    }
+    root.appendChild(container);
 }
 
 void appendMeta(QDomDocument &document, QDomElement &root, const GraphScene &scene, const QString &notes,
@@ -83,22 +98,11 @@ QString documentText(const GraphScene &scene, const QString &notes, const BatchS
     document.appendChild(root);
     appendMeta(document, root, scene, notes, path, autoRunOn);
 
-    QDomElement inputs = document.createElement(QStringLiteral("inputs"));
-    root.appendChild(inputs);
-
-    QDomElement transforms = document.createElement(QStringLiteral("transforms"));
-    for (const TransformNode *node : sortedById(scene.transformNodes(false)))
-        transforms.appendChild(transformElement(document, *node));
-    root.appendChild(transforms);
-
-    QDomElement outputs = document.createElement(QStringLiteral("outputs"));
-    root.appendChild(outputs);
-
-    QDomElement notesElement = document.createElement(QStringLiteral("notes"));
-    for (const NoteNode *node : sortedById(scene.noteNodes(false)))
-        notesElement.appendChild(noteElement(document, *node));
-    root.appendChild(notesElement);
-
+    appendItems<InputNode>(document, root, QStringLiteral("inputs"), scene.inputNodes(false), inputElement);
+    appendItems<TransformNode>(document, root, QStringLiteral("transforms"), scene.transformNodes(false),
+                               transformElement);
+    appendItems<OutputNode>(document, root, QStringLiteral("outputs"), scene.outputNodes(false), outputElement);
+    appendItems<NoteNode>(document, root, QStringLiteral("notes"), scene.noteNodes(false), noteElement);
     appendConnections(document, root, scene);
     appendBatchSettings(document, root, batch);
     return document.toString(4);

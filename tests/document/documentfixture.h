@@ -18,6 +18,12 @@
 // Small transforms standing in for the real classes: each has the type name of a
 // real one, so documents naming that type find it, and options of its own.
 
+// The table of the topmost input, as the fakes below produce it.
+inline Dataset copyOfFirst(const QList<Node *> &inputs)
+{
+    return inputs.isEmpty() ? Dataset() : *inputs.first()->dataset();
+}
+
 // Takes no input and produces a fixed table; holds every kind of value option.
 class FakeSource : public TransformOf<FakeSource>
 {
@@ -76,10 +82,7 @@ public:
                                    QStringList{"Add", "DateToJulianDay", "JulianDay"}));
     }
 
-    Dataset execute(const QList<Node *> &inputs, bool *) override
-    {
-        return inputs.isEmpty() ? Dataset() : *inputs.first()->dataset();
-    }
+    Dataset execute(const QList<Node *> &inputs, bool *) override { return copyOfFirst(inputs); }
 };
 
 // Two inputs, a key option bound to each.
@@ -96,10 +99,7 @@ public:
         addParameter(new Parameter(ParameterKind::SingleColumn, "Bottom_Key", "Bottom key", inputs.value(1)));
     }
 
-    Dataset execute(const QList<Node *> &inputs, bool *) override
-    {
-        return inputs.isEmpty() ? Dataset() : *inputs.first()->dataset();
-    }
+    Dataset execute(const QList<Node *> &inputs, bool *) override { return copyOfFirst(inputs); }
 };
 
 // The option whose values were renamed in version 59.
@@ -116,10 +116,7 @@ public:
                                    QStringList{"Text delimiter", "Regex delimiter", "Text ", "Regex "}));
     }
 
-    Dataset execute(const QList<Node *> &inputs, bool *) override
-    {
-        return inputs.isEmpty() ? Dataset() : *inputs.first()->dataset();
-    }
+    Dataset execute(const QList<Node *> &inputs, bool *) override { return copyOfFirst(inputs); }
 };
 
 // What the document tests share: a preferences store, a folder for documents and
@@ -171,11 +168,12 @@ public:
         return readDocument(&scene, full, m_prototypes, properties, error);
     }
 
-    // The text without the moment of writing, which differs between two saves.
-    static QString withoutSignature(QString text)
+    // The lines of the text without the moment of writing, which differs between
+    // two saves (lines, so that a failed comparison names the line that differs).
+    static QStringList withoutSignature(QString text)
     {
         static const QRegularExpression signature(QStringLiteral("<last_saved_by value=\"[^\"]*\"/>"));
-        return text.replace(signature, QStringLiteral("<last_saved_by/>"));
+        return text.replace(signature, QStringLiteral("<last_saved_by/>")).split(QLatin1Char('\n'));
     }
 
 private:

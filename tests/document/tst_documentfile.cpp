@@ -53,6 +53,10 @@ void TestDocumentFile::rejectedFiles_data()
                              << formatError.arg("error occurred while parsing element").arg(1).arg(1);
     QTest::newRow("unclosed element") << QByteArray("<!DOCTYPE Quarrow>\n<root>\n    <meta>\n</root>\n")
                                       << formatError.arg("tag mismatch").arg(4).arg(7);
+    QByteArray nested = "<!DOCTYPE Quarrow>\n<root>";
+    for (int i = 0; i < 100000; ++i)
+        nested += "<a>";
+    QTest::newRow("nested too deeply") << nested << formatError.arg("elements nested too deeply").arg(2).arg(3006);
     QTest::newRow("no document type") << QByteArray("<root/>") << "Incorrect document type.";
     QTest::newRow("type differs in case") << QByteArray("<!DOCTYPE quarrow>\n<root/>") << "Incorrect document type.";
     QTest::newRow("other type") << QByteArray("<!DOCTYPE html>\n<html/>") << "Incorrect document type.";

@@ -2,7 +2,10 @@
 
 #include "core/colorutils.h"
 #include "graph/connection.h"
+#include "document/itemelements.h"
 #include "graph/notenode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 
 #include <QtTest>
 
@@ -11,6 +14,19 @@ namespace {
 QString number(qreal v)
 {
     return QString::number(v, 'g', 10);
+}
+
+// One line per attribute that the writer gives the element, "input 3 medium=1".
+void appendAttributes(QStringList &lines, const QString &kind, int id, const QDomElement &element)
+{
+    const QDomNamedNodeMap attributes = element.attributes();
+    QStringList sorted;
+    for (int i = 0; i < attributes.count(); ++i) {
+        const QDomAttr a = attributes.item(i).toAttr();
+        sorted.append(QStringLiteral("%1 %2 %3=%4").arg(kind).arg(id).arg(a.name(), a.value()));
+    }
+    sorted.sort();
+    lines += sorted;
 }
 
 // What a read produced, one line per fact, in a stable order.
@@ -28,6 +44,12 @@ QStringList facts(const GraphScene &scene, const DocumentProperties &properties)
             lines.append(QStringLiteral("transform %1 %2%3 '%4'").arg(t->id()).arg(t->name(), at, t->comment()));
             for (const Parameter *p : t->transform()->parameters())
                 lines.append(QStringLiteral("option %1 %2=%3").arg(t->id()).arg(p->key(), p->toText()));
+        } else if (const auto *input = qobject_cast<const InputNode *>(node)) {
+            QDomDocument document;
+            appendAttributes(lines, "input", input->id(), inputElement(document, *input));
+        } else if (const auto *output = qobject_cast<const OutputNode *>(node)) {
+            QDomDocument document;
+            appendAttributes(lines, "output", output->id(), outputElement(document, *output));
         } else if (const auto *n = qobject_cast<const NoteNode *>(node)) {
             lines.append(QStringLiteral("note %1%2 '%3' colour %4 arrow %5")
                              .arg(n->id())
@@ -56,6 +78,8 @@ class TestDocumentReader : public QObject
 private slots:
     void storedDocuments_data();
     void storedDocuments();
+    void movedDocumentFindsItsFiles();
+    void windowsDocumentFindsItsFiles();
     void failedReadLeavesTheDiagram();
     void resetIsCalledOnlyForUsableDocuments();
 };
@@ -97,6 +121,59 @@ void TestDocumentReader::storedDocuments_data()
                        "batch rows 3",
                        "log on 'C:/logs/run.log' append",
                        "next id 10"}
+        << "";
+    QTest::newRow("inputs and outputs before 61")
+        << "v60_inputs_outputs.transform"
+        << QStringList{"input 1 medium=0",
+                       "input 1 path=C%3A%2Fdata%2Fsales.csv",
+                       "input 1 alias=sales",
+                       "input 1 ignore_excel_hidden_cols=1",
+                       "input 1 ignore_excel_hidden_rows=1",
+                       "input 1 delimiter=0",
+                       "input 1 quote=0",
+                       "input 1 show_meta=0",
+                       "input 1 json_arrays_as_rows=1",
+                       "input 1 auto_fixed_widths=1",
+                       "input 1 fixed_widths=3\x1f" "4",
+                       "input 1 schema_col_name=a\x1f" "b%5Ec",
+                       "input 1 custom_delimiter=%2A",
+                       "input 1 encoding=Automatic",
+                       "input 1 ignore_empty=1",
+                       "input 1 header=0",
+                       "input 1 pos_v12=1\x1f" "2",
+                       "input 2 medium=1",
+                       "input 2 file_type=4",
+                       "input 2 pos_v12=3\x1f" "4",
+                       "input 3 file_type=0",
+                       "input 3 alias=sales1",
+                       "input 3 header=1",
+                       "input 3 trim=1",
+                       "input 3 ignore_empty=0",
+                       "output 4 path=C%3A%2Fout%2Fresult.tsv",
+                       "output 4 alias=result",
+                       "output 4 file_type=0",
+                       "output 4 quote=2",
+                       "output 4 delimiter=1",
+                       "output 4 enable_output=1",
+                       "output 4 overwrite_sheet=0",
+                       "output 4 line_endings=0",
+                       "output 4 excel_output=0",
+                       "output 4 json_types=0",
+                       "output 4 multi_file_column=2",
+                       "output 4 excel_manual_col_formats=1^2",
+                       "output 4 file_comment=%20File%20created%20by%20Quarrow%20%7Bversion%7D%20at%20%7Bdate%7D%20%7Btime%7D%20",
+                       "output 4 encoding=UTF-8",
+                       "output 4 bom=1",
+                       "output 5 file_type=4",
+                       "output 5 alias=report",
+                       "output 5 quote=0"}
+        << "";
+    QTest::newRow("inputs and outputs from 72")
+        << "v72_inputs_outputs.transform"
+        << QStringList{"input 1 ignore_excel_hidden_cols=0", "input 1 ignore_excel_hidden_rows=0",
+                       "input 1 worksheet=Q1", "input 1 file_type=1", "input 1 alias=book",
+                       "input 1 custom_delimiter=%2A", "input 1 encoding=Automatic", "output 2 alias=mine",
+                       "output 2 xml_root=root", "output 2 xml_row=record", "output 2 encoding=UTF-8"}
         << "";
     QTest::newRow("deprecated transforms")
         << "deprecated_transforms.transform"
@@ -165,6 +242,86 @@ void TestDocumentReader::storedDocuments()
     QCOMPARE(scene.connections(false).size(), actual.filter(QRegularExpression("^connection ")).size());
     if (!expected.filter(QRegularExpression("^connection ")).isEmpty())
         QCOMPARE(actual.filter(QRegularExpression("^connection ")), expected.filter(QRegularExpression("^connection ")));
+}
+
+namespace {
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return QDir().mkpath(QFileInfo(path).path()) && file.open(QIODevice::WriteOnly);
+}
+
+QMap<QString, QString> locationsByAlias(const GraphScene &scene)
+{
+    QMap<QString, QString> locations;
+    for (const IONode *node : scene.inputNodes(false) + scene.outputNodes(false))
+        locations.insert(node->alias(), node->location(false));
+    return locations;
+}
+} // namespace
+
+void TestDocumentReader::movedDocumentFindsItsFiles()
+{
+    DocumentFixture f;
+    const QString old = f.path("old");
+    QVERIFY(touch(old + "/data/in.csv"));
+    QVERIFY(touch(old + "/out/.keep"));
+    QVERIFY(touch(f.path("elsewhere.csv")));
+    GraphScene scene;
+    const auto input = [&scene](const QString &path, const QString &alias) {
+        scene.addItem(new InputNode(FileTypeDelimited, path, QString(), alias, 0, QString()));
+    };
+    const auto output = [&scene](const QString &path, const QString &alias) {
+        scene.addItem(new OutputNode(FileTypeDelimited, path, QString(), alias));
+    };
+    input(old + "/data/in.csv", "moved");
+    input(f.path("elsewhere.csv"), "kept");
+    input(old + "/data/gone.csv", "gone");
+    output(old + "/out/r.csv", "out");
+    output(old + "/nowhere/r.csv", "nowhere");
+    output("relative/r.csv", "relative");
+    QString error;
+    QVERIFY2(writeDocument(nullptr, scene, QString(), BatchSettings(), old + "/doc.transform", true, &error),
+             qPrintable(error));
+    QVERIFY(QDir().rename(old, f.path("new")));
+
+    GraphScene read;
+    DocumentProperties properties;
+    QVERIFY2(f.read(read, "new/doc.transform", &properties, &error), qPrintable(error));
+    const QMap<QString, QString> locations = locationsByAlias(read);
+    QCOMPARE(locations.value("moved"), f.path("new/data/in.csv"));
+    QCOMPARE(locations.value("kept"), f.path("elsewhere.csv"));
+    QCOMPARE(locations.value("gone"), old + "/data/gone.csv");
+    QCOMPARE(locations.value("out"), f.path("new/out/r.csv"));
+    QCOMPARE(locations.value("nowhere"), old + "/nowhere/r.csv");
+    QCOMPARE(locations.value("relative"), QStringLiteral("relative/r.csv"));
+}
+
+void TestDocumentReader::windowsDocumentFindsItsFiles()
+{
+    DocumentFixture f;
+    QVERIFY(touch(f.path("proj/data/in.csv")));
+    QVERIFY(touch(f.path("proj/out/.keep")));
+    QFile file(f.path("proj/doc.transform"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quarrow>\n<root><meta><doc_path value='C%3A%5CUsers%5Cann%5Cproj%5Cdoc.transform'/></meta>"
+               "<inputs><input id='1' alias='in' path='C%3A%5CUsers%5Cann%5Cproj%5Cdata%5Cin.csv'/>"
+               "<input id='2' alias='missing' path='C%3A%5CUsers%5Cann%5Cproj%5Cdata%5Cmissing.csv'/></inputs>"
+               "<outputs><output id='3' alias='out' path='c%3A%5CUsers%5Cann%5Cproj%5Cout%5Cr.csv'/>"
+               "<output id='4' alias='other' path='D%3A%5Cproj%5Cout%5Cr.csv'/>"
+               "<output id='5' alias='share' path='%5C%5Cserver%5Cproj%5Cout%5Cr.csv'/></outputs></root>");
+    file.close();
+
+    GraphScene read;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(read, "proj/doc.transform", &properties, &error), qPrintable(error));
+    const QMap<QString, QString> locations = locationsByAlias(read);
+    QCOMPARE(locations.value("in"), f.path("proj/data/in.csv"));
+    QCOMPARE(locations.value("missing"), QStringLiteral("C:/Users/ann/proj/data/missing.csv"));
+    QCOMPARE(locations.value("out"), f.path("proj/out/r.csv"));
+    QCOMPARE(locations.value("other"), QStringLiteral("D:/proj/out/r.csv"));
+    QCOMPARE(locations.value("share"), QStringLiteral("//server/proj/out/r.csv"));
 }
 
 void TestDocumentReader::failedReadLeavesTheDiagram()

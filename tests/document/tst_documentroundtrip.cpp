@@ -3,6 +3,9 @@
 #include "core/texthelpers.h"
 #include "graph/connection.h"
 #include "graph/notenode.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "transforms/framework/options.h"
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/iftable.h"
 #include "transforms/framework/parametervalues.h"
@@ -32,6 +35,15 @@ TransformNode *transformWithId(const GraphScene &scene, int id)
 void link(GraphScene &scene, Node *from, Node *to)
 {
     scene.addItem(new Connection(from, to));
+}
+
+Node *nodeWithId(const GraphScene &scene, int id)
+{
+    for (Node *node : scene.nodes(false)) {
+        if (node->id() == id)
+            return node;
+    }
+    return nullptr;
 }
 
 Parameter *option(TransformNode *node, const QString &key)
@@ -110,6 +122,67 @@ struct FullDiagram
         option(join, "Top_Key")->setValue(ref(1).toVariant());
         option(join, "Bottom_Key")->setValue(ref(3).toVariant());
 
+        // Inputs: a file with every option changed, a workbook sheet and the clipboard.
+        QFile data(f.path("in data.csv"));
+        data.open(QIODevice::WriteOnly);
+        Schema schema;
+        schema.inUse = true;
+        schema.columnNames = QStringList{"a", "b c", "", awkwardText()};
+        schema.missingValues = QStringList{"x", ""};
+        schema.missingColumnsAction = 1;
+        schema.reorderedColumnsAction = 1;
+        schema.extraColumnsAction = 2;
+        fileInput = new InputNode(MediumFile, ~0u, FileTypeDelimited, awkwardText(), f.path("in data.csv"), QString(),
+                                  QString(), true, DelimiterCustom, QChar(0xe9), true, 2, 0, {10, 5, 20},
+                                  "ISO-8859-1", false, false, false, 3, true, true, false, 2, awkwardText(), schema,
+                                  "in", 0, true);
+        fileInput->setPos(-300, 20);
+        scene.addItem(fileInput);
+        auto *sheetInput = new InputNode(FileTypeExcelXlsx, f.path("book.xlsx"), "Q1 [2024]", "book", 0, QString());
+        sheetInput->setIgnoreHiddenExcelColumns(true);
+        sheetInput->setPos(-300, 200);
+        scene.addItem(sheetInput);
+        auto *clipboard = new InputNode(FileTypeDelimited, awkwardText(), 3, "$(CurrentDateTime)");
+        clipboard->setPos(-300, 400);
+        scene.addItem(clipboard);
+
+        // Outputs: one of an input that has not been read, one of a transform with
+        // per-column choices made in Manual mode and kept while General is chosen.
+        auto *fromInput = new OutputNode(FileTypeJson, f.path("out/result {date}.json"), QString(), "result");
+        scene.addItem(fromInput);
+        link(scene, fileInput, fromInput);
+        multiple = new OutputNode(FileTypeExcelXlsx, f.path("out/by name.xlsx"), "Sheet {alias}", "by name");
+        multiple->setPos(600, 0);
+        scene.addItem(multiple);
+        link(scene, join, multiple);
+        join->process(false, false);
+        multiple->setOutputType(1);
+        multiple->setFilesColumn(ref(2));
+        multiple->setConfirmFiles(false);
+        multiple->setExcelFormatting(2);
+        multiple->setExcelColumnFormatList({0, 2, 5});
+        multiple->setExcelFormatting(1);
+        multiple->setJsonTypes(2);
+        multiple->setJsonColumnTypeList({3, 0, 4});
+        multiple->setWriteBom(false);
+        multiple->setWriteMode(0); // processing the copy writes nothing
+        multiple->setExcelOverwriteMode(0);
+        multiple->setXmlAboveRoot(awkwardText());
+        multiple->setXmlRoot("rows");
+        multiple->setXmlBelowRoot("<!-- end -->");
+        multiple->setXmlRow("row");
+        multiple->setHtmlEscape(false);
+        multiple->setRemoveEmpty(false);
+        multiple->setQuoting(1);
+        multiple->setLineEndings(4);
+        multiple->setWriteHeader(false, false);
+        multiple->setFileComment("made {date} " + awkwardText());
+        multiple->setUseStyleTemplate(true);
+        multiple->setExcelStyleTemplatePath(f.path("style.xlsx") + "[Template]");
+        multiple->setDelimiter(DelimiterCustom);
+        multiple->setCustomDelimiter(QChar('|'));
+        multiple->setEncoding("UTF-16LE");
+
         batch.setValue({0, "in"}, "/data/a b.csv");
         batch.setValue({3, "out"}, "/out/{date}.csv");
         batch.setLogging(true, "/logs/batch.log", true);
@@ -119,6 +192,8 @@ struct FullDiagram
     TransformNode *source;
     TransformNode *columns;
     TransformNode *join;
+    InputNode *fileInput;
+    OutputNode *multiple;
     BatchSettings batch;
 };
 
@@ -197,9 +272,11 @@ void TestDocumentRoundTrip::everyItemAndOptionKind()
     QVERIFY(!properties.autoRunOn);
     QVERIFY(!read.snapToGrid());
     QVERIFY(properties.batch == diagram.batch);
+    QCOMPARE(read.inputNodes(false).size(), 3);
     QCOMPARE(read.transformNodes(false).size(), 3);
+    QCOMPARE(read.outputNodes(false).size(), 2);
     QCOMPARE(read.noteNodes(false).size(), 2);
-    QCOMPARE(read.connections(false).size(), 3);
+    QCOMPARE(read.connections(false).size(), 5);
 
     // Options stay as stored until their inputs have been processed; saving then
     // writes them back unchanged.
@@ -221,6 +298,17 @@ void TestDocumentRoundTrip::everyItemAndOptionKind()
             QCOMPARE(q->toText(), p->toText());
         }
     }
+    const auto *output = qobject_cast<OutputNode *>(nodeWithId(read, diagram.multiple->id()));
+    QVERIFY(output && !output->hasPendingColumnTexts());
+    QCOMPARE(output->filesColumn(), diagram.multiple->filesColumn());
+    QCOMPARE(output->excelColumnFormatHash(), diagram.multiple->excelColumnFormatHash());
+    QCOMPARE(output->jsonColumnTypeHash(), diagram.multiple->jsonColumnTypeHash());
+    QCOMPARE(output->fileComment(false), diagram.multiple->fileComment(false));
+    const auto *input = qobject_cast<InputNode *>(nodeWithId(read, diagram.fileInput->id()));
+    QVERIFY(input);
+    QCOMPARE(input->toVariantList(), diagram.fileInput->toVariantList());
+    QVERIFY(input->schema() == diagram.fileInput->schema());
+    QCOMPARE(input->pos(), diagram.fileInput->pos());
     QCOMPARE(option(columns, "Kind_13")->columnRenames().value(0).newName, QString::fromUtf8("Amount \xE2\x82\xAC"));
     QCOMPARE(option(transformWithId(read, diagram.source->id()), "Text")->toString(), awkwardText());
     const QString third = f.write(read, "full.transform", properties.batch, properties.notes, properties.autoRunOn);
