@@ -2,9 +2,15 @@
 
 #include "app/batch/batchsettings.h"
 #include "document/documentwriter.h"
+#include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "io/filetype.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 // Writes a project document of the diagram in scene to path, as the program does.
@@ -17,5 +23,23 @@ inline void writeTestDocument(const GraphScene &scene, const QString &path)
 inline void writeEmptyDocument(const QString &path)
 {
     const GraphScene scene;
+    writeTestDocument(scene, path);
+}
+
+// A document in which the CSV input "in" feeds one CSV output per path given, the
+// outputs aliased "out", "out2", ... The input reads inputPath; each output writes
+// its path in Overwrite mode.
+inline void writeCsvDocument(const QString &path, const QString &inputPath, const QStringList &outputPaths)
+{
+    GraphScene scene;
+    auto *input = new InputNode(FileTypeDelimited, inputPath, QString(), QStringLiteral("in"), 0, QString());
+    scene.addItem(input);
+    for (int i = 0; i < outputPaths.size(); ++i) {
+        const QString alias = i == 0 ? QStringLiteral("out") : QStringLiteral("out%1").arg(i + 1);
+        auto *output = new OutputNode(FileTypeDelimited, outputPaths.at(i), QString(), alias);
+        output->setPos(QPointF(300, 100 * i));
+        scene.addItem(output);
+        scene.addItem(new Connection(input, output));
+    }
     writeTestDocument(scene, path);
 }
