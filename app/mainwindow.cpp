@@ -50,6 +50,7 @@ MainWindow::MainWindow(QWidget *parent)
     m_fileAliases = options.fileAliases;
 
     createPanes();
+    setDocumentPath(QString());
     if (!isCommandLineMode())
         restoreWindow();
     connectSceneSignals();

@@ -1,0 +1,289 @@
+#include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
+
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "settings/settings.h"
+#include "transforms/framework/options.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QAction *autoRunAction(MainWindow *window)
+{
+    return window->findChild<QAction *>(QStringLiteral("m_runAutoAction"));
+}
+}
+
+// Opening documents in the window: the questions it asks and what it does with
+// the answers. The window is made but never shown.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void missingDocumentIsNeitherOpenedNorCreated();
+    void openingWithAutoRun_data();
+    void openingWithAutoRun();
+    void describeOutputsListsAtMostTheLinesAsked();
+    void outputsSharingAFileAreReported();
+    void missingInputFilesAreOfferedForReplacement();
+    void aMissingInputCanBePointedAtAnotherFile();
+    void documentOfAnotherLocaleAsksToAdoptIt();
+    void documentOfALaterVersionIsReported();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+void TestMainWindow::initTestCase()
+{
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n");
+    m_window = new MainWindow;
+    QVERIFY(!m_window->isCommandLineMode());
+    QVERIFY(!m_window->isVisible() || QGuiApplication::platformName() == QLatin1String("offscreen"));
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    delete m_window;
+}
+
+void TestMainWindow::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    for (const QString &name : QDir(m_dir.path()).entryList({"result*"}))
+        QFile::remove(path(name));
+}
+
+void TestMainWindow::missingDocumentIsNeitherOpenedNorCreated()
+{
+    ModalAnswerer answerer;
+    QVERIFY(!m_window->loadDocument(path("nothing here.transform")));
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("'%1' not found").arg(path("nothing here.transform"))});
+    QVERIFY(!QFile::exists(path("nothing here.transform")));
+}
+
+void TestMainWindow::openingWithAutoRun_data()
+{
+    QTest::addColumn<int>("openAutoRun");
+    QTest::addColumn<QString>("answer"); // the button pressed in the question, if one is asked
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("autoRunOn");
+    QTest::addColumn<bool>("modified");
+
+    QTest::newRow("leave on") << int(AutoRunLeaveEnabled) << QString() << true << true << false;
+    QTest::newRow("ask, disable") << int(AutoRunPromptToDisable) << "Disable auto run" << false << false << true;
+    QTest::newRow("ask, keep") << int(AutoRunPromptToDisable) << "Keep auto run enabled" << true << true << false;
+    QTest::newRow("ask about outputs, disable") << int(AutoRunPromptToDisableOutputs) << "Disable output(s)" << false
+                                                << true << true;
+    QTest::newRow("ask about outputs, write") << int(AutoRunPromptToDisableOutputs) << "Write to output(s)" << true
+                                              << true << false;
+    QTest::newRow("disable outputs") << int(AutoRunDisableOutputs) << QString() << false << true << true;
+    QTest::newRow("disable auto run") << int(AutoRunDisable) << QString() << false << false << true;
+}
+
+void TestMainWindow::openingWithAutoRun()
+{
+    QFETCH(int, openAutoRun);
+    QFETCH(QString, answer);
+    QFETCH(bool, written);
+    QFETCH(bool, autoRunOn);
+    QFETCH(bool, modified);
+
+    writeCsvDocument(path("auto.transform"), path("data.csv"), {path("result.csv")});
+    app()->settings()->setOpenAutoRun(openAutoRun);
+    ModalAnswerer answerer;
+    if (!answer.isEmpty())
+        answerer.add(ModalAnswerer::click(answer));
+    QVERIFY(m_window->loadDocument(path("auto.transform")));
+    QCOMPARE(answerer.titles.size(), answer.isEmpty() ? 0 : 1);
+    QCOMPARE(QFile::exists(path("result.csv")), written);
+    QCOMPARE(autoRunAction(m_window)->isChecked(), autoRunOn);
+    QCOMPARE(m_window->isWindowModified(), modified);
+    QCOMPARE(m_window->documentPath(), path("auto.transform"));
+    QCOMPARE(app()->lastDocumentDir(), m_dir.path() + "/");
+}
+
+void TestMainWindow::describeOutputsListsAtMostTheLinesAsked()
+{
+    QStringList outputs;
+    for (int i = 0; i < 25; ++i)
+        outputs.append(path(QStringLiteral("result%1.csv").arg(i)));
+    writeFile(outputs.at(0), "x\r\n");
+    writeCsvDocument(path("many.transform"), path("data.csv"), outputs);
+    QVERIFY(m_window->loadDocument(path("many.transform")));
+
+    const QStringList lines = m_window->describeOutputs(20);
+    QCOMPARE(lines.size(), 21);
+    QCOMPARE(lines.at(20), QStringLiteral("...+5 more"));
+    const QStringList all = m_window->describeOutputs(30);
+    QCOMPARE(all.size(), 25);
+    QCOMPARE(lines.mid(0, 20), all.mid(0, 20));
+    for (const QString &output : qAsConst(outputs)) {
+        const QString state = output == outputs.at(0) ? QStringLiteral("exists") : QStringLiteral("doesn't exist");
+        QVERIFY2(all.contains(QStringLiteral("%1 (Write mode=Overwrite, %2)").arg(output, state)), qPrintable(output));
+    }
+}
+
+void TestMainWindow::outputsSharingAFileAreReported()
+{
+    const QString shared = path("result shared.csv");
+    writeCsvDocument(path("shared.transform"), path("data.csv"), {shared, path("result other.csv"), shared});
+    ModalAnswerer answerer;
+    QVERIFY(m_window->loadDocument(path("shared.transform")));
+    QCOMPARE(answerer.texts,
+             QStringList{QStringLiteral("The following files are written to by more than one output:\n\n"
+                                        "'%1' (2 times)\n\nThis could cause unpredictable results.")
+                             .arg(shared)});
+}
+
+void TestMainWindow::missingInputFilesAreOfferedForReplacement()
+{
+    // Seven inputs, seven missing files.
+    GraphScene scene;
+    for (int i = 0; i < 7; ++i) {
+        auto *input = new InputNode(FileTypeDelimited, path(QStringLiteral("gone%1.csv").arg(i)), QString(),
+                                    QStringLiteral("in%1").arg(i), 0, QString());
+        input->setPos(0, 100 * i);
+        scene.addItem(input);
+    }
+    writeTestDocument(scene, path("gone.transform"));
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::click(QStringLiteral("Cancel")));
+    QVERIFY(m_window->loadDocument(path("gone.transform")));
+    QCOMPARE(answerer.texts.size(), 1);
+    const QString prefix = QStringLiteral("The following 7 input files cannot be found:\n\n");
+    const QString suffix = QStringLiteral("\n+ 2 more\n\nDo you wish to choose new input files?");
+    const QString text = answerer.texts.at(0);
+    QVERIFY2(text.startsWith(prefix) && text.endsWith(suffix), qPrintable(text));
+    // Five different files of the seven are named.
+    const QStringList listed = text.mid(prefix.size(), text.size() - prefix.size() - suffix.size()).split('\n');
+    QCOMPARE(listed.size(), 5);
+    QCOMPARE(QSet<QString>(listed.cbegin(), listed.cend()).size(), 5);
+    for (const QString &entry : listed)
+        QVERIFY2(QRegularExpression("^" + QRegularExpression::escape(path("gone")) + "[0-6]\\.csv$").match(entry).hasMatch(),
+                 qPrintable(entry));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestMainWindow::aMissingInputCanBePointedAtAnotherFile()
+{
+    // Two inputs use the same missing file: one question, one choice, both moved.
+    GraphScene scene;
+    for (int i = 0; i < 2; ++i) {
+        auto *input = new InputNode(FileTypeDelimited, path("lost.csv"), QString(), QStringLiteral("in%1").arg(i), 0,
+                                    QString());
+        input->setPos(0, 100 * i);
+        scene.addItem(input);
+    }
+    writeTestDocument(scene, path("lost.transform"));
+    app()->settings()->setUseNativeFileDialogs(false);
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::click(QStringLiteral("OK")));
+    answerer.add(ModalAnswerer::chooseFile(path("data.csv")));
+    QVERIFY(m_window->loadDocument(path("lost.transform")));
+    QCOMPARE(answerer.texts, QStringList{QStringLiteral("The following input file cannot be found:\n\n%1\n\n"
+                                                        "Do you wish to choose a new input file?")
+                                             .arg(path("lost.csv"))});
+    QCOMPARE(answerer.titles.size(), 2);
+    const QList<IONode *> inputs = m_window->scene()->inputNodes(false);
+    QCOMPARE(inputs.size(), 2);
+    for (const IONode *input : inputs)
+        QCOMPARE(input->location(false), path("data.csv"));
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestMainWindow::documentOfAnotherLocaleAsksToAdoptIt()
+{
+    writeCsvDocument(path("us.transform"), path("data.csv"), {path("result.csv")}); // under en_US
+    QLocale::setDefault(QLocale(QStringLiteral("en_GB")));
+    {
+        ModalAnswerer answerer;
+        answerer.add(ModalAnswerer::click(QStringLiteral("Keep English/United Kingdom locale")));
+        QVERIFY(m_window->loadDocument(path("us.transform")));
+        QCOMPARE(answerer.titles, QStringList{QStringLiteral("Locale difference")});
+        QCOMPARE(answerer.texts.value(0),
+                 QStringLiteral("This file was saved with locale 'English/United States'. The current locale is "
+                                "'English/United Kingdom'. A difference in locale could make a difference to "
+                                "processing. For example, different locales expect different decimal separators "
+                                "for numbers. You can also change the locale in 'Preferences'."));
+        QCOMPARE(QLocale().name(), QStringLiteral("en_GB"));
+    }
+    {
+        ModalAnswerer answerer;
+        answerer.add(ModalAnswerer::click(QStringLiteral("Change locale to English/United States")));
+        QVERIFY(m_window->loadDocument(path("us.transform")));
+        QCOMPARE(QLocale().name(), QStringLiteral("en_US"));
+        QCOMPARE(app()->settings()->locale().name(), QStringLiteral("en_US"));
+    }
+    {
+        // Nothing is asked under the document's own locale.
+        ModalAnswerer answerer;
+        QVERIFY(m_window->loadDocument(path("us.transform")));
+        QVERIFY(answerer.titles.isEmpty());
+    }
+}
+
+void TestMainWindow::documentOfALaterVersionIsReported()
+{
+    writeCsvDocument(path("later.transform"), path("data.csv"), {path("result.csv")});
+    QFile file(path("later.transform"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    QVERIFY(text.contains("<version value=\"72\"/>"));
+    text.replace("<version value=\"72\"/>", "<version value=\"73\"/>");
+    writeFile(path("later.transform"), text);
+
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::click(QStringLiteral("OK")));
+    QVERIFY(m_window->loadDocument(path("later.transform")));
+    QCOMPARE(answerer.texts.constLast(),
+             QStringLiteral("This document was created with a later version of the software.\n"
+                            "Some information may not be readable and information may be lost if you overwrite the "
+                            "existing document.\n"
+                            "It is recommended that you click 'Save' and save to a new document before continuing."));
+}
+
+int main(int argc, char *argv[])
+{
+    // Nothing of the user's: preferences and temporary files stay in a folder of the test.
+    QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
+    // The window reads the program's arguments: it is to open nothing by itself.
+    int appArgc = 2;
+    char newWindow[] = "-new_window";
+    char *appArgv[] = {argv[0], newWindow, nullptr};
+    Application application(appArgc, appArgv);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"
