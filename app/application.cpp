@@ -1,6 +1,8 @@
 #include "app/application.h"
 
+#include "app/busycursor.h"
 #include "app/mainwindow.h"
+#include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
@@ -28,23 +30,12 @@ namespace {
 // Held from start-up so that the exception handling has memory to report with.
 constexpr int MemoryReserveBytes = 262144;
 
-QString withTrailingSeparator(QString path)
+QString withTrailingSeparator(const QString &path)
 {
-    path = QDir::toNativeSeparators(path);
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
-        path += QDir::separator();
-    return path;
+    QString native = QDir::toNativeSeparators(path);
+    ensureTrailingSeparator(native);
+    return native;
 }
-
-// The busy cursor while the preferences move.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 }
 
 QString productName()

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
+#include "app/busycursor.h"
 #include "app/autorecovery.h"
 #include "app/disabledialogs.h"
 #include "core/paths.h"
@@ -33,15 +34,6 @@ constexpr int NoInputType = FileTypeNone;
 constexpr int MaxMissingPathsListed = 5;
 constexpr int MaxOutputLines = 20;
 
-// The busy cursor while a document is read.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
 
 QList<OutputNode *> outputNodesOf(const GraphScene *scene)
 {

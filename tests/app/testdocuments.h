@@ -8,10 +8,18 @@
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 
+#include <QFile>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+
+inline void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
 
 // Writes a project document of the diagram in scene to path, as the program does.
 inline void writeTestDocument(const GraphScene &scene, const QString &path)

@@ -1,3 +1,6 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/testdocuments.h"
+
 #include "app/application.h"
 #include "settings/settings.h"
 
@@ -36,11 +39,6 @@ void captureWarning(QtMsgType type, const QMessageLogContext &, const QString &m
         warnings->append(message);
 }
 
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
 }
 
 class TestApplication : public QObject
@@ -92,8 +90,8 @@ void TestApplication::tempFilePathSkipsExistingFiles()
 {
     const QString first = QDir::toNativeSeparators(QDir::tempPath() + "/quarrow_1.csv");
     const QString second = QDir::toNativeSeparators(QDir::tempPath() + "/quarrow_2.csv");
-    touch(first);
-    touch(second);
+    writeFile(first, "");
+    writeFile(second, "");
     const QString third = QDir::toNativeSeparators(QDir::tempPath() + "/quarrow_3.csv");
     QCOMPARE(app()->tempFilePath(QStringLiteral("csv")), third);
     // Not created, so asked again before it is written, it is handed out again.
@@ -206,14 +204,7 @@ void TestApplication::exceptionInAnEventHandlerEndsTheProgram()
 
 int main(int argc, char *argv[])
 {
-    // Nothing of the user's: preferences and temporary files stay in a folder of the test.
-    QTemporaryDir dir;
-    qputenv("TMPDIR", QFile::encodeName(dir.filePath(QStringLiteral("tmp"))));
-    QDir(dir.path()).mkpath(QStringLiteral("tmp"));
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
-    Application application(argc, argv);
+    IsolatedApplication application(1, argv);
     TestApplication test;
     return QTest::qExec(&test, argc, argv);
 }

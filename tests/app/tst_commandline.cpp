@@ -35,12 +35,6 @@ private:
     QtMessageHandler m_previous;
 };
 
-void touch(const QString &path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-}
-
 QString versionLine()
 {
     return QStringLiteral("Quarrow ") + versionString();
@@ -71,9 +65,9 @@ private:
 void TestCommandLine::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    touch(m_dir.filePath(QStringLiteral("doc.transform")));
-    touch(m_dir.filePath(QStringLiteral("upper.TRANSFORM")));
-    touch(m_dir.filePath(QStringLiteral("notes.xml")));
+    writeFile(m_dir.filePath(QStringLiteral("doc.transform")), "");
+    writeFile(m_dir.filePath(QStringLiteral("upper.TRANSFORM")), "");
+    writeFile(m_dir.filePath(QStringLiteral("notes.xml")), "");
     m_previousDir = QDir::currentPath();
     QVERIFY(QDir::setCurrent(m_dir.path()));
 }
@@ -272,8 +266,8 @@ void TestCommandLine::run()
 
     QuarrowProcess quarrow;
     writeEmptyDocument(quarrow.path(QStringLiteral("doc.transform")));
-    touch(quarrow.path(QStringLiteral("empty.transform")));
-    touch(quarrow.path(QStringLiteral("notes.xml")));
+    writeFile(quarrow.path(QStringLiteral("empty.transform")), "");
+    writeFile(quarrow.path(QStringLiteral("notes.xml")), "");
     QVERIFY(quarrow.run(arguments));
     QVERIFY(!quarrow.crashed());
     for (QString &message : messages)

@@ -1,3 +1,4 @@
+#include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
 #include "tests/app/testdocuments.h"
 
@@ -18,13 +19,6 @@
 #include <QtTest>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QAction *autoRunAction(MainWindow *window)
 {
     return window->findChild<QAction *>(QStringLiteral("m_runAutoAction"));
@@ -272,16 +266,10 @@ void TestMainWindow::documentOfALaterVersionIsReported()
 
 int main(int argc, char *argv[])
 {
-    // Nothing of the user's: preferences and temporary files stay in a folder of the test.
-    QTemporaryDir dir;
-    QStandardPaths::setTestModeEnabled(true);
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath(QStringLiteral("user")));
     // The window reads the program's arguments: it is to open nothing by itself.
-    int appArgc = 2;
     char newWindow[] = "-new_window";
-    char *appArgv[] = {argv[0], newWindow, nullptr};
-    Application application(appArgc, appArgv);
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
 }

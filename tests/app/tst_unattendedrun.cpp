@@ -8,13 +8,6 @@
 #include <QtTest>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 const QByteArray People = "name,city\r\nAnn,Oslo\r\nBob,\"Rome, Italy\"\r\n";
 }
 

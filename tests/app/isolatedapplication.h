@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/application.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+// The application of a test program, made as the program makes it but with the
+// user's preferences and temporary files moved into a folder of the test. The
+// application sees the arguments given; the test runner gets the real ones.
+class IsolatedApplication
+{
+public:
+    IsolatedApplication(int argc, char **argv) : m_argc(argc)
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
+        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("user")));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("user")));
+        m_application = std::make_unique<Application>(m_argc, argv);
+    }
+
+private:
+    QTemporaryDir m_dir; // first made, last gone
+    int m_argc;
+    std::unique_ptr<Application> m_application;
+};
