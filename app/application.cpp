@@ -2,6 +2,7 @@
 
 #include "app/busycursor.h"
 #include "app/mainwindow.h"
+#include "app/runlog.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "graph/maxmemoryexception.h"
@@ -240,6 +241,12 @@ bool Application::notify(QObject *receiver, QEvent *event)
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
         std::abort();
+    } catch (const RunEnded &end) {
+        // A command-line run ended inside an event handler: the exception cannot
+        // cross the event loop, so the run learns of it when its processing returns.
+        stopProcessingRequested = true;
+        m_fatalExitCode = end.exitCode();
+        QCoreApplication::exit(end.exitCode());
     } catch (const MaxMemoryException &) {
         handleFatalException(1, QStringLiteral("Maximum memory exceeded"),
                              QStringLiteral("%1 has exceeded the memory allocation set in 'Preferences' and will close.")

@@ -71,8 +71,9 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // The exit code of the last exception that ended the program (1 memory limit,
-    // 2 a standard exception, 3 anything else); 0 while none did. A command-line run
+    // The exit code of the last exception that ended the program in an event
+    // handler (1 memory limit, 2 a standard exception, 3 anything else, or the code
+    // of a command-line run that ended there); 0 while none did. A command-line run
     // has no event loop to end, so it checks this.
     int fatalExitCode() const { return m_fatalExitCode; }
 

@@ -3,7 +3,10 @@
 #include "tests/app/testdocuments.h"
 
 #include "app/application.h"
+#include "app/autorecovery.h"
 #include "app/mainwindow.h"
+#include "graph/maxmemoryexception.h"
+#include "graph/node.h"
 #include "settings/settings.h"
 #include "transforms/framework/options.h"
 
@@ -16,6 +19,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -44,6 +48,7 @@ private slots:
     void aMissingInputCanBePointedAtAnotherFile();
     void documentOfAnotherLocaleAsksToAdoptIt();
     void documentOfALaterVersionIsReported();
+    void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -262,6 +267,41 @@ void TestMainWindow::documentOfALaterVersionIsReported()
                             "Some information may not be readable and information may be lost if you overwrite the "
                             "existing document.\n"
                             "It is recommended that you click 'Save' and save to a new document before continuing."));
+}
+
+void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
+{
+    writeCsvDocument(path("big.transform"), path("data.csv"), {path("result.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    QVERIFY(m_window->loadDocument(path("big.transform")));
+    QCOMPARE(m_window->scene()->nodesWithStatus(Node::UpToDate).size(), 2);
+    m_window->setWindowModified(true);
+    QFile::remove(autoRecoveryFilePath());
+
+    // What processing throws when the user chose to leave at the memory limit.
+    class Thrower : public QObject
+    {
+    public:
+        bool event(QEvent *) override { throw MaxMemoryException(); }
+    } thrower;
+    ModalAnswerer answerer;
+    QTimer::singleShot(0, [&thrower] {
+        QEvent event(QEvent::User);
+        QCoreApplication::sendEvent(&thrower, &event);
+    });
+    QCOMPARE(QCoreApplication::exec(), 1);
+    QCOMPARE(answerer.texts,
+             QStringList{"Quarrow has exceeded the memory allocation set in 'Preferences' and will close."});
+    // The tables were let go before the message, and the diagram was kept.
+    for (const Node *node : m_window->scene()->nodes(false)) {
+        QCOMPARE(node->status(), int(Node::Stale));
+        QCOMPARE(node->dataset()->rowCount(), 0);
+    }
+    QFile recovery(autoRecoveryFilePath());
+    QVERIFY(recovery.open(QIODevice::ReadOnly));
+    const QByteArray text = recovery.readAll();
+    QVERIFY(text.contains("<auto_run_on value=\"0\"/>"));
+    QVERIFY(text.contains("alias=\"in\""));
 }
 
 int main(int argc, char *argv[])
