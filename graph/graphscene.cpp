@@ -381,9 +381,9 @@ bool GraphScene::isSameAs(const GraphScene *other) const
 
 void GraphScene::setInputWatchersActive(bool active)
 {
-    // Each input node's InputNode::setWatcherActive(active) joins here when the
-    // input node arrives with the file readers; until then no input watches a file.
-    Q_UNUSED(active)
+    // Input nodes live in io/, which builds on this library: reach them by name.
+    for (IONode *input : inputNodes())
+        QMetaObject::invokeMethod(input, "setWatcherActive", Qt::DirectConnection, Q_ARG(bool, active));
 }
 
 void GraphScene::updateSceneRect()

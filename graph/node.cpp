@@ -36,16 +36,42 @@ void appendMissing(QList<Node *> &list, const QList<Node *> &nodes)
     }
 }
 
-// Each neighbour of that type, then the nodes of that type beyond it, each once.
-QList<Node *> nodesOfType(const Node *node, int itemType, QList<Node *> (Node::*neighbours)() const,
-                          QList<Node *> (Node::*beyond)(int) const)
+using Neighbours = QList<Node *> (Node::*)() const;
+using Memo = QHash<const Node *, QList<Node *>>;
+
+// Every node beyond `node`, each once: for upstream the farther nodes come before the
+// nearer ones, for downstream after them. Each node's answer is worked out once per
+// query, so graphs with many joins stay linear instead of exponential.
+QList<Node *> allBeyond(const Node *node, Neighbours neighbours, bool farFirst, Memo &memo)
 {
+    const auto found = memo.constFind(node);
+    if (found != memo.constEnd())
+        return found.value();
+    QList<Node *> result;
+    const QList<Node *> direct = (node->*neighbours)();
+    if (!farFirst)
+        appendMissing(result, direct);
+    for (const Node *next : direct)
+        appendMissing(result, allBeyond(next, neighbours, farFirst, memo));
+    if (farFirst)
+        appendMissing(result, direct);
+    memo.insert(node, result);
+    return result;
+}
+
+// Each neighbour of that type, then the nodes of that type beyond it, each once.
+QList<Node *> nodesOfType(const Node *node, int itemType, Neighbours neighbours, Memo &memo)
+{
+    const auto found = memo.constFind(node);
+    if (found != memo.constEnd())
+        return found.value();
     QList<Node *> result;
     for (Node *next : (node->*neighbours)()) {
         if (next->type() == itemType && !result.contains(next))
             result.append(next);
-        appendMissing(result, (next->*beyond)(itemType));
+        appendMissing(result, nodesOfType(next, itemType, neighbours, memo));
     }
+    memo.insert(node, result);
     return result;
 }
 
@@ -293,11 +319,8 @@ Node *Node::nextSibling() const
 
 QList<Node *> Node::allUpstreamNodes(bool includeSelf) const
 {
-    QList<Node *> result;
-    const QList<Node *> direct = upstreamNodes();
-    for (const Node *up : direct)
-        appendMissing(result, up->allUpstreamNodes(false));
-    appendMissing(result, direct);
+    Memo memo;
+    QList<Node *> result = allBeyond(this, &Node::upstreamNodes, true, memo);
     if (includeSelf)
         result.append(const_cast<Node *>(this));
     return result;
@@ -305,24 +328,24 @@ QList<Node *> Node::allUpstreamNodes(bool includeSelf) const
 
 QList<Node *> Node::allDownstreamNodes(bool includeSelf) const
 {
+    Memo memo;
     QList<Node *> result;
     if (includeSelf)
         result.append(const_cast<Node *>(this));
-    const QList<Node *> direct = downstreamNodes();
-    appendMissing(result, direct);
-    for (const Node *down : direct)
-        appendMissing(result, down->allDownstreamNodes(false));
+    appendMissing(result, allBeyond(this, &Node::downstreamNodes, false, memo));
     return result;
 }
 
 QList<Node *> Node::allUpstreamNodesOfType(int itemType) const
 {
-    return nodesOfType(this, itemType, &Node::upstreamNodes, &Node::allUpstreamNodesOfType);
+    Memo memo;
+    return nodesOfType(this, itemType, &Node::upstreamNodes, memo);
 }
 
 QList<Node *> Node::allDownstreamNodesOfType(int itemType) const
 {
-    return nodesOfType(this, itemType, &Node::downstreamNodes, &Node::allDownstreamNodesOfType);
+    Memo memo;
+    return nodesOfType(this, itemType, &Node::downstreamNodes, memo);
 }
 
 QSet<Node *> Node::upstreamNodeSet() const

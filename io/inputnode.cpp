@@ -2,13 +2,13 @@
 
 #include "core/numbertext.h"
 #include "core/paths.h"
+#include "core/ui/uihelpers.h"
 #include "graph/scenecolors.h"
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"
 #include "panes/metainfovariables.h"
 #include "settings/settings.h"
-#include "core/ui/uihelpers.h"
 #include "transforms/framework/options.h"
 
 #include <QCryptographicHash>
@@ -492,6 +492,8 @@ InfoRows InputNode::specificInfoRows(bool brief, bool withOptions) const
         if (isClipboard())
             rows.append(optionRow(QStringLiteral("Size"),
                                   QStringLiteral("%1 characters").arg(intToString(m_clipboardText.size(), true))));
+        else
+            rows += fileInfoRows(location(false), true, false);
     }
     if (withOptions)
         rows += optionSummary();

@@ -86,8 +86,8 @@ public:
     // Starts or stops watching the file.
     void setWatching(bool on);
     // While watching is on, suspends (false) or resumes (true) the watcher without
-    // changing the option.
-    void setWatcherActive(bool active);
+    // changing the option. Invokable, so that the scene reaches it by name.
+    Q_INVOKABLE void setWatcherActive(bool active);
     // Also clears the clipboard text and becomes stale (without passing it on).
     void setLocation(const QString &path, const QString &worksheet) override;
 

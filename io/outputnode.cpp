@@ -569,7 +569,8 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
         switch (type) {
         case FileTypeHtml:
-            writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, progress);
+            writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, htmlEscape(),
+                      progress);
             break;
         case FileTypeMarkdown:
             writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress);

@@ -301,9 +301,10 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
 
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               const WriteProgress &progress)
+               bool escapeHtml, const WriteProgress &progress)
 {
     startStream(stream, bom, codec);
+    const auto text = [escapeHtml](const QString &value) { return escapeHtml ? value.toHtmlEscaped() : value; };
     const QString end = lineEndingText(lineEnding);
     const QString step(qMax(0, indent), Space);
     const auto in = [&step](int levels) { return step.repeated(levels); };
@@ -329,7 +330,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         if (writeHeader && dataset.hasColumns()) {
             out << row << QLatin1String("<tr>") << end;
             for (const QString &name : dataset.columnNames())
-                out << cell << QLatin1String("<th>") << name.toHtmlEscaped() << QLatin1String("</th>") << end;
+                out << cell << QLatin1String("<th>") << text(name) << QLatin1String("</th>") << end;
             out << row << QLatin1String("</tr>") << end;
         }
         const int rowCount = dataset.rowCount();
@@ -337,7 +338,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
             reportRow(progress, r, rowCount);
             out << row << QLatin1String("<tr>") << end;
             for (const QString &value : dataset.row(RowIndex(r)))
-                out << cell << QLatin1String("<td>") << value.toHtmlEscaped() << QLatin1String("</td>") << end;
+                out << cell << QLatin1String("<td>") << text(value) << QLatin1String("</td>") << end;
             out << row << QLatin1String("</tr>") << end;
         }
         out << in(3) << QLatin1String("</tbody>") << end;

@@ -41,8 +41,9 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
                    const QString &comment, int lineEnding, bool writeHeader,
                    const WriteProgress &progress = WriteProgress());
 
-// An HTML document holding one table. Every text that comes from the data (cells,
-// column names, title, comment) is HTML-escaped: a table is data, never markup.
+// An HTML document holding one table. The title and comment are always escaped; cells
+// and column names are escaped when escapeHtml is set, and written as they are (so a
+// cell may carry markup on purpose) when it is not.
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               const WriteProgress &progress = WriteProgress());
+               bool escapeHtml, const WriteProgress &progress = WriteProgress());

@@ -36,6 +36,7 @@ private slots:
     void statusPropagation_data();
     void statusPropagation();
     void diamondNavigation();
+    void chainOfDiamondsIsLinear();
     void siblings();
     void depth();
     void deletingANodeWithItsConnections();
@@ -140,6 +141,21 @@ void TestNodeBase::diamondNavigation()
     QVERIFY(!a->isUpstreamOf(nullptr));
     QVERIFY(d.node("B")->hasInputFrom(a));
     QVERIFY(!dd->hasInputFrom(a));
+}
+
+void TestNodeBase::chainOfDiamondsIsLinear()
+{
+    // Forty diamonds in a row: walking every path would take 2^40 steps.
+    Diagram d;
+    for (int i = 0; i < 40; ++i)
+        d.links(QStringLiteral("N%1>L%1 N%1>R%1 L%1>N%2 R%1>N%2").arg(i).arg(i + 1));
+    Node *first = d.node("N0");
+    Node *last = d.node("N40");
+    QCOMPARE(last->allUpstreamNodes(false).size(), 120);
+    QCOMPARE(first->allDownstreamNodes(true).size(), 121);
+    QCOMPARE(last->allUpstreamNodesOfType(TransformNodeType).size(), 120);
+    QCOMPARE(first->allDownstreamNodesOfType(TransformNodeType).size(), 120);
+    QCOMPARE(last->allUpstreamNodes(false).first(), first);
 }
 
 void TestNodeBase::siblings()

@@ -1,6 +1,7 @@
 #include "../graph/graphfixture.h"
 #include "../settings/testsettings.h"
 #include "core/dataset.h"
+#include "graph/graphscene.h"
 #include "io/inputnode.h"
 #include "readfixture.h"
 #include "settings/settings.h"
@@ -20,18 +21,6 @@ class MainWindow : public QWidget
 
 public:
     Q_INVOKABLE bool isAutoRunChecked() const { return true; }
-};
-
-// A scene with the slot the input's change signal goes to.
-class SourceScene : public QGraphicsScene
-{
-    Q_OBJECT
-
-public slots:
-    void onSourceChanged(Node *node) { changed.append(node); }
-
-public:
-    QList<Node *> changed;
 };
 
 // An input whose progress reports end the run, as the memory guard does.
@@ -90,6 +79,7 @@ private slots:
     void cloneCopiesEverything();
     void optionSummary();
     void watchReportsChanges();
+    void sceneRunsInput();
     void runEndedDuringRead();
 
 private:
@@ -232,7 +222,7 @@ void TestInputNode::failures()
 
     input->process(true, false);
     QCOMPARE(input->status(), status);
-    QCOMPARE(input->warningsText(false), warning.arg(path));
+    QCOMPARE(input->warningsText(false), warning.contains(QLatin1String("%1")) ? warning.arg(path) : warning);
     if (status == Node::Error) {
         // Nothing downstream runs on a failed read, and the error reaches the end.
         QCOMPARE(input->dataset()->columnCount(), 0);
@@ -480,23 +470,39 @@ void TestInputNode::optionSummary()
     QCOMPARE(optionValue(csv->optionSummary(), QStringLiteral("Ignore")), QStringLiteral("First 3 row(s)"));
     QCOMPARE(optionValue(csv->optionSummary(), QStringLiteral("Delimiter")), QStringLiteral("Automatic"));
     QCOMPARE(labels(csv->specificInfoRows(true, false)), (QStringList{"Type", "File"}));
-    QCOMPARE(labels(csv->specificInfoRows(false, true)).mid(0, 3),
-             (QStringList{"Connections out", "Source", "Type"}));
+    QCOMPARE(labels(csv->specificInfoRows(false, true)).mid(0, 7),
+             (QStringList{"Connections out", "Source", "Type", "File location", "File size", "File created",
+                          "File modified"}));
 }
 
 void TestInputNode::watchReportsChanges()
 {
     const QString path = write(QStringLiteral("w.csv"), "a\n");
-    SourceScene scene;
+    GraphScene scene;
     auto *input = newFileInput(path);
     scene.addItem(input);
     input->connectToScene(&scene);
     input->setWatching(true);
+    scene.run(0, false);
+    QCOMPARE(input->status(), int(Node::UpToDate));
     QSignalSpy spy(input, &InputNode::sourceChanged);
 
+    // The scene marks the input stale a second after the change.
     write(QStringLiteral("w.csv"), "a,b\n");
     QVERIFY(spy.wait(5000));
-    QCOMPARE(scene.changed, QList<Node *>{input});
+    QCOMPARE(input->status(), int(Node::Stale));
+    scene.run(0, false);
+    QCOMPARE(input->dataset()->columnCount(), 2);
+
+    // An undo snapshot of the scene keeps the option but watches nothing.
+    std::unique_ptr<GraphScene> copy(scene.clone());
+    auto *copied = qobject_cast<InputNode *>(copy->inputNodes().first());
+    QVERIFY(copied && copied->isWatching());
+    QSignalSpy copySpy(copied, &InputNode::sourceChanged);
+    write(QStringLiteral("w.csv"), "a,b,c,d\n");
+    QVERIFY(spy.wait(5000));
+    QTest::qWait(300);
+    QCOMPARE(copySpy.count(), 0);
 
     // Suspended, a change goes unnoticed; the option stays on.
     input->setWatcherActive(false);
@@ -504,6 +510,27 @@ void TestInputNode::watchReportsChanges()
     write(QStringLiteral("w.csv"), "a,b,c\n");
     QVERIFY(!spy.wait(1500));
     input->setWatching(false);
+}
+
+void TestInputNode::sceneRunsInput()
+{
+    const QString path = write(QStringLiteral("r.csv"), "a,b\n1,2\n");
+    GraphScene scene;
+    auto *input = newFileInput(path);
+    scene.addItem(input);
+    input->connectToScene(&scene);
+    auto *down = new FakeNode;
+    scene.addItem(down);
+    scene.addItem(new Connection(input, down));
+    scene.run(0, false);
+    QCOMPARE(input->status(), int(Node::UpToDate));
+    QCOMPARE(down->computed, 1);
+
+    // The scene's copy (an undo snapshot) holds the same input.
+    std::unique_ptr<GraphScene> copy(scene.clone());
+    QCOMPARE(copy->inputNodes().size(), 1);
+    QVERIFY(copy->inputNodes().first() != input);
+    QCOMPARE(copy->inputNodes().first()->location(false), path);
 }
 
 void TestInputNode::runEndedDuringRead()

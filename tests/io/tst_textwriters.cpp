@@ -27,6 +27,7 @@ struct WriteOptions
     int indent = 2;
     QString title;
     QString comment;
+    bool escapeHtml = true;
 };
 
 QByteArray write(const Dataset &ds, const WriteOptions &o, QString *warning = nullptr,
@@ -48,7 +49,8 @@ QByteArray write(const Dataset &ds, const WriteOptions &o, QString *warning = nu
         writeMarkdown(stream, ds, o.bom, o.codec, o.comment, o.lineEnding, o.header, progress);
         break;
     case Html:
-        writeHtml(stream, ds, o.bom, o.codec, o.indent, o.title, o.comment, o.lineEnding, o.header, progress);
+        writeHtml(stream, ds, o.bom, o.codec, o.indent, o.title, o.comment, o.lineEnding, o.header, o.escapeHtml,
+                  progress);
         break;
     }
     return bytes;
@@ -79,6 +81,7 @@ private slots:
     void emptyTable_data();
     void emptyTable();
     void markdownWidths();
+    void htmlMarkupEscapedOnlyWhenAsked();
     void outputColumnNames();
     void unknownCodecKeepsStreamCodec();
     void largeTableAcrossBlocks();
@@ -180,6 +183,24 @@ void TestTextWriters::golden()
     const QByteArray written = write(awkwardTable(withHeader), options, &message);
     QCOMPARE(written, fileBytes(path));
     QCOMPARE(message, warning.isEmpty() ? QStringLiteral("untouched") : warning);
+}
+
+void TestTextWriters::htmlMarkupEscapedOnlyWhenAsked()
+{
+    WriteOptions o;
+    o.writer = Html;
+    o.title = QStringLiteral("<t>");
+    const Dataset ds = tableOf({{"<b>x</b> & y"}}, {"<i>n</i>"});
+    const QByteArray escaped = write(ds, o);
+    QVERIFY(escaped.contains("<td>&lt;b&gt;x&lt;/b&gt; &amp; y</td>"));
+    QVERIFY(escaped.contains("<th>&lt;i&gt;n&lt;/i&gt;</th>"));
+
+    // Off, cells and names may carry markup on purpose; the title is still escaped.
+    o.escapeHtml = false;
+    const QByteArray raw = write(ds, o);
+    QVERIFY(raw.contains("<td><b>x</b> & y</td>"));
+    QVERIFY(raw.contains("<th><i>n</i></th>"));
+    QVERIFY(raw.contains("<title>&lt;t&gt;</title>"));
 }
 
 void TestTextWriters::neverQuotedWarning_data()
