@@ -89,8 +89,10 @@ QString connectionFault(const Node *from, const Node *to)
 QString uniqueAlias(const GraphScene *scene, const QString &location)
 {
     QSet<QString> taken;
-    for (const Node *node : scene->nodes(false))
-        taken.insert(node->alias());
+    for (const Node *node : scene->nodes(false)) {
+        if (!node->alias().isEmpty())
+            taken.insert(node->alias());
+    }
     const QString base = QFileInfo(location).baseName().left(30);
     QString alias = base;
     for (int n = 1; taken.contains(alias); ++n)
