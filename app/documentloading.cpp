@@ -3,14 +3,14 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
-#include "app/busycursor.h"
 #include "app/autorecovery.h"
+#include "app/busycursor.h"
 #include "app/disabledialogs.h"
 #include "core/paths.h"
 #include "core/ui/filedialogs.h"
 #include "core/ui/uihelpers.h"
-#include "document/documentwriter.h"
 #include "document/documentreader.h"
+#include "document/documentwriter.h"
 #include "graph/graphscene.h"
 #include "graph/ionode.h"
 #include "io/filetype.h"
@@ -29,11 +29,8 @@
 #include <QStatusBar>
 
 namespace {
-// Input type meaning that no type was chosen.
-constexpr int NoInputType = FileTypeNone;
 constexpr int MaxMissingPathsListed = 5;
 constexpr int MaxOutputLines = 20;
-
 
 QList<OutputNode *> outputNodesOf(const GraphScene *scene)
 {
@@ -305,8 +302,8 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
             newLocation = chosen;
             lastFolder = QFileInfo(chosen).absolutePath();
         }
-        const int type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), NoInputType, true);
-        if (type == NoInputType)
+        const int type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), FileTypeNone, true);
+        if (type == FileTypeNone)
             continue;
         input->setFileType(type);
         input->setLocation(pathWithoutSheet(newLocation), sheetNameFromPath(newLocation));
