@@ -149,8 +149,10 @@ public:
     // it; the caller (or the clipboard) takes ownership.
     QMimeData *toMimeData(int format) const;
     // Adds one row read from delimited text (the row is taken over), widening the
-    // table when the row is longer.
-    void addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows);
+    // table when the row is longer. A reader that pooled its cells itself passes
+    // internCells false.
+    void addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows,
+                      bool internCells = true);
     // Column names (trimmed) and 1-based numbers to indexes; a name wins over a number.
     QHash<QString, ColumnIndex> columnIndexesByName() const;
     QString substituteColumnVariables(const QHash<QString, int> &columnsByName, RowIndex row,

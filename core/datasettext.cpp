@@ -129,7 +129,8 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int skipRows, bool trim, 
     }
 }
 
-void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows)
+void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows,
+                           bool internCells)
 {
     if (trim || whitespaceToSpaces) {
         for (QString &cell : row) {
@@ -145,7 +146,8 @@ void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces,
         setColumnCount(row.size());
     while (row.size() < m_columnCount)
         row.append(QString());
-    internRow(row);
+    if (internCells)
+        internRow(row);
     m_rows.append(std::move(row));
     row = QStringList();
 }

@@ -9,22 +9,14 @@
 
 RowIntake::RowIntake(Dataset &dataset, bool trimWhitespace, bool simplifyWhitespace, bool ignoreEmptyRows)
     : m_dataset(dataset),
-      m_savedOptimizeFor(Dataset::optimizeFor),
       m_intern(Dataset::optimizeFor == 0),
       m_trim(trimWhitespace),
       m_simplify(simplifyWhitespace),
       m_ignoreEmptyRows(ignoreEmptyRows)
 {
-    Dataset::optimizeFor = 1;
 }
 
-RowIntake::~RowIntake()
-{
-    // Unless the preference was changed meanwhile (the event loop runs during
-    // progress reports).
-    if (Dataset::optimizeFor == 1)
-        Dataset::optimizeFor = m_savedOptimizeFor;
-}
+RowIntake::~RowIntake() = default;
 
 void RowIntake::appendCell(QStringList &row, const QChar *data, int size)
 {
@@ -78,7 +70,8 @@ void RowIntake::addRowUncounted(QStringList &row)
         row.clear();
         return;
     }
-    m_dataset.addParsedRow(row, false, false, false);
+    // The intake has pooled the cells itself.
+    m_dataset.addParsedRow(row, false, false, false, false);
     row.clear();
 }
 

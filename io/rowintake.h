@@ -15,8 +15,8 @@ class ReadReport;
 // many rows had each number of values, for the report of ragged rows.
 //
 // When the table interns its cells (Dataset::optimizeFor 0) the intake does it
-// itself, by characters before any string is made, and switches the table's own
-// pooling off while it lives: that is most of the cost of a read otherwise.
+// itself, by characters before any string is made, and hands the rows over without
+// the table's own pooling: that is most of the cost of a read otherwise.
 class RowIntake
 {
 public:
@@ -47,7 +47,6 @@ private:
     QString makeCell(int column, const QChar *data, int size);
 
     Dataset &m_dataset;
-    const int m_savedOptimizeFor;
     bool m_intern;
     CellInterner m_interner;
     bool m_trim;
