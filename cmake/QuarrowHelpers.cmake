@@ -1,7 +1,7 @@
 # Helpers that keep each folder's CMakeLists short and uniform.
 
 # quarrow_add_library(NAME SOURCES ... [DEPENDS ...])
-# A static library named quarrow_<NAME>; its folder's parent is on the include path,
+# A static library named quarrow_<NAME>; the repository root is on the include path,
 # so sources include one another as "core/dataset.h".
 function(quarrow_add_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
