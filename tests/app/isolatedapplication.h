@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -16,6 +17,9 @@ class IsolatedApplication
 public:
     IsolatedApplication(int argc, char **argv) : m_argc(argc)
     {
+        // A portable preferences file left beside the test by an earlier run would
+        // be taken for the user's choice.
+        QFile::remove(QFileInfo(QFile::decodeName(argv[0])).absoluteDir().filePath(QStringLiteral("quarrow.ini")));
         QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
         qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
         QStandardPaths::setTestModeEnabled(true);
