@@ -1,3 +1,4 @@
+#include "tests/graph/inforowsfixture.h"
 #include "nodestub.h"
 
 #include "graph/nodeinfotexts.h"
@@ -46,23 +47,6 @@ public:
 private:
     int m_itemType;
 };
-
-QStringList labels(const InfoRows &rows)
-{
-    QStringList list;
-    for (const InfoRow &row : rows)
-        list.append(row.first);
-    return list;
-}
-
-QString valueOf(const InfoRows &rows, const QString &label)
-{
-    for (const InfoRow &row : rows) {
-        if (row.first == label)
-            return row.second;
-    }
-    return QStringLiteral("<missing>");
-}
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "tests/graph/inforowsfixture.h"
 #include "../graph/graphfixture.h"
 #include "../settings/testsettings.h"
 #include "core/dataset.h"
@@ -37,22 +38,6 @@ InputNode *newFileInput(const QString &path, FileType type = FileTypeDelimited)
     return new InputNode(type, path, QString(), QStringLiteral("alias"), MetaInfoNotAdded, QString());
 }
 
-QString optionValue(const InfoRows &rows, const QString &label)
-{
-    for (const InfoRow &row : rows) {
-        if (row.first == label)
-            return row.second;
-    }
-    return QStringLiteral("<none>");
-}
-
-QStringList labels(const InfoRows &rows)
-{
-    QStringList list;
-    for (const InfoRow &row : rows)
-        list.append(row.first);
-    return list;
-}
 }
 
 class TestInputNode : public QObject
@@ -132,7 +117,7 @@ void TestInputNode::newInputs()
     MainWindow window; // automatic running on
     std::unique_ptr<InputNode> guessing(newFileInput(QStringLiteral("/data/a.csv")));
     QCOMPARE(guessing->headerMode(), int(InputNode::HeaderGuess));
-    QCOMPARE(optionValue(guessing->optionSummary(), QStringLiteral("Has header")), QStringLiteral("No"));
+    QCOMPARE(valueOf(guessing->optionSummary(), QStringLiteral("Has header")), QStringLiteral("No"));
 
     InputNode clipboard(FileTypeDelimited, QStringLiteral("a,b"), MetaInfoNotAdded, QString());
     QCOMPARE(clipboard.clipboardText(), QStringLiteral("a,b"));
@@ -374,7 +359,7 @@ void TestInputNode::clipboard()
     input.process(false, false);
     QCOMPARE(input.status(), int(Node::UpToDate));
     QCOMPARE(rowsOf(*input.dataset()), (Rows{{"ab", "cd"}, {"ef", "gh"}}));
-    QCOMPARE(optionValue(input.specificInfoRows(false, false), QStringLiteral("Size")),
+    QCOMPARE(valueOf(input.specificInfoRows(false, false), QStringLiteral("Size")),
              QStringLiteral("14 characters"));
 
     InputNode json(FileTypeJson, QStringLiteral("[1]"), MetaInfoNotAdded, QString());
@@ -467,8 +452,8 @@ void TestInputNode::optionSummary()
              (QStringList{"Delimiter", "Ignore repeated delim", "Quoting", "Encoding", "Ignore", "Has header",
                           "Trim whitespace", "Simplify whitespace", "Ignore empty rows", "Ignore empty columns",
                           "Meta information", "Uses schema", "Alias"}));
-    QCOMPARE(optionValue(csv->optionSummary(), QStringLiteral("Ignore")), QStringLiteral("First 3 row(s)"));
-    QCOMPARE(optionValue(csv->optionSummary(), QStringLiteral("Delimiter")), QStringLiteral("Automatic"));
+    QCOMPARE(valueOf(csv->optionSummary(), QStringLiteral("Ignore")), QStringLiteral("First 3 row(s)"));
+    QCOMPARE(valueOf(csv->optionSummary(), QStringLiteral("Delimiter")), QStringLiteral("Automatic"));
     QCOMPARE(labels(csv->specificInfoRows(true, false)), (QStringList{"Type", "File"}));
     QCOMPARE(labels(csv->specificInfoRows(false, true)).mid(0, 7),
              (QStringList{"Connections out", "Source", "Type", "File location", "File size", "File created",

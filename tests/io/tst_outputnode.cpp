@@ -1,3 +1,4 @@
+#include "tests/graph/inforowsfixture.h"
 #include "io/outputnode.h"
 #include "io/filetype.h"
 #include "outputfixture.h"
@@ -8,23 +9,6 @@
 
 namespace {
 const QString Unit = QStringLiteral("\x1f");
-
-QStringList labels(const InfoRows &rows)
-{
-    QStringList list;
-    for (const InfoRow &row : rows)
-        list.append(row.first);
-    return list;
-}
-
-QString valueOf(const InfoRows &rows, const QString &label)
-{
-    for (const InfoRow &row : rows) {
-        if (row.first == label)
-            return row.second;
-    }
-    return QStringLiteral("<none>");
-}
 
 // An output as a document stores it, with the given per-column texts.
 OutputNode *storedOutput(const QString &path, const QString &filesColumn, const QString &excelFormats,
