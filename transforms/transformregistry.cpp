@@ -1,6 +1,9 @@
 #include "transforms/transformregistry.h"
 
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformsubtract.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -56,13 +59,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Insert:
         return nullptr;
     case TransformType::Intersect:
-        return nullptr;
+        return new TransformIntersect;
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
         return nullptr;
     case TransformType::Join:
-        return nullptr;
+        return new TransformJoin;
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
@@ -124,7 +127,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Substitute:
         return nullptr;
     case TransformType::Subtract:
-        return nullptr;
+        return new TransformSubtract;
     case TransformType::Summary:
         return nullptr;
     case TransformType::Total:

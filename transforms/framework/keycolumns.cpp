@@ -64,6 +64,16 @@ QSet<QString> toLowerSet(const QSet<QString> &values)
     return lower;
 }
 
+QString keyColumnRangeWarning(const QString &where, ColumnNumber number, const Dataset *data)
+{
+    const int columns = data ? data->columnCount() : 0;
+    if (number.isValid() && number.value() <= columns)
+        return {};
+    return QStringLiteral("%1: column %2 is not among the %3 %4 of its input")
+        .arg(where, QString::number(number.value()), QString::number(columns),
+             columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"));
+}
+
 QStringList duplicateKeysMessage(const QString &where, const Dataset *data, ColumnIndex keyColumn,
                                  bool caseSensitive)
 {
