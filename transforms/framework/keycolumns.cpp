@@ -80,6 +80,7 @@ QStringList duplicateKeysMessage(const QString &where, const Dataset *data, Colu
     if (!hasColumn(data, keyColumn))
         return {};
     QHash<QString, int> counts;
+    counts.reserve(data->rowCount());
     for (RowIndex r(0); r.value() < data->rowCount(); ++r) {
         const QString &cell = data->cell(r, keyColumn);
         ++counts[caseSensitive ? cell : cell.toLower()];
