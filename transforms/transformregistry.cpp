@@ -1,6 +1,7 @@
 #include "transforms/transformregistry.h"
 
 #include "transforms/framework/transform.h"
+#include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -42,7 +43,7 @@ Transform *createTransform(TransformType type)
     case TransformType::FillDown:
         return nullptr;
     case TransformType::Filter:
-        return nullptr;
+        return new TransformFilter;
     case TransformType::Gather:
         return nullptr;
     case TransformType::Hash:
