@@ -21,6 +21,8 @@
 #include <QLocale>
 #include <QSettings>
 
+#include <algorithm>
+
 CaseEnvironment::CaseEnvironment(const TransformCase &testCase)
 {
     const QLocale locale(testCase.locale);
@@ -178,6 +180,7 @@ QString runCaseOnCommandLine(const TransformCase &testCase)
     QuarrowProcess quarrow;
     writeProcessSettings(testCase, quarrow);
     const QString documentPath = quarrow.path(QStringLiteral("case.transform"));
+    QString transformName;
     {
         GraphScene scene;
         QString error;
@@ -185,6 +188,7 @@ QString runCaseOnCommandLine(const TransformCase &testCase)
         TransformNode *node = addTransform(testCase, scene, inputs, &error);
         if (!node)
             return error;
+        transformName = node->displayName();
         addCsvOutput(scene, node, quarrow.path(QStringLiteral("result.csv")));
         if (!writeDocument(nullptr, scene, QString(), BatchSettings(), documentPath, true, &error))
             return QStringLiteral("the document was not written: %1").arg(error);
@@ -198,9 +202,16 @@ QString runCaseOnCommandLine(const TransformCase &testCase)
     QStringList problems;
     if (quarrow.crashed() || quarrow.exitCode() != (expectFailure ? 1 : 0))
         problems.append(QStringLiteral("exit code %1, expected %2").arg(quarrow.exitCode()).arg(expectFailure ? 1 : 0));
-    // The report names every warning of the transform.
+    // The report names the transform when it ended with warnings or in error, then
+    // every warning.
+    const QString prefix = QStringLiteral("warning: ");
+    const bool expectWarnings = std::any_of(expectedMessages.cbegin(), expectedMessages.cend(),
+                                            [&prefix](const QString &line) { return line.startsWith(prefix); });
+    const QString transformLine = QStringLiteral(" Transform: %1, %2")
+                                      .arg(transformName, expectFailure ? QStringLiteral("Error") : QStringLiteral("OK"));
+    if ((expectWarnings || expectFailure) && !quarrow.messages().contains(transformLine))
+        problems.append(QStringLiteral("the report lacks the line \"%1\"").arg(transformLine));
     for (const QString &line : expectedMessages) {
-        const QString prefix = QStringLiteral("warning: ");
         if (line.startsWith(prefix) && !report.contains(line.mid(prefix.size())))
             problems.append(QStringLiteral("the report lacks the warning \"%1\"").arg(line.mid(prefix.size())));
     }
