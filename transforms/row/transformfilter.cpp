@@ -63,16 +63,17 @@ Dataset TransformFilter::execute(const QList<Node *> &inputs, bool *)
                 input, dateFormats, caseSensitive->toBool() ? Qt::CaseSensitive : Qt::CaseInsensitive);
             // A pattern as written is known to be broken before any row is tested.
             regexWarning = matcher.invalidRegexWarning();
-            const int rowCount = input->rowCount();
-            for (int r = 0; r < rowCount && regexWarning.isEmpty(); ++r) {
-                reportProgress(r, rowCount);
-                const QStringList &row = input->row(RowIndex(r));
-                if (matcher.matches(columnsByName, row))
-                    result.appendSharedRow(row);
-            }
-            // A pattern made of a row's cells may break on some rows only.
-            if (regexWarning.isEmpty())
+            if (regexWarning.isEmpty()) {
+                const int rowCount = input->rowCount();
+                for (int r = 0; r < rowCount; ++r) {
+                    reportProgress(r, rowCount);
+                    const QStringList &row = input->row(RowIndex(r));
+                    if (matcher.matches(columnsByName, row))
+                        result.appendSharedRow(row);
+                }
+                // A pattern made of a row's cells may break on some rows only.
                 regexWarning = matcher.invalidRegexWarning();
+            }
         }
         if (regexWarning.isEmpty()) {
             result.setColumnRefs(input->columnRefs());
