@@ -170,6 +170,7 @@ TextReadOptions InputNode::readOptions() const
     options.simplifyWhitespace = m_simplifyWhitespace;
     options.ignoreEmptyRows = m_ignoreEmptyRows;
     options.ignoredRows = m_ignoredRows;
+    options.jsonArraysAsRows = m_jsonArraysAsRows;
     return options;
 }
 
