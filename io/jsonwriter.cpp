@@ -244,6 +244,14 @@ struct JsonWriting
     QStringList *warnings;
     QStringList columnNames;
     QSet<int> warnedColumns;
+    QStringList indents; // made once per depth
+
+    const QString &spaces(int depth)
+    {
+        while (indents.size() <= depth)
+            indents.append(QString(indents.size() * indent, QLatin1Char(' ')));
+        return indents.at(depth);
+    }
 
     void issue(const QString &cell, int type, int column)
     {
@@ -316,8 +324,9 @@ struct JsonWriting
     // the caller writes it.
     void writeNode(const TreeNode *node, bool comma, bool endLine = true)
     {
+        const int depth = node->depth();
         QString &text = out.block();
-        text += QString(node->depth() * indent, QLatin1Char(' '));
+        text += spaces(depth);
         const QLatin1String after(comma ? "," : "");
         const int column = node->columnIndex().value();
         if (!node->hasChildren() && !node->parent()->hasParent()) {
@@ -336,7 +345,7 @@ struct JsonWriting
             text += end;
             // A column that nested columns share the name of keeps its value.
             if (column >= 0 && !(removeEmpty && node->value().isEmpty())) {
-                text += QString((node->depth() + 1) * indent, QLatin1Char(' '));
+                text += spaces(depth + 1);
                 appendJsonString(text, valueMemberName(node));
                 text += QLatin1String(": ");
                 appendValue(text, node->value(), column);
@@ -346,7 +355,7 @@ struct JsonWriting
             out.written();
             for (const TreeNode *child : node->children())
                 writeNode(child, child->hasNextSibling());
-            out.block() += QString(node->depth() * indent, QLatin1Char(' '));
+            out.block() += spaces(depth);
             out.block() += QLatin1Char('}');
         }
         out.block() += after;
@@ -386,7 +395,7 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, int>
     {
         BlockWriter out(stream);
         JsonWriting writing{out, qMax(0, indent), end, columnTypes, removeEmpty, issueCount, issues, warnings,
-                            dataset.columnNames(), {}};
+                            dataset.columnNames(), {}, {}};
         out << QLatin1Char('[') << end;
         // Each row's tree is made, written and dropped in turn. The comma after a
         // row waits for the next row that is written, as empty rows may be left out.

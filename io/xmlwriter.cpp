@@ -6,6 +6,7 @@
 #include "io/treenode.h"
 #include "transforms/framework/options.h"
 
+#include <QHash>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -114,8 +115,33 @@ struct XmlWriting
     QStringList columnNames;
     QSet<int> warnedColumns;
     int replaced = 0;
+    // Tags and indentations are the same from row to row: made once each.
+    struct Tag
+    {
+        QString text;
+        int replaced;
+    };
+    QHash<QString, Tag> tags;
+    QStringList indents;
 
-    QString spaces(int depth) const { return QString(depth * indent, QLatin1Char(' ')); }
+    const QString &spaces(int depth)
+    {
+        while (indents.size() <= depth)
+            indents.append(QString(indents.size() * indent, QLatin1Char(' ')));
+        return indents.at(depth);
+    }
+
+    const QString &tagOf(const QString &name)
+    {
+        auto it = tags.constFind(name);
+        if (it == tags.constEnd()) {
+            int nameReplaced = 0;
+            const QString text = xmlName(name, &nameReplaced);
+            it = tags.insert(name, {text, nameReplaced});
+        }
+        replaced += it->replaced;
+        return it->text;
+    }
 
     void writeLines(const QString &text, int depth)
     {
@@ -136,6 +162,20 @@ struct XmlWriting
                              .arg(columnNames.value(column), name));
     }
 
+    static bool isAttribute(const TreeNode *child)
+    {
+        return !child->hasChildren() && child->name().startsWith(QLatin1Char('_'));
+    }
+
+    void appendTag(QString &text, const QString &tag, bool closing)
+    {
+        text += QLatin1Char('<');
+        if (closing)
+            text += QLatin1Char('/');
+        text += tag;
+        text += QLatin1Char('>');
+    }
+
     // A node without children writes nothing: its parent writes it as a leaf or an
     // attribute. Attributes come in order of their names, then the plain fields,
     // then the nested groups.
@@ -144,23 +184,19 @@ struct XmlWriting
         if (!node->hasChildren())
             return;
         const int depth = node->depth();
-        const QString tag = xmlName(node->name(), &replaced);
-        QMap<QString, QString> attributes;
-        QList<const TreeNode *> leaves;
-        QList<const TreeNode *> branches;
+        const QString tag = tagOf(node->name());
+        QMap<QString, QString> attributes; // allocates only when there are some
+        bool hasElements = false;
         for (const TreeNode *child : node->children()) {
-            if (child->hasChildren()) {
-                branches.append(child);
-            } else if (child->name().startsWith(QLatin1Char('_'))) {
-                const QString name = xmlName(child->name().mid(1), &replaced);
-                const QString value = xmlText(child->value(), XmlPart::Attribute, &replaced);
-                if (!name.isEmpty() && !value.isEmpty())
-                    attributes.insert(name, value);
-            } else {
-                leaves.append(child);
+            if (!isAttribute(child)) {
+                hasElements = true;
+                continue;
             }
+            const QString &name = tagOf(child->name().mid(1));
+            const QString value = xmlText(child->value(), XmlPart::Attribute, &replaced);
+            if (!name.isEmpty() && !value.isEmpty())
+                attributes.insert(name, value);
         }
-        const bool hasElements = !leaves.isEmpty() || !branches.isEmpty();
         if (hasElements && !node->value().isEmpty()) {
             QString name = QStringLiteral("value");
             while (attributes.contains(name))
@@ -169,58 +205,76 @@ struct XmlWriting
             warnValueAttribute(node, name);
         }
 
-        QString &text = out.block();
         if (attributes.isEmpty()) {
             writeLines(above, depth);
+            QString &text = out.block();
             text += spaces(depth);
-            text += QLatin1Char('<') + tag + QLatin1Char('>');
+            appendTag(text, tag, false);
             if (!hasElements && !node->value().isEmpty()) {
                 // Only unwritten attributes beside a value: the value stays.
                 appendXml(text, node->value(), XmlPart::Content, &replaced);
-                text += QLatin1String("</") + tag + QLatin1Char('>') + end;
+                appendTag(text, tag, true);
+                text += end;
                 out.written();
                 return;
             }
             text += end;
             writeLines(below, depth + 1);
         } else {
+            QString &text = out.block();
             text += spaces(depth);
-            text += QLatin1Char('<') + tag;
-            for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it)
-                text += QLatin1Char(' ') + it.key() + QLatin1String("=\"") + it.value() + QLatin1Char('"');
+            text += QLatin1Char('<');
+            text += tag;
+            for (auto it = attributes.constBegin(); it != attributes.constEnd(); ++it) {
+                text += QLatin1Char(' ');
+                text += it.key();
+                text += QLatin1String("=\"");
+                text += it.value();
+                text += QLatin1Char('"');
+            }
             if (!hasElements) {
                 if (node->value().isEmpty()) {
-                    text += QLatin1String("/>") + end;
+                    text += QLatin1String("/>");
                 } else {
                     text += QLatin1Char('>');
                     appendXml(text, node->value(), XmlPart::Content, &replaced);
-                    text += QLatin1String("</") + tag + QLatin1Char('>') + end;
+                    appendTag(text, tag, true);
                 }
+                text += end;
                 out.written();
                 return;
             }
-            text += QLatin1Char('>') + end;
+            text += QLatin1Char('>');
+            text += end;
         }
-        writeBody(node, leaves, branches);
-        out.block() += spaces(depth) + QLatin1String("</") + tag + QLatin1Char('>') + end;
+        writeBody(node);
+        QString &text = out.block();
+        text += spaces(depth);
+        appendTag(text, tag, true);
+        text += end;
         out.written();
     }
 
-    void writeBody(const TreeNode *node, const QList<const TreeNode *> &leaves,
-                   const QList<const TreeNode *> &branches)
+    // The plain fields, then the nested groups.
+    void writeBody(const TreeNode *node)
     {
-        const QString inner = spaces(node->depth() + 1);
-        for (const TreeNode *leaf : leaves) {
+        const QString &inner = spaces(node->depth() + 1);
+        for (const TreeNode *leaf : node->children()) {
+            if (leaf->hasChildren() || isAttribute(leaf))
+                continue;
+            const QString &tag = tagOf(leaf->name());
             QString &text = out.block();
-            const QString tag = xmlName(leaf->name(), &replaced);
             text += inner;
-            text += QLatin1Char('<') + tag + QLatin1Char('>');
+            appendTag(text, tag, false);
             appendXml(text, leaf->value(), XmlPart::Content, &replaced);
-            text += QLatin1String("</") + tag + QLatin1Char('>') + end;
+            appendTag(text, tag, true);
+            text += end;
             out.written();
         }
-        for (const TreeNode *branch : branches)
-            writeElement(branch, QString(), QString());
+        for (const TreeNode *branch : node->children()) {
+            if (branch->hasChildren())
+                writeElement(branch, QString(), QString());
+        }
     }
 };
 
@@ -267,7 +321,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
     int replaced = 0;
     {
         BlockWriter out(stream);
-        XmlWriting writing{out, qMax(0, indent), end, warnings, dataset.columnNames(), {}, 0};
+        XmlWriting writing{out, qMax(0, indent), end, warnings, dataset.columnNames(), {}, 0, {}, {}};
         out << QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encoding) << end;
         if (!comment.isEmpty())
             out << QLatin1String("<!--") << commentText(comment, &replaced) << QLatin1String("-->") << end;
@@ -300,8 +354,8 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
                 for (const TreeNode *node : chain) {
                     const bool outer = node == outermost.get();
                     writing.writeLines(outer ? aboveRoot : QString(), node->depth());
-                    out << writing.spaces(node->depth()) << QLatin1Char('<')
-                        << xmlName(node->name(), &writing.replaced) << QLatin1Char('>') << end;
+                    out << writing.spaces(node->depth()) << QLatin1Char('<') << writing.tagOf(node->name())
+                        << QLatin1Char('>') << end;
                     writing.writeLines(outer ? belowRoot : QString(), node->depth() + 1);
                 }
                 opened = true;
@@ -311,8 +365,8 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         }
         if (opened) {
             for (int i = chain.size() - 1; i >= 0; --i) {
-                out << writing.spaces(chain.at(i)->depth()) << QLatin1String("</")
-                    << xmlName(chain.at(i)->name(), &writing.replaced) << QLatin1Char('>') << end;
+                out << writing.spaces(chain.at(i)->depth()) << QLatin1String("</") << writing.tagOf(chain.at(i)->name())
+                    << QLatin1Char('>') << end;
             }
         } else {
             writing.writeElement(outermost.get(), aboveRoot, belowRoot);
