@@ -70,6 +70,7 @@ private slots:
     void parsedTexts_data();
     void parsedTexts();
     void progressWithinTheRead();
+    void refusedInputs();
 };
 
 void TestStructuredInput::goldenFiles_data()
@@ -199,6 +200,21 @@ void TestStructuredInput::progressWithinTheRead()
         QVERIFY(std::is_sorted(fractions.cbegin(), fractions.cend()));
         QVERIFY(fractions.first() >= 0.0 && fractions.last() <= 1.0 && fractions.last() > 0.9);
     }
+}
+
+void TestStructuredInput::refusedInputs()
+{
+    // Nesting beyond what the parsers follow, and JSON beyond what its document
+    // model takes, fail with a message and no table; nothing crashes.
+    const QString deepJson = QString(5000, QLatin1Char('[')) + QString(5000, QLatin1Char(']'));
+    Read read = readClipboard(deepJson, FileTypeJson);
+    QVERIFY(read.report.failed);
+    QCOMPARE(read.report.warnings, QStringList{"Error parsing JSON: too deeply nested document at offset 1025."});
+    QCOMPARE(read.dataset.columnCount(), 0);
+
+    read = readClipboard(QString(MaxJsonTextLength + 1, QLatin1Char(' ')), FileTypeJson);
+    QVERIFY(read.report.failed);
+    QCOMPARE(read.report.warnings, QStringList{"'Clipboard' is too big for Quarrow to read."});
 }
 
 QTEST_GUILESS_MAIN(TestStructuredInput)
