@@ -268,8 +268,13 @@ bool parseJson(const QString &text, const TextReadOptions &options, Dataset &dat
             const std::unique_ptr<TreeNode> root(new TreeNode(nullptr, QString(), QString(), JsonContainer));
             const int n = array.size();
             for (int i = 0; i < n; ++i) {
-                auto *container = new TreeNode(root.get(), QString(), QString(), JsonContainer);
-                readRecord(array.at(i), container, building, table, longLayout, report, double(i) / n, 1.0 / n);
+                reportFraction(report, double(i) / n);
+                // Each record's tree goes once it is flattened, so that only one is
+                // alive at a time.
+                const std::unique_ptr<TreeNode> container(
+                    new TreeNode(root.get(), QString(), QString(), JsonContainer));
+                readRecord(array.at(i), container.get(), building, table, longLayout, report, double(i) / n,
+                           1.0 / n);
             }
             ok = true;
         } else {

@@ -186,38 +186,17 @@ bool needsJsonEscape(QChar c)
     return c.unicode() < 0x20 || c == Quote || c == QLatin1Char('\\') || c == QLatin1Char('/');
 }
 
+// A JSON string may hold no control character as it is: each is written \u00XX.
 void appendJsonEscaped(QString &out, const QString &text)
 {
     for (const QChar c : text) {
         if (!needsJsonEscape(c)) {
             out += c;
-            continue;
-        }
-        switch (c.unicode()) {
-        case '\b':
-            out += QLatin1String("\\b");
-            break;
-        case '\f':
-            out += QLatin1String("\\f");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        case '"':
-        case '\\':
-        case '/':
+        } else if (c.unicode() < 0x20) {
+            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else {
             out += QLatin1Char('\\');
             out += c;
-            break;
-        default:
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            break;
         }
     }
 }

@@ -24,8 +24,8 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, int>
                const QString &codec, int indent, bool removeEmpty, int lineEnding, int *issueCount,
                QStringList *issues, QStringList *warnings, const WriteProgress &progress = WriteProgress());
 
-// The text as the inside of a JSON string: '"', '\' and '/' preceded by '\', the
-// control characters escaped (\b \f \n \r \t, the others as \u00XX).
+// The text as the inside of a JSON string: '"', '\' and '/' preceded by '\', and
+// every control character (U+0000 to U+001F) written as \u00XX.
 QString jsonEscape(const QString &text);
 
 // Whether the text is one JSON value (surrounding whitespace allowed), or one JSON

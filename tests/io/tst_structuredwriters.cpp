@@ -286,7 +286,7 @@ void TestStructuredWriters::jsonTypes_data()
         << QStringList{"{\"k\": [1, null]}", "\"s\"", "  true ", "[1,", "1],[2", "{'a':1}", "\"\\x15\"",
                        "\"tab\there\""}
         << QStringList{"{\"k\": [1, null]}", "\"s\"", "  true ", "\"[1,\"", "\"1],[2\"", "\"{'a':1}\"",
-                       "\"\\\"\\\\x15\\\"\"", "\"\\\"tab\\there\\\"\""}
+                       "\"\\\"\\\\x15\\\"\"", "\"\\\"tab\\u0009here\\\"\""}
         << 5;
     QTest::newRow("string") << int(JsonValueString) << QStringList{"1", "a\"b"}
                             << QStringList{"\"1\"", "\"a\\\"b\""} << 0;
@@ -411,7 +411,7 @@ void TestStructuredWriters::jsonTextAndNumbers_data()
 
     QTest::newRow("plain") << "abc" << "abc";
     QTest::newRow("quote, backslash, slash") << "a\"b\\c/d" << "a\\\"b\\\\c\\/d";
-    QTest::newRow("short escapes") << "\b\f\n\r\t" << "\\b\\f\\n\\r\\t";
+    QTest::newRow("line breaks and tabs") << "\b\f\n\r\t" << "\\u0008\\u000c\\u000a\\u000d\\u0009";
     QTest::newRow("other control characters")
         << QStringLiteral("\u0000\u0001\u001f\u007f") << QStringLiteral("\\u0000\\u0001\\u001f\u007f");
     QTest::newRow("beyond ASCII stays") << QStringLiteral("Zo\u00eb \u2028") << QStringLiteral("Zo\u00eb \u2028");
