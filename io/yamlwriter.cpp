@@ -141,9 +141,22 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
     const QString end = lineEndingText(lineEnding);
     // A mapping must stand deeper than its "-" to belong to it.
     const QString step(qMax(1, indent), QLatin1Char(' '));
+    // A mapping holds each key once: a repeated name is numbered, as the readers
+    // number repeated items.
     QStringList keys = outputColumnNames(dataset);
-    for (QString &key : keys)
+    QSet<QString> used(keys.cbegin(), keys.cend());
+    QSet<QString> seen;
+    for (QString &key : keys) {
+        if (seen.contains(key)) {
+            int n = 1;
+            while (used.contains(key + QLatin1Char('.') + QString::number(n)))
+                ++n;
+            key += QLatin1Char('.') + QString::number(n);
+            used.insert(key);
+        }
+        seen.insert(key);
         key = step + yamlQuote(key, true) + QLatin1String(": ");
+    }
     {
         BlockWriter out(stream);
         if (!comment.isEmpty()) {

@@ -7,7 +7,8 @@ class QString;
 class QTextStream;
 
 // Writes the table as a YAML sequence with one mapping per row, keyed by the
-// output column names; the comment goes on "#" lines at the top. Keys and values
+// output column names (a name that repeats is numbered name.1, name.2, ..., as a
+// mapping holds each key once); the comment goes on "#" lines at the top. Keys and values
 // that a YAML 1.1 or 1.2 reader would take for anything but the text itself are
 // quoted, so every value reads back as the same string.
 void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,

@@ -143,6 +143,7 @@ private slots:
     void xmlTagNames();
     void yamlQuoting_data();
     void yamlQuoting();
+    void yamlRepeatedNames();
     void yamlReadBackByOracle();
     void vcardValues();
     void emptyTables_data();
@@ -620,6 +621,14 @@ void TestStructuredWriters::yamlQuoting()
     QFETCH(QString, key);
     QCOMPARE(yamlQuote(text), value);
     QCOMPARE(yamlQuote(text, true), key);
+}
+
+void TestStructuredWriters::yamlRepeatedNames()
+{
+    WriteOptions o;
+    o.writer = Yaml;
+    QCOMPARE(write(tableOf({{"1", "2", "3", "4"}}, {"a", "a", "a.1", "a"}), o).bytes,
+             QByteArray("---\n-\n  a: '1'\n  a.2: '2'\n  a.1: '3'\n  a.3: '4'\n"));
 }
 
 void TestStructuredWriters::yamlReadBackByOracle()
