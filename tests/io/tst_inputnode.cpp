@@ -55,6 +55,7 @@ private slots:
     void failures();
     void structuredFilesNameTheirColumns_data();
     void structuredFilesNameTheirColumns();
+    void mendedFileKeepsItsColumnNames();
     void upToDateInputHandsOn();
     void headerModeMovesRow();
     void metaInfo_data();
@@ -220,7 +221,9 @@ void TestInputNode::failures()
     if (status == Node::Error) {
         // Nothing downstream runs on a failed read, and the error reaches the end.
         QCOMPARE(input->dataset()->columnCount(), 0);
-        QCOMPARE(input->headerMode(), int(InputNode::HeaderNone));
+        // Readers that name their columns keep a header for the next read.
+        QCOMPARE(input->headerMode(),
+                 int(fileTypeSupportsHeader(type) ? InputNode::HeaderNone : InputNode::HeaderFirstRow));
         QCOMPARE(input->resultSummary(), QStringLiteral("Error reading"));
         QCOMPARE(diagram.statuses(), QStringLiteral("T3 U3"));
         QCOMPARE(diagram.fake(QStringLiteral("T"))->computed, 0);
@@ -270,6 +273,22 @@ void TestInputNode::structuredFilesNameTheirColumns()
     QCOMPARE(input->dataset()->header(), header);
     QCOMPARE(rowsOf(*input->dataset()), rows);
     QCOMPARE(diagram.fake(QStringLiteral("T"))->computed, 1);
+}
+
+void TestInputNode::mendedFileKeepsItsColumnNames()
+{
+    // A new input whose first read fails, read again once the file is mended.
+    const QString path = write(QStringLiteral("late.json"), "[{\"a\": 1,");
+    MainWindow window;
+    std::unique_ptr<InputNode> input(newFileInput(path, FileTypeJson));
+    input->process(false, false);
+    QCOMPARE(input->status(), int(Node::Error));
+    write(QStringLiteral("late.json"), "[{\"a\": 1}]");
+    input->setStatus(Node::Stale, false);
+    input->process(false, false);
+    QCOMPARE(input->status(), int(Node::UpToDate));
+    QCOMPARE(input->dataset()->header(), QStringList{"a"});
+    QCOMPARE(rowsOf(*input->dataset()), (Rows{{"1"}}));
 }
 
 void TestInputNode::upToDateInputHandsOn()
