@@ -2,6 +2,7 @@
 // names, one an attribute for XML) as JSON, XML, YAML and vCard to a device that
 // only counts bytes, then reads the JSON and XML back from memory, and prints time
 // and throughput of each. An argument gives another row count.
+#include "countingdevice.h"
 #include "core/dataset.h"
 #include "io/jsoninput.h"
 #include "io/jsonwriter.h"
@@ -23,13 +24,6 @@
 #include <functional>
 
 namespace {
-class CountingDevice : public QIODevice
-{
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64 length) override { return length; }
-};
-
 Dataset makeTable(int rows)
 {
     QRandomGenerator random(7);

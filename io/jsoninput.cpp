@@ -126,25 +126,9 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, TreeNode *par
     }
 }
 
-struct Flattening
-{
-    RecordTable &table;
-    bool longLayout;
-    const ReadReport &report;
-    double from;
-    double span;
-
-    void reportProgress(const TreeNode *node) const
-    {
-        const qint64 count = treeNodeCount();
-        if (count > 0)
-            reportFraction(report, from + span * double(node->id()) / double(count));
-    }
-};
-
 // path is the node's column path (its recordPath) joined with dots.
 void flattenTree(const TreeNode *node, int depth, const QString &path, QList<QStringList> &rows,
-                 const Flattening &flattening)
+                 const TreeFlattening &flattening)
 {
     if (node->id() % 1000 == 0)
         flattening.reportProgress(node);
@@ -201,7 +185,7 @@ void readRecord(const QJsonValue &value, TreeNode *container, TreeBuilding &buil
 {
     jsonValueToTree(value, QString(), container, building);
     QList<QStringList> rows{QStringList()};
-    const Flattening flattening{table, longLayout, report, from, span};
+    const TreeFlattening flattening{table, longLayout, report, from, span};
     flattenTree(container, container->depth(), QString(), rows, flattening);
     table.appendRows(rows);
 }

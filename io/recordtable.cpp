@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "io/readreport.h"
+#include "io/treenode.h"
 
 int RecordTable::column(const QString &name)
 {
@@ -74,4 +75,11 @@ void reportFraction(const ReadReport &report, double fraction)
 {
     constexpr qint64 Scale = 1000000;
     report.reportProgress(qBound(qint64(0), qint64(fraction * Scale), Scale), Scale);
+}
+
+void TreeFlattening::reportProgress(const TreeNode *node) const
+{
+    const qint64 count = treeNodeCount();
+    if (count > 0)
+        reportFraction(report, from + span * double(node->id()) / double(count));
 }

@@ -7,6 +7,7 @@
 
 class Dataset;
 class ReadReport;
+class TreeNode;
 
 // The table the JSON, XML and vCard readers collect: columns in the order their
 // names first appear, found by name, and rows that may be shorter than the column
@@ -56,6 +57,22 @@ private:
     QStringList m_columns;
     QHash<QString, int> m_index;
     QList<QStringList> m_rows;
+};
+
+// What flattening a tree into a table needs: the table, the layout (Long: repeated
+// items give more rows), and for progress the share of the whole read that the
+// tree stands for.
+struct TreeFlattening
+{
+    RecordTable &table;
+    bool longLayout;
+    const ReadReport &report;
+    double from;
+    double span;
+
+    // The node's place in the tree, by its id among the live nodes, within the
+    // tree's share.
+    void reportProgress(const TreeNode *node) const;
 };
 
 // Layout Long: the rows are repeated once per item, each copy given to

@@ -173,25 +173,16 @@ private:
     QString m_text;
 };
 
-struct Flattening
-{
-    RecordTable &table;
-    bool longLayout;
-    const ReadReport &report;
-    double from;
-    double span;
-};
-
 bool isTaken(const QStringList &row, int column)
 {
     return !row.at(column).isEmpty();
 }
 
 // path is the node's namePath joined with dots.
-void flattenXmlTree(const TreeNode *node, const QString &path, QList<QStringList> &rows, const Flattening &f)
+void flattenXmlTree(const TreeNode *node, const QString &path, QList<QStringList> &rows, const TreeFlattening &f)
 {
-    if (node->id() % 1000 == 0 && treeNodeCount() > 0)
-        reportFraction(f.report, f.from + f.span * double(node->id()) / double(treeNodeCount()));
+    if (node->id() % 1000 == 0)
+        f.reportProgress(node);
 
     if (!path.isEmpty() || !node->value().isEmpty()) {
         if (f.longLayout) {
@@ -252,7 +243,7 @@ bool parseXml(const QString &text, const TextReadOptions &options, Dataset &data
         const std::unique_ptr<TreeNode> root = builder.takeRecord();
         const qint64 recordEnd = reader.characterOffset();
         QList<QStringList> rows{QStringList()};
-        const Flattening flattening{table, options.jsonArraysAsRows != 0, report, recordStart / length,
+        const TreeFlattening flattening{table, options.jsonArraysAsRows != 0, report, recordStart / length,
                                     (recordEnd - recordStart) / length};
         flattenXmlTree(root.get(), QString(), rows, flattening);
         table.appendRows(rows);
