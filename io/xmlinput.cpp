@@ -244,7 +244,7 @@ bool parseXml(const QString &text, const TextReadOptions &options, Dataset &data
         const qint64 recordEnd = reader.characterOffset();
         QList<QStringList> rows{QStringList()};
         const TreeFlattening flattening{table, options.jsonArraysAsRows != 0, report, recordStart / length,
-                                    (recordEnd - recordStart) / length};
+                                        (recordEnd - recordStart) / length};
         flattenXmlTree(root.get(), QString(), rows, flattening);
         table.appendRows(rows);
         recordStart = recordEnd;
