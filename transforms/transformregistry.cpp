@@ -1,9 +1,12 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -21,7 +24,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cluster:
         return nullptr;
     case TransformType::Compare:
-        return nullptr;
+        return new TransformCompare;
     case TransformType::Concat:
         return nullptr;
     case TransformType::ConcatRows:
@@ -45,7 +48,7 @@ Transform *createTransform(TransformType type)
     case TransformType::FillDown:
         return nullptr;
     case TransformType::Filter:
-        return nullptr;
+        return new TransformFilter;
     case TransformType::Gather:
         return nullptr;
     case TransformType::Hash:
@@ -53,7 +56,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Header:
         return nullptr;
     case TransformType::If:
-        return nullptr;
+        return new TransformIf;
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:
