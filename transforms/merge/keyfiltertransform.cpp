@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "graph/node.h"
+#include "transforms/framework/commonparameters.h"
 #include "transforms/framework/messageblock.h"
 #include "transforms/framework/parameter.h"
 
@@ -28,10 +29,7 @@ void KeyFilterTransform::createParameters(const QList<Node *> &inputs, bool appl
                                     inputs.value(1));
     bottomKey->setToolTip(bottomKeyToolTip());
     addParameter(bottomKey);
-    auto *caseSensitive = new Parameter(ParameterKind::Bool, caseSensitiveKey, QStringLiteral("case sensitive"),
-                                        true, QVariant());
-    caseSensitive->setToolTip(QStringLiteral("Check for case sensitive text matching."));
-    addParameter(caseSensitive);
+    addParameter(newCaseSensitiveParameter());
     if (applyDefaults)
         guessOrPreselectKeyColumns(topKey, bottomKey, false);
 }

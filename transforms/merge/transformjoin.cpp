@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "graph/node.h"
+#include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 
 #include <QHash>
@@ -218,8 +219,7 @@ void TransformJoin::createParameters(const QList<Node *> &inputs, bool applyDefa
     addParameter(newBoolParameter(includeBottomKey, QStringLiteral("include bottom non-matching rows"), false,
                                   QStringLiteral("Check to include rows in the bottom input dataset with no matching "
                                                  "value in the top input dataset ('right join').")));
-    addParameter(newBoolParameter(caseSensitiveKey, QStringLiteral("case sensitive"), true,
-                                  QStringLiteral("Check for case sensitive text matching.")));
+    addParameter(newCaseSensitiveParameter());
     addParameter(newBoolParameter(detailedReportKey, QStringLiteral("detailed report"), false,
                                   QStringLiteral("Report on duplicate keys in each dataset, overlap of keys in both "
                                                  "datasets and leading and trailing whitespace in keys. This slows "
@@ -255,7 +255,8 @@ Dataset TransformJoin::execute(const QList<Node *> &inputs, bool *)
     options.caseSensitive = caseSensitive->toBool();
     options.detailedReport = detailedReport->toBool();
 
-    if (by->currentIndex() == RowNumberMode)
+    // A stored text that is no entry joins by key, with a warning.
+    if (selectedIndex(by, KeyMode) == RowNumberMode)
         return joinByRowNumber(*top, *bottom, options);
 
     const ColumnNumber topNumber = options.topKey->column();
@@ -288,6 +289,7 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     // inputs' own, already shared.
     const int topRows = top.rowCount();
     int joined = 0;
+    int multiplied = 0; // rows beyond the first of each top row
     for (int r = 0; r < topRows; ++r) {
         reportProgress(r, topRows);
         const auto partners = groups.partners(r);
@@ -299,9 +301,10 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
             row.append(topRow);
             appendCellsWithout(row, bottom.row(RowIndex(partners.first[i])), options.bottomKeyIndex);
             result.appendSharedRow(row);
+            ++joined;
             // A key repeated on both sides multiplies rows far beyond either input:
             // report within the match too, so that the memory guard sees the result grow.
-            if (++joined % 1000 == 0)
+            if (i > 0 && ++multiplied % 1000 == 0)
                 emit processed((r + double(i) / n) / topRows);
         }
     }

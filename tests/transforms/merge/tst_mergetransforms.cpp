@@ -1,4 +1,7 @@
 #include "core/dataset.h"
+#include "graph/maxmemoryexception.h"
+#include "graph/nodeprogress.h"
+#include "tests/settings/testsettings.h"
 #include "tests/transforms/framework/testnode.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/merge/transformintersect.h"
@@ -12,9 +15,9 @@
 #include <memory>
 
 // What the golden cases cannot show: a join checked against a plain nested loop on
-// many random tables (each side hashed in turn), one input, options out of step with
-// their inputs, the key options following the inputs' order, and progress inside a
-// match that multiplies rows.
+// many random tables (each side hashed in turn), one input, early returns, options
+// out of step with their inputs, the key options following the inputs' order,
+// progress, and the memory guard reached inside a match that multiplies rows.
 
 namespace {
 
@@ -104,6 +107,26 @@ QStringList randomKeys(QRandomGenerator &random, int count)
     return keys;
 }
 
+// A clock 300 ms further at every reading, so that every report of a node passes
+// its time window; after its first reading it lowers the memory limit below what
+// any process uses.
+qint64 g_now = 0;
+qint64 steppingClock()
+{
+    if (g_now == 0)
+        settings()->setMaxMemoryUsage(1e-6);
+    g_now += 300;
+    return g_now;
+}
+
+// One row per transform, its TransformType as an int in the column "type".
+void addTypeRows()
+{
+    QTest::addColumn<int>("type");
+    for (const TransformType type : {TransformType::Join, TransformType::Intersect, TransformType::Subtract})
+        QTest::newRow(transformInfo(type).kind) << int(type);
+}
+
 } // namespace
 
 class TestMergeTransforms : public QObject
@@ -115,11 +138,16 @@ private slots:
     void joinMatchesNestedLoop();
     void oneInput_data();
     void oneInput();
+    void earlyReturns_data();
+    void earlyReturns();
+    void headerFromOneInputOnly();
     void keyColumnBeyondItsInput_data();
     void keyColumnBeyondItsInput();
     void keyOptionsFollowInputOrder_data();
     void keyOptionsFollowInputOrder();
-    void progressInsideMultiplyingMatch();
+    void progress_data();
+    void progress();
+    void memoryGuardStopsMultiplyingMatch();
     void rowNumberModeHidesKeyOptions();
 };
 
@@ -195,12 +223,60 @@ void TestMergeTransforms::oneInput()
     QVERIFY(t->warnings().isEmpty());
 }
 
+void TestMergeTransforms::earlyReturns_data()
+{
+    addTypeRows();
+}
+
+// No input, three inputs, or an option missing: an empty table and no summary.
+void TestMergeTransforms::earlyReturns()
+{
+    QFETCH(int, type);
+
+    const NodePtr top = keyedNode({"key", "t"}, {"a"}, QStringLiteral("t"));
+    const NodePtr bottom = keyedNode({"key", "b"}, {"a"}, QStringLiteral("b"));
+    const QList<Node *> inputs{top.get(), bottom.get()};
+    const auto t = transformFor(TransformType(type), inputs);
+    setKeys(t.get(), 1, 1);
+    for (const QList<Node *> &wrong : {QList<Node *>(), QList<Node *>{top.get(), bottom.get(), top.get()}}) {
+        bool failed = false;
+        QCOMPARE(t->execute(wrong, &failed).columnCount(), 0);
+        QVERIFY(t->summary().isEmpty());
+    }
+    QList<Parameter *> kept = t->parameters();
+    kept.removeOne(t->parameter(QStringLiteral("Case_Sensitive")));
+    t->setParameters(kept);
+    bool failed = false;
+    QCOMPARE(t->execute(inputs, &failed).columnCount(), 0);
+    QVERIFY(t->summary().isEmpty());
+    QVERIFY(t->warnings().isEmpty());
+}
+
+// A table without header lends its column numbers as names.
+void TestMergeTransforms::headerFromOneInputOnly()
+{
+    const NodePtr top = keyedNode({"key", "t"}, {"a"}, QStringLiteral("t"));
+    TestNode unnamed({}, 3);
+    unnamed.data().appendRow({"a", "b0", ""}, false);
+    Node *bottom = &unnamed;
+    const QList<Node *> inputs{top.get(), bottom};
+    for (const bool byRowNumber : {false, true}) {
+        TransformJoin join;
+        join.createParameters(inputs, false);
+        setKeys(&join, 1, 1);
+        if (byRowNumber)
+            join.parameter(QStringLiteral("By"))->setValue(QStringLiteral("Row number"));
+        bool failed = false;
+        const Dataset result = join.execute(inputs, &failed);
+        QCOMPARE(result.header(),
+                 byRowNumber ? QStringList({"key", "t", "1", "2", "3"}) : QStringList({"key", "t", "2", "3"}));
+        QCOMPARE(rowsOf(result), QStringList{byRowNumber ? "a|t0|a|b0|" : "a|t0|b0|"});
+    }
+}
+
 void TestMergeTransforms::keyColumnBeyondItsInput_data()
 {
-    QTest::addColumn<int>("type");
-    QTest::newRow("Join") << int(TransformType::Join);
-    QTest::newRow("Intersect") << int(TransformType::Intersect);
-    QTest::newRow("Subtract") << int(TransformType::Subtract);
+    addTypeRows();
 }
 
 // A reference the table lists beyond its columns resolves to a number past them:
@@ -266,29 +342,77 @@ void TestMergeTransforms::keyOptionsFollowInputOrder()
     QCOMPARE(bottomKey->value(), swapped ? topValue : bottomValue);
 }
 
-// A key on 1 top row and 3,500 bottom rows: the one top row reports once, the rows
-// it makes three more times, so the memory guard sees a result that outgrows the
-// inputs.
-void TestMergeTransforms::progressInsideMultiplyingMatch()
+void TestMergeTransforms::progress_data()
 {
-    const NodePtr top = keyedNode({"key", "t"}, {"k"}, QStringLiteral("t"));
-    QStringList keys;
-    for (int i = 0; i < 3500; ++i)
-        keys.append(QStringLiteral("k"));
-    const NodePtr bottom = keyedNode({"key", "b"}, keys, QStringLiteral("b"));
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("byRowNumber");
+    QTest::addColumn<QList<double>>("fractions");
+
+    // Join: before every thousandth top row (or result row by number); Intersect
+    // and Subtract: the 1,500 bottom rows fill the first half, the 2,500 top rows the second.
+    QTest::newRow("Join by key") << int(TransformType::Join) << false << QList<double>{0.0, 0.4, 0.8};
+    QTest::newRow("Join by row number") << int(TransformType::Join) << true << QList<double>{0.0, 0.4, 0.8};
+    for (const TransformType type : {TransformType::Intersect, TransformType::Subtract}) {
+        QTest::newRow(transformInfo(type).kind) << int(type) << false
+                                                << QList<double>{0.0, 1000 * 0.5 / 1500, 0.5, 0.7, 0.9};
+    }
+}
+
+void TestMergeTransforms::progress()
+{
+    QFETCH(int, type);
+    QFETCH(bool, byRowNumber);
+    QFETCH(QList<double>, fractions);
+
+    QStringList topKeys;
+    for (int i = 0; i < 2500; ++i)
+        topKeys.append(QString::number(i));
+    const NodePtr top = keyedNode({"key", "t"}, topKeys, QStringLiteral("t"));
+    const NodePtr bottom = keyedNode({"key", "b"}, topKeys.mid(0, 1500), QStringLiteral("b"));
     const QList<Node *> inputs{top.get(), bottom.get()};
+    const auto t = transformFor(TransformType(type), inputs);
+    setKeys(t.get(), 1, 1);
+    if (byRowNumber) {
+        t->parameter(QStringLiteral("By"))->setValue(QStringLiteral("Row number"));
+        t->parameter(QStringLiteral("Include_Non_Matching_1"))->setValue(true);
+    }
+    QSignalSpy spy(t.get(), &Transform::processed);
+    bool failed = false;
+    t->execute(inputs, &failed);
+    QList<double> reported;
+    for (const QList<QVariant> &arguments : qAsConst(spy))
+        reported.append(arguments.at(0).toDouble());
+    QCOMPARE(reported, fractions);
+}
+
+// One top row whose key 5,000 bottom rows share: the row's own report finds the
+// memory in bounds, the next one, from inside the match, ends the join with the
+// guard's message.
+void TestMergeTransforms::memoryGuardStopsMultiplyingMatch()
+{
+    TestSettings preferences;
+    settings()->setMaxMemoryUsage(1000.0);
+    setProgressClock(steppingClock);
+    UnattendedRunScope unattended;
+
+    const NodePtr top = keyedNode({"key", "t"}, {"k"}, QStringLiteral("t"));
+    const NodePtr bottom = keyedNode({"key", "b"}, QVector<QString>(5000, QStringLiteral("k")).toList(),
+                                     QStringLiteral("b"));
+    const QList<Node *> inputs{top.get(), bottom.get()};
+    TestNode joinNode({});
+    joinNode.setStatus(Node::Processing);
     TransformJoin join;
     join.createParameters(inputs, false);
     setKeys(&join, 1, 1);
+    // The spy first: the guard's exception leaves the slots after it uncalled.
     QSignalSpy progress(&join, &Transform::processed);
+    connect(&join, &Transform::processed, &joinNode, &Node::onProcessed);
     bool failed = false;
-    const Dataset result = join.execute(inputs, &failed);
-    QCOMPARE(result.rowCount(), 3500);
-    QCOMPARE(progress.count(), 4);
-    for (const QList<QVariant> &report : qAsConst(progress)) {
-        const double fraction = report.at(0).toDouble();
-        QVERIFY(fraction >= 0.0 && fraction < 1.0);
-    }
+    QVERIFY_EXCEPTION_THROWN(join.execute(inputs, &failed), MaxMemoryException);
+    setProgressClock(nullptr);
+    QCOMPARE(progress.count(), 2);
+    QCOMPARE(joinNode.status(), int(Node::Error));
+    QCOMPARE(joinNode.warningsText(false), QStringLiteral("Maximum memory exceeded"));
 }
 
 void TestMergeTransforms::rowNumberModeHidesKeyOptions()
