@@ -121,6 +121,16 @@ private:
             return QString::fromLatin1(columnLine).arg(m_setup.columnName2, rowText());
         });
     }
+    // The failures of whichever of the two values the operation cannot read.
+    QString failOperands(bool ok1, bool ok2, const char *errorText)
+    {
+        if (!ok1)
+            failValue1(errorText, "'%1' is not a valid value for this operation in column '%2' at row %3");
+        if (!ok2)
+            failValue2(errorText, "'%1' is not a valid value for this operation at row %2",
+                       "'%1' is not a valid value for this operation in column '%2' at row %3");
+        return QString::fromLatin1(errorText);
+    }
     // A result that no 64-bit integer, 32-bit integer or ISO date-time can hold:
     // the cell stays empty rather than holding a wrapped or clipped value.
     QString failOutOfRange()
@@ -416,15 +426,8 @@ QString Cell::binaryOnBooleans()
     bool ok2 = false;
     const bool b1 = textToBool(m_value1, false, true, &ok1);
     const bool b2 = textToBool(m_value2, false, true, &ok2);
-    QString error;
-    if (!ok1)
-        error = failValue1("Error: boolean expected",
-                           "'%1' is not a valid value for this operation in column '%2' at row %3");
-    if (!ok2)
-        error = failValue2("Error: boolean expected", "'%1' is not a valid value for this operation at row %2",
-                           "'%1' is not a valid value for this operation in column '%2' at row %3");
-    if (m_failed)
-        return error;
+    if (!ok1 || !ok2)
+        return failOperands(ok1, ok2, "Error: boolean expected");
 
     switch (m_op) {
     case Op::Or:
@@ -442,15 +445,8 @@ QString Cell::binaryOnNumbers()
     bool ok2 = false;
     const double d1 = textToDouble(m_value1, false, true, &ok1);
     const double d2 = textToDouble(m_value2, false, true, &ok2);
-    QString error;
-    if (!ok1)
-        error = failValue1("Error: number expected",
-                           "'%1' is not a valid value for this operation in column '%2' at row %3");
-    if (!ok2)
-        error = failValue2("Error: number expected", "'%1' is not a valid value for this operation at row %2",
-                           "'%1' is not a valid value for this operation in column '%2' at row %3");
-    if (m_failed)
-        return error;
+    if (!ok1 || !ok2)
+        return failOperands(ok1, ok2, "Error: number expected");
 
     switch (m_op) {
     case Op::Add:
