@@ -1,5 +1,6 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
 #include "transforms/framework/transform.h"
 
 Transform *createTransform(TransformType type)
@@ -8,7 +9,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
