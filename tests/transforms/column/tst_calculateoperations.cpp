@@ -171,6 +171,8 @@ void TestCalculateOperations::cells_data()
         .gives("Error: integer expected", {"'1.5' integer value expected for msecs in column 'A' at row 3"});
     cell("MSecsToDateTime beyond ISO years").op("MSecsToDateTime").values(int64Max)
         .gives("", {outOfRange.arg(int64Max)});
+    cell("MSecsToDateTime before ISO years").op("MSecsToDateTime").values(int64Min)
+        .gives("", {outOfRange.arg(int64Min)});
     cell("DateTimeToMSecs in Berlin").op("DateTimeToMSecs").values("2021-07-01T02:00:00.000").zone("Europe/Berlin")
         .gives("1625097600000");
     cell("MSecsToDateTime in Berlin").op("MSecsToDateTime").values("1625097600000").zone("Europe/Berlin")
