@@ -6,6 +6,7 @@
 #include "graph/node.h"
 #include "settings/settings.h"
 #include "transforms/column/calculateoperations.h"
+#include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 
 namespace {
@@ -73,15 +74,8 @@ void TransformCalculate::createParameters(const QList<Node *> &inputs, bool appl
     Transform::createParameters(inputs, applyDefaults);
     Node *first = inputs.value(0);
 
-    auto *autoName = new Parameter(ParameterKind::Bool, autoNewNameKey, QStringLiteral("automatic new column name"),
-                                   true, QVariant());
-    autoName->setToolTip(QStringLiteral("Uncheck to manually set the new column name."));
-    addParameter(autoName);
-
-    auto *newName = new Parameter(ParameterKind::Text, newNameKey, QStringLiteral("New column name"), displayName(),
-                                  QVariant());
-    newName->setToolTip(QStringLiteral("The name for the new column."));
-    addParameter(newName);
+    addParameter(newAutoNewNameParameter());
+    addParameter(newNewNameParameter(displayName()));
 
     QStringList operationNames;
     for (const CalculateOperation op : calculateOperations())
@@ -123,8 +117,9 @@ ParameterStates TransformCalculate::parameterStates() const
 
     ParameterStates states;
     states.append({newNameKey, !autoName->toBool()});
+    // A stored text that is no entry stands for the default, as in execute.
     const bool binary = isBinaryOperation(calculateOperationFromName(operation->toString()));
-    const int type = type2->currentIndex();
+    const int type = qMax(type2->currentIndex(), Type2Column);
     states.append({type2Key, binary});
     states.append({column2Key, binary && type == Type2Column});
     states.append({constant2Key, binary && type == Type2Constant});
@@ -155,11 +150,13 @@ Dataset TransformCalculate::execute(const QList<Node *> &inputs, bool *)
     const ColumnIndex newColumn = result.lastColumnIndex();
     const int rowCount = result.rowCount();
 
-    const QString operationText = operationOption->toString();
+    // An operation or value 2 type that is no entry falls back to the first entry,
+    // with a warning; the value 2 type only matters to two-operand operations.
+    const QString operationText = operationOption->options().toStringList().value(selectedIndex(operationOption, 0));
     CalculateSetup setup;
     setup.operation = calculateOperationFromName(operationText);
     const bool binary = isBinaryOperation(setup.operation);
-    setup.value2IsConstant = type2->currentIndex() != Type2Column;
+    setup.value2IsConstant = binary && selectedIndex(type2, Type2Column) == Type2Constant;
 
     const ColumnIndex column1 = chosenColumn(column1Option, input);
     const ColumnIndex column2 = binary && !setup.value2IsConstant ? chosenColumn(column2Option, input) : ColumnIndex();
