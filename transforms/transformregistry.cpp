@@ -1,6 +1,7 @@
 #include "transforms/transformregistry.h"
 
 #include "transforms/framework/transform.h"
+#include "transforms/other/transformverify.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -138,7 +139,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }
