@@ -164,6 +164,7 @@ bool isAboveLatin1(const QString &cell)
 }
 
 const int maxMissingListed = 5;
+const int maxRememberedDates = 100000;
 
 } // namespace
 
@@ -243,6 +244,26 @@ void VerifyColumnCheck::setDateFormat(const QString &format)
 {
     m_dateFormat = format;
     m_dateFormatBlank = format.trimmed().isEmpty();
+    m_dateRow = RowIndex();
+    m_dateOfText.clear();
+}
+
+QDate VerifyColumnCheck::cellDate(RowIndex row, const QString &cell)
+{
+    // Reading a date is slow, and a column repeats few dates: each row is read once
+    // for all its rules, and each text once while the texts seen stay few.
+    if (row == m_dateRow)
+        return m_rowDate;
+    m_dateRow = row;
+    const auto known = m_dateOfText.constFind(cell);
+    if (known != m_dateOfText.constEnd()) {
+        m_rowDate = known.value();
+    } else {
+        m_rowDate = parseDate(cell, m_dateFormat);
+        if (m_dateOfText.size() < maxRememberedDates)
+            m_dateOfText.insert(cell, m_rowDate);
+    }
+    return m_rowDate;
 }
 
 bool VerifyColumnCheck::matchesList(const QString &cell, const QStringList &list) const
@@ -295,7 +316,7 @@ bool VerifyColumnCheck::cellFails(int position, RowIndex row, const QString &cel
         textToInt(cell, false, false, &ok);
         return !ok && !matchesList(cell, rule.list);
     case 3:
-        return m_dateFormatBlank || !parseDate(cell, m_dateFormat).isValid();
+        return m_dateFormatBlank || !cellDate(row, cell).isValid();
     case 4:
         rule.texts.add(m_case == Qt::CaseSensitive ? cell : cell.toLower(), row);
         return false;
@@ -307,7 +328,7 @@ bool VerifyColumnCheck::cellFails(int position, RowIndex row, const QString &cel
     }
     case 6:
         if (!m_dateFormat.isEmpty()) {
-            const QDate date = parseDate(cell, m_dateFormat);
+            const QDate date = cellDate(row, cell);
             if (date.isValid())
                 rule.gapValues.push_back(date.toJulianDay());
         }
@@ -331,7 +352,7 @@ bool VerifyColumnCheck::cellFails(int position, RowIndex row, const QString &cel
     case 14: {
         if (m_dateFormat.isEmpty() || !rule.date.isValid())
             return false;
-        const QDate date = parseDate(cell, m_dateFormat);
+        const QDate date = cellDate(row, cell);
         return date.isValid() && (rule.id == 13 ? date < rule.date : date > rule.date);
     }
     case 15:
@@ -409,7 +430,7 @@ bool VerifyColumnCheck::cellFails(int position, RowIndex row, const QString &cel
     }
     case 48:
         if (!m_dateFormat.isEmpty()) {
-            const QDate date = parseDate(cell, m_dateFormat);
+            const QDate date = cellDate(row, cell);
             if (date.isValid())
                 rule.days.add(date.toJulianDay(), row);
         }

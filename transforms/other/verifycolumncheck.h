@@ -2,6 +2,8 @@
 
 #include "core/positions.h"
 
+#include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -54,6 +56,8 @@ private:
     struct Rule;
 
     void setDateFormat(const QString &format);
+    // The cell's date in the column's date format; null when it is none.
+    QDate cellDate(RowIndex row, const QString &cell);
     bool matchesList(const QString &cell, const QStringList &list) const;
     bool isLocalFolder(const QString &cell) const;
     bool isLocalFile(const QString &cell) const;
@@ -64,4 +68,7 @@ private:
     QString m_baseDir;
     QString m_dateFormat;
     bool m_dateFormatBlank = true;
+    RowIndex m_dateRow;
+    QDate m_rowDate;
+    QHash<QString, QDate> m_dateOfText;
 };
