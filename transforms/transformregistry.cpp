@@ -1,7 +1,10 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
 #include "transforms/other/transformverify.h"
+#include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -19,7 +22,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cluster:
         return nullptr;
     case TransformType::Compare:
-        return nullptr;
+        return new TransformCompare;
     case TransformType::Concat:
         return nullptr;
     case TransformType::ConcatRows:
@@ -43,7 +46,7 @@ Transform *createTransform(TransformType type)
     case TransformType::FillDown:
         return nullptr;
     case TransformType::Filter:
-        return nullptr;
+        return new TransformFilter;
     case TransformType::Gather:
         return nullptr;
     case TransformType::Hash:
@@ -51,7 +54,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Header:
         return nullptr;
     case TransformType::If:
-        return nullptr;
+        return new TransformIf;
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:
