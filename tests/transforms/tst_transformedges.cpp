@@ -67,6 +67,7 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("filter") << TransformType::Filter << "Disable" << 0 << QString();
     QTest::newRow("if") << TransformType::If << "Case_Sensitive" << 2 << QString();
     QTest::newRow("compare") << TransformType::Compare << "Column2" << 0 << "0 true, 0 false";
+    QTest::newRow("verify") << TransformType::Verify << "No_Error" << 2 << QString();
 }
 
 void TestTransformEdges::earlyReturns()

@@ -6,6 +6,7 @@
 #include "core/verifyrulenames.h"
 #include "graph/node.h"
 #include "settings/settings.h"
+#include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/framework/verifyrules.h"
@@ -125,7 +126,8 @@ private:
     // Dataset rules 0 and 5: the number of fails, recorded by column and by row.
     qint64 checkColumnNames(QString *detail);
     qint64 checkEmptyRows(int severity, QString *detail);
-    void checkColumn(ColumnIndex column, const QString &baseDir, const QStringList &dateFormats);
+    void checkColumn(ColumnIndex column, const QString &baseDir, const QStringList &dateFormats,
+                     const std::function<void(double)> &progress);
     void markRow(int row, int severity) { m_rowFailures[row] |= FailingRowBit | (SeverityRowBit << severity); }
     int newRow(int row) const { return m_newRows.isEmpty() ? row : m_newRows.at(row); }
 
@@ -248,14 +250,17 @@ void VerifyRun::checkColumns(const QString &baseDir, const QStringList &dateForm
     for (int c = 0; c < m_data.columnCount(); ++c) {
         if (!withRules.contains(m_data.columnRef(ColumnIndex(c))))
             continue;
-        if (n > 0)
-            progress(double(visited) / n);
+        // A column's share of the progress is passed row by row, so that a long
+        // table can be stopped while a column is checked.
+        const auto columnProgress = [&progress, visited, n](double done) { progress((visited + done) / n); };
+        columnProgress(0.0);
         ++visited;
-        checkColumn(ColumnIndex(c), baseDir, dateFormats);
+        checkColumn(ColumnIndex(c), baseDir, dateFormats, columnProgress);
     }
 }
 
-void VerifyRun::checkColumn(ColumnIndex column, const QString &baseDir, const QStringList &dateFormats)
+void VerifyRun::checkColumn(ColumnIndex column, const QString &baseDir, const QStringList &dateFormats,
+                            const std::function<void(double)> &progress)
 {
     const int c = column.value();
     const ColumnRef ref = m_data.columnRef(column);
@@ -283,7 +288,10 @@ void VerifyRun::checkColumn(ColumnIndex column, const QString &baseDir, const QS
     };
 
     if (!rules.isEmpty()) {
-        for (int r = 0; r < m_data.rowCount(); ++r) {
+        const int rowCount = m_data.rowCount();
+        for (int r = 0; r < rowCount; ++r) {
+            if (r > 0 && r % 1000 == 0)
+                progress(double(r) / rowCount);
             const QString &cell = m_data.cell(RowIndex(r), column);
             for (int p = 0; p < rules.size(); ++p) {
                 if (check.cellFails(p, RowIndex(r), cell)) {
@@ -522,9 +530,10 @@ void TransformVerify::createParameters(const QList<Node *> &inputs, bool applyDe
         option->setToolTip(toolTip);
         addParameter(option);
     };
-    addBool(caseSensitiveKey, QStringLiteral("case sensitive"),
-            QStringLiteral("Check for case sensitive text matching.\nOnly applies to some rules. Hover over a rule "
-                           "or see the documentation for more details."));
+    Parameter *caseSensitive = newCaseSensitiveParameter();
+    caseSensitive->setToolTip(QStringLiteral("Check for case sensitive text matching.\nOnly applies to some rules. "
+                                             "Hover over a rule or see the documentation for more details."));
+    addParameter(caseSensitive);
 
     const QStringList filters{QStringLiteral("Keep all rows"), QStringLiteral("Keep rows with:"),
                               QStringLiteral("Remove rows with:")};
@@ -580,7 +589,7 @@ Dataset TransformVerify::execute(const QList<Node *> &inputs, bool *failed)
 
     const bool boxes[4] = {boxOptions[0]->toBool(), boxOptions[1]->toBool(), boxOptions[2]->toBool(),
                            boxOptions[3]->toBool()};
-    run.filterRows(filterOption->currentIndex(), boxes);
+    run.filterRows(selectedIndex(filterOption, KeepAllRows), boxes);
     run.writeMarks();
 
     for (const QString &line : qAsConst(run.infos))

@@ -448,6 +448,16 @@ void TestTransformVerify::progressPerColumn()
     QCOMPARE(spy.count(), 2);
     QCOMPARE(spy.at(0).at(0).toDouble(), 0.0);
     QCOMPARE(spy.at(1).at(0).toDouble(), 1.0 / 3);
+
+    // A long column reports its rows too, so that the run can be stopped in it.
+    spy.clear();
+    for (int r = 1; r < 2500; ++r)
+        f.node.data().appendRow({"1", "2", "3"}, false);
+    f.run();
+    QList<double> fractions;
+    for (const QList<QVariant> &emitted : qAsConst(spy))
+        fractions.append(emitted.at(0).toDouble());
+    QCOMPARE(fractions, (QList<double>{0.0, 0.4 / 3, 0.8 / 3, 1.0 / 3, 1.4 / 3, 1.8 / 3}));
 }
 
 void TestTransformVerify::rowListText_data()
