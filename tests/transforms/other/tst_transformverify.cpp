@@ -7,6 +7,8 @@
 #include "transforms/other/transformverify.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QWidget>
 #include <QtTest>
 
 #include <memory>
@@ -77,6 +79,16 @@ QStringList columnValues(const Dataset &data, int column)
 
 } // namespace
 
+// Stands in for the program's main window, which tells the open document's path.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QString documentPath() const { return path; }
+    QString path;
+};
+
 class TestTransformVerify : public QObject
 {
     Q_OBJECT
@@ -92,6 +104,7 @@ private slots:
     void marksFollowKeptRows();
     void columnsWithoutEnabledRules();
     void unknownSeverity();
+    void pathsFromDocumentFolder();
     void progressPerColumn();
     void rowListText_data();
     void rowListText();
@@ -435,6 +448,24 @@ void TestTransformVerify::unknownSeverity()
     QCOMPARE(f.transform.summary(), QStringLiteral("2 fails (2 warning)"));
     QCOMPARE(result.verifySeverity(RowIndex(0), ColumnIndex(0)), int(VerifyWarning));
     QVERIFY(!f.failed);
+}
+
+void TestTransformVerify::pathsFromDocumentFolder()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QFile file(folder.filePath("data.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    VerifyFixture f({"Path"}, {{"data.txt"}});
+    f.rules.addColumnRule(TestNode::ref(1), 29, QVariant(), VerifyWarning, true);
+    f.run();
+    QCOMPARE(f.transform.summary(), QStringLiteral("1 fail (1 warning)")); // no document: the working folder
+
+    MainWindow window;
+    window.path = folder.filePath("flow.transform");
+    f.run();
+    QCOMPARE(f.transform.summary(), QStringLiteral("No verifications fails"));
 }
 
 void TestTransformVerify::progressPerColumn()
