@@ -1,11 +1,13 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
@@ -14,7 +16,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
@@ -144,7 +146,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }
