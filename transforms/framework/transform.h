@@ -185,17 +185,18 @@ private:
 };
 
 // The base of every transform class: Derived only needs a default constructor
-// passing its TransformType, and is cloned without writing a line for it.
-template <class Derived>
-class TransformOf : public Transform
+// passing its TransformType, and is cloned without writing a line for it. Base is
+// Transform or a class that several transforms share.
+template <class Derived, class Base = Transform>
+class TransformOf : public Base
 {
 public:
-    using Transform::Transform;
+    using Base::Base;
 
     Transform *clone() const override
     {
         auto *copy = new Derived;
-        copyParametersTo(copy);
+        this->copyParametersTo(copy);
         return copy;
     }
 };
