@@ -44,8 +44,8 @@ Dataset TransformCopy::execute(const QList<Node *> &inputs, bool *)
         return result;
     }
 
-    // A count from a document may be huge: progress every copy lets the memory guard
-    // and Stop end the run before the table outgrows memory.
+    // A count from a document may be huge: progress after every copy lets the memory
+    // guard end the run with its message before the table outgrows memory.
     const qint64 total = copiesEach * sources.size();
     const int rowCount = result.rowCount();
     const bool named = result.hasHeader();
