@@ -1,5 +1,6 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
 #include "transforms/column/transformcopy.h"
@@ -13,6 +14,7 @@
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
@@ -21,7 +23,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
@@ -151,7 +153,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }
