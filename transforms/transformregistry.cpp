@@ -2,7 +2,17 @@
 
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
@@ -28,11 +38,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
-        return nullptr;
+        return new TransformConcat;
     case TransformType::ConcatRows:
         return nullptr;
     case TransformType::Copy:
-        return nullptr;
+        return new TransformCopy;
     case TransformType::Correlate:
         return nullptr;
     case TransformType::Count:
@@ -48,7 +58,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
-        return nullptr;
+        return new TransformFillDown;
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
@@ -76,7 +86,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Moving:
         return nullptr;
     case TransformType::NewCol:
-        return nullptr;
+        return new TransformNewCol;
     case TransformType::NewRows:
         return nullptr;
     case TransformType::Ngram:
@@ -86,7 +96,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NumberFormat:
         return nullptr;
     case TransformType::Offset:
-        return nullptr;
+        return new TransformOffset;
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
@@ -96,11 +106,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
-        return nullptr;
+        return new TransformRemoveCols;
     case TransformType::RenameCols:
-        return nullptr;
+        return new TransformRenameCols;
     case TransformType::Reorder:
-        return nullptr;
+        return new TransformReorder;
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
@@ -114,7 +124,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Slice:
         return nullptr;
     case TransformType::Slide:
-        return nullptr;
+        return new TransformSlide;
     case TransformType::Sort:
         return nullptr;
     case TransformType::Split:
@@ -140,7 +150,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
-        return nullptr;
+        return new TransformUnfill;
     case TransformType::Unique:
         return nullptr;
     case TransformType::Units:
