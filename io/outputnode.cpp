@@ -566,21 +566,22 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         onProcessed(double(row) / double(rowCount));
     };
     QString delimitedWarning;
+    EncodingIssues issues;
     const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
         switch (type) {
         case FileTypeHtml:
             writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, htmlEscape(),
-                      progress);
+                      progress, &issues);
             break;
         case FileTypeMarkdown:
-            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress);
+            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress, &issues);
             break;
         case FileTypePlainText:
-            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress);
+            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress, &issues);
             break;
         default:
             writeDelimited(stream, dataset, bom, codec, delimiter(), customDelimiter(), m_options.quoting,
-                           lineEnding, header, &delimitedWarning, progress);
+                           lineEnding, header, &delimitedWarning, progress, &issues);
             break;
         }
     });
@@ -588,6 +589,8 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         m_warnings.append(result.warning);
     if (result.ok && !delimitedWarning.isEmpty())
         m_warnings.append(delimitedWarning);
+    if (result.ok)
+        m_warnings += encodingWarnings(codec, issues);
     return result.ok;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/datasettext.h"
+#include "core/numbertext.h"
 #include "transforms/framework/options.h"
 
 #include <QTextCodec>
@@ -14,14 +15,38 @@ namespace {
 const QLatin1Char Pipe('|');
 const QLatin1Char Space(' ');
 
-// Lines are gathered into blocks of this many UTF-16 units before they reach the
-// stream, so that the codec encodes, and the device writes, large pieces at once.
+// Lines are gathered into blocks of this many UTF-16 units before they are
+// encoded, so that the codec encodes, and the device writes, large pieces at once.
 constexpr int BlockSize = 1 << 16;
 
+// Where every writer's text goes. It sets the codec (by name; an unknown name
+// leaves the stream's codec) and the byte order mark on the stream, then encodes
+// each block itself and writes it to the stream's device, counting the characters
+// that the codec cannot represent. A stream on a string gets the text as it is.
 class BlockWriter
 {
 public:
-    explicit BlockWriter(QTextStream &stream) : m_stream(stream) { m_block.reserve(BlockSize + 4096); }
+    BlockWriter(QTextStream &stream, bool bom, const QString &codecName, EncodingIssues *issues)
+        : m_stream(stream), m_issues(issues)
+    {
+        if (QTextCodec *named = QTextCodec::codecForName(codecName.toLatin1())) {
+            stream.setCodec(named);
+        } else if (issues) {
+            issues->unknownEncoding = true;
+        }
+        stream.setGenerateByteOrderMark(bom);
+        m_codec = stream.codec();
+        if (issues && m_codec)
+            issues->usedEncoding = QString::fromLatin1(m_codec->name());
+        m_device = stream.string() ? nullptr : stream.device();
+        if (m_device && m_codec) {
+            stream.flush(); // anything written before comes first
+            m_state.flags = bom ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader;
+        } else {
+            m_device = nullptr;
+        }
+        m_block.reserve(BlockSize + 4096);
+    }
     ~BlockWriter() { flush(); }
     BlockWriter(const BlockWriter &) = delete;
     BlockWriter &operator=(const BlockWriter &) = delete;
@@ -47,14 +72,53 @@ public:
     {
         if (m_block.isEmpty())
             return;
-        // A reference is copied into the stream's buffer, so the block is never
-        // shared and keeps its capacity for the next lines.
-        m_stream << QStringRef(&m_block);
+        if (!m_device) {
+            // A reference is copied into the stream's buffer, so the block is never
+            // shared and keeps its capacity for the next lines.
+            m_stream << QStringRef(&m_block);
+        } else {
+            const int invalidBefore = m_state.invalidChars;
+            const QByteArray bytes = m_codec->fromUnicode(m_block.constData(), m_block.size(), &m_state);
+            if (m_state.invalidChars != invalidBefore)
+                noteUnencodable(m_state.invalidChars - invalidBefore);
+            if (m_device->write(bytes) != bytes.size())
+                m_stream.setStatus(QTextStream::WriteFailed);
+        }
         m_block.resize(0);
     }
 
 private:
+    void noteUnencodable(int count)
+    {
+        if (!m_issues)
+            return;
+        if (m_issues->unencodable == 0)
+            m_issues->firstUnencodable = firstUnencodable();
+        m_issues->unencodable += count;
+    }
+    // The first code point of the block the codec cannot represent; looked for
+    // only once, when the first such block comes.
+    uint firstUnencodable() const
+    {
+        for (int i = 0; i < m_block.size(); ++i) {
+            int length = 1;
+            if (m_block.at(i).isHighSurrogate() && i + 1 < m_block.size() && m_block.at(i + 1).isLowSurrogate())
+                length = 2;
+            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+            m_codec->fromUnicode(m_block.constData() + i, length, &state);
+            // A lone surrogate is held back as half of a pair, never written.
+            if (state.invalidChars > 0 || state.remainingChars > 0)
+                return length == 2 ? QChar::surrogateToUcs4(m_block.at(i), m_block.at(i + 1)) : m_block.at(i).unicode();
+            i += length - 1;
+        }
+        return QChar::ReplacementCharacter;
+    }
+
     QTextStream &m_stream;
+    EncodingIssues *m_issues;
+    QTextCodec *m_codec = nullptr;
+    QIODevice *m_device = nullptr;
+    QTextCodec::ConverterState m_state;
     QString m_block;
 };
 
@@ -118,13 +182,6 @@ void appendDelimitedRow(QString &text, const QStringList &values, QChar delimite
     const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
     out = std::copy_n(endChars, end.size(), out);
     text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
-}
-
-void startStream(QTextStream &stream, bool bom, const QString &codec)
-{
-    if (QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1()))
-        stream.setCodec(textCodec);
-    stream.setGenerateByteOrderMark(bom);
 }
 
 void reportRow(const WriteProgress &progress, int row, int rowCount)
@@ -204,14 +261,13 @@ QStringList outputColumnNames(const Dataset &dataset)
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
-                    const WriteProgress &progress)
+                    const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const QChar separator = delimiterChar(delimiter, customDelimiter);
     int replaced = 0;
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         // A table without columns has no names to write.
         if (writeHeader && dataset.hasColumns()) {
             appendDelimitedRow(out.block(), dataset.columnNames(), separator, quoting, end, &replaced);
@@ -238,12 +294,11 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
-                    bool writeHeader, const WriteProgress &progress)
+                    bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (writeHeader && dataset.hasColumns())
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
@@ -258,9 +313,8 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
-                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress)
+                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
@@ -279,7 +333,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     }
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end << end;
         if (writeHeader && columnCount > 0) {
@@ -301,9 +355,8 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
 
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               bool escapeHtml, const WriteProgress &progress)
+               bool escapeHtml, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const auto text = [escapeHtml](const QString &value) { return escapeHtml ? value.toHtmlEscaped() : value; };
     const QString end = lineEndingText(lineEnding);
     const QString step(qMax(0, indent), Space);
@@ -315,7 +368,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         "border-color:gray;font-family:Verdana,sans-serif;}th{background-color:#E0E0E0;}td,th{padding:5px;}");
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end;
         out << QLatin1String("<!DOCTYPE html>") << end << QLatin1String("<html>") << end;
@@ -347,4 +400,23 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         out << QLatin1String("</html>") << end;
     }
     stream.flush();
+}
+
+QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issues)
+{
+    QStringList warnings;
+    if (issues.unknownEncoding) {
+        warnings.append(QStringLiteral("Encoding '%1' is not known: the file was written as '%2'. Set the "
+                                       "'Encoding' option to one from its list.")
+                            .arg(encoding, issues.usedEncoding));
+    }
+    if (issues.unencodable > 0) {
+        const QString character = QString::fromUcs4(&issues.firstUnencodable, 1);
+        warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
+                                       "first being '%3' (U+%4). Choose an encoding that holds them, UTF-8 for "
+                                       "instance, in the 'Encoding' option.")
+                            .arg(intToString(issues.unencodable, true), issues.usedEncoding, character,
+                                 QString::number(issues.firstUnencodable, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
+    return warnings;
 }

@@ -2,11 +2,12 @@
 
 #include <QtGlobal>
 
+#include <QString>
+
 #include <functional>
 
 class Dataset;
 class QChar;
-class QString;
 class QStringList;
 class QTextStream;
 
@@ -19,6 +20,19 @@ class QTextStream;
 // Called before every 1000th data row with the row's index and the row count.
 using WriteProgress = std::function<void(qint64 row, qint64 rowCount)>;
 
+// What a writer could not write as asked. Every writer fills it when given one.
+struct EncodingIssues
+{
+    bool unknownEncoding = false; // no codec has the name: the stream's own was used
+    QString usedEncoding;         // the codec the text was written in
+    qint64 unencodable = 0;       // characters the codec cannot represent, written as its substitute
+    uint firstUnencodable = 0;    // the first of them, as a code point
+};
+
+// The warnings of an output about its encoding (the option's value as given);
+// empty when there is nothing to say.
+QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issues);
+
 // The names Markdown, YAML and vCard give the columns: the column names, or
 // "value1", "value2", ... for a table without a header.
 QStringList outputColumnNames(const Dataset &dataset);
@@ -29,21 +43,21 @@ QStringList outputColumnNames(const Dataset &dataset);
 // and is otherwise left alone.
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
-                    const WriteProgress &progress = WriteProgress());
+                    const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);
 
 // The cells of each row run together, without separators or escaping.
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
-                    bool writeHeader, const WriteProgress &progress = WriteProgress());
+                    bool writeHeader, const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);
 
 // A Markdown table with columns padded to their widest text. A '|' in a value is
 // written as "\|" and a line break as "<br>", so no value can break the table.
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
                    const QString &comment, int lineEnding, bool writeHeader,
-                   const WriteProgress &progress = WriteProgress());
+                   const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);
 
 // An HTML document holding one table. The title and comment are always escaped; cells
 // and column names are escaped when escapeHtml is set, and written as they are (so a
 // cell may carry markup on purpose) when it is not.
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               bool escapeHtml, const WriteProgress &progress = WriteProgress());
+               bool escapeHtml, const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);
