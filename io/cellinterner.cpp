@@ -26,25 +26,28 @@ uint mixedHash(const QChar *data, int size)
 }
 }
 
-CellInterner::Pool &CellInterner::pool(int column)
+void CellInterner::addPools(int column)
 {
-    if (column >= int(m_pools.size()))
-        m_pools.resize(size_t(column) + 1);
-    return m_pools[size_t(column)];
+    m_pools.resize(size_t(column) + 1);
 }
 
 QString CellInterner::intern(int column, const QChar *data, int size)
 {
     if (size <= 0)
         return QString();
-    return find(pool(column), mixedHash(data, size), data, size, nullptr);
+    if (column >= int(m_pools.size()))
+        addPools(column);
+    return find(m_pools[size_t(column)], mixedHash(data, size), data, size, nullptr);
 }
 
 QString CellInterner::intern(int column, const QString &text)
 {
     if (text.isEmpty())
         return QString();
-    return find(pool(column), mixedHash(text.constData(), text.size()), text.constData(), text.size(), &text);
+    if (column >= int(m_pools.size()))
+        addPools(column);
+    return find(m_pools[size_t(column)], mixedHash(text.constData(), text.size()), text.constData(), text.size(),
+                &text);
 }
 
 QString CellInterner::find(Pool &pool, uint hash, const QChar *data, int size, const QString *made)
@@ -94,12 +97,12 @@ QString CellInterner::find(Pool &pool, uint hash, const QChar *data, int size, c
 void CellInterner::insert(QVector<Slot> &entries, uint hash, QString text)
 {
     const int mask = entries.size() - 1;
+    Slot *slots = entries.data();
     int i = int(hash) & mask;
-    while (!entries.at(i).text.isNull())
+    while (!slots[i].text.isNull())
         i = (i + 1) & mask;
-    Slot &slot = entries[i];
-    slot.hash = hash;
-    slot.text = std::move(text);
+    slots[i].hash = hash;
+    slots[i].text = std::move(text);
 }
 
 void CellInterner::grow(Pool &pool)
@@ -107,8 +110,15 @@ void CellInterner::grow(Pool &pool)
     QVector<Slot> old;
     old.swap(pool.entries);
     pool.entries.resize(old.size() * 2);
+    const int mask = pool.entries.size() - 1;
+    Slot *entries = pool.entries.data();
     for (Slot &slot : old) {
-        if (!slot.text.isNull())
-            insert(pool.entries, slot.hash, std::move(slot.text));
+        if (slot.text.isNull())
+            continue;
+        int i = int(slot.hash) & mask;
+        while (!entries[i].text.isNull())
+            i = (i + 1) & mask;
+        entries[i].hash = slot.hash;
+        entries[i].text = std::move(slot.text);
     }
 }

@@ -44,7 +44,8 @@ private:
     QString find(Pool &pool, uint hash, const QChar *data, int size, const QString *made);
     static void grow(Pool &pool);
     static void insert(QVector<Slot> &entries, uint hash, QString text);
-    Pool &pool(int column);
+    // Pools for the columns up to this one.
+    void addPools(int column);
 
     std::vector<Pool> m_pools;
 };
