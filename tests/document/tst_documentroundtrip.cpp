@@ -217,6 +217,7 @@ private slots:
     void itemsAndConnectionsInIdOrder();
     void inputsAtOneHeightKeepTheirOrder();
     void schemaKeepsInputWithoutHeader();
+    void unreadableNoteColourIsTheDefault();
 };
 
 void TestDocumentRoundTrip::emptyDiagram()
@@ -433,6 +434,27 @@ void TestDocumentRoundTrip::schemaKeepsInputWithoutHeader()
     QCOMPARE(again->headerMode(), int(InputNode::HeaderNone));
     again->process(false, false);
     QCOMPARE(rowsOf(*again->dataset()), rowsOf(*input->dataset()));
+}
+
+void TestDocumentRoundTrip::unreadableNoteColourIsTheDefault()
+{
+    // Read as invalid, the colour would be left out on saving and come back white:
+    // it is white from the start.
+    DocumentFixture f;
+    QFile file(f.path("note.transform"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quarrow>\n<root><notes><note id=\"4\" comment=\"a\" color=\"0^1UTF-85\"/></notes></root>\n");
+    file.close();
+    GraphScene scene;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(scene, "note.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(scene.noteNodes(false).value(0)->color(), QColor(Qt::white));
+    const QString saved = f.write(scene, "saved.transform");
+    GraphScene reopened;
+    QVERIFY2(f.read(reopened, "saved.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(DocumentFixture::withoutSignature(f.write(reopened, "saved.transform")),
+             DocumentFixture::withoutSignature(saved));
 }
 
 QTEST_MAIN(TestDocumentRoundTrip)
