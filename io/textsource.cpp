@@ -82,6 +82,10 @@ bool TextSource::readDeviceChunk(QString &decoded)
             m_ended = true;
             if (m_utf8) {
                 m_utf8->finish(decoded);
+                // Kept apart from the decoder, which a rewind resets: finding a
+                // line reads part of the text again.
+                m_invalidUtf8 = m_utf8->invalidCount();
+                m_firstInvalidUtf8 = m_utf8->firstInvalidOffset();
             } else {
                 decoded.clear();
                 if (m_state->remainingChars > 0)
@@ -148,14 +152,9 @@ QString TextSource::codecName() const
     return m_codec ? QString::fromLatin1(m_codec->name()) : QStringLiteral("UTF-16");
 }
 
-qint64 TextSource::invalidUtf8Count() const
-{
-    return m_utf8 ? m_utf8->invalidCount() : 0;
-}
-
 qint64 TextSource::lineOfFirstInvalidUtf8()
 {
-    const qint64 offset = m_utf8 ? m_utf8->firstInvalidOffset() : -1;
+    const qint64 offset = m_firstInvalidUtf8;
     if (offset < 0)
         return 0;
     // Counted again from the start only now, so that reading pays nothing for it.

@@ -45,9 +45,9 @@ public:
     // Characters per chunk of text in memory, bytes per chunk of a device.
     void setChunkSize(int size) { m_chunkSize = size > 0 ? size : 1; }
 
-    // Bytes of a UTF-8 device that were not valid UTF-8 (each read as U+FFFD), in
-    // what was read so far; 0 for other codecs.
-    qint64 invalidUtf8Count() const;
+    // Bytes of a UTF-8 device that were not valid UTF-8 (each read as U+FFFD), as
+    // the last read to the end found them; 0 for other codecs.
+    qint64 invalidUtf8Count() const { return m_invalidUtf8; }
     // The line (from 1) of the first of them; the source is left rewound.
     qint64 lineOfFirstInvalidUtf8();
     // The line (from 1) on which the character at that offset of the text stands,
@@ -66,6 +66,8 @@ private:
     QByteArray m_buffer;
     QString m_decoded; // the device's last chunk, its capacity kept
     bool m_ended = false;
+    qint64 m_invalidUtf8 = 0;
+    qint64 m_firstInvalidUtf8 = -1; // byte offset
     qint64 m_position = 0;
     int m_chunkSize;
 };

@@ -139,6 +139,18 @@ void TestTextInput::invalidUtf8Warned()
         readTextFile(FileTypeDelimited, options, dataset, report);
         QVERIFY(report.warnings.isEmpty());
     }
+
+    // Finding the line of another warning reads part of the file again, which
+    // must not lose the count.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a,b\n\"x\" ,\xff\n\"y\",z\n");
+    file.close();
+    Dataset quoted;
+    ReadReport both(path);
+    readTextFile(FileTypeDelimited, TextReadOptions(), quoted, both);
+    QCOMPARE(both.warnings.size(), 2);
+    QVERIFY(both.warnings.first().startsWith("Text follows a closing quote on line 2 (2 time(s) in all)."));
+    QVERIFY(both.warnings.last().startsWith("1 byte(s) that are not valid UTF-8, the first on line 2, were read"));
 }
 
 void TestTextInput::progress()
