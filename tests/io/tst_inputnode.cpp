@@ -186,8 +186,9 @@ void TestInputNode::failures_data()
                                                << "'%1' extension is 'csv' but file type is Plain text.";
     QTest::newRow("not readable yet") << "data.json" << QByteArray("[1]") << int(FileTypeJson) << int(Node::Error)
                                       << "JSON input is not supported yet.";
-    QTest::newRow("Excel not readable yet") << "book.xlsx" << QByteArray("PK") << int(FileTypeExcelXlsx)
-                                            << int(Node::Error) << "Excel XLSX input is not supported yet.";
+    QTest::newRow("damaged workbook") << "book.xlsx" << QByteArray("PK") << int(FileTypeExcelXlsx) << int(Node::Error)
+                                      << "Unable to load Excel workbook '%1' information.\nError: The file is not an "
+                                         "Excel workbook.";
 }
 
 void TestInputNode::failures()
