@@ -6,7 +6,7 @@
 #include "core/paths.h"
 #include "document/documentreader.h"
 #include "graph/graphscene.h"
-#include "graph/ionode.h"
+#include "io/ionode.h"
 #include "io/outputnode.h"
 #include "transforms/framework/options.h"
 
@@ -28,7 +28,7 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
         logInfo(QStringLiteral("Start processing '%1' on %2")
                     .arg(path, localeDateTimeString(QDateTime::currentDateTime())));
     }
-    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (IONode *node : outputs) {
         auto *output = qobject_cast<OutputNode *>(node);
         if (!output)
@@ -66,7 +66,7 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
 
 void MainWindow::reportRun(const QString &path)
 {
-    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    const QList<IONode *> inputs = ioNodes(m_scene->inputNodes(false));
     for (const IONode *input : inputs) {
         if (input->isClipboard())
             logInfo(QStringLiteral(" Input clipboard: %1").arg(statusWord(input)));
@@ -75,7 +75,7 @@ void MainWindow::reportRun(const QString &path)
         if (input->hasWarnings())
             logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
     }
-    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (const IONode *node : outputs) {
         const auto *output = qobject_cast<const OutputNode *>(node);
         if (!output)

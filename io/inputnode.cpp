@@ -7,7 +7,7 @@
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"
-#include "panes/metainfovariables.h"
+#include "io/metainfovariables.h"
 #include "settings/settings.h"
 #include "transforms/framework/options.h"
 

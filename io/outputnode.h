@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/columnref.h"
-#include "graph/ionode.h"
+#include "io/ionode.h"
 #include "io/pathvariables.h"
 
 #include <QHash>

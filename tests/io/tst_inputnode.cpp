@@ -516,7 +516,7 @@ void TestInputNode::sceneRunsInput()
     std::unique_ptr<GraphScene> copy(scene.clone());
     QCOMPARE(copy->inputNodes().size(), 1);
     QVERIFY(copy->inputNodes().first() != input);
-    QCOMPARE(copy->inputNodes().first()->location(false), path);
+    QCOMPARE(ioNodes(copy->inputNodes()).first()->location(false), path);
 }
 
 void TestInputNode::runEndedDuringRead()

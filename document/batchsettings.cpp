@@ -1,4 +1,4 @@
-#include "app/batch/batchsettings.h"
+#include "document/batchsettings.h"
 
 void BatchSettings::clear()
 {

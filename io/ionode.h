@@ -3,7 +3,10 @@
 #include "graph/node.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
+
+class GraphScene;
 
 // Common base of the input and output nodes: where their data lives (a file or the
 // clipboard) and in which form. Reading, writing, names, colours and info rows are
@@ -58,3 +61,12 @@ protected:
     QChar m_customDelimiter;
     QString m_encoding;
 };
+
+// The scene's input or output nodes (GraphScene::inputNodes, outputNodes) as what they are.
+QList<IONode *> ioNodes(const QList<Node *> &nodes);
+// The most recently created file input of the scene (clipboard input when isFile is
+// false); null when there is none.
+IONode *lastInputNode(const GraphScene &scene, bool isFile);
+// Whether an input of the scene reads the file at path (the main window warns before
+// an output would write to it).
+bool isInputLocation(const GraphScene &scene, const QString &path);

@@ -1,4 +1,4 @@
-#include "panes/metainfovariables.h"
+#include "io/metainfovariables.h"
 
 #include "core/dataset.h"
 #include "core/numbertext.h"

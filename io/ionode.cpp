@@ -1,10 +1,13 @@
-#include "graph/ionode.h"
+#include "io/ionode.h"
 
 #include "core/paths.h"
+#include "graph/graphscene.h"
 #include "io/filetype.h"
 #include "transforms/framework/options.h"
 
 #include <QDir>
+
+#include <algorithm>
 
 IONode::IONode(int medium, uint id, int fileType, const QString &comment, const QString &alias,
                const QString &location, const QString &worksheet, int delimiter, QChar customDelimiter,
@@ -86,4 +89,32 @@ QVariantList IONode::toVariantList() const
         list << m_delimiter;
     list << m_encoding;
     return list;
+}
+
+QList<IONode *> ioNodes(const QList<Node *> &nodes)
+{
+    QList<IONode *> result;
+    result.reserve(nodes.size());
+    for (Node *node : nodes) {
+        if (auto *io = qobject_cast<IONode *>(node))
+            result.append(io);
+    }
+    return result;
+}
+
+IONode *lastInputNode(const GraphScene &scene, bool isFile)
+{
+    IONode *last = nullptr;
+    for (IONode *node : ioNodes(scene.inputNodes(false))) {
+        if (node->isFile() == isFile && (!last || node->id() > last->id()))
+            last = node;
+    }
+    return last;
+}
+
+bool isInputLocation(const GraphScene &scene, const QString &path)
+{
+    const QList<IONode *> inputs = ioNodes(scene.inputNodes(false));
+    return std::any_of(inputs.cbegin(), inputs.cend(),
+                       [&path](const IONode *node) { return samePath(node->location(false), path); });
 }

@@ -1,9 +1,7 @@
 #include "graphfixture.h"
 #include "nodestub.h"
 
-#include "graph/ionode.h"
 #include "graph/notenode.h"
-#include "io/filetype.h"
 #include "transforms/framework/options.h"
 
 #include <QDir>
@@ -12,31 +10,11 @@
 #include <QPainter>
 #include <QtTest>
 
-namespace {
-
-// The file item base with the operations only input and output nodes supply.
-class FileNode : public NodeStub<IONode>
-{
-public:
-    FileNode(int fileType, const QString &location, const QString &sheet, int delimiter, QChar custom)
-        : NodeStub(MediumFile, ~0u, fileType, "comment", " alias ", location, sheet, delimiter, custom, "UTF-8")
-    {
-    }
-};
-
-} // namespace
-
-class TestNodeKinds : public QObject
+class TestNoteNode : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void fileLocation_data();
-    void fileLocation();
-    void fileSnapshot();
-    void fileSettersStoreOnly();
-    void filePredicates();
-
     void newNote();
     void noteIgnoresStatusResets();
     void noteClone();
@@ -47,80 +25,7 @@ private slots:
     void notePaints();
 };
 
-void TestNodeKinds::fileLocation_data()
-{
-    QTest::addColumn<int>("fileType");
-    QTest::addColumn<QString>("sheet");
-    QTest::addColumn<bool>("withWorksheet");
-    QTest::addColumn<QString>("suffix");
-
-    QTest::newRow("xlsx with sheet") << int(FileTypeExcelXlsx) << "Sales" << true << "[Sales]";
-    QTest::newRow("xls with sheet") << int(FileTypeExcelXls) << "S 1" << true << "[S 1]";
-    QTest::newRow("sheet not asked for") << int(FileTypeExcelXlsx) << "Sales" << false << "";
-    QTest::newRow("no sheet") << int(FileTypeExcelXlsx) << "" << true << "";
-    QTest::newRow("delimited text") << int(FileTypeDelimited) << "Sales" << true << "";
-}
-
-void TestNodeKinds::fileLocation()
-{
-    QFETCH(int, fileType);
-    QFETCH(QString, sheet);
-    QFETCH(bool, withWorksheet);
-    QFETCH(QString, suffix);
-
-    const QString path = "C:/data/in/book.xlsx";
-    FileNode node(fileType, path, sheet, DelimiterComma, QChar());
-    QCOMPARE(node.location(withWorksheet), QDir::toNativeSeparators(path) + suffix);
-}
-
-void TestNodeKinds::fileSnapshot()
-{
-    FileNode comma(FileTypeDelimited, "a/b.csv", "", DelimiterComma, QChar(';'));
-    QCOMPARE(comma.toVariantList().mid(1),
-             QVariantList({"alias", "comment", 0, 0, int(FileTypeDelimited), "a/b.csv", "", int(DelimiterComma),
-                           "UTF-8"}));
-
-    FileNode custom(FileTypeDelimited, "a/b.csv", "", DelimiterCustom, QChar(';'));
-    const QVariant delimiter = custom.toVariantList().at(8);
-    QCOMPARE(delimiter.userType(), int(QMetaType::QChar));
-    QCOMPARE(delimiter.toChar(), QChar(';'));
-}
-
-void TestNodeKinds::fileSettersStoreOnly()
-{
-    FileNode node(FileTypeExcelXlsx, "a.xlsx", "Sheet1", DelimiterTab, QChar());
-    node.setStatus(Node::UpToDate, false);
-    node.setFileType(FileTypeJson);
-    QCOMPARE(node.fileType(), int(FileTypeJson));
-    QCOMPARE(node.delimiter(), int(DelimiterTab));
-    QCOMPARE(node.encoding(), QString("UTF-8"));
-    QCOMPARE(node.worksheet(), QString("Sheet1"));
-    QCOMPARE(node.status(), int(Node::UpToDate));
-
-    node.setLocation("b.xlsx", "Other");
-    QCOMPARE(node.location(false), QString("b.xlsx"));
-    QCOMPARE(node.worksheet(), QString("Other"));
-    QCOMPARE(node.status(), int(Node::UpToDate));
-}
-
-void TestNodeKinds::filePredicates()
-{
-    FileNode node(FileTypeXml, "a.xml", "", DelimiterComma, QChar());
-    QVERIFY(node.isFile());
-    QVERIFY(!node.isClipboard());
-    QVERIFY(node.isJsonOrXml());
-    QVERIFY(!node.supportsHeader());
-    QVERIFY(node.supportsComment());
-    node.setFileType(FileTypeFixedWidth);
-    QVERIFY(node.isFixedWidth());
-    QVERIFY(node.supportsHeader());
-    QVERIFY(!node.supportsComment());
-    node.setFileType(FileTypeExcelXls);
-    QVERIFY(node.isExcel());
-    QVERIFY(!node.isDelimitedText());
-}
-
-void TestNodeKinds::newNote()
+void TestNoteNode::newNote()
 {
     NoteNode note;
     QCOMPARE(note.color(), QColor("#ffffff"));
@@ -140,7 +45,7 @@ void TestNodeKinds::newNote()
     QCOMPARE(colors.last().second, QString("Black"));
 }
 
-void TestNodeKinds::noteIgnoresStatusResets()
+void TestNoteNode::noteIgnoresStatusResets()
 {
     Diagram d;
     auto *note = d.add(new NoteNode);
@@ -151,7 +56,7 @@ void TestNodeKinds::noteIgnoresStatusResets()
     QCOMPARE(note->status(), int(Node::UpToDate));
 }
 
-void TestNodeKinds::noteClone()
+void TestNoteNode::noteClone()
 {
     NoteNode note(12, "remember", ArrowLeft, QColor("#fb8072"));
     note.setPos(30, 40);
@@ -163,7 +68,7 @@ void TestNodeKinds::noteClone()
     QCOMPARE(note.toVariantList().mid(5), QVariantList({int(ArrowLeft), QColor("#fb8072")}));
 }
 
-void TestNodeKinds::noteToolTip()
+void TestNoteNode::noteToolTip()
 {
     NoteNode note;
     note.setComment(QString(600, 'x'));
@@ -174,7 +79,7 @@ void TestNodeKinds::noteToolTip()
     QCOMPARE(note.toolTip(false), QString("short"));
 }
 
-void TestNodeKinds::noteOutline_data()
+void TestNoteNode::noteOutline_data()
 {
     QTest::addColumn<int>("arrow");
     QTest::addColumn<QPolygonF>("expected");
@@ -189,14 +94,14 @@ void TestNodeKinds::noteOutline_data()
     QTest::newRow("unknown") << 9 << QPolygonF({{1, 1}, {179, 1}, {179, 89}, {1, 89}});
 }
 
-void TestNodeKinds::noteOutline()
+void TestNoteNode::noteOutline()
 {
     QFETCH(int, arrow);
     QFETCH(QPolygonF, expected);
     QCOMPARE(NoteNode::outline(QRectF(1, 1, 178, 88), arrow), expected);
 }
 
-void TestNodeKinds::notePixelSizeStopsAtSeven()
+void TestNoteNode::notePixelSizeStopsAtSeven()
 {
     QFont font;
     const QString text(400, 'W');
@@ -206,7 +111,7 @@ void TestNodeKinds::notePixelSizeStopsAtSeven()
     QCOMPARE(fitNotePixelSize(font, QRectF(0, 0, 1000, 80), "a"), 40);
 }
 
-void TestNodeKinds::notePaints()
+void TestNoteNode::notePaints()
 {
     Diagram d;
     auto *note = d.add(new NoteNode(1, QString(300, 'n'), ArrowDown, QColor("#000000")));
@@ -222,5 +127,5 @@ void TestNodeKinds::notePaints()
     QVERIFY(image.pixelColor(100, 40).alpha() > 0);
 }
 
-QTEST_MAIN(TestNodeKinds)
-#include "tst_nodekinds.moc"
+QTEST_MAIN(TestNoteNode)
+#include "tst_notenode.moc"

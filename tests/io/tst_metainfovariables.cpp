@@ -1,5 +1,5 @@
 #include "core/dataset.h"
-#include "panes/metainfovariables.h"
+#include "io/metainfovariables.h"
 
 #include <QDateTime>
 #include <QLocale>
