@@ -106,8 +106,7 @@ class CellConverter
 public:
     CellConverter(const WriteStyles &styles, bool date1904) : m_styles(styles), m_date1904(date1904) {}
 
-    void write(excel::RowWriter &out, int col, const QString &value, int format, const QString &dateFormat,
-               QVector<QPair<excel::CellRange, QString>> &links, int row) const
+    void write(excel::RowWriter &out, int col, const QString &value, int format, const QString &dateFormat) const
     {
         switch (format) {
         case ExcelFormatBoolean: {
@@ -149,9 +148,7 @@ public:
             break;
         }
         case ExcelFormatHyperlink:
-            out.text(col, value, m_styles.link);
-            links.append({{row, row, col, col}, value});
-            return;
+            return out.text(col, value, m_styles.link);
         default:
             break;
         }
@@ -283,7 +280,18 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         formats[c] = columnFormats.value(c, ExcelFormatText);
         datePatterns[c] = dateFormats.value(c);
     }
-    QVector<QPair<excel::CellRange, QString>> &links = changes.hyperlinks;
+    // The links are known before the rows are written: the sheet's relationships
+    // are written first.
+    const int firstDataRow = startRow + (writeHeader && columns > 0 ? 1 : 0);
+    for (int c = 0; c < columns; ++c) {
+        if (formats.at(c) != ExcelFormatHyperlink)
+            continue;
+        for (int r = 0; r < data.rowCount(); ++r) {
+            const QString &value = data.cell(RowIndex(r), ColumnIndex(c));
+            if (!value.isEmpty())
+                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, value});
+        }
+    }
     changes.newRows = [&](excel::RowWriter &out) {
         int row = startRow;
         if (writeHeader && columns > 0) {
@@ -307,7 +315,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
                     out.beginRow(row);
                     begun = true;
                 }
-                converter.write(out, c, value, formats.at(c), datePatterns.at(c), links, row);
+                converter.write(out, c, value, formats.at(c), datePatterns.at(c));
             }
             if (begun)
                 out.endRow();

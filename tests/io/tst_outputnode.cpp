@@ -528,10 +528,6 @@ void TestOutputNode::typesNotSupportedYet_data()
 
     QTest::newRow("json") << int(FileTypeJson) << int(OutputSingleFile) << "Writing JSON files is not supported yet";
     QTest::newRow("yaml") << int(FileTypeYaml) << int(OutputSingleFile) << "Writing YAML files is not supported yet";
-    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << int(OutputSingleFile)
-                          << "Writing Excel XLSX files is not supported yet";
-    QTest::newRow("multiple files") << int(FileTypeDelimited) << int(OutputMultipleFiles)
-                                    << "Writing multiple files is not supported yet";
 }
 
 void TestOutputNode::typesNotSupportedYet()
