@@ -117,10 +117,9 @@ public:
             break;
         }
         case ExcelFormatDate: {
-            const QDate date = parseDateAnyFormat(value, {dateFormat});
-            if (date.isValid())
-                return out.number(col, excel::packSerialDate({date.year(), date.month(), date.day()}, m_date1904),
-                                  m_styles.date);
+            const double serial = dateSerial(col, value, dateFormat);
+            if (serial >= 0)
+                return out.number(col, serial, m_styles.date);
             break;
         }
         case ExcelFormatGeneral:
@@ -156,8 +155,26 @@ public:
     }
 
 private:
+    // Parsing a date costs more than the rest of a cell's write, and a column's
+    // dates repeat: each text is parsed once. -1 for a text that is no date.
+    double dateSerial(int col, const QString &value, const QString &dateFormat) const
+    {
+        QHash<QString, double> &cache = m_dates[col];
+        const auto it = cache.constFind(value);
+        if (it != cache.constEnd())
+            return it.value();
+        const QDate date = parseDateAnyFormat(value, {dateFormat});
+        const double serial =
+            date.isValid() ? excel::packSerialDate({date.year(), date.month(), date.day()}, m_date1904) : -1.0;
+        if (cache.size() < MaxCachedDates)
+            cache.insert(value, serial);
+        return serial;
+    }
+
+    static constexpr int MaxCachedDates = 100000;
     const WriteStyles &m_styles;
     bool m_date1904;
+    mutable QHash<int, QHash<QString, double>> m_dates;
 };
 
 // The message for a sheet that cannot be added: the first character Excel does

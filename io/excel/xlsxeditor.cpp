@@ -169,8 +169,9 @@ void copyToken(QXmlStreamReader &in, QXmlStreamWriter &out)
     }
 }
 
-// Copies the current element (at its start) to its end.
-void copyElement(QXmlStreamReader &in, QXmlStreamWriter &out)
+// Copies the current element (at its start) to its end. Elements without a prefix
+// (the cells of a sheet) go through the writer's own, quicker, copy.
+void copyElement(QXmlStreamReader &in, QXmlStreamWriter &out, bool unprefixed = false)
 {
     int depth = 0;
     do {
@@ -178,7 +179,10 @@ void copyElement(QXmlStreamReader &in, QXmlStreamWriter &out)
             ++depth;
         else if (in.tokenType() == QXmlStreamReader::EndElement)
             --depth;
-        copyToken(in, out);
+        if (unprefixed && (in.isStartElement() || in.isEndElement() || in.isCharacters()) && in.prefix().isEmpty())
+            out.writeCurrentToken(in);
+        else
+            copyToken(in, out);
         if (depth == 0)
             break;
         in.readNext();
@@ -840,6 +844,43 @@ QByteArray XlsxEditor::editedSheetRelationships(const SheetPart &sheet, const QB
 }
 
 namespace {
+// Gathers what a part's writer writes and passes it on in large pieces: the zip
+// stream does work (and asks the file system) for every write it is given.
+class ChunkedDevice : public QIODevice
+{
+public:
+    explicit ChunkedDevice(QIODevice *target) : m_target(target)
+    {
+        m_buffer.reserve(ChunkSize);
+        open(QIODevice::WriteOnly);
+    }
+    ~ChunkedDevice() override { flushChunk(); }
+    bool flushChunk()
+    {
+        if (m_buffer.isEmpty())
+            return !m_failed;
+        m_failed = m_failed || m_target->write(m_buffer) != m_buffer.size();
+        m_buffer.resize(0);
+        return !m_failed;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        m_buffer.append(data, int(size));
+        if (m_buffer.size() >= ChunkSize && !flushChunk())
+            return -1;
+        return size;
+    }
+
+private:
+    static constexpr int ChunkSize = 1 << 20;
+    QIODevice *m_target;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};
+
 // Cells as XML: strings inline, so that the shared strings stay as they are.
 class XlsxRowWriter : public RowWriter
 {
@@ -1036,7 +1077,7 @@ private:
                 if (m_in.isEndElement())
                     break;
                 if (m_in.isStartElement())
-                    copyElement(m_in, m_out);
+                    copyElement(m_in, m_out, m_prefix.isEmpty());
                 else
                     copyToken(m_in, m_out);
             }
@@ -1106,7 +1147,8 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
         return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
     QXmlStreamReader in(device ? device.get() : &newSheet);
     in.setNamespaceProcessing(false);
-    QXmlStreamWriter out(&file);
+    ChunkedDevice chunks(&file);
+    QXmlStreamWriter out(&chunks);
 
     QString prefix;
     QString relationshipsPrefix;
@@ -1298,6 +1340,8 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
         return fail(m_source.error());
     if (in.hasError())
         return fail(QStringLiteral("The sheet '%1' is not well-formed XML: %2").arg(sheet.name, in.errorString()));
+    if (!chunks.flushChunk())
+        return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
     file.close();
     if (file.getZipError() != ZIP_OK)
         return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
