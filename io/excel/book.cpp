@@ -43,7 +43,9 @@ bool Book::load(const QString &path)
         m_loader = std::move(reader);
     }
     else if (signature == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
-        m_loader = std::make_unique<XlsReader>(path);
+        auto reader = std::make_unique<XlsReader>(path);
+        reader->setKeepBlankCells(m_keepBlankCells);
+        m_loader = std::move(reader);
     } else {
         m_error = QStringLiteral("The file is not an Excel workbook.");
         return false;

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QTime>
+#include <QUrl>
 
 #include <memory>
 
@@ -177,6 +178,17 @@ private:
     mutable QHash<int, QHash<QString, double>> m_dates;
 };
 
+// A cell's text as a link target: an address with a scheme gets its spaces and
+// other characters an address cannot hold escaped, as readers expect; anything
+// else stays as written.
+QString linkTarget(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1
+        ? url.toString(QUrl::FullyEncoded)
+        : text;
+}
+
 // The message for a sheet that cannot be added: the first character Excel does
 // not allow in sheet names, when the name holds one.
 QString addSheetMessage(const QString &path, const QString &sheet)
@@ -306,7 +318,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         for (int r = 0; r < data.rowCount(); ++r) {
             const QString &value = data.cell(RowIndex(r), ColumnIndex(c));
             if (!value.isEmpty())
-                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, value});
+                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value)});
         }
     }
     changes.newRows = [&](excel::RowWriter &out) {

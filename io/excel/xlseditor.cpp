@@ -217,6 +217,7 @@ bool XlsEditor::open(const QString &path)
 {
     createNew();
     Book book(BookXls);
+    book.setKeepBlankCells(true);
     if (!book.load(path)) {
         m_error = book.errorMessage();
         return false;
