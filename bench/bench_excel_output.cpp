@@ -3,6 +3,7 @@
 // for such a table, into a new workbook and then appended to it. Prints time, the
 // cost per cell and peak memory; the sheet is streamed from the table, so memory
 // stays near that of the table itself.
+#include "bench/processstatus.h"
 #include "core/dataset.h"
 #include "io/excel/excelwriting.h"
 #include "transforms/framework/options.h"
@@ -16,7 +17,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
 
 namespace {
 constexpr int Rows = 100000;
@@ -54,25 +54,7 @@ Dataset makeTable()
     return table;
 }
 
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 }
 
 int main(int argc, char *argv[])

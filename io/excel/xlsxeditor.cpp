@@ -226,6 +226,60 @@ void writeFragment(QXmlStreamWriter &out, const QString &fragment, const QString
     }
 }
 
+// The prefix a root element declares for a namespace; one is declared when none is.
+QString declaredPrefix(Attributes &rootAttributes, const QString &namespaceUri)
+{
+    for (const auto &attribute : qAsConst(rootAttributes)) {
+        if (attribute.first.startsWith(QLatin1String("xmlns:")) && attribute.second == namespaceUri)
+            return attribute.first.mid(6);
+    }
+    rootAttributes.append({QStringLiteral("xmlns:rq"), namespaceUri});
+    return QStringLiteral("rq");
+}
+
+// A row's height or a column's width (below 0: the default) and its hidden flag.
+QString widthText(double value);
+
+void setLayout(Attributes &attributes, const QPair<double, bool> &layout, const QString &sizeName,
+               const QString &customName)
+{
+    if (layout.first >= 0) {
+        setValue(attributes, sizeName, widthText(layout.first));
+        setValue(attributes, customName, QStringLiteral("1"));
+    } else {
+        removeValue(attributes, sizeName);
+        removeValue(attributes, customName);
+    }
+    if (layout.second)
+        setValue(attributes, QStringLiteral("hidden"), QStringLiteral("1"));
+    else
+        removeValue(attributes, QStringLiteral("hidden"));
+}
+
+// A list part (content types, relationships) copied with the children of its root
+// that drop() accepts left out and what append() writes added at its end.
+QByteArray editedList(const QByteArray &source, const std::function<bool(const QXmlStreamReader &)> &drop,
+                      const std::function<void(QXmlStreamWriter &)> &append)
+{
+    QByteArray result;
+    QXmlStreamReader in(source);
+    in.setNamespaceProcessing(false);
+    QXmlStreamWriter out(&result);
+    int depth = 0;
+    while (!in.atEnd()) {
+        in.readNext();
+        if (in.isStartElement() && ++depth == 2 && drop(in)) {
+            in.skipCurrentElement();
+            --depth;
+            continue;
+        }
+        if (in.isEndElement() && --depth == 0)
+            append(out);
+        copyToken(in, out);
+    }
+    return result;
+}
+
 QString prefixOf(const QXmlStreamReader &in)
 {
     const QStringRef prefix = in.prefix();
@@ -551,25 +605,16 @@ QByteArray XlsxEditor::editedContentTypes() const
 {
     QByteArray source;
     const_cast<XlsxEditor *>(this)->readXmlPart(QStringLiteral("[Content_Types].xml"), &source);
-    QByteArray result;
-    QXmlStreamReader in(source);
-    in.setNamespaceProcessing(false);
-    QXmlStreamWriter out(&result);
-    const QString dropped = m_calcChainPart.isEmpty() ? QString() : QLatin1Char('/') + m_calcChainPart;
-    bool dropCalcChain = std::any_of(m_sheets.cbegin(), m_sheets.cend(),
-                                     [](const SheetPart &sheet) { return sheet.changes.clearCells; });
-    int depth = 0;
-    while (!in.atEnd()) {
-        in.readNext();
-        if (in.isStartElement()) {
-            ++depth;
-            if (depth == 2 && dropCalcChain && in.name() == QLatin1String("Override")
-                && in.attributes().value(QLatin1String("PartName")).compare(dropped, Qt::CaseInsensitive) == 0) {
-                in.skipCurrentElement();
-                --depth;
-                continue;
-            }
-        } else if (in.isEndElement() && --depth == 0) {
+    const QString calcChain = m_calcChainPart.isEmpty() ? QString() : QLatin1Char('/') + m_calcChainPart;
+    const bool dropCalcChain = std::any_of(m_sheets.cbegin(), m_sheets.cend(),
+                                           [](const SheetPart &sheet) { return sheet.changes.clearCells; });
+    return editedList(
+        source,
+        [&](const QXmlStreamReader &in) {
+            return dropCalcChain && in.name() == QLatin1String("Override")
+                && in.attributes().value(QLatin1String("PartName")).compare(calcChain, Qt::CaseInsensitive) == 0;
+        },
+        [&](QXmlStreamWriter &out) {
             for (const SheetPart &sheet : m_sheets) {
                 if (!sheet.added)
                     continue;
@@ -578,10 +623,7 @@ QByteArray XlsxEditor::editedContentTypes() const
                 out.writeAttribute(QStringLiteral("ContentType"), WorksheetContentType);
                 out.writeEndElement();
             }
-        }
-        copyToken(in, out);
-    }
-    return result;
+        });
 }
 
 QByteArray XlsxEditor::editedWorkbook() const
@@ -601,14 +643,7 @@ QByteArray XlsxEditor::editedWorkbook() const
         if (in.isStartElement() && ++depth == 1) {
             Attributes attributes = attributesOf(in);
             prefix = prefixOf(in);
-            for (const auto &attribute : qAsConst(attributes)) {
-                if (attribute.first.startsWith(QLatin1String("xmlns:")) && attribute.second == m_relationshipBase)
-                    relationshipsPrefix = attribute.first.mid(6);
-            }
-            if (relationshipsPrefix.isEmpty()) {
-                relationshipsPrefix = QStringLiteral("rq");
-                attributes.append({QStringLiteral("xmlns:rq"), m_relationshipBase});
-            }
+            relationshipsPrefix = declaredPrefix(attributes, m_relationshipBase);
             writeElement(out, in.qualifiedName().toString(), attributes);
             continue;
         }
@@ -635,24 +670,14 @@ QByteArray XlsxEditor::editedWorkbookRelationships() const
 {
     QByteArray source;
     const_cast<XlsxEditor *>(this)->readXmlPart(m_workbookRelsPart, &source);
-    QByteArray result;
-    QXmlStreamReader in(source);
-    in.setNamespaceProcessing(false);
-    QXmlStreamWriter out(&result);
     const bool dropCalcChain = std::any_of(m_sheets.cbegin(), m_sheets.cend(),
                                            [](const SheetPart &sheet) { return sheet.changes.clearCells; });
-    int depth = 0;
-    while (!in.atEnd()) {
-        in.readNext();
-        if (in.isStartElement()) {
-            ++depth;
-            const QStringRef type = in.attributes().value(QLatin1String("Type"));
-            if (depth == 2 && dropCalcChain && type.endsWith(QLatin1String("/calcChain"))) {
-                in.skipCurrentElement();
-                --depth;
-                continue;
-            }
-        } else if (in.isEndElement() && --depth == 0) {
+    return editedList(
+        source,
+        [&](const QXmlStreamReader &in) {
+            return dropCalcChain && in.attributes().value(QLatin1String("Type")).endsWith(QLatin1String("/calcChain"));
+        },
+        [&](QXmlStreamWriter &out) {
             for (const SheetPart &sheet : m_sheets) {
                 if (!sheet.added)
                     continue;
@@ -662,10 +687,7 @@ QByteArray XlsxEditor::editedWorkbookRelationships() const
                 out.writeAttribute(QStringLiteral("Target"), XlsxPackage::relativeTarget(m_workbookPart, sheet.part));
                 out.writeEndElement();
             }
-        }
-        copyToken(in, out);
-    }
-    return result;
+        });
 }
 
 QByteArray XlsxEditor::editedStyles() const
@@ -1010,17 +1032,7 @@ private:
         const auto layout = m_changes.rowLayout.constFind(row);
         if (layout == m_changes.rowLayout.constEnd())
             return;
-        if (layout->first >= 0) {
-            setValue(attributes, QStringLiteral("ht"), widthText(layout->first));
-            setValue(attributes, QStringLiteral("customHeight"), QStringLiteral("1"));
-        } else {
-            removeValue(attributes, QStringLiteral("ht"));
-            removeValue(attributes, QStringLiteral("customHeight"));
-        }
-        if (layout->second)
-            setValue(attributes, QStringLiteral("hidden"), QStringLiteral("1"));
-        else
-            removeValue(attributes, QStringLiteral("hidden"));
+        setLayout(attributes, *layout, QStringLiteral("ht"), QStringLiteral("customHeight"));
     }
 
     void writeBlankCells(int row, const QMap<int, int> &styles, int fromCol, int toCol)
@@ -1195,17 +1207,7 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
         for (auto it = changes.columnLayout.cbegin(); it != changes.columnLayout.cend(); ++it) {
             Attributes col = byColumn.value(it.key(), Attributes{{QStringLiteral("min"), QString::number(it.key() + 1)},
                                                                   {QStringLiteral("max"), QString::number(it.key() + 1)}});
-            if (it->first >= 0) {
-                setValue(col, QStringLiteral("width"), widthText(it->first));
-                setValue(col, QStringLiteral("customWidth"), QStringLiteral("1"));
-            } else {
-                removeValue(col, QStringLiteral("width"));
-                removeValue(col, QStringLiteral("customWidth"));
-            }
-            if (it->second)
-                setValue(col, QStringLiteral("hidden"), QStringLiteral("1"));
-            else
-                removeValue(col, QStringLiteral("hidden"));
+            setLayout(col, it.value(), QStringLiteral("width"), QStringLiteral("customWidth"));
             result.append(col);
         }
         std::stable_sort(result.begin(), result.end(), [](const Attributes &a, const Attributes &b) {
@@ -1284,14 +1286,7 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
             if (depth == 1) {
                 prefix = prefixOf(in);
                 Attributes attributes = attributesOf(in);
-                for (const auto &attribute : qAsConst(attributes)) {
-                    if (attribute.first.startsWith(QLatin1String("xmlns:")) && attribute.second == m_relationshipBase)
-                        relationshipsPrefix = attribute.first.mid(6);
-                }
-                if (relationshipsPrefix.isEmpty()) {
-                    relationshipsPrefix = QStringLiteral("rq");
-                    attributes.append({QStringLiteral("xmlns:rq"), m_relationshipBase});
-                }
+                relationshipsPrefix = declaredPrefix(attributes, m_relationshipBase);
                 writeElement(out, in.qualifiedName().toString(), attributes);
                 continue;
             }
