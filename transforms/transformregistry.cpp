@@ -1,6 +1,10 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
+#include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -8,7 +12,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
@@ -18,7 +22,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cluster:
         return nullptr;
     case TransformType::Compare:
-        return nullptr;
+        return new TransformCompare;
     case TransformType::Concat:
         return nullptr;
     case TransformType::ConcatRows:
@@ -42,7 +46,7 @@ Transform *createTransform(TransformType type)
     case TransformType::FillDown:
         return nullptr;
     case TransformType::Filter:
-        return nullptr;
+        return new TransformFilter;
     case TransformType::Gather:
         return nullptr;
     case TransformType::Hash:
@@ -50,7 +54,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Header:
         return nullptr;
     case TransformType::If:
-        return nullptr;
+        return new TransformIf;
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:
