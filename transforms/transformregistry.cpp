@@ -4,6 +4,7 @@
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
@@ -142,7 +143,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }
