@@ -298,6 +298,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         changes.clearCells = true;
         changes.clearHyperlinks = true;
     }
+    changes.firstNewRow = startRow;
     if (rows > 0 && columns > 0) {
         const excel::CellRange written{startRow, startRow + rows - 1, 0, columns - 1};
         changes.area = areaEmpty ? written : unite(area, written);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVector>
 
+#include <climits>
 #include <functional>
 #include <map>
 
@@ -24,6 +25,9 @@ struct SheetChanges
     CellRange area; // the used area to declare (with dimensionSet)
     bool dimensionSet = false;
     std::function<bool(RowWriter &)> newRows; // after the rows kept
+    // The first row the new rows take: rows of the sheet from there on hold no
+    // cells (only a height or format) and give way to them.
+    int firstNewRow = INT_MAX;
     QVector<QPair<CellRange, QString>> hyperlinks; // to external targets
     QVector<CellRange> merges; // added unless they overlap one already there
     // Restyling: styles of cells (blank cells are made where there are none),

@@ -1009,6 +1009,11 @@ public:
             bool ok = false;
             const int number = valueOf(attributes, QStringLiteral("r")).toInt(&ok);
             rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
+            if (rowIndex >= m_changes.firstNewRow && m_changes.newRows) {
+                // Two rows of one number would make the sheet unreadable.
+                m_in.skipCurrentElement();
+                continue;
+            }
             flushRowsBefore(rowIndex);
             m_pendingRows.erase(rowIndex);
             applyLayout(rowIndex, attributes);

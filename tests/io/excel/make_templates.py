@@ -18,6 +18,7 @@ a = wb.active
 a.title = "A"
 for r in range(1, 11):
     a.append(["old %d" % r, r])
+a.row_dimensions[11].height = 30  # a row with a height and no cells, below the data
 b = wb.create_sheet("B")
 b.append(["kept", 1])
 b.append(["also kept", 2])

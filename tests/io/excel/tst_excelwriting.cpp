@@ -219,6 +219,14 @@ void TestExcelWriting::appendAndOverwrite()
         QCOMPARE(rows.first().value(0), QStringLiteral("old 1"));
     if (sheets.contains("B"))
         QCOMPARE(book.values("B").value(0).value(0), QStringLiteral("kept"));
+    if (type == Xlsx && sheet == QLatin1String("A") && append) {
+        // The empty row with a height below the data gives way to the new row.
+        QuaZip zip(path);
+        QVERIFY(zip.open(QuaZip::mdUnzip) && zip.setCurrentFile("xl/worksheets/sheet1.xml"));
+        QuaZipFile part(&zip);
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        QCOMPARE(part.readAll().count("<row r=\"11\""), 1);
+    }
 }
 
 void TestExcelWriting::sheetNames_data()
