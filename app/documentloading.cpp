@@ -12,7 +12,7 @@
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "graph/graphscene.h"
-#include "graph/ionode.h"
+#include "io/ionode.h"
 #include "io/filetype.h"
 #include "io/outputnode.h"
 #include "settings/settings.h"
@@ -35,7 +35,7 @@ constexpr int MaxOutputLines = 20;
 QList<OutputNode *> outputNodesOf(const GraphScene *scene)
 {
     QList<OutputNode *> outputs;
-    const QList<IONode *> nodes = scene->outputNodes(false);
+    const QList<IONode *> nodes = ioNodes(scene->outputNodes(false));
     for (IONode *node : nodes) {
         if (auto *output = qobject_cast<OutputNode *>(node))
             outputs.append(output);
@@ -251,7 +251,7 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
 {
     QList<IONode *> missingInputs;
     QStringList missingPaths;
-    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    const QList<IONode *> inputs = ioNodes(m_scene->inputNodes(false));
     for (IONode *input : inputs) {
         if (!input->isFile() || QFileInfo::exists(input->location(false)))
             continue;
@@ -336,7 +336,7 @@ bool MainWindow::replaceLocationByAlias(const QString &alias, const QString &loc
     const QString sheet = sheetNameFromPath(location);
     bool found = false;
     bool inputReplaced = false;
-    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    const QList<IONode *> inputs = ioNodes(m_scene->inputNodes(false));
     for (IONode *input : inputs) {
         if (input->alias().trimmed() != wanted)
             continue;
@@ -347,7 +347,7 @@ bool MainWindow::replaceLocationByAlias(const QString &alias, const QString &loc
         input->setStatus(Node::Stale, true);
         inputReplaced = true;
     }
-    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (IONode *output : outputs) {
         if (output->alias().trimmed() != wanted)
             continue;

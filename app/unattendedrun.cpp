@@ -7,7 +7,9 @@
 #include "core/paths.h"
 #include "document/documentreader.h"
 #include "graph/graphscene.h"
-#include "graph/ionode.h"
+#include "graph/nodeordering.h"
+#include "graph/transformnode.h"
+#include "io/ionode.h"
 #include "io/outputnode.h"
 #include "transforms/framework/options.h"
 
@@ -30,7 +32,7 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
         logInfo(QStringLiteral("Start processing '%1' on %2")
                     .arg(path, localeDateTimeString(QDateTime::currentDateTime())));
     }
-    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (IONode *node : outputs) {
         auto *output = qobject_cast<OutputNode *>(node);
         if (!output)
@@ -73,7 +75,7 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
 
 void MainWindow::reportRun(const QString &path)
 {
-    const QList<IONode *> inputs = m_scene->inputNodes(false);
+    const QList<IONode *> inputs = ioNodes(m_scene->inputNodes(false));
     for (const IONode *input : inputs) {
         if (input->isClipboard())
             logInfo(QStringLiteral(" Input clipboard: %1").arg(statusWord(input)));
@@ -82,7 +84,19 @@ void MainWindow::reportRun(const QString &path)
         if (input->hasWarnings())
             logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
     }
-    const QList<IONode *> outputs = m_scene->outputNodes(false);
+    // A run that failed in a transform must say why in a script's log.
+    QList<Node *> transforms;
+    for (TransformNode *node : m_scene->transformNodes(false)) {
+        if (node->status() == Node::Error || node->hasWarnings())
+            transforms.append(node);
+    }
+    sortNodesByXThenY(transforms);
+    for (const Node *node : qAsConst(transforms)) {
+        logInfo(QStringLiteral(" Transform: %1, %2").arg(node->displayName(), statusWord(node)));
+        if (node->hasWarnings())
+            logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
+    }
+    const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (const IONode *node : outputs) {
         const auto *output = qobject_cast<const OutputNode *>(node);
         if (!output)

@@ -1,6 +1,6 @@
 #include "document/batchsettingsxml.h"
 
-#include "app/batch/batchsettings.h"
+#include "document/batchsettings.h"
 #include "document/documentxml.h"
 
 namespace {

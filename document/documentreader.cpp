@@ -152,11 +152,11 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
     reserveIds(root);
     readItems(root, QStringLiteral("inputs"), QStringLiteral("input"),
               [this](const QDomElement &e, int id) { return inputFromElement(e, id, m_context); });
-    giveAliases(m_scene->inputNodes(false), true);
+    giveAliases(ioNodes(m_scene->inputNodes(false)), true);
     readTransforms(root);
     readItems(root, QStringLiteral("outputs"), QStringLiteral("output"),
               [this](const QDomElement &e, int id) { return outputFromElement(e, id, m_context); });
-    giveAliases(m_scene->outputNodes(false), false);
+    giveAliases(ioNodes(m_scene->outputNodes(false)), false);
     readItems(root, QStringLiteral("notes"), QStringLiteral("note"), noteFromElement);
     readConnections(root);
     readBatchSettings(root, &properties->batch);

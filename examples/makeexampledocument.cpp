@@ -7,7 +7,7 @@
 // The document is stored as if it lay in /opt/quarrow/examples; wherever it really
 // is, the program finds the files beside it, and -file in=... -file out=... point
 // the items anywhere else.
-#include "app/batch/batchsettings.h"
+#include "document/batchsettings.h"
 #include "document/documentfile.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"

@@ -6,7 +6,6 @@
 #include "core/ui/uihelpers.h"
 #include "graph/connection.h"
 #include "graph/cursorscope.h"
-#include "graph/ionode.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/nodeordering.h"
@@ -142,11 +141,10 @@ QList<Node *> GraphScene::nodes(bool selectedOnly) const
     return result;
 }
 
-QList<IONode *> GraphScene::inputNodes(bool selectedOnly) const
+QList<Node *> GraphScene::inputNodes(bool selectedOnly) const
 {
-    return nodesOf<IONode>(nodes(selectedOnly), [](Node *node) {
-        return node->type() == InputNodeType ? static_cast<IONode *>(node) : nullptr;
-    });
+    return nodesOf<Node>(nodes(selectedOnly),
+                         [](Node *node) { return node->type() == InputNodeType ? node : nullptr; });
 }
 
 QList<TransformNode *> GraphScene::transformNodes(bool selectedOnly) const
@@ -154,11 +152,10 @@ QList<TransformNode *> GraphScene::transformNodes(bool selectedOnly) const
     return nodesOf<TransformNode>(nodes(selectedOnly), [](Node *node) { return qobject_cast<TransformNode *>(node); });
 }
 
-QList<IONode *> GraphScene::outputNodes(bool selectedOnly) const
+QList<Node *> GraphScene::outputNodes(bool selectedOnly) const
 {
-    return nodesOf<IONode>(nodes(selectedOnly), [](Node *node) {
-        return node->type() == OutputNodeType ? static_cast<IONode *>(node) : nullptr;
-    });
+    return nodesOf<Node>(nodes(selectedOnly),
+                         [](Node *node) { return node->type() == OutputNodeType ? node : nullptr; });
 }
 
 QList<NoteNode *> GraphScene::noteNodes(bool selectedOnly) const
@@ -190,40 +187,23 @@ QList<Node *> GraphScene::rootNodes() const
     return nodesOf<Node>(nodes(false), [](Node *node) { return node->upstreamNodes().isEmpty() ? node : nullptr; });
 }
 
-QList<IONode *> GraphScene::inputNodesWithAlias(const QString &alias) const
+QList<Node *> GraphScene::inputNodesWithAlias(const QString &alias) const
 {
-    QList<IONode *> result;
-    for (IONode *node : inputNodes(false)) {
+    QList<Node *> result;
+    for (Node *node : inputNodes(false)) {
         if (node->alias() == alias)
             result.append(node);
     }
     return result;
 }
 
-IONode *GraphScene::outputNodeById(int id) const
+Node *GraphScene::outputNodeById(int id) const
 {
-    for (IONode *node : outputNodes(false)) {
+    for (Node *node : outputNodes(false)) {
         if (node->id() == id)
             return node;
     }
     return nullptr;
-}
-
-IONode *GraphScene::lastInputNode(bool isFile) const
-{
-    IONode *last = nullptr;
-    for (IONode *node : inputNodes(false)) {
-        if (node->isFile() == isFile && (!last || node->id() > last->id()))
-            last = node;
-    }
-    return last;
-}
-
-bool GraphScene::isInputLocation(const QString &path) const
-{
-    const QList<IONode *> inputs = inputNodes(false);
-    return std::any_of(inputs.cbegin(), inputs.cend(),
-                       [&path](const IONode *node) { return samePath(node->location(false), path); });
 }
 
 QList<Node *> GraphScene::collidingNodes(Node *node) const
@@ -382,7 +362,7 @@ bool GraphScene::isSameAs(const GraphScene *other) const
 void GraphScene::setInputWatchersActive(bool active)
 {
     // Input nodes live in io/, which builds on this library: reach them by name.
-    for (IONode *input : inputNodes())
+    for (Node *input : inputNodes())
         QMetaObject::invokeMethod(input, "setWatcherActive", Qt::DirectConnection, Q_ARG(bool, active));
 }
 

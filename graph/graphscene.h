@@ -10,7 +10,6 @@
 
 class Colors;
 class Connection;
-class IONode;
 class Node;
 class NoteNode;
 class QGraphicsView;
@@ -35,23 +34,19 @@ public:
 
     // Queries. Items are taken topmost first; selectedOnly keeps selected items only.
     QList<Node *> nodes(bool selectedOnly = false) const;
-    // The input and output nodes are told apart by their item types.
-    QList<IONode *> inputNodes(bool selectedOnly = false) const;
+    // The input and output nodes are told apart by their item types; io/ionode.h
+    // gives them their own type (ioNodes).
+    QList<Node *> inputNodes(bool selectedOnly = false) const;
     QList<TransformNode *> transformNodes(bool selectedOnly = false) const;
-    QList<IONode *> outputNodes(bool selectedOnly = false) const;
+    QList<Node *> outputNodes(bool selectedOnly = false) const;
     QList<NoteNode *> noteNodes(bool selectedOnly = false) const;
     QList<Connection *> connections(bool selectedOnly = false) const;
     QList<Node *> nodesWithStatus(int status, bool selectedOnly = false) const;
     // The nodes without upstream nodes, notes included.
     QList<Node *> rootNodes() const;
     // Exact, case-sensitive match; an empty alias finds the inputs without one.
-    QList<IONode *> inputNodesWithAlias(const QString &alias) const;
-    IONode *outputNodeById(int id) const;
-    // The most recently created file input (clipboard input when isFile is false).
-    IONode *lastInputNode(bool isFile) const;
-    // Whether an input reads the file at path (the main window warns before an
-    // output would write to it).
-    bool isInputLocation(const QString &path) const;
+    QList<Node *> inputNodesWithAlias(const QString &alias) const;
+    Node *outputNodeById(int id) const;
     QList<Node *> collidingNodes(Node *node) const;
     // The nodes a new connection from from may end at: a free input, no input from
     // from yet, and not upstream of it (no cycle, no duplicate).

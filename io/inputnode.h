@@ -1,6 +1,6 @@
 #pragma once
 
-#include "graph/ionode.h"
+#include "io/ionode.h"
 #include "io/filetype.h"
 #include "io/schema.h"
 

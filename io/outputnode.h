@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/columnref.h"
-#include "graph/ionode.h"
+#include "io/ionode.h"
 #include "io/pathvariables.h"
 
 #include <QHash>
@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <functional>
+
+struct StructuredOutput;
 
 // The writing options of an output beyond those of IONode, with the values a new
 // output starts from. The per-column maps hold only non-zero choices, keyed by the
@@ -182,6 +184,8 @@ public:
 
 private:
     struct CloneTag {};
+    // The options the JSON, XML, YAML and vCard writers take.
+    StructuredOutput structuredOutput(bool bom, const QString &comment, const QMap<int, int> &jsonTypes) const;
     OutputNode(const OutputNode &source, CloneTag);
 
     QList<PathVariableInput> diagramInputs() const;

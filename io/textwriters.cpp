@@ -3,9 +3,9 @@
 #include "core/dataset.h"
 #include "core/datasettext.h"
 #include "core/numbertext.h"
+#include "io/blockwriter.h"
 #include "transforms/framework/options.h"
 
-#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 
@@ -18,113 +18,6 @@
 namespace {
 const QLatin1Char Pipe('|');
 const QLatin1Char Space(' ');
-
-// Lines are gathered into blocks of this many UTF-16 units before they are
-// encoded, so that the codec encodes, and the device writes, large pieces at once.
-constexpr int BlockSize = 1 << 16;
-
-// Where every writer's text goes. It sets the codec (by name; an unknown name
-// leaves the stream's codec) and the byte order mark on the stream, then encodes
-// each block itself and writes it to the stream's device, counting the characters
-// that the codec cannot represent. A stream on a string gets the text as it is.
-class BlockWriter
-{
-public:
-    BlockWriter(QTextStream &stream, bool bom, const QString &codecName, EncodingIssues *issues)
-        : m_stream(stream), m_issues(issues)
-    {
-        if (QTextCodec *named = QTextCodec::codecForName(codecName.toLatin1())) {
-            stream.setCodec(named);
-        } else if (issues) {
-            issues->unknownEncoding = true;
-        }
-        stream.setGenerateByteOrderMark(bom);
-        m_codec = stream.codec();
-        if (issues && m_codec)
-            issues->usedEncoding = QString::fromLatin1(m_codec->name());
-        m_device = stream.string() ? nullptr : stream.device();
-        if (m_device && m_codec) {
-            stream.flush(); // anything written before comes first
-            m_state.flags = bom ? QTextCodec::DefaultConversion : QTextCodec::IgnoreHeader;
-        } else {
-            m_device = nullptr;
-        }
-        m_block.reserve(BlockSize + 4096);
-    }
-    ~BlockWriter() { flush(); }
-    BlockWriter(const BlockWriter &) = delete;
-    BlockWriter &operator=(const BlockWriter &) = delete;
-
-    template<typename Text>
-    BlockWriter &operator<<(const Text &text)
-    {
-        m_block += text;
-        if (m_block.size() >= BlockSize)
-            flush();
-        return *this;
-    }
-
-    // For writers that append to the block themselves; call written() afterwards.
-    QString &block() { return m_block; }
-    void written()
-    {
-        if (m_block.size() >= BlockSize)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_block.isEmpty())
-            return;
-        if (!m_device) {
-            // A reference is copied into the stream's buffer, so the block is never
-            // shared and keeps its capacity for the next lines.
-            m_stream << QStringRef(&m_block);
-        } else {
-            const int invalidBefore = m_state.invalidChars;
-            const QByteArray bytes = m_codec->fromUnicode(m_block.constData(), m_block.size(), &m_state);
-            if (m_state.invalidChars != invalidBefore)
-                noteUnencodable(m_state.invalidChars - invalidBefore);
-            if (m_device->write(bytes) != bytes.size())
-                m_stream.setStatus(QTextStream::WriteFailed);
-        }
-        m_block.resize(0);
-    }
-
-private:
-    void noteUnencodable(int count)
-    {
-        if (!m_issues)
-            return;
-        if (m_issues->unencodable == 0)
-            m_issues->firstUnencodable = firstUnencodable();
-        m_issues->unencodable += count;
-    }
-    // The first code point of the block the codec cannot represent; looked for
-    // only once, when the first such block comes.
-    uint firstUnencodable() const
-    {
-        for (int i = 0; i < m_block.size(); ++i) {
-            int length = 1;
-            if (m_block.at(i).isHighSurrogate() && i + 1 < m_block.size() && m_block.at(i + 1).isLowSurrogate())
-                length = 2;
-            QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-            m_codec->fromUnicode(m_block.constData() + i, length, &state);
-            // A lone surrogate is held back as half of a pair, never written.
-            if (state.invalidChars > 0 || state.remainingChars > 0)
-                return length == 2 ? QChar::surrogateToUcs4(m_block.at(i), m_block.at(i + 1)) : m_block.at(i).unicode();
-            i += length - 1;
-        }
-        return QChar::ReplacementCharacter;
-    }
-
-    QTextStream &m_stream;
-    EncodingIssues *m_issues;
-    QTextCodec *m_codec = nullptr;
-    QIODevice *m_device = nullptr;
-    QTextCodec::ConverterState m_state;
-    QString m_block;
-};
 
 // Whether the characters hold a quote, the delimiter, LF or CR: most values do
 // not, and are then copied as they are. Eight characters at a time where the
@@ -222,12 +115,6 @@ void appendDelimitedRow(QString &text, const QStringList &values, QChar delimite
     text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
 }
 
-void reportRow(const WriteProgress &progress, int row, int rowCount)
-{
-    if (progress && row % 1000 == 0)
-        progress(row, rowCount);
-}
-
 void appendSpaces(QString &text, int count)
 {
     if (count > 0)
@@ -313,7 +200,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         }
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             appendDelimitedRow(out.block(), dataset.row(RowIndex(r)), separator, quoting, end, &replaced);
             out.written();
         }
@@ -341,7 +228,7 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             for (const QString &cell : dataset.row(RowIndex(r)))
                 out << cell;
             out << end;
@@ -384,7 +271,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
             out << separator << Pipe << end;
         }
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             out << markdownLine(dataset.row(RowIndex(r)), widths, end);
         }
     }
@@ -426,7 +313,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         }
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             out << row << QLatin1String("<tr>") << end;
             for (const QString &value : dataset.row(RowIndex(r)))
                 out << cell << QLatin1String("<td>") << text(value) << QLatin1String("</td>") << end;

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QtGlobal>
+#include "io/writeprogress.h"
 
-#include <QString>
-
-#include <functional>
+struct EncodingIssues;
 
 class Dataset;
 class QChar;
+class QString;
 class QStringList;
 class QTextStream;
 
@@ -15,22 +14,11 @@ class QTextStream;
 // an unknown name leaves the stream's codec as it is) and the byte order mark on the
 // stream, writes every line with the ending lineEndingText(lineEnding) gives, and
 // flushes. They never open, close or check the device: the caller checks
-// stream.status() and the device afterwards.
+// stream.status() and the device afterwards. When given issues, they note an
+// unknown encoding and the characters the encoding cannot hold.
 
-// Called before every 1000th data row with the row's index and the row count.
-using WriteProgress = std::function<void(qint64 row, qint64 rowCount)>;
-
-// What a writer could not write as asked. Every writer fills it when given one.
-struct EncodingIssues
-{
-    bool unknownEncoding = false; // no codec has the name: the stream's own was used
-    QString usedEncoding;         // the codec the text was written in
-    qint64 unencodable = 0;       // characters the codec cannot represent, written as its substitute
-    uint firstUnencodable = 0;    // the first of them, as a code point
-};
-
-// The warnings of an output about its encoding (the option's value as given);
-// empty when there is nothing to say.
+// The warnings of an output about its encoding (the option's value as given, and
+// what the writer found); empty when there is nothing to say.
 QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issues);
 
 // The names Markdown, YAML and vCard give the columns: the column names, or

@@ -1,6 +1,11 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
+#include "transforms/other/transformverify.h"
+#include "transforms/row/transformfilter.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -8,7 +13,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
@@ -18,7 +23,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cluster:
         return nullptr;
     case TransformType::Compare:
-        return nullptr;
+        return new TransformCompare;
     case TransformType::Concat:
         return nullptr;
     case TransformType::ConcatRows:
@@ -42,7 +47,7 @@ Transform *createTransform(TransformType type)
     case TransformType::FillDown:
         return nullptr;
     case TransformType::Filter:
-        return nullptr;
+        return new TransformFilter;
     case TransformType::Gather:
         return nullptr;
     case TransformType::Hash:
@@ -50,7 +55,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Header:
         return nullptr;
     case TransformType::If:
-        return nullptr;
+        return new TransformIf;
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:
@@ -138,7 +143,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/batch/batchsettings.h"
+#include "document/batchsettings.h"
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"

@@ -210,7 +210,7 @@ void TestMainWindow::aMissingInputCanBePointedAtAnotherFile()
                                                         "Do you wish to choose a new input file?")
                                              .arg(path("lost.csv"))});
     QCOMPARE(answerer.titles.size(), 2);
-    const QList<IONode *> inputs = m_window->scene()->inputNodes(false);
+    const QList<IONode *> inputs = ioNodes(m_window->scene()->inputNodes(false));
     QCOMPARE(inputs.size(), 2);
     for (const IONode *input : inputs)
         QCOMPARE(input->location(false), path("data.csv"));

@@ -1,4 +1,4 @@
-#include "app/batch/batchsettings.h"
+#include "document/batchsettings.h"
 #include "document/batchsettingsxml.h"
 #include "document/documentxml.h"
 

@@ -254,7 +254,7 @@ bool touch(const QString &path)
 QMap<QString, QString> locationsByAlias(const GraphScene &scene)
 {
     QMap<QString, QString> locations;
-    for (const IONode *node : scene.inputNodes(false) + scene.outputNodes(false))
+    for (const IONode *node : ioNodes(scene.inputNodes(false)) + ioNodes(scene.outputNodes(false)))
         locations.insert(node->alias(), node->location(false));
     return locations;
 }

@@ -402,7 +402,7 @@ void TestDocumentRoundTrip::inputsAtOneHeightKeepTheirOrder()
 
     // The run hands the inputs over in the same order (the stand-in copies the top one).
     for (GraphScene *scene : {&first, &second}) {
-        for (IONode *input : scene->inputNodes(false))
+        for (Node *input : scene->inputNodes(false))
             input->process(true, false);
         QCOMPARE(rowsOf(*transformWithId(*scene, 5)->dataset()), (QList<QStringList>{{"a", "b"}, {"1", "2"}}));
     }

@@ -2,7 +2,6 @@
 
 #include "graph/connection.h"
 #include "graph/graphscene.h"
-#include "graph/ionode.h"
 #include "graph/transformnode.h"
 #include "nodestub.h"
 #include "transforms/framework/transform.h"
@@ -23,12 +22,11 @@ inline QStringList &computeOrder()
 // An input or output held in memory, following the processing contract of every
 // node kind: an input "reads" the table the test gives it, an output "writes" its
 // upstream table by copying it. work runs in the middle of the computation.
-class MemoryNode : public NodeStub<IONode>
+class MemoryNode : public NodeStub<Node>
 {
 public:
     explicit MemoryNode(int itemType = InputNodeType, uint id = ~0u, const Dataset &table = Dataset())
-        : NodeStub(0, id, 0, QString(), QString(), QString(), QString(), 0, QChar(), QString()),
-          m_itemType(itemType), m_table(table)
+        : NodeStub(id), m_itemType(itemType), m_table(table)
     {
     }
 
@@ -38,8 +36,6 @@ public:
         copy->setObjectName(objectName());
         copy->setAlias(alias());
         copy->setComment(comment());
-        copy->setLocation(m_location, m_worksheet);
-        copy->setMedium(m_medium);
         copy->setPos(pos());
         return copy;
     }
@@ -59,7 +55,6 @@ public:
         }
     }
 
-    void setMedium(int medium) { m_medium = medium; }
     void setTable(const Dataset &table) { m_table = table; }
 
     std::function<void(MemoryNode *)> work;

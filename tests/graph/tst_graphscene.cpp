@@ -47,7 +47,7 @@ private slots:
     void cleanup() { m_settings.reset(); }
 
     void queriesByKindStatusAndSelection();
-    void queriesByAliasIdAndLocation();
+    void queriesByAliasAndId();
     void connectionTargetsAvoidCyclesAndRepeats();
     void boundingRectAndView();
     void compareNeedsUpToDateSelections();
@@ -94,24 +94,18 @@ void TstGraphScene::queriesByKindStatusAndSelection()
     QCOMPARE(f.scene.nodesWithStatus(Node::Stale, true).size(), 1);
 }
 
-void TstGraphScene::queriesByAliasIdAndLocation()
+void TstGraphScene::queriesByAliasAndId()
 {
     SceneFixture f("a1 a2 a3 o1 o2");
     f.memory("a1")->setAlias("sales");
     f.memory("a2")->setAlias("Sales");
-    f.memory("a1")->setLocation("/data/sales.csv", QString());
-    f.memory("a3")->setMedium(1);
+    f.memory("a3")->setAlias(QString());
 
-    QCOMPARE(f.scene.inputNodesWithAlias("sales"), (QList<IONode *>{f.memory("a1")}));
-    QCOMPARE(f.scene.inputNodesWithAlias(QString()), (QList<IONode *>{f.memory("a3")}));
-    QCOMPARE(f.scene.outputNodeById(f.node("o2")->id()), f.memory("o2"));
+    QCOMPARE(f.scene.inputNodesWithAlias("sales"), (QList<Node *>{f.node("a1")}));
+    QCOMPARE(f.scene.inputNodesWithAlias(QString()), (QList<Node *>{f.node("a3")}));
+    QCOMPARE(f.scene.outputNodeById(f.node("o2")->id()), f.node("o2"));
     QCOMPARE(f.scene.outputNodeById(f.node("a1")->id()), nullptr);
     QCOMPARE(f.scene.outputNodeById(-5), nullptr);
-    QCOMPARE(f.scene.lastInputNode(true), f.memory("a2"));
-    QCOMPARE(f.scene.lastInputNode(false), f.memory("a3"));
-    QVERIFY(f.scene.isInputLocation("/data/sales.csv"));
-    QVERIFY(!f.scene.isInputLocation("/data/other.csv"));
-    QVERIFY(!SceneFixture().scene.lastInputNode(true));
 }
 
 void TstGraphScene::connectionTargetsAvoidCyclesAndRepeats()

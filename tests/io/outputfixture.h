@@ -3,7 +3,7 @@
 #include "../graph/graphfixture.h"
 #include "../graph/nodestub.h"
 #include "../settings/testsettings.h"
-#include "graph/ionode.h"
+#include "io/ionode.h"
 #include "io/outputnode.h"
 #include "writerfixture.h"
 

@@ -1,4 +1,5 @@
 #include "io/textwriters.h"
+#include "io/blockwriter.h"
 #include "core/datasettext.h"
 #include "transforms/framework/options.h"
 #include "writerfixture.h"

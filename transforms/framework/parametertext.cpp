@@ -143,18 +143,10 @@ QString shortestRealText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Rule values are written without loss, whatever the display form of the value.
-QString ruleValueText(const VerifyRule &rule, int kind)
-{
-    if (kind == VerifyValueReal)
-        return shortestRealText(rule.value.toDouble());
-    return verifyRuleValueToText(rule.value, kind);
-}
-
 void appendRule(QStringList &fields, const VerifyRule &rule, int kind)
 {
     // The count of the fields that follow for the rule.
-    fields << QStringLiteral("4") << number(rule.ruleId) << percentEncode(ruleValueText(rule, kind))
+    fields << QStringLiteral("4") << number(rule.ruleId) << percentEncode(verifyRuleValueToExactText(rule.value, kind))
            << number(rule.severity) << flag(rule.enabled);
 }
 
@@ -420,12 +412,11 @@ void Parameter::fromText(const QString &text, int documentVersion)
         if (const auto n = wholeNumber(text))
             m_value = *n != 0;
         return;
-    case ParameterKind::Selection: {
-        const QString decoded = percentDecode(text);
-        if (m_options.toStringList().contains(decoded))
-            m_value = decoded;
+    case ParameterKind::Selection:
+        // Kept also when it is no entry, so that saving again loses nothing; the
+        // transform falls back to a default with a warning (Transform::selectedIndex).
+        m_value = percentDecode(text);
         return;
-    }
     case ParameterKind::Text:
     case ParameterKind::Script:
     case ParameterKind::LongText:

@@ -242,6 +242,13 @@ void TestParameterText::verifyRulesRoundTrip()
     expectedExtra.setColumnType(TestNode::ref(3), 0);
     expectedExtra.addColumnRule(TestNode::ref(3), 16, 30, 2, true);
     QCOMPARE(extra.verifyRules(), expectedExtra);
+
+    // A severity no version writes reads as Warning, and is saved as one.
+    Parameter unknown(ParameterKind::VerifyRules, "Rules", "Rules", &node);
+    unknown.fromText(fields({"1", "4", "3", "2", "9", "1"}), currentVersion);
+    QCOMPARE(unknown.verifyRules().datasetRules().at(3).severity, 1);
+    QVERIFY(unknown.toText().startsWith(fields({"6", "4", "0", "", "1", "0", "4", "1", "1", "1", "0",
+                                                "4", "2", "999", "1", "0", "4", "3", "2", "1", "1"})));
 }
 
 void TestParameterText::read_data()
@@ -264,7 +271,7 @@ void TestParameterText::read_data()
     QTest::newRow("filter one field") << 3 << QVariant() << "0" << filterSpecToVariant(FilterSpec());
     QTest::newRow("bool not a number") << 5 << QVariant(true) << "yes" << QVariant(true);
     QTest::newRow("bool any number") << 5 << QVariant(false) << "-3" << QVariant(true);
-    QTest::newRow("selection not an option") << 6 << QVariant("Keep first") << "keep%20first" << QVariant("Keep first");
+    QTest::newRow("selection kept when not an option") << 6 << QVariant("Keep first") << "keep%20first" << QVariant("keep first");
     QTest::newRow("int not a number") << 8 << QVariant(5) << "5x" << QVariant(5);
     QTest::newRow("char first of several") << 9 << QVariant() << "ab" << QVariant(QChar('a'));
     QTest::newRow("char empty") << 9 << QVariant(QChar('x')) << "" << QVariant(QChar());
