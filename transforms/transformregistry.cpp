@@ -172,12 +172,3 @@ QList<Transform *> createTransformPrototypes()
     }
     return prototypes;
 }
-
-Transform *prototypeByTypeName(const QList<Transform *> &prototypes, const QString &typeName)
-{
-    for (Transform *prototype : prototypes) {
-        if (prototype->typeName() == typeName)
-            return prototype;
-    }
-    return nullptr;
-}
