@@ -5,7 +5,11 @@
 #include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
 #include "transforms/other/transformverify.h"
+#include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformnewrows.h"
+#include "transforms/row/transformsample.h"
+#include "transforms/row/transformslice.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -27,7 +31,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Concat:
         return nullptr;
     case TransformType::ConcatRows:
-        return nullptr;
+        return new TransformConcatRows;
     case TransformType::Copy:
         return nullptr;
     case TransformType::Correlate:
@@ -75,7 +79,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NewCol:
         return nullptr;
     case TransformType::NewRows:
-        return nullptr;
+        return new TransformNewRows;
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
@@ -103,13 +107,13 @@ Transform *createTransform(TransformType type)
     case TransformType::RowNum:
         return nullptr;
     case TransformType::Sample:
-        return nullptr;
+        return new TransformSample;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
         return nullptr;
     case TransformType::Slice:
-        return nullptr;
+        return new TransformSlice;
     case TransformType::Slide:
         return nullptr;
     case TransformType::Sort:
