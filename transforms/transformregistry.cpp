@@ -4,6 +4,9 @@
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
@@ -65,13 +68,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Insert:
         return nullptr;
     case TransformType::Intersect:
-        return nullptr;
+        return new TransformIntersect;
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
         return nullptr;
     case TransformType::Join:
-        return nullptr;
+        return new TransformJoin;
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
@@ -133,7 +136,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Substitute:
         return nullptr;
     case TransformType::Subtract:
-        return nullptr;
+        return new TransformSubtract;
     case TransformType::Summary:
         return nullptr;
     case TransformType::Total:
