@@ -169,8 +169,10 @@ bool TransformConcatRows::concatenateFixed(const Dataset &input, Dataset &result
         QStringList cells;
         cells.reserve(int(width));
         const qint64 end = qMin<qint64>(first + perRow, rowCount);
-        for (qint64 r = first; r < end; ++r)
-            cells += input.row(RowIndex(int(r)));
+        for (qint64 r = first; r < end; ++r) {
+            for (const QString &cell : input.row(RowIndex(int(r))))
+                cells.append(cell);
+        }
         // The last group may be short.
         while (cells.size() < width)
             cells.append(QString());
@@ -270,7 +272,7 @@ bool TransformConcatRows::concatenateByKey(const Dataset &input, Dataset &result
     if (!keyColumn || !repeatKeyColumn || !caseSensitive)
         return true;
     const ColumnNumber keyNumber = keyColumn->column();
-    if (keyNumber.value() < 1) {
+    if (keyNumber.value() < 1 || !isKeyColumnOf(keyColumn, keyNumber, &input)) {
         result = input;
         return true;
     }
