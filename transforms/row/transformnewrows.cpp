@@ -6,6 +6,7 @@
 #include "transforms/framework/matchoperator.h"
 #include "transforms/framework/messageblock.h"
 #include "transforms/framework/parameter.h"
+#include "transforms/framework/summarytext.h"
 #include "transforms/row/rowoptions.h"
 #include "transforms/row/singlerowcondition.h"
 #include "transforms/row/tablelimits.h"
@@ -263,11 +264,7 @@ Dataset TransformNewRows::execute(const QList<Node *> &inputs, bool *failed)
 
     if (input->hasHeader())
         result.setHeader(input->header());
-    if (added > 0)
-        setSummary(QStringLiteral("%1 new %2 added")
-                       .arg(intToString(added, true), plural(added, QStringLiteral("row"), QStringLiteral("rows"))));
-    else
-        setSummary(QStringLiteral("No changes"));
+    setSummary(countSummary(added, QStringLiteral("new row"), QStringLiteral("new rows"), QStringLiteral("added")));
     return result;
 }
 

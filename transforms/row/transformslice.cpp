@@ -1,11 +1,11 @@
 #include "transforms/row/transformslice.h"
 
 #include "core/dataset.h"
-#include "core/numbertext.h"
 #include "graph/node.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/matchoperator.h"
 #include "transforms/framework/parameter.h"
+#include "transforms/framework/summarytext.h"
 #include "transforms/row/rowoptions.h"
 #include "transforms/row/singlerowcondition.h"
 
@@ -210,12 +210,8 @@ Dataset TransformSlice::execute(const QList<Node *> &inputs, bool *)
     if (input->hasHeader())
         result.setHeader(input->header());
 
-    const int removed = rowCount - result.rowCount();
-    if (removed == 0)
-        setSummary(QStringLiteral("No changes"));
-    else
-        setSummary(QStringLiteral("%1 %2 removed")
-                       .arg(intToString(removed, true), removed == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+    setSummary(countSummary(rowCount - result.rowCount(), QStringLiteral("row"), QStringLiteral("rows"),
+                            QStringLiteral("removed")));
     return result;
 }
 
