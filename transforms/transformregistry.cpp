@@ -18,7 +18,11 @@
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
+#include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformnewrows.h"
+#include "transforms/row/transformsample.h"
+#include "transforms/row/transformslice.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -40,7 +44,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Concat:
         return new TransformConcat;
     case TransformType::ConcatRows:
-        return nullptr;
+        return new TransformConcatRows;
     case TransformType::Copy:
         return new TransformCopy;
     case TransformType::Correlate:
@@ -88,7 +92,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NewCol:
         return new TransformNewCol;
     case TransformType::NewRows:
-        return nullptr;
+        return new TransformNewRows;
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
@@ -116,13 +120,13 @@ Transform *createTransform(TransformType type)
     case TransformType::RowNum:
         return nullptr;
     case TransformType::Sample:
-        return nullptr;
+        return new TransformSample;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
         return nullptr;
     case TransformType::Slice:
-        return nullptr;
+        return new TransformSlice;
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
