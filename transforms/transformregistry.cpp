@@ -2,9 +2,14 @@
 
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
+#include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
+#include "transforms/column/transformspread.h"
 #include "transforms/framework/transform.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsequence.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -48,7 +53,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
-        return nullptr;
+        return new TransformGather;
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
@@ -70,7 +75,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
-        return nullptr;
+        return new TransformMoving;
     case TransformType::NewCol:
         return nullptr;
     case TransformType::NewRows:
@@ -100,13 +105,13 @@ Transform *createTransform(TransformType type)
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
-        return nullptr;
+        return new TransformRowNum;
     case TransformType::Sample:
         return nullptr;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
-        return nullptr;
+        return new TransformSequence;
     case TransformType::Slice:
         return nullptr;
     case TransformType::Slide:
@@ -118,7 +123,7 @@ Transform *createTransform(TransformType type)
     case TransformType::SplitRows:
         return nullptr;
     case TransformType::Spread:
-        return nullptr;
+        return new TransformSpread;
     case TransformType::Stack:
         return nullptr;
     case TransformType::Stamp:

@@ -1,0 +1,25 @@
+#include "transforms/column/shapechangesummary.h"
+
+#include "core/numbertext.h"
+
+#include <QStringList>
+
+namespace {
+void addPart(QStringList &parts, int before, int after, const QString &one, const QString &many)
+{
+    if (before == after)
+        return;
+    const int difference = qAbs(after - before);
+    parts.append(QStringLiteral("%1 %2 %3")
+                     .arg(intToString(difference, true), difference == 1 ? one : many,
+                          after < before ? QStringLiteral("removed") : QStringLiteral("added")));
+}
+}
+
+QString shapeChangeSummary(int columnsBefore, int rowsBefore, int columnsAfter, int rowsAfter)
+{
+    QStringList parts;
+    addPart(parts, columnsBefore, columnsAfter, QStringLiteral("col"), QStringLiteral("cols"));
+    addPart(parts, rowsBefore, rowsAfter, QStringLiteral("row"), QStringLiteral("rows"));
+    return parts.join(QStringLiteral(", "));
+}
