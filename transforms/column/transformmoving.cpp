@@ -88,7 +88,7 @@ void TransformMoving::createParameters(const QList<Node *> &inputs, bool applyDe
                        "the row itself and the row below).\n"
                        "A negative '%2' ends them above the current row ('%1' 3, '%2' -1 takes the three rows "
                        "above).")
-            .arg(interval->label(), QStringLiteral("Offset")));
+            .arg(interval->label(), offset->label()));
     addParameter(offset);
 
     auto *incomplete = new Parameter(ParameterKind::Selection, incompleteKey, QStringLiteral("Incomplete values"),
