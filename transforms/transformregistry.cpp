@@ -7,6 +7,10 @@
 #include "transforms/column/transformmoving.h"
 #include "transforms/column/transformspread.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
@@ -65,13 +69,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Insert:
         return nullptr;
     case TransformType::Intersect:
-        return nullptr;
+        return new TransformIntersect;
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
         return nullptr;
     case TransformType::Join:
-        return nullptr;
+        return new TransformJoin;
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
@@ -133,7 +137,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Substitute:
         return nullptr;
     case TransformType::Subtract:
-        return nullptr;
+        return new TransformSubtract;
     case TransformType::Summary:
         return nullptr;
     case TransformType::Total:
@@ -147,7 +151,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }

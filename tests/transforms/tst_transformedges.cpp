@@ -68,6 +68,7 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("if") << TransformType::If << "Case_Sensitive" << 2 << QString();
     QTest::newRow("compare") << TransformType::Compare << "Column2" << 0 << "0 true, 0 false";
     QTest::newRow("calculate") << TransformType::Calculate << "Type2" << 0 << "0 calculations succeeded, 0 failed";
+    QTest::newRow("verify") << TransformType::Verify << "No_Error" << 2 << QString();
 }
 
 void TestTransformEdges::earlyReturns()
