@@ -24,6 +24,25 @@ enum Incomplete { SetEmpty, CalculateFromAvailable };
 // Rows whose cell is no number are listed up to this many, then counted.
 constexpr int MaxListedFailures = 4;
 
+// Names the last column and gives every unnamed column its number, as storing the
+// whole list of column names would, but without storing the names that stay: that
+// would pool them into every column again, copying each column's pool of cells.
+void nameNewColumn(Dataset &table, const QString &name)
+{
+    if (!table.hasHeader()) {
+        QStringList names = table.columnNames();
+        names.last() = name;
+        table.setHeader(names);
+        return;
+    }
+    const ColumnIndex last = table.lastColumnIndex();
+    for (ColumnIndex c(0); c < last; ++c) {
+        if (table.header().at(c.value()).isEmpty())
+            table.setColumnName(c, table.columnName(c));
+    }
+    table.setColumnName(last, name);
+}
+
 double statistic(int calculation, const QList<double> &values)
 {
     bool ok = true;
@@ -193,16 +212,14 @@ Dataset TransformMoving::execute(const QList<Node *> &inputs, bool *)
             addWarning(line);
     }
 
-    QStringList names = result.columnNames();
-    if (!autoNewName->toBool()) {
-        names.last() = newName->toString();
-    } else {
+    QString name = newName->toString();
+    if (autoNewName->toBool()) {
         const QString calculationName = calculation->options().toStringList().value(calculationIndex);
-        names.last() = number.value() >= 1
-            ? QStringLiteral("Moving %1 %2").arg(calculationName, names.at(number.value() - 1))
+        name = number.value() >= 1
+            ? QStringLiteral("Moving %1 %2").arg(calculationName, result.columnName(numberToIndex(number)))
             : QStringLiteral("Moving %1").arg(calculationName);
     }
-    result.setHeader(names);
+    nameNewColumn(result, name);
     setSummary(QStringLiteral("%1 %2 calculated")
                    .arg(intToString(calculated, true), calculated == 1 ? QStringLiteral("value") : QStringLiteral("values")));
     return result;
