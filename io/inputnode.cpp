@@ -216,9 +216,12 @@ QColor InputNode::textColor(bool active) const
 
 bool InputNode::hasHeader() const
 {
-    if (m_dataset.hasColumns())
-        return m_dataset.hasHeader();
-    return m_headerMode == HeaderFirstRow;
+    // The option, once decided: the table's own flag can differ from it (a table
+    // rebuilt by the schema check has a header of the schema's names), and the
+    // option is what a document or a clone must keep.
+    if (m_headerMode != HeaderGuess)
+        return m_headerMode == HeaderFirstRow;
+    return m_dataset.hasColumns() && m_dataset.hasHeader();
 }
 
 void InputNode::process(bool processDownstream, bool batch)

@@ -2,10 +2,20 @@
 
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
 #include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
 #include "transforms/column/transformmoving.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
@@ -33,11 +43,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
-        return nullptr;
+        return new TransformConcat;
     case TransformType::ConcatRows:
         return nullptr;
     case TransformType::Copy:
-        return nullptr;
+        return new TransformCopy;
     case TransformType::Correlate:
         return nullptr;
     case TransformType::Count:
@@ -53,7 +63,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
-        return nullptr;
+        return new TransformFillDown;
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
@@ -81,7 +91,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Moving:
         return new TransformMoving;
     case TransformType::NewCol:
-        return nullptr;
+        return new TransformNewCol;
     case TransformType::NewRows:
         return nullptr;
     case TransformType::Ngram:
@@ -91,7 +101,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NumberFormat:
         return nullptr;
     case TransformType::Offset:
-        return nullptr;
+        return new TransformOffset;
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
@@ -101,11 +111,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
-        return nullptr;
+        return new TransformRemoveCols;
     case TransformType::RenameCols:
-        return nullptr;
+        return new TransformRenameCols;
     case TransformType::Reorder:
-        return nullptr;
+        return new TransformReorder;
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
@@ -119,7 +129,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Slice:
         return nullptr;
     case TransformType::Slide:
-        return nullptr;
+        return new TransformSlide;
     case TransformType::Sort:
         return nullptr;
     case TransformType::Split:
@@ -145,7 +155,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
-        return nullptr;
+        return new TransformUnfill;
     case TransformType::Unique:
         return nullptr;
     case TransformType::Units:

@@ -1,6 +1,6 @@
 #include "transforms/column/shapechangesummary.h"
 
-#include "core/numbertext.h"
+#include "transforms/framework/summarytext.h"
 
 #include <QStringList>
 
@@ -9,10 +9,8 @@ void addPart(QStringList &parts, int before, int after, const QString &one, cons
 {
     if (before == after)
         return;
-    const int difference = qAbs(after - before);
-    parts.append(QStringLiteral("%1 %2 %3")
-                     .arg(intToString(difference, true), difference == 1 ? one : many,
-                          after < before ? QStringLiteral("removed") : QStringLiteral("added")));
+    parts.append(countText(qAbs(after - before), one, many)
+                 + (after < before ? QStringLiteral(" removed") : QStringLiteral(" added")));
 }
 }
 

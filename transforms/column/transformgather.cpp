@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "graph/node.h"
 #include "transforms/column/shapechangesummary.h"
+#include "transforms/framework/columnrules.h"
 #include "transforms/framework/parameter.h"
 
 #include <vector>
@@ -54,7 +55,7 @@ Dataset TransformGather::execute(const QList<Node *> &inputs, bool *)
     if (input->hasRows()) {
         const QString keyName = keyColumn->toString();
         const QString valueName = valueColumn->toString();
-        const QList<ColumnIndex> selected = numbersToIndexes(columns->columns(true));
+        const QList<ColumnIndex> selected = chosenColumnIndexes(columns);
         const int columnCount = input->columnCount();
         std::vector<bool> isSelected(size_t(columnCount), false);
         for (const ColumnIndex column : selected)

@@ -4,8 +4,10 @@
 #include "core/numbertext.h"
 #include "core/statistics.h"
 #include "graph/node.h"
+#include "transforms/framework/columnrules.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
+#include "transforms/framework/summarytext.h"
 
 #include <vector>
 
@@ -23,25 +25,6 @@ enum Incomplete { SetEmpty, CalculateFromAvailable };
 
 // Rows whose cell is no number are listed up to this many, then counted.
 constexpr int MaxListedFailures = 4;
-
-// Names the last column and gives every unnamed column its number, as storing the
-// whole list of column names would, but without storing the names that stay: that
-// would pool them into every column again, copying each column's pool of cells.
-void nameNewColumn(Dataset &table, const QString &name)
-{
-    if (!table.hasHeader()) {
-        QStringList names = table.columnNames();
-        names.last() = name;
-        table.setHeader(names);
-        return;
-    }
-    const ColumnIndex last = table.lastColumnIndex();
-    for (ColumnIndex c(0); c < last; ++c) {
-        if (table.header().at(c.value()).isEmpty())
-            table.setColumnName(c, table.columnName(c));
-    }
-    table.setColumnName(last, name);
-}
 
 double statistic(int calculation, const QList<double> &values)
 {
@@ -219,9 +202,9 @@ Dataset TransformMoving::execute(const QList<Node *> &inputs, bool *)
             ? QStringLiteral("Moving %1 %2").arg(calculationName, result.columnName(numberToIndex(number)))
             : QStringLiteral("Moving %1").arg(calculationName);
     }
-    nameNewColumn(result, name);
-    setSummary(QStringLiteral("%1 %2 calculated")
-                   .arg(intToString(calculated, true), calculated == 1 ? QStringLiteral("value") : QStringLiteral("values")));
+    setLastColumnName(result, name);
+    setSummary(countText(calculated, QStringLiteral("value"), QStringLiteral("values"))
+               + QStringLiteral(" calculated"));
     return result;
 }
 

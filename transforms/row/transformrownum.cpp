@@ -1,10 +1,10 @@
 #include "transforms/row/transformrownum.h"
 
 #include "core/dataset.h"
-#include "core/numbertext.h"
 #include "graph/node.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
+#include "transforms/framework/summarytext.h"
 
 namespace {
 const QString newNameKey = QStringLiteral("New_Name");
@@ -71,8 +71,7 @@ Dataset TransformRowNum::execute(const QList<Node *> &inputs, bool *)
         // Not interned: nearly every number differs from the others.
         result.rowRef(RowIndex(r))[newColumn.value()] = QString::number(start + (r / interval) * step);
     }
-    setSummary(QStringLiteral("%1 %2 numbered")
-                   .arg(intToString(rowCount, true), rowCount == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+    setSummary(countText(rowCount, QStringLiteral("row"), QStringLiteral("rows")) + QStringLiteral(" numbered"));
     return result;
 }
 
