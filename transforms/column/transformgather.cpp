@@ -108,7 +108,8 @@ Dataset TransformGather::execute(const QList<Node *> &inputs, bool *)
         result.setHeader(header);
     }
 
-    const QString changes = shapeChangeSummary(input->columnCount(), input->rowCount(), result.columnCount(), result.rowCount());
+    const QString changes =
+        shapeChangeSummary(input->columnCount(), input->rowCount(), result.columnCount(), result.rowCount());
     setSummary(changes.isEmpty() ? QStringLiteral("No changes") : changes);
     return result;
 }

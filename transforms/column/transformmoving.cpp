@@ -95,7 +95,8 @@ void TransformMoving::createParameters(const QList<Node *> &inputs, bool applyDe
 
     auto *incomplete = new Parameter(ParameterKind::Selection, incompleteKey, QStringLiteral("Incomplete values"),
                                      QStringLiteral("Set empty"),
-                                     QStringList{QStringLiteral("Set empty"), QStringLiteral("Calculate from available")});
+                                     QStringList{QStringLiteral("Set empty"),
+                                                 QStringLiteral("Calculate from available")});
     incomplete->setToolTip(QStringLiteral("Choose what to do for rows that do not have a full interval of data."));
     addParameter(incomplete);
 }
@@ -145,7 +146,8 @@ Dataset TransformMoving::execute(const QList<Node *> &inputs, bool *)
                 numbers[size_t(r)] = value;
                 isNumber[size_t(r)] = true;
             } else if (++failures <= MaxListedFailures) {
-                failureLines.append(QStringLiteral("'%1' is not a numerical value in row %2.").arg(text, QString::number(r + 1)));
+                failureLines.append(
+                    QStringLiteral("'%1' is not a numerical value in row %2.").arg(text, QString::number(r + 1)));
             }
         }
 

@@ -39,8 +39,9 @@ void TransformRowNum::createParameters(const QList<Node *> &inputs, bool applyDe
                                  QStringLiteral("Start numbering at.")));
     addParameter(newIntParameter(incrementKey, QStringLiteral("Increment"), -999999, 999999,
                                  QStringLiteral("How much to increment by.")));
-    addParameter(newIntParameter(everyKey, QStringLiteral("Every"), 1, 999999999,
-                                 QStringLiteral("How often to increment (e.g. set to 5 to increment once every 5 rows.")));
+    addParameter(newIntParameter(
+        everyKey, QStringLiteral("Every"), 1, 999999999,
+        QStringLiteral("How often to increment (e.g. set to 5 to increment once every 5 rows.")));
 }
 
 Dataset TransformRowNum::execute(const QList<Node *> &inputs, bool *)

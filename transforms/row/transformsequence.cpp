@@ -132,8 +132,9 @@ void TransformSequence::createParameters(const QList<Node *> &inputs, bool apply
                               QStringLiteral("How to set the maximum value for missing rows to add.")));
     addParameter(newText(maximumKey, QStringLiteral("Maximum value"), QString(),
                          boundToolTip.arg(QStringLiteral("maximum"), integersEntry, boundDateFormat, datesEntry)));
-    addParameter(newSelection(orderKey, QStringLiteral("Order"), {QStringLiteral("Ascending"), QStringLiteral("Descending")},
-                              Descending, QStringLiteral("The order to sort results using the selected column.")));
+    addParameter(newSelection(orderKey, QStringLiteral("Order"),
+                              {QStringLiteral("Ascending"), QStringLiteral("Descending")}, Descending,
+                              QStringLiteral("The order to sort results using the selected column.")));
     addParameter(newSelection(newValuesKey, QStringLiteral("New values"),
                               {QStringLiteral("Blank"), QStringLiteral("Copy from above"),
                                QStringLiteral("Copy from below"), QStringLiteral("User defined")},

@@ -99,7 +99,8 @@ void TestGatherSpreadMoving::gatherThenSpreadRestores_data()
     QTest::addColumn<QStringList>("header");
     QTest::addColumn<QList<QStringList>>("rows");
     QTest::newRow("named") << QStringList{"Id", "Q1", "Town", "Q2"}
-                           << QList<QStringList>{{"1", "a", "York", ""}, {"2", "", "Leeds", "d"}, {"3", "e", "York", "f"}};
+                           << QList<QStringList>{{"1", "a", "York", ""}, {"2", "", "Leeds", "d"},
+                                                 {"3", "e", "York", "f"}};
     QTest::newRow("unnamed") << QStringList() << QList<QStringList>{{"1", "a", "x", "b"}, {"2", "c", "x", "d"}};
 }
 
