@@ -305,19 +305,20 @@ void InputNode::readFile()
         return;
     }
 
-    ReadReport report(path, [this](qint64 done, qint64 total) { onProcessed(double(done) / double(total)); });
-    if (isExcel())
-        report.fail(unsupportedInputMessage(fileType()));
-    else
+    if (isExcel()) {
+        readExcelFile();
+    } else {
+        ReadReport report(path, [this](qint64 done, qint64 total) { onProcessed(double(done) / double(total)); });
         readTextFile(fileType(), readOptions(), m_dataset, report);
-    takeReport(report);
-    setStatus(report.failed ? Error : UpToDate, report.failed);
-    if (report.sourceOpened) {
-        // A file replaced on disk is watched again.
-        if (m_watching)
-            startWatching(path);
-        else
-            stopWatching();
+        takeReport(report);
+        setStatus(report.failed ? Error : UpToDate, report.failed);
+        if (report.sourceOpened) {
+            // A file replaced on disk is watched again.
+            if (m_watching)
+                startWatching(path);
+            else
+                stopWatching();
+        }
     }
 
     if (store) {

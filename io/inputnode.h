@@ -134,6 +134,8 @@ public slots:
 private:
     void read();
     void readFile();
+    // Defined in inputnodeexcel.cpp.
+    void readExcelFile();
     void readClipboard();
     void takeReport(const ReadReport &report);
     bool guessHasHeader() const;
