@@ -4,12 +4,15 @@
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
 #include "transforms/column/transformcopy.h"
+#include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
 #include "transforms/column/transformnewcol.h"
 #include "transforms/column/transformoffset.h"
 #include "transforms/column/transformremovecols.h"
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
+#include "transforms/column/transformspread.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -23,6 +26,8 @@
 #include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsequence.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -66,7 +71,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
-        return nullptr;
+        return new TransformGather;
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
@@ -88,7 +93,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
-        return nullptr;
+        return new TransformMoving;
     case TransformType::NewCol:
         return new TransformNewCol;
     case TransformType::NewRows:
@@ -118,13 +123,13 @@ Transform *createTransform(TransformType type)
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
-        return nullptr;
+        return new TransformRowNum;
     case TransformType::Sample:
         return new TransformSample;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
-        return nullptr;
+        return new TransformSequence;
     case TransformType::Slice:
         return new TransformSlice;
     case TransformType::Slide:
@@ -136,7 +141,7 @@ Transform *createTransform(TransformType type)
     case TransformType::SplitRows:
         return nullptr;
     case TransformType::Spread:
-        return nullptr;
+        return new TransformSpread;
     case TransformType::Stack:
         return nullptr;
     case TransformType::Stamp:
