@@ -13,7 +13,11 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/format/transformdateformat.h"
 #include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformnumbase.h"
+#include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformscale.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
@@ -59,7 +63,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cross:
         return nullptr;
     case TransformType::DateFormat:
-        return nullptr;
+        return new TransformDateFormat;
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
@@ -101,9 +105,9 @@ Transform *createTransform(TransformType type)
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
-        return nullptr;
+        return new TransformNumBase;
     case TransformType::NumberFormat:
-        return nullptr;
+        return new TransformNumberFormat;
     case TransformType::Offset:
         return new TransformOffset;
     case TransformType::Outliers:
@@ -127,7 +131,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Sample:
         return new TransformSample;
     case TransformType::Scale:
-        return nullptr;
+        return new TransformScale;
     case TransformType::Sequence:
         return new TransformSequence;
     case TransformType::Slice:
