@@ -72,6 +72,10 @@ public:
     QStringList &rowRef(RowIndex row) { return m_rows[row.value()]; } // not interned
     void setRow(RowIndex row, const QStringList &cells);
     void appendRow(const QStringList &cells, bool fitToColumns);
+    // Appends a row of another table as it stands, sharing the list and its cells
+    // with it and pooling nothing: for transforms that pick rows. The caller keeps
+    // its length at the column count.
+    void appendSharedRow(const QStringList &cells) { m_rows.append(cells); }
     void prependRow(const QStringList &cells, bool fitToColumns);
     void removeRow(RowIndex row);
     int removeEmptyRows();

@@ -1,6 +1,7 @@
 #include "transforms/transformregistry.h"
 
 #include "transforms/framework/transform.h"
+#include "transforms/row/transformunique.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -134,7 +135,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Unfill:
         return nullptr;
     case TransformType::Unique:
-        return nullptr;
+        return new TransformUnique;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
