@@ -20,6 +20,42 @@ constexpr int FuzzyRowsPerReport = 25;
 // one row may meet tens of thousands of groups.
 constexpr int ComparisonsPerReport = 4096;
 
+// What a fuzzy comparison can tell of a key field before measuring its edit
+// distance: its length and the characters it holds, hashed into 64 bits.
+struct FieldSignature
+{
+    int length = 0;
+    quint64 characters = 0;
+};
+
+FieldSignature signatureOf(const QString &text)
+{
+    FieldSignature signature;
+    signature.length = text.size();
+    for (const QChar c : text)
+        signature.characters |= quint64(1) << ((c.unicode() * 0x9E3779B1u) >> 26);
+    return signature;
+}
+
+// Set bits, counted inline: the library call that a portable build makes of the
+// builtin would cost more than the rest of a comparison.
+int bitCount(quint64 bits)
+{
+    bits -= (bits >> 1) & 0x5555555555555555u;
+    bits = (bits & 0x3333333333333333u) + ((bits >> 2) & 0x3333333333333333u);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((bits * 0x0101010101010101u) >> 56);
+}
+
+// The least edit distance two fields can be apart: the difference of their lengths,
+// and one edit for each character bit that one holds and the other lacks (no
+// character of the other can match the characters behind it).
+int leastDistance(const FieldSignature &a, const FieldSignature &b)
+{
+    return std::max({std::abs(a.length - b.length), bitCount(a.characters & ~b.characters),
+                     bitCount(b.characters & ~a.characters)});
+}
+
 // Reads row keys. Without normalisation the key is the cells themselves, hashed and
 // compared where they lie, so that exact matching copies no text.
 class KeyReader
@@ -99,6 +135,8 @@ public:
           m_annotating(mode == DuplicatesAddInformation),
           m_rowCount(input.rowCount())
     {
+        if (m_exact)
+            m_table.reserve(m_rowCount);
     }
 
     // The group of the row, and whether the row starts it; false when a stop
@@ -157,9 +195,9 @@ private:
     {
         const QStringList key = m_keys.values(row);
         const int width = key.size();
-        QVarLengthArray<int, 8> lengths(width);
+        QVarLengthArray<FieldSignature, 8> signatures(width);
         for (int i = 0; i < width; ++i)
-            lengths[i] = key.at(i).size();
+            signatures[i] = signatureOf(key.at(i));
 
         int best = -1;
         int bestSimilarity = -1;
@@ -171,7 +209,7 @@ private:
                 if (stopRequested())
                     return false;
             }
-            if (!mayBeClose(&m_groupLengths[size_t(g) * width], lengths.constData(), width))
+            if (!mayBeClose(&m_groupSignatures[size_t(g) * width], signatures.constData(), width))
                 continue;
             const int similarity = rowSimilarityPercent(m_groupKeys[size_t(g)], key, m_closeness);
             if (similarity < m_closeness || similarity <= bestSimilarity)
@@ -185,25 +223,25 @@ private:
         *closeness = bestSimilarity;
         if (best < 0) {
             m_groupKeys.push_back(key);
-            m_groupLengths.insert(m_groupLengths.end(), lengths.cbegin(), lengths.cend());
+            m_groupSignatures.insert(m_groupSignatures.end(), signatures.cbegin(), signatures.cend());
         }
         return true;
     }
 
-    // False when the lengths alone show that the keys are further apart than the
-    // closeness allows: each field's edit distance is at least the difference of
-    // its lengths, and the budget is that of rowSimilarityPercent.
-    bool mayBeClose(const int *lengthsA, const int *lengthsB, int width) const
+    // False when the signatures alone show that the keys are further apart than the
+    // closeness allows, with the distance budget of rowSimilarityPercent; most
+    // pairs of a fuzzy search end here.
+    bool mayBeClose(const FieldSignature *a, const FieldSignature *b, int width) const
     {
         qint64 total = 0;
-        qint64 leastDistance = 0;
+        qint64 least = 0;
         for (int i = 0; i < width; ++i) {
-            total += std::max(lengthsA[i], lengthsB[i]);
-            leastDistance += std::abs(lengthsA[i] - lengthsB[i]);
+            total += std::max(a[i].length, b[i].length);
+            least += leastDistance(a[i], b[i]);
         }
-        if (total == 0)
-            return true;
-        return double(leastDistance) <= std::floor((100.0 - m_closeness) * double(total) / 100.0);
+        // least fits the budget floor((100 - closeness) total / 100) exactly when it
+        // fits the quotient itself, which integers compare without rounding.
+        return total == 0 || least * 100 <= qint64(100 - m_closeness) * total;
     }
 
     DuplicateFinder &m_finder;
@@ -217,7 +255,7 @@ private:
     std::vector<int> m_firstRows; // by group
     GroupTable m_table;           // exact matching
     std::vector<QStringList> m_groupKeys; // fuzzy matching, by group
-    std::vector<int> m_groupLengths;      // their fields' lengths, one run a group
+    std::vector<FieldSignature> m_groupSignatures; // of their fields, one run a group
 };
 
 DuplicateFinder::DuplicateFinder(QObject *parent)

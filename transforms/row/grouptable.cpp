@@ -2,7 +2,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 
 uint GroupTable::combineHash(uint hash, const QString &text)
 {
@@ -34,9 +33,18 @@ bool GroupTable::sameCells(const QStringList &a, const QStringList &b, const QVe
     return true;
 }
 
-void GroupTable::grow()
+void GroupTable::reserve(int keys)
 {
-    std::vector<Slot> old(std::max<size_t>(64, m_slots.size() * 2));
+    size_t slots = 64;
+    while (slots < size_t(keys) * 2)
+        slots *= 2;
+    if (slots > m_slots.size())
+        rehash(slots);
+}
+
+void GroupTable::rehash(size_t slots)
+{
+    std::vector<Slot> old(slots);
     old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
     for (const Slot &slot : old) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <algorithm>
 #include <vector>
 
 // Numbers the distinct keys of a table's rows in order of first occurrence, for the
@@ -34,6 +35,9 @@ public:
         }
     }
 
+    // Room for that many keys without growing on the way.
+    void reserve(int keys);
+
     // The hash of a key of several texts, each text's hash mixed in order.
     static uint combineHash(uint hash, const QString &text);
     static uint keyHash(const QStringList &key);
@@ -48,7 +52,8 @@ private:
         int group = -1;
     };
 
-    void grow();
+    void grow() { rehash(std::max<size_t>(64, m_slots.size() * 2)); }
+    void rehash(size_t slots);
 
     std::vector<Slot> m_slots;
     size_t m_size = 0;

@@ -221,6 +221,7 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
 
         // Grouping, the first half of the work.
         GroupTable table;
+        table.reserve(rowCount);
         std::vector<int> firstRows;
         std::vector<int> groupOfRow(static_cast<size_t>(rowCount));
         for (int r = 0; r < rowCount; ++r) {

@@ -1,7 +1,9 @@
 #include "core/dataset.h"
+#include "core/similarity.h"
 #include "transforms/framework/options.h"
 #include "transforms/row/duplicatefinder.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,6 +77,8 @@ private slots:
     void annotateWithoutHeader();
     void annotateFuzzyJoinsMostSimilarGroup();
     void annotateOrdersByClosenessAsNumbers();
+    void fuzzyMatchesComparingEveryGroup_data();
+    void fuzzyMatchesComparingEveryGroup();
     void drilldownLinksKeptRowsToTheirDuplicates();
     void emptyInputAndUnknownMode();
     void progressEveryThousandOrTwentyFiveRows_data();
@@ -241,6 +245,81 @@ void TestDuplicateFinder::annotateOrdersByClosenessAsNumbers()
     QCOMPARE(rows.mid(rows.indexOf(151), 4), (RowNumbers{151, 154, 153, 152}));
     const QStringList closeness = result.columnValues(ColumnIndex(4));
     QCOMPARE(closeness.mid(rows.indexOf(151), 4), (QStringList{"", "100", "95", "90"}));
+}
+
+void TestDuplicateFinder::fuzzyMatchesComparingEveryGroup_data()
+{
+    QTest::addColumn<int>("closeness");
+    for (const int closeness : {40, 55, 70, 80, 85, 90, 95, 99})
+        QTest::addRow("%d %%", closeness) << closeness;
+}
+
+// Short random keys of two fields over a small alphabet, so that many pairs lie near
+// every threshold: the search must group them as comparing each row with every
+// group's first row by rowSimilarityPercent does.
+void TestDuplicateFinder::fuzzyMatchesComparingEveryGroup()
+{
+    QFETCH(int, closeness);
+    QRandomGenerator random(static_cast<quint32>(closeness));
+    const QString letters = QStringLiteral("abcdeABC .");
+    Dataset input;
+    input.setColumnCount(3);
+    for (int r = 0; r < 400; ++r) {
+        QStringList cells;
+        for (int field = 0; field < 2; ++field) {
+            QString text;
+            const int length = random.bounded(field == 0 ? 9 : 4);
+            for (int i = 0; i < length; ++i)
+                text.append(letters.at(random.bounded(letters.size())));
+            cells.append(text);
+        }
+        cells.append(QString::number(r + 1));
+        input.appendRow(cells, false);
+    }
+    Matching matching = onColumns({1, 2}, closeness);
+    matching.caseSensitive = false;
+
+    QList<QStringList> groupKeys;
+    QStringList groups;
+    QStringList similarities;
+    for (int r = 0; r < input.rowCount(); ++r) {
+        const QStringList key = DuplicateFinder::rowKeyValues(input, RowIndex(r), matching);
+        int best = -1;
+        int bestSimilarity = -1;
+        for (int g = 0; g < groupKeys.size(); ++g) {
+            const int similarity = rowSimilarityPercent(groupKeys.at(g), key, closeness);
+            if (similarity >= closeness && similarity > bestSimilarity) {
+                best = g;
+                bestSimilarity = similarity;
+            }
+        }
+        if (best < 0) {
+            groupKeys.append(key);
+            groups.append(QString::number(groupKeys.size()));
+            similarities.append(QString());
+        } else {
+            groups.append(QString::number(best + 1));
+            similarities.append(QString::number(bestSimilarity));
+        }
+    }
+
+    DuplicateFinder finder;
+    const Dataset result = finder.findDuplicates(input, matching, DuplicatesAddInformation, false);
+    QCOMPARE(result.rowCount(), input.rowCount());
+    QStringList foundGroups = groups;
+    QStringList foundSimilarities = similarities;
+    for (int i = 0; i < result.rowCount(); ++i) {
+        const int source = result.cell(RowIndex(i), ColumnIndex(4)).toInt() - 1;
+        foundGroups[source] = result.cell(RowIndex(i), ColumnIndex(3));
+        foundSimilarities[source] = result.cell(RowIndex(i), ColumnIndex(5));
+    }
+    QCOMPARE(foundGroups, groups);
+    QCOMPARE(foundSimilarities, similarities);
+    QCOMPARE(finder.nonDuplicates(), groupKeys.size());
+    QVERIFY(groupKeys.size() > 1 && groupKeys.size() < input.rowCount());
+
+    const Dataset removed = finder.findDuplicates(input, matching, DuplicatesRemove, false);
+    QCOMPARE(removed.rowCount(), groupKeys.size());
 }
 
 void TestDuplicateFinder::drilldownLinksKeptRowsToTheirDuplicates()
