@@ -6,6 +6,8 @@
 #include "core/paths.h"
 #include "document/documentreader.h"
 #include "graph/graphscene.h"
+#include "graph/nodeordering.h"
+#include "graph/transformnode.h"
 #include "io/ionode.h"
 #include "io/outputnode.h"
 #include "transforms/framework/options.h"
@@ -74,6 +76,18 @@ void MainWindow::reportRun(const QString &path)
             logInfo(QStringLiteral(" Input file: %1, %2").arg(input->location(false), statusWord(input)));
         if (input->hasWarnings())
             logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
+    }
+    // A run that failed in a transform must say why in a script's log.
+    QList<Node *> transforms;
+    for (TransformNode *node : m_scene->transformNodes(false)) {
+        if (node->status() == Node::Error || node->hasWarnings())
+            transforms.append(node);
+    }
+    sortNodesByXThenY(transforms);
+    for (const Node *node : qAsConst(transforms)) {
+        logInfo(QStringLiteral(" Transform: %1, %2").arg(node->displayName(), statusWord(node)));
+        if (node->hasWarnings())
+            logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
     }
     const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (const IONode *node : outputs) {

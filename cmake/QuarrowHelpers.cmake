@@ -11,9 +11,12 @@ function(quarrow_add_library name)
     target_compile_options(quarrow_${name} PRIVATE -Wall -Wextra)
 endfunction()
 
+# Every test runs offscreen, in UTC and with the hash seed the program itself fixes,
+# so hash-ordered results repeat.
+set(QUARROW_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;QT_HASH_SEED=0;LC_ALL=C.UTF-8")
+
 # quarrow_add_test(NAME SOURCES ... DEPENDS ... [GUI] [TIMEOUT seconds])
-# A Qt Test executable registered with CTest. Every test runs offscreen, in UTC and
-# with the hash seed the program itself fixes, so hash-ordered results repeat.
+# A Qt Test executable registered with CTest, run in QUARROW_TEST_ENVIRONMENT.
 function(quarrow_add_test name)
     cmake_parse_arguments(ARG "GUI" "TIMEOUT" "SOURCES;DEPENDS" ${ARGN})
     if(NOT ARG_TIMEOUT)
@@ -28,7 +31,7 @@ function(quarrow_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;QT_HASH_SEED=0;LC_ALL=C.UTF-8")
+        ENVIRONMENT "${QUARROW_TEST_ENVIRONMENT}")
 endfunction()
 
 # quarrow_add_bench(NAME SOURCES ... DEPENDS ...)

@@ -1,6 +1,10 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcompare.h"
+#include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
+#include "transforms/row/transformdedupe.h"
+#include "transforms/row/transformfilter.h"
 #include "transforms/row/transformunique.h"
 
 Transform *createTransform(TransformType type)
@@ -19,7 +23,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cluster:
         return nullptr;
     case TransformType::Compare:
-        return nullptr;
+        return new TransformCompare;
     case TransformType::Concat:
         return nullptr;
     case TransformType::ConcatRows:
@@ -37,13 +41,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
-        return nullptr;
+        return new TransformDedupe;
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
         return nullptr;
     case TransformType::Filter:
-        return nullptr;
+        return new TransformFilter;
     case TransformType::Gather:
         return nullptr;
     case TransformType::Hash:
@@ -51,7 +55,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Header:
         return nullptr;
     case TransformType::If:
-        return nullptr;
+        return new TransformIf;
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:

@@ -24,6 +24,11 @@ bool Condition::matches(const QHash<QString, ColumnIndex> &columnsByName, const 
     return ConditionMatcher(op, text, cs).matches(columnsByName, row, value, dateFormat);
 }
 
+QString invalidRegexWarning(const QRegularExpression &regex)
+{
+    return QStringLiteral("Invalid regular expression \"%1\": %2").arg(regex.pattern(), regex.errorString());
+}
+
 void addConditionColumns(const QList<Condition> &conditions, const Dataset *data,
                          QSet<ColumnIndex> &indexes)
 {
@@ -85,6 +90,17 @@ QDate ConditionMatcher::Comparand::date(const QString &format) const
 ConditionMatcher::ConditionMatcher(int op, const QString &text, Qt::CaseSensitivity cs)
     : m_op(op), m_cs(cs), m_hasVariables(text.contains(variableStart)), m_text(text, op, cs)
 {
+    // A text with variables is only ever used substituted.
+    if (!m_hasVariables)
+        noteInvalidRegex(m_text);
+}
+
+void ConditionMatcher::noteInvalidRegex(const Comparand &comparand) const
+{
+    if (m_invalidRegexWarning.isEmpty() && (m_op == MatchRegex || m_op == MatchNotRegex)
+        && !comparand.regex.isValid()) {
+        m_invalidRegexWarning = ::invalidRegexWarning(comparand.regex);
+    }
 }
 
 bool ConditionMatcher::matches(const QString &value, const QString &dateFormatValue,
@@ -104,12 +120,23 @@ const ConditionMatcher::Comparand &ConditionMatcher::comparandFor(
 {
     if (!m_hasVariables)
         return m_text;
-    const QString text = substituteVariables(columnsByName, row, m_text.text);
+    return comparandForText(substituteVariables(columnsByName, row, m_text.text));
+}
+
+const ConditionMatcher::Comparand &ConditionMatcher::comparandForText(const QString &text) const
+{
     if (!m_hasSubstituted || text != m_substituted.text) {
         m_substituted = Comparand(text, m_op, m_cs);
         m_hasSubstituted = true;
+        noteInvalidRegex(m_substituted);
     }
     return m_substituted;
+}
+
+bool ConditionMatcher::matchesText(const QString &value, const QString &dateFormatValue, const QString &text,
+                                   const QString &dateFormatText) const
+{
+    return evaluate(value, dateFormatValue, comparandForText(text), dateFormatText);
 }
 
 bool ConditionMatcher::evaluate(const QString &v, const QString &formatValue, const Comparand &t,

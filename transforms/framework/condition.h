@@ -38,6 +38,11 @@ struct Condition
     QString text;
 };
 
+// The one warning about a regular expression that does not compile: its pattern and
+// Qt's reason. Whatever used it then passes its input through unchanged, rather than
+// removing every row or filling a column with a guess.
+QString invalidRegexWarning(const QRegularExpression &regex);
+
 // Adds to indexes the columns of data that the conditions refer to, in order; a
 // condition on any column adds every column and ends the walk.
 void addConditionColumns(const QList<Condition> &conditions, const Dataset *data,
@@ -60,6 +65,15 @@ public:
     // and text are read with the same date format.
     bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row,
                  const QString &value, const QString &dateFormat) const;
+    // A comparison text given with each value (another cell of the row): compiled
+    // again only when it differs from the one before, so runs of equal texts cost
+    // one compilation.
+    bool matchesText(const QString &value, const QString &dateFormatValue, const QString &text,
+                     const QString &dateFormatText) const;
+
+    // The warning for the first regular expression this matcher was given that does
+    // not compile; empty while every one did.
+    QString invalidRegexWarning() const { return m_invalidRegexWarning; }
 
 private:
     struct Comparand
@@ -85,6 +99,9 @@ private:
     // The comparison text for this row, its variables substituted.
     const Comparand &comparandFor(const QHash<QString, ColumnIndex> &columnsByName,
                                   const QStringList &row) const;
+    // The compiled form of text, kept until a different text comes.
+    const Comparand &comparandForText(const QString &text) const;
+    void noteInvalidRegex(const Comparand &comparand) const;
 
     int m_op = 0;
     Qt::CaseSensitivity m_cs = Qt::CaseSensitive;
@@ -93,6 +110,7 @@ private:
     mutable Comparand m_substituted;
     mutable bool m_hasSubstituted = false;
     mutable QVector<QPair<QString, QHash<QString, QDate>>> m_valueDates;
+    mutable QString m_invalidRegexWarning;
 
     friend class RowConditionMatcher;
     friend bool evaluateCondition(int, const QString &, const QString &, const QString &,
@@ -110,6 +128,8 @@ public:
     // True when the condition holds for at least one of its columns in this row. A
     // column that no longer resolves leaves nothing to test: false.
     bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row) const;
+    // See ConditionMatcher::invalidRegexWarning.
+    QString invalidRegexWarning() const { return m_matcher.invalidRegexWarning(); }
 
 private:
     ConditionMatcher m_matcher;

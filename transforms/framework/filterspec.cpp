@@ -68,3 +68,13 @@ bool FilterMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName,
     }
     return matched == m_keep;
 }
+
+QString FilterMatcher::invalidRegexWarning() const
+{
+    for (const RowConditionMatcher &term : m_terms) {
+        const QString warning = term.invalidRegexWarning();
+        if (!warning.isEmpty())
+            return warning;
+    }
+    return QString();
+}

@@ -47,6 +47,9 @@ public:
 
     // True when the row passes the filter.
     bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row) const;
+    // The warning for the first term whose regular expression does not compile,
+    // as written or as substituted for a row tested so far; empty when none.
+    QString invalidRegexWarning() const;
 
 private:
     bool m_keep = true;

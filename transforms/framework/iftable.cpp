@@ -93,3 +93,15 @@ int IfTableMatcher::firstMatchingClause(const QHash<QString, ColumnIndex> &colum
     }
     return -1;
 }
+
+QString IfTableMatcher::invalidRegexWarning() const
+{
+    for (const QVector<RowConditionMatcher> &conditions : m_clauses) {
+        for (const RowConditionMatcher &condition : conditions) {
+            const QString warning = condition.invalidRegexWarning();
+            if (!warning.isEmpty())
+                return warning;
+        }
+    }
+    return QString();
+}

@@ -69,6 +69,9 @@ public:
     // The first branch taken for this row, -1 when none is.
     int firstMatchingClause(const QHash<QString, ColumnIndex> &columnsByName,
                             const QStringList &row) const;
+    // The warning for the first condition whose regular expression does not
+    // compile, as written or as substituted for a row tested so far; empty when none.
+    QString invalidRegexWarning() const;
 
 private:
     QVector<QVector<RowConditionMatcher>> m_clauses;

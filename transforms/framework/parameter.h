@@ -92,7 +92,9 @@ public:
     double toReal() const { return m_value.toReal(); }
     QString toString() const { return m_value.toString(); }
     QChar toChar() const { return m_value.toChar(); }
-    // Position of the value among the options (exact match); -1 when absent.
+    // Position of the value among the options (exact match); -1 when absent, as
+    // for a stored text that is no entry: execute reads Selection options through
+    // Transform::selectedIndex, which falls back to a default with a warning.
     int currentIndex() const;
     bool isColumnKind() const;
     ParameterLabelStyle labelStyle() const;
@@ -161,7 +163,8 @@ public:
     void setPendingText(const QString &text, int documentVersion);
     void applyPendingText();
     // Replaces the value by the one the stored text describes (same form as above);
-    // for some kinds an unusable text leaves the value as it was.
+    // for some kinds an unusable text leaves the value as it was (a Selection keeps
+    // any text, entry or not).
     void fromText(const QString &text, int documentVersion);
     bool hasPendingText() const { return m_hasPendingText; }
     QString pendingText() const { return m_pendingText; }

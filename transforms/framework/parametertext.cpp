@@ -420,12 +420,11 @@ void Parameter::fromText(const QString &text, int documentVersion)
         if (const auto n = wholeNumber(text))
             m_value = *n != 0;
         return;
-    case ParameterKind::Selection: {
-        const QString decoded = percentDecode(text);
-        if (m_options.toStringList().contains(decoded))
-            m_value = decoded;
+    case ParameterKind::Selection:
+        // Kept also when it is no entry, so that saving again loses nothing; the
+        // transform falls back to a default with a warning (Transform::selectedIndex).
+        m_value = percentDecode(text);
         return;
-    }
     case ParameterKind::Text:
     case ParameterKind::Script:
     case ParameterKind::LongText:

@@ -380,6 +380,30 @@ int Transform::reportKeyMisses(const QString &where, const Dataset *data, Column
     return misses;
 }
 
+int Transform::selectedIndex(const Parameter *option, int defaultIndex)
+{
+    const int index = option->currentIndex();
+    return index >= 0 ? index : fallBackToDefault(option, defaultIndex);
+}
+
+int Transform::selectedIndexOrNone(const Parameter *option)
+{
+    const int index = option->currentIndex();
+    if (index < 0) {
+        m_warnings.append(QStringLiteral("Option \"%1\": \"%2\" is not one of its choices; values left unchanged")
+                              .arg(option->label(), option->toString()));
+    }
+    return index;
+}
+
+int Transform::fallBackToDefault(const Parameter *option, int defaultIndex)
+{
+    const QString used = option->options().toStringList().value(defaultIndex);
+    m_warnings.append(QStringLiteral("Option \"%1\": \"%2\" is not one of its choices; \"%3\" used instead")
+                          .arg(option->label(), option->toString(), used));
+    return defaultIndex;
+}
+
 void Transform::addWarnings(const MessageBlock &block, const QString &header)
 {
     m_warnings += block.lines(header);

@@ -141,6 +141,18 @@ protected:
     void addInfos(const MessageBlock &block, const QString &header);
     void setSummary(const QString &text) { m_summary = text; }
 
+    // The entry chosen in a Selection option. A stored text that is no entry (a
+    // document of another version, a hand edit) never indexes -1: it falls back to
+    // defaultIndex, with a warning naming the option and the text.
+    int selectedIndex(const Parameter *option, int defaultIndex);
+    // The same for a choice whose default would change cells the user did not ask to
+    // change (a case, decode or hash choice): -1 with the warning, and the caller
+    // then leaves the cells as they are.
+    int selectedIndexOrNone(const Parameter *option);
+    // The warning of selectedIndex() alone, for an option whose stored text the
+    // transform reads in more ways than as an entry; returns defaultIndex.
+    int fallBackToDefault(const Parameter *option, int defaultIndex);
+
     // Emits processed() for every thousandth row (row 0 included) of a table with rows.
     void reportProgress(int row, int rowCount)
     {

@@ -71,6 +71,8 @@ private slots:
     void ifDefaults();
     void ifColumnIndexes();
     void ifBranches();
+    void invalidRegex();
+    void textPerValue();
 };
 
 void TestConditions::filterDefaults()
@@ -230,6 +232,52 @@ void TestConditions::ifBranches()
     QVERIFY(table.clauses.at(0).matches(&data, noVariables, lastRow, {}, Qt::CaseSensitive));
     QVERIFY(!table.clauses.at(1).matches(&data, noVariables, lastRow, {}, Qt::CaseSensitive));
     QCOMPARE(matcher.firstMatchingClause(noVariables, {"0", "a", "b"}), -1);
+}
+
+// A pattern as written is known broken at once; one made of a row's cells only
+// once such a row was tested.
+void TestConditions::invalidRegex()
+{
+    const Dataset data = makeData();
+    const QString broken = QStringLiteral("Invalid regular expression \"a(\": missing closing parenthesis");
+    const FilterMatcher written = filter(true, true, {Condition(refB(), MatchRegex, "y"),
+                                                       Condition(refA(), MatchNotRegex, "a(")})
+                                      .matcher(&data, {}, Qt::CaseSensitive);
+    QCOMPARE(written.invalidRegexWarning(), broken);
+
+    QHash<QString, ColumnIndex> byName = data.columnIndexesByName();
+    const FilterMatcher fromCells = filter(true, true, {Condition(refA(), MatchRegex, "$(b)(")})
+                                        .matcher(&data, {}, Qt::CaseSensitive);
+    QVERIFY(fromCells.invalidRegexWarning().isEmpty());
+    QVERIFY(!fromCells.matches(byName, {"1", "a", ""}));
+    QCOMPARE(fromCells.invalidRegexWarning(), broken);
+
+    IfTable table;
+    table.clauses.append(IfClause{{Condition(refA(), MatchEqualTo, "1")}, "one"});
+    table.clauses.append(IfClause{{Condition(ColumnRef(), MatchRegex, "[")}, "two"});
+    QVERIFY(table.matcher(&data, {}, Qt::CaseSensitive).invalidRegexWarning().startsWith("Invalid regular expression \"[\": "));
+    table.clauses.removeLast();
+    QVERIFY(table.matcher(&data, {}, Qt::CaseSensitive).invalidRegexWarning().isEmpty());
+}
+
+// A comparison text given with each value, as a second column gives it.
+void TestConditions::textPerValue()
+{
+    const ConditionMatcher greater(MatchGreaterThan, QString(), Qt::CaseInsensitive);
+    QVERIFY(greater.matchesText("10", QString(), "9", QString()));
+    QVERIFY(!greater.matchesText("9", QString(), "10", QString()));
+    QVERIFY(greater.matchesText("b", QString(), "A", QString()));
+    QVERIFY(greater.matchesText("10/5/2023", "M/d/yyyy", "9/1/2023", "M/d/yyyy"));
+    // Dates only when both sides have a format; as texts 10/5 comes first.
+    QVERIFY(!greater.matchesText("10/5/2023", "M/d/yyyy", "9/1/2023", QString()));
+
+    const ConditionMatcher regex(MatchRegex, QString(), Qt::CaseSensitive);
+    QVERIFY(regex.matchesText("abc", QString(), "^a", QString()));
+    QVERIFY(!regex.matchesText("abc", QString(), "^b", QString()));
+    QVERIFY(regex.invalidRegexWarning().isEmpty());
+    QVERIFY(!regex.matchesText("abc", QString(), "(", QString()));
+    QVERIFY(regex.matchesText("abc", QString(), "c$", QString()));
+    QVERIFY(!regex.invalidRegexWarning().isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestConditions)

@@ -264,7 +264,7 @@ void TestParameterText::read_data()
     QTest::newRow("filter one field") << 3 << QVariant() << "0" << filterSpecToVariant(FilterSpec());
     QTest::newRow("bool not a number") << 5 << QVariant(true) << "yes" << QVariant(true);
     QTest::newRow("bool any number") << 5 << QVariant(false) << "-3" << QVariant(true);
-    QTest::newRow("selection not an option") << 6 << QVariant("Keep first") << "keep%20first" << QVariant("Keep first");
+    QTest::newRow("selection kept when not an option") << 6 << QVariant("Keep first") << "keep%20first" << QVariant("keep first");
     QTest::newRow("int not a number") << 8 << QVariant(5) << "5x" << QVariant(5);
     QTest::newRow("char first of several") << 9 << QVariant() << "ab" << QVariant(QChar('a'));
     QTest::newRow("char empty") << 9 << QVariant(QChar('x')) << "" << QVariant(QChar());

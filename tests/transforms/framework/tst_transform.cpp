@@ -127,6 +127,17 @@ private:
     QString m_name;
 };
 
+// Reads a Selection option the way an execute does.
+class ChoiceTransform : public TransformOf<ChoiceTransform>
+{
+public:
+    ChoiceTransform() : TransformOf(TransformType::Case) {}
+    QString description() const override { return QString(); }
+    Dataset execute(const QList<Node *> &, bool *) override { return {}; }
+    using Transform::selectedIndex;
+    using Transform::selectedIndexOrNone;
+};
+
 QList<Node *> nodes(const std::vector<std::unique_ptr<TestNode>> &owned)
 {
     QList<Node *> list;
@@ -172,6 +183,8 @@ private slots:
     void messageBlocks();
     void keyReportsGoToTheirLists();
     void columnDateFormats();
+    void unknownChoices_data();
+    void unknownChoices();
 };
 
 void TestTransform::catalogueAnswers()
@@ -588,6 +601,43 @@ void TestTransform::columnDateFormats()
     const QMap<ColumnIndex, QString> expected{{ColumnIndex(0), "yyyy-M-d"}, {ColumnIndex(1), "d/M/yyyy"}};
     QCOMPARE(t.columnDateFormats(&data, columns), expected);
     QVERIFY(t.columnDateFormats(nullptr, columns).isEmpty());
+}
+
+void TestTransform::unknownChoices_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("indexOrNone");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("entry") << "Lower" << 2 << 2 << QString();
+    QTest::newRow("other case") << "lower" << 1 << -1 << "Option \"Case\": \"lower\" is not one of its choices; ";
+    QTest::newRow("empty") << "" << 1 << -1 << "Option \"Case\": \"\" is not one of its choices; ";
+}
+
+// A stored text that is no entry never indexes -1 silently: the default, or nothing
+// changed, with a warning that names the option and the text.
+void TestTransform::unknownChoices()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, index);
+    QFETCH(int, indexOrNone);
+    QFETCH(QString, warning);
+    Parameter option(ParameterKind::Selection, QStringLiteral("Case_Type"), QStringLiteral("Case"), QString(),
+                     QStringList{"Upper", "Title", "Lower"});
+    option.fromText(stored, 72);
+    ChoiceTransform t;
+    QCOMPARE(t.selectedIndex(&option, 1), index);
+    if (warning.isEmpty()) {
+        QVERIFY(!t.hasWarnings());
+    } else {
+        QCOMPARE(t.warnings(), QStringList{warning + "\"Title\" used instead"});
+    }
+    t.clearMessages();
+    QCOMPARE(t.selectedIndexOrNone(&option), indexOrNone);
+    if (!warning.isEmpty())
+        QCOMPARE(t.warnings(), QStringList{warning + "values left unchanged"});
+    // Saving again keeps what the document held.
+    QCOMPARE(option.toText(), stored);
 }
 
 QTEST_MAIN(TestTransform)
