@@ -1,33 +1,12 @@
 // What the golden cases of Dedupe cannot show: which options the pane shows, the
 // drill-down links, progress, and the run's Stop.
-#include "core/dataset.h"
 #include "graph/node.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/row/transformdedupe.h"
-#include "tests/transforms/framework/testnode.h"
+#include "tests/transforms/row/rowfixture.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
-namespace {
-
-// Column "a" holds the keys, "b" the 0-based row.
-TestNode *keyNode(const QStringList &keys)
-{
-    auto *node = new TestNode({"a", "b"});
-    for (int r = 0; r < keys.size(); ++r)
-        node->data().appendRow({keys.at(r), QString::number(r)}, false);
-    return node;
-}
-
-Dataset run(TransformDedupe &dedupe, Node *input, bool *failed)
-{
-    dedupe.clearMessages();
-    *failed = false;
-    return dedupe.execute({input}, failed);
-}
-
-} // namespace
 
 class TestTransformDedupe : public QObject
 {
@@ -63,30 +42,27 @@ void TestTransformDedupe::shownOptions()
     QFETCH(QString, mode);
     QFETCH(bool, closenessShown);
     QFETCH(bool, drilldownShown);
-    QScopedPointer<TestNode> input(keyNode({}));
-    TransformDedupe dedupe;
-    dedupe.createParameters({input.data()}, true);
-    QVERIFY(dedupe.hidesDisabledParameters());
-    dedupe.parameter("Match_Type")->setValue(matchType);
-    dedupe.parameter("Dedupe_Mode")->setValue(mode);
+    const auto input = keyNode({});
+    const auto dedupe = transformFor<TransformDedupe>(input.get());
+    QVERIFY(dedupe->hidesDisabledParameters());
+    dedupe->parameter("Match_Type")->setValue(matchType);
+    dedupe->parameter("Dedupe_Mode")->setValue(mode);
     const ParameterStates expected{{"Fuzziness", closenessShown}, {"Drilldown", drilldownShown}};
-    QCOMPARE(dedupe.parameterStates(), expected);
+    QCOMPARE(dedupe->parameterStates(), expected);
 }
 
 void TestTransformDedupe::drilldown()
 {
-    QScopedPointer<TestNode> input(keyNode({"x", "y", "x", "x"}));
+    const auto input = keyNode({"x", "y", "x", "x"});
     input->data().addDrilldownRow(RowIndex(0), ColumnIndex(-1), RowIndex(9));
-    TransformDedupe dedupe;
-    dedupe.createParameters({input.data()}, true);
-    dedupe.parameter("Drilldown")->setValue(true);
-    bool failed = false;
+    const auto dedupe = transformFor<TransformDedupe>(input.get());
+    dedupe->parameter("Drilldown")->setValue(true);
 
     // Without key columns the input passes through without its links.
-    QVERIFY(run(dedupe, input.data(), &failed).drilldownRows(RowIndex(0), ColumnIndex(-1)).isEmpty());
+    QVERIFY(runOn(*dedupe, input.get()).drilldownRows(RowIndex(0), ColumnIndex(-1)).isEmpty());
 
-    dedupe.parameter("Columns")->setValue(QVariantList{TestNode::ref(1).toVariant()});
-    const Dataset result = run(dedupe, input.data(), &failed);
+    dedupe->parameter("Columns")->setValue(QVariantList{TestNode::ref(1).toVariant()});
+    const Dataset result = runOn(*dedupe, input.get());
     QCOMPARE(result.rowCount(), 2);
     QCOMPARE(result.drilldownRows(RowIndex(0), ColumnIndex(1)),
              (QList<RowIndex>{RowIndex(0), RowIndex(2), RowIndex(3)}));
@@ -98,17 +74,12 @@ void TestTransformDedupe::progressOfTheSearch()
     QStringList keys;
     for (int r = 0; r < 2500; ++r)
         keys.append(QString::number(r % 7));
-    QScopedPointer<TestNode> input(keyNode(keys));
-    TransformDedupe dedupe;
-    dedupe.createParameters({input.data()}, true);
-    dedupe.parameter("Columns")->setValue(QVariantList{TestNode::ref(1).toVariant()});
-    QSignalSpy progress(&dedupe, &Transform::processed);
-    bool failed = false;
-    QCOMPARE(run(dedupe, input.data(), &failed).rowCount(), 7);
-    QList<double> fractions;
-    for (const QList<QVariant> &arguments : progress)
-        fractions.append(arguments.at(0).toDouble());
-    QCOMPARE(fractions, (QList<double>{0.0, 0.4, 0.8, 1.0}));
+    const auto input = keyNode(keys);
+    const auto dedupe = transformFor<TransformDedupe>(input.get());
+    dedupe->parameter("Columns")->setValue(QVariantList{TestNode::ref(1).toVariant()});
+    QSignalSpy progress(dedupe.get(), &Transform::processed);
+    QCOMPARE(runOn(*dedupe, input.get()).rowCount(), 7);
+    QCOMPARE(progressFractions(progress), (QList<double>{0.0, 0.4, 0.8, 1.0}));
 }
 
 // A Stop pressed while the node lets the event loop run ends a long search; what it
@@ -118,27 +89,26 @@ void TestTransformDedupe::stopOfTheRunEndsTheSearch()
     QStringList keys;
     for (int r = 0; r < 3000; ++r)
         keys.append(QStringLiteral("key %1").arg(r));
-    QScopedPointer<TestNode> input(keyNode(keys));
-    TransformDedupe dedupe;
-    dedupe.createParameters({input.data()}, true);
-    dedupe.parameter("Columns")->setValue(QVariantList{TestNode::ref(1).toVariant()});
-    dedupe.parameter("Match_Type")->setValue(QStringLiteral("Fuzzy"));
-    connect(&dedupe, &Transform::processed, this, [](double progress) {
+    const auto input = keyNode(keys);
+    const auto dedupe = transformFor<TransformDedupe>(input.get());
+    dedupe->parameter("Columns")->setValue(QVariantList{TestNode::ref(1).toVariant()});
+    dedupe->parameter("Match_Type")->setValue(QStringLiteral("Fuzzy"));
+    connect(dedupe.get(), &Transform::processed, this, [](double progress) {
         if (progress > 0.1)
             stopProcessingRequested = true;
     });
     bool failed = false;
-    const Dataset result = run(dedupe, input.data(), &failed);
+    const Dataset result = runOn(*dedupe, input.get(), &failed);
     QVERIFY(failed);
     QCOMPARE(result.rowCount(), 0);
-    QCOMPARE(dedupe.warnings(), QStringList{"Stopped by user"});
-    QVERIFY(dedupe.summary().isEmpty());
+    QCOMPARE(dedupe->warnings(), QStringList{"Stopped by user"});
+    QVERIFY(dedupe->summary().isEmpty());
 
     // The next run, with the Stop cleared, runs to the end.
     stopProcessingRequested = false;
-    dedupe.disconnect(this);
-    dedupe.parameter("Match_Type")->setValue(QStringLiteral("Exact"));
-    QCOMPARE(run(dedupe, input.data(), &failed).rowCount(), 3000);
+    dedupe->disconnect(this);
+    dedupe->parameter("Match_Type")->setValue(QStringLiteral("Exact"));
+    QCOMPARE(runOn(*dedupe, input.get(), &failed).rowCount(), 3000);
     QVERIFY(!failed);
 }
 
