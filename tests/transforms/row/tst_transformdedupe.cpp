@@ -7,7 +7,6 @@
 
 #include <QtTest>
 
-
 class TestTransformDedupe : public QObject
 {
     Q_OBJECT
