@@ -77,7 +77,6 @@ public:
     }
 
     bool normalises() const { return !m_caseSensitive || m_ignoreSpaces || m_ignorePunctuation; }
-    int size() const { return m_columns.size(); }
 
     QStringList values(int row) const
     {
