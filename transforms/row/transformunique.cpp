@@ -11,6 +11,7 @@
 #include "transforms/row/grouptable.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 
 #include <vector>
@@ -37,16 +38,38 @@ struct GroupRows
     int count;
 };
 
-// The cell of the largest (or smallest) number or, given a date format, of the
-// latest (or earliest) date; the first of equal values wins, and cells that are
-// neither count for nothing.
-QString extremeCell(const Dataset &input, GroupRows group, int column, const QString &dateFormat, bool largest)
+// The dates of a column in its format, each distinct text parsed once: parsing a
+// date costs microseconds, and a column holds far fewer distinct dates than cells.
+class ColumnDates
+{
+public:
+    explicit ColumnDates(const QString &format = QString()) : m_format(format) {}
+
+    bool holdsDates() const { return !m_format.isEmpty(); }
+
+    QDate date(const QString &text)
+    {
+        auto it = m_dates.constFind(text);
+        if (it == m_dates.constEnd())
+            it = m_dates.insert(text, parseDate(text, m_format));
+        return it.value();
+    }
+
+private:
+    QString m_format;
+    QHash<QString, QDate> m_dates;
+};
+
+// The cell of the largest (or smallest) number or, in a date column, of the latest
+// (or earliest) date; the first of equal values wins, and cells that are neither
+// count for nothing.
+QString extremeCell(const Dataset &input, GroupRows group, int column, ColumnDates &dates, bool largest)
 {
     int best = -1;
-    if (!dateFormat.isEmpty()) {
+    if (dates.holdsDates()) {
         QDate bestDate;
         for (int i = 0; i < group.count; ++i) {
-            const QDate date = parseDate(input.cell(RowIndex(group.rows[i]), ColumnIndex(column)), dateFormat);
+            const QDate date = dates.date(input.cell(RowIndex(group.rows[i]), ColumnIndex(column)));
             if (date.isValid() && (best < 0 || (largest ? date > bestDate : date < bestDate))) {
                 best = i;
                 bestDate = date;
@@ -67,7 +90,7 @@ QString extremeCell(const Dataset &input, GroupRows group, int column, const QSt
     return best < 0 ? QString() : input.cell(RowIndex(group.rows[best]), ColumnIndex(column));
 }
 
-QString aggregate(const Dataset &input, GroupRows group, int column, int aggregation, const QString &dateFormat,
+QString aggregate(const Dataset &input, GroupRows group, int column, int aggregation, ColumnDates &dates,
                   const QString &delimiter)
 {
     const auto cellAt = [&](int i) -> const QString & {
@@ -94,7 +117,7 @@ QString aggregate(const Dataset &input, GroupRows group, int column, int aggrega
     }
     case UniqueMaximum:
     case UniqueMinimum:
-        return extremeCell(input, group, column, dateFormat, aggregation == UniqueMaximum);
+        return extremeCell(input, group, column, dates, aggregation == UniqueMaximum);
     case UniqueConcat:
     case UniqueConcatUnique: {
         if (group.count == 1)
@@ -256,7 +279,7 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
         }
 
         // Minimum and Maximum compare dates in date columns, once typed.
-        std::vector<QString> dateFormats(static_cast<size_t>(columnCount));
+        std::vector<ColumnDates> dates(static_cast<size_t>(columnCount));
         const QStringList preferredFormats = settings() ? settings()->dateFormats() : QStringList();
         for (int c = 0; c < columnCount; ++c) {
             const int aggregation = aggregations[size_t(c)];
@@ -264,7 +287,7 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
                 continue;
             QString format;
             if (input->columnType(ColumnIndex(c), preferredFormats, &format, true) == 3)
-                dateFormats[size_t(c)] = format;
+                dates[size_t(c)] = ColumnDates(format);
         }
 
         for (int g = 0; g < groupCount; ++g) {
@@ -274,7 +297,7 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
             QStringList cells;
             cells.reserve(result.columnCount());
             for (int c = 0; c < columnCount; ++c)
-                cells.append(aggregate(*input, group, c, aggregations[size_t(c)], dateFormats[size_t(c)], delimiterText));
+                cells.append(aggregate(*input, group, c, aggregations[size_t(c)], dates[size_t(c)], delimiterText));
             if (addCount)
                 cells.append(QString::number(group.count));
             result.appendSharedRow(cells);
