@@ -208,7 +208,7 @@ private:
                 if (stopRequested())
                     return false;
             }
-            if (!mayBeClose(&m_groupSignatures[size_t(g) * width], signatures.constData(), width))
+            if (!mayBeClose(m_groupSignatures.data() + size_t(g) * width, signatures.constData(), width))
                 continue;
             const int similarity = rowSimilarityPercent(m_groupKeys[size_t(g)], key, m_closeness);
             if (similarity < m_closeness || similarity <= bestSimilarity)
