@@ -7,11 +7,14 @@
 #include "io/delimitedreader.h"
 #include "io/filetype.h"
 #include "io/fixedwidthreader.h"
+#include "io/jsoninput.h"
 #include "io/linesplitter.h"
 #include "io/readreport.h"
 #include "io/rowintake.h"
 #include "io/textreadoptions.h"
 #include "io/textsource.h"
+#include "io/vcardinput.h"
+#include "io/xmlinput.h"
 
 #include <QDate>
 #include <QFile>
@@ -26,9 +29,39 @@ bool usesEncodingOption(int fileType)
         || fileType == FileTypeVCard || fileType == FileTypePlainText;
 }
 
+bool isStructuredText(int fileType)
+{
+    return fileType == FileTypeJson || fileType == FileTypeXml || fileType == FileTypeVCard;
+}
+
+// JSON, XML and vCard are parsed from the whole text at once.
+void parseStructuredText(TextSource &source, int fileType, const TextReadOptions &options, Dataset &dataset,
+                         ReadReport &report)
+{
+    try {
+        const QString text = source.readAll();
+        bool ok = false;
+        if (fileType == FileTypeJson)
+            ok = parseJson(text, options, dataset, report);
+        else if (fileType == FileTypeXml)
+            ok = parseXml(text, options, dataset, report);
+        else
+            ok = parseVcard(text, options, dataset, report);
+        if (!ok)
+            report.failed = true;
+    } catch (const std::bad_alloc &) {
+        dataset.clear();
+        report.failTooBig();
+    }
+}
+
 void readSource(TextSource &source, int fileType, const TextReadOptions &options, Dataset &dataset,
                 ReadReport &report)
 {
+    if (isStructuredText(fileType)) {
+        parseStructuredText(source, fileType, options, dataset, report);
+        return;
+    }
     switch (fileType) {
     case FileTypeFixedWidth:
         readFixedWidthText(source, options, dataset, report);
@@ -50,8 +83,7 @@ QString unsupportedInputMessage(int fileType)
 
 bool isTextInputSupported(int fileType)
 {
-    return fileType != FileTypeJson && fileType != FileTypeXml && fileType != FileTypeVCard
-        && !isExcelFileType(fileType);
+    return !isExcelFileType(fileType);
 }
 
 void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset, ReadReport &report)

@@ -2,9 +2,9 @@
 
 #include "core/dataset.h"
 #include "core/datasettext.h"
+#include "io/blockwriter.h"
 #include "transforms/framework/options.h"
 
-#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 
@@ -13,50 +13,6 @@
 namespace {
 const QLatin1Char Pipe('|');
 const QLatin1Char Space(' ');
-
-// Lines are gathered into blocks of this many UTF-16 units before they reach the
-// stream, so that the codec encodes, and the device writes, large pieces at once.
-constexpr int BlockSize = 1 << 16;
-
-class BlockWriter
-{
-public:
-    explicit BlockWriter(QTextStream &stream) : m_stream(stream) { m_block.reserve(BlockSize + 4096); }
-    ~BlockWriter() { flush(); }
-    BlockWriter(const BlockWriter &) = delete;
-    BlockWriter &operator=(const BlockWriter &) = delete;
-
-    template<typename Text>
-    BlockWriter &operator<<(const Text &text)
-    {
-        m_block += text;
-        if (m_block.size() >= BlockSize)
-            flush();
-        return *this;
-    }
-
-    // For writers that append to the block themselves; call written() afterwards.
-    QString &block() { return m_block; }
-    void written()
-    {
-        if (m_block.size() >= BlockSize)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_block.isEmpty())
-            return;
-        // A reference is copied into the stream's buffer, so the block is never
-        // shared and keeps its capacity for the next lines.
-        m_stream << QStringRef(&m_block);
-        m_block.resize(0);
-    }
-
-private:
-    QTextStream &m_stream;
-    QString m_block;
-};
 
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
@@ -118,19 +74,6 @@ void appendDelimitedRow(QString &text, const QStringList &values, QChar delimite
     const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
     out = std::copy_n(endChars, end.size(), out);
     text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
-}
-
-void startStream(QTextStream &stream, bool bom, const QString &codec)
-{
-    if (QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1()))
-        stream.setCodec(textCodec);
-    stream.setGenerateByteOrderMark(bom);
-}
-
-void reportRow(const WriteProgress &progress, int row, int rowCount)
-{
-    if (progress && row % 1000 == 0)
-        progress(row, rowCount);
 }
 
 void appendSpaces(QString &text, int count)
@@ -206,7 +149,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
                     const WriteProgress &progress)
 {
-    startStream(stream, bom, codec);
+    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const QChar separator = delimiterChar(delimiter, customDelimiter);
     int replaced = 0;
@@ -219,7 +162,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         }
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             appendDelimitedRow(out.block(), dataset.row(RowIndex(r)), separator, quoting, end, &replaced);
             out.written();
         }
@@ -240,7 +183,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
                     bool writeHeader, const WriteProgress &progress)
 {
-    startStream(stream, bom, codec);
+    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     {
         BlockWriter out(stream);
@@ -248,7 +191,7 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             for (const QString &cell : dataset.row(RowIndex(r)))
                 out << cell;
             out << end;
@@ -260,7 +203,7 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
                    const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress)
 {
-    startStream(stream, bom, codec);
+    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
@@ -292,7 +235,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
             out << separator << Pipe << end;
         }
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             out << markdownLine(dataset.row(RowIndex(r)), widths, end);
         }
     }
@@ -303,7 +246,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
                bool escapeHtml, const WriteProgress &progress)
 {
-    startStream(stream, bom, codec);
+    startTableStream(stream, bom, codec);
     const auto text = [escapeHtml](const QString &value) { return escapeHtml ? value.toHtmlEscaped() : value; };
     const QString end = lineEndingText(lineEnding);
     const QString step(qMax(0, indent), Space);
@@ -335,7 +278,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         }
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             out << row << QLatin1String("<tr>") << end;
             for (const QString &value : dataset.row(RowIndex(r)))
                 out << cell << QLatin1String("<td>") << text(value) << QLatin1String("</td>") << end;

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QtGlobal>
-
-#include <functional>
+#include "io/writeprogress.h"
 
 class Dataset;
 class QChar;
@@ -15,9 +13,6 @@ class QTextStream;
 // stream, writes every line with the ending lineEndingText(lineEnding) gives, and
 // flushes. They never open, close or check the device: the caller checks
 // stream.status() and the device afterwards.
-
-// Called before every 1000th data row with the row's index and the row count.
-using WriteProgress = std::function<void(qint64 row, qint64 rowCount)>;
 
 // The names Markdown, YAML and vCard give the columns: the column names, or
 // "value1", "value2", ... for a table without a header.

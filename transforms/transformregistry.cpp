@@ -1,5 +1,6 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
@@ -13,7 +14,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:

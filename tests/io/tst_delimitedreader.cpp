@@ -235,10 +235,7 @@ void TestDelimitedReader::fileErrors()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("[1, 2]");
     file.close();
-    const QList<QPair<int, QString>> unsupported{{FileTypeJson, "JSON input is not supported yet."},
-                                                 {FileTypeXml, "XML input is not supported yet."},
-                                                 {FileTypeVCard, "vCard input is not supported yet."},
-                                                 {FileTypeExcelXlsx, "Excel XLSX input is not supported yet."}};
+    const QList<QPair<int, QString>> unsupported{{FileTypeExcelXlsx, "Excel XLSX input is not supported yet."}};
     for (const auto &type : unsupported) {
         Dataset dataset;
         ReadReport report(json);

@@ -69,6 +69,7 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("compare") << TransformType::Compare << "Column2" << 0 << "0 true, 0 false";
     QTest::newRow("dedupe") << TransformType::Dedupe << "Drilldown" << 0 << QString();
     QTest::newRow("unique") << TransformType::Unique << "Count" << 0 << QString();
+    QTest::newRow("calculate") << TransformType::Calculate << "Type2" << 0 << "0 calculations succeeded, 0 failed";
 }
 
 void TestTransformEdges::earlyReturns()
@@ -112,6 +113,15 @@ void TestTransformEdges::removedColumns()
     ifTransform->parameter("If")->setValue(ifTableToVariant(table));
     const Dataset result = run(*ifTransform, {input.get()});
     QCOMPARE(result.columnValues(ColumnIndex(2)), (QStringList{"else", "else", "else"}));
+
+    // Nor is anything calculated from one: the new column stays empty and unnamed.
+    const auto calculate = made(TransformType::Calculate, input.get());
+    calculate->parameter("Column1")->setValue(TestNode::ref(2).toVariant());
+    calculate->parameter("Column2")->setValue(gone.toVariant());
+    const Dataset calculated = run(*calculate, {input.get()});
+    QCOMPARE(calculated.header(), (QStringList{"a", "b", ""}));
+    QCOMPARE(calculated.columnValues(ColumnIndex(2)), (QStringList{"", "", ""}));
+    QCOMPARE(calculate->summary(), QStringLiteral("0 calculations succeeded, 3 failed"));
 }
 
 void TestTransformEdges::progress_data()
@@ -120,6 +130,7 @@ void TestTransformEdges::progress_data()
     QTest::newRow("filter") << TransformType::Filter;
     QTest::newRow("if") << TransformType::If;
     QTest::newRow("compare") << TransformType::Compare;
+    QTest::newRow("calculate") << TransformType::Calculate;
 }
 
 // Before every thousandth row, row 0 included.
