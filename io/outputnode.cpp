@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/texthelpers.h"
 #include "graph/scenecolors.h"
+#include "io/blockwriter.h"
 #include "io/filetype.h"
 #include "io/structuredoutput.h"
 #include "io/textfileoutput.h"
@@ -563,6 +564,7 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         onProcessed(double(row) / double(rowCount));
     };
     QString delimitedWarning;
+    EncodingIssues issues;
     StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
     const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
         if (isStructuredFileType(type)) {
@@ -572,17 +574,17 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         switch (type) {
         case FileTypeHtml:
             writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, htmlEscape(),
-                      progress);
+                      progress, &issues);
             break;
         case FileTypeMarkdown:
-            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress);
+            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress, &issues);
             break;
         case FileTypePlainText:
-            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress);
+            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress, &issues);
             break;
         default:
             writeDelimited(stream, dataset, bom, codec, delimiter(), customDelimiter(), m_options.quoting,
-                           lineEnding, header, &delimitedWarning, progress);
+                           lineEnding, header, &delimitedWarning, progress, &issues);
             break;
         }
     });
@@ -593,6 +595,7 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     if (result.ok) {
         m_warnings += structured.warnings;
         m_infos += structured.infos;
+        m_warnings += encodingWarnings(codec, issues);
     }
     return result.ok;
 }

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/datasettext.h"
+#include "core/numbertext.h"
 #include "io/blockwriter.h"
 #include "transforms/framework/options.h"
 
@@ -147,14 +148,13 @@ QStringList outputColumnNames(const Dataset &dataset)
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
-                    const WriteProgress &progress)
+                    const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const QChar separator = delimiterChar(delimiter, customDelimiter);
     int replaced = 0;
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         // A table without columns has no names to write.
         if (writeHeader && dataset.hasColumns()) {
             appendDelimitedRow(out.block(), dataset.columnNames(), separator, quoting, end, &replaced);
@@ -181,12 +181,11 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
-                    bool writeHeader, const WriteProgress &progress)
+                    bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (writeHeader && dataset.hasColumns())
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
@@ -201,9 +200,8 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
-                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress)
+                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
@@ -222,7 +220,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     }
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end << end;
         if (writeHeader && columnCount > 0) {
@@ -244,9 +242,8 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
 
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               bool escapeHtml, const WriteProgress &progress)
+               bool escapeHtml, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const auto text = [escapeHtml](const QString &value) { return escapeHtml ? value.toHtmlEscaped() : value; };
     const QString end = lineEndingText(lineEnding);
     const QString step(qMax(0, indent), Space);
@@ -258,7 +255,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         "border-color:gray;font-family:Verdana,sans-serif;}th{background-color:#E0E0E0;}td,th{padding:5px;}");
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end;
         out << QLatin1String("<!DOCTYPE html>") << end << QLatin1String("<html>") << end;
@@ -290,4 +287,23 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         out << QLatin1String("</html>") << end;
     }
     stream.flush();
+}
+
+QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issues)
+{
+    QStringList warnings;
+    if (issues.unknownEncoding) {
+        warnings.append(QStringLiteral("Encoding '%1' is not known: the file was written as '%2'. Set the "
+                                       "'Encoding' option to one from its list.")
+                            .arg(encoding, issues.usedEncoding));
+    }
+    if (issues.unencodable > 0) {
+        const QString character = QString::fromUcs4(&issues.firstUnencodable, 1);
+        warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
+                                       "first being '%3' (U+%4). Choose an encoding that holds them, UTF-8 for "
+                                       "instance, in the 'Encoding' option.")
+                            .arg(intToString(issues.unencodable, true), issues.usedEncoding, character,
+                                 QString::number(issues.firstUnencodable, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
+    return warnings;
 }

@@ -2,8 +2,22 @@
 
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformunique.h"
@@ -26,11 +40,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
-        return nullptr;
+        return new TransformConcat;
     case TransformType::ConcatRows:
         return nullptr;
     case TransformType::Copy:
-        return nullptr;
+        return new TransformCopy;
     case TransformType::Correlate:
         return nullptr;
     case TransformType::Count:
@@ -46,7 +60,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
-        return nullptr;
+        return new TransformFillDown;
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
@@ -62,19 +76,19 @@ Transform *createTransform(TransformType type)
     case TransformType::Insert:
         return nullptr;
     case TransformType::Intersect:
-        return nullptr;
+        return new TransformIntersect;
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
         return nullptr;
     case TransformType::Join:
-        return nullptr;
+        return new TransformJoin;
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
         return nullptr;
     case TransformType::NewCol:
-        return nullptr;
+        return new TransformNewCol;
     case TransformType::NewRows:
         return nullptr;
     case TransformType::Ngram:
@@ -84,7 +98,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NumberFormat:
         return nullptr;
     case TransformType::Offset:
-        return nullptr;
+        return new TransformOffset;
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
@@ -94,11 +108,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
-        return nullptr;
+        return new TransformRemoveCols;
     case TransformType::RenameCols:
-        return nullptr;
+        return new TransformRenameCols;
     case TransformType::Reorder:
-        return nullptr;
+        return new TransformReorder;
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
@@ -112,7 +126,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Slice:
         return nullptr;
     case TransformType::Slide:
-        return nullptr;
+        return new TransformSlide;
     case TransformType::Sort:
         return nullptr;
     case TransformType::Split:
@@ -130,7 +144,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Substitute:
         return nullptr;
     case TransformType::Subtract:
-        return nullptr;
+        return new TransformSubtract;
     case TransformType::Summary:
         return nullptr;
     case TransformType::Total:
@@ -138,13 +152,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
-        return nullptr;
+        return new TransformUnfill;
     case TransformType::Unique:
         return new TransformUnique;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }

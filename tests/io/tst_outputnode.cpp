@@ -53,6 +53,7 @@ private slots:
     void typesNotSupportedYet_data();
     void typesNotSupportedYet();
     void unquotedValuesWarning();
+    void encodingWarnings();
     void structuredOutputs_data();
     void structuredOutputs();
     void jsonTypeMessages();
@@ -549,6 +550,20 @@ void TestOutputNode::typesNotSupportedYet()
     QCOMPARE(d.output->status(), int(Node::Error));
     QCOMPARE(d.output->warningsText(true), message);
     QCOMPARE(fileBytes(d.path("out.data")), QByteArray("keep"));
+}
+
+void TestOutputNode::encodingWarnings()
+{
+    OutputDiagram d;
+    d.output->setEncoding(QStringLiteral("ISO-8859-1"));
+    d.setTable(tableOf({{QStringLiteral("5 \u20ac")}, {QStringLiteral("\u20ac\u20ac")}}, {"price"}));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("3 character(s) cannot be written in encoding 'ISO-8859-1' and were replaced, the first "
+                            "being '\u20ac' (U+20AC). Choose an encoding that holds them, UTF-8 for instance, in the "
+                            "'Encoding' option."));
+    QCOMPARE(fileBytes(d.path("out.csv")), QByteArray("price\r\n5 ?\r\n??\r\n"));
 }
 
 void TestOutputNode::unquotedValuesWarning()

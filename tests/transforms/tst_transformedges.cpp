@@ -70,6 +70,7 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("dedupe") << TransformType::Dedupe << "Drilldown" << 0 << QString();
     QTest::newRow("unique") << TransformType::Unique << "Count" << 0 << QString();
     QTest::newRow("calculate") << TransformType::Calculate << "Type2" << 0 << "0 calculations succeeded, 0 failed";
+    QTest::newRow("verify") << TransformType::Verify << "No_Error" << 2 << QString();
 }
 
 void TestTransformEdges::earlyReturns()
