@@ -1,10 +1,10 @@
 #include "transforms/row/transformdedupe.h"
 
 #include "core/dataset.h"
-#include "core/numbertext.h"
 #include "graph/node.h"
 #include "transforms/framework/options.h"
 #include "transforms/framework/parameter.h"
+#include "transforms/framework/summarytext.h"
 #include "transforms/row/duplicatefinder.h"
 
 namespace {
@@ -151,13 +151,8 @@ Dataset TransformDedupe::execute(const QList<Node *> &inputs, bool *failed)
     if (mode == DuplicatesAddInformation) {
         setSummary(QStringLiteral("Duplicate information added"));
     } else {
-        const int removed = input->rowCount() - result.rowCount();
-        if (removed == 0)
-            setSummary(QStringLiteral("No changes"));
-        else
-            setSummary(QStringLiteral("%1 %2 removed")
-                           .arg(intToString(removed, true),
-                                removed == 1 ? QStringLiteral("row") : QStringLiteral("rows")));
+        setSummary(countSummary(input->rowCount() - result.rowCount(), QStringLiteral("row"), QStringLiteral("rows"),
+                                QStringLiteral("removed")));
     }
     return result;
 }

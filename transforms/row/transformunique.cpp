@@ -8,6 +8,7 @@
 #include "transforms/framework/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
+#include "transforms/framework/summarytext.h"
 #include "transforms/row/grouptable.h"
 
 #include <QDate>
@@ -304,11 +305,8 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
         }
     }
 
-    const int removed = rowCount - result.rowCount();
-    if (removed == 0)
-        setSummary(QStringLiteral("No changes"));
-    else
-        setSummary(QStringLiteral("%1 row(s) removed").arg(intToString(removed, true)));
+    const QString rows = QStringLiteral("row(s)");
+    setSummary(countSummary(rowCount - result.rowCount(), rows, rows, QStringLiteral("removed")));
     return result;
 }
 
