@@ -3,6 +3,7 @@
 // CSV through the input's text road, each in a process of its own. Prints wall
 // time, the cost per cell of each and their ratio, and peak memory beside the
 // memory the table holds.
+#include "bench/processstatus.h"
 #include "core/dataset.h"
 #include "io/excel/excelreading.h"
 #include "io/filetype.h"
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
 
 namespace {
 constexpr int Rows = 100000;
@@ -152,27 +152,7 @@ void writeWorkbook(const QString &path, const Table &t)
     zip.close();
 }
 
-qint64 statusKiB(const char *key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return 0;
-}
 
-// User and system CPU time of this process so far, in ms: what the read costs
-// when other work shares the machine.
-double cpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 int read(const QString &kind, const QString &path)
 {

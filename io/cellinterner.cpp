@@ -11,6 +11,8 @@ constexpr int InitialSlots = 8;
 constexpr qint64 JudgeEvery = 1 << 16;
 // Pooling goes on while at least one value in ten repeats.
 constexpr double MaxDistinctShare = 0.9;
+// Texts a pool takes at the most; its table then stays within a few tens of MB.
+constexpr int MaxPooled = 1 << 20;
 
 // qHash spreads similar texts (1, 2, 3 ...) poorly over its low bits, which the
 // table indexes by; a final mix spreads them.
@@ -53,17 +55,17 @@ QString CellInterner::intern(int column, const QString &text)
 QString CellInterner::find(Pool &pool, uint hash, const QChar *data, int size, const QString *made)
 {
     if (pool.off)
-        return made ? *made : QString(data, size);
+        return copy(data, size, made);
     if (++pool.seen % JudgeEvery == 0 && pool.count > MaxDistinctShare * pool.seen) {
         pool.off = true;
         pool.entries = QVector<Slot>();
         pool.single = QString();
         pool.count = 0;
-        return made ? *made : QString(data, size);
+        return copy(data, size, made);
     }
     if (pool.entries.isEmpty()) {
         if (pool.single.isNull()) {
-            pool.single = made ? *made : QString(data, size);
+            pool.single = copy(data, size, made);
             pool.singleHash = hash;
             pool.count = 1;
             return pool.single;
@@ -81,14 +83,17 @@ QString CellInterner::find(Pool &pool, uint hash, const QChar *data, int size, c
     for (int i = int(hash) & mask;; i = (i + 1) & mask) {
         Slot &slot = entries[i];
         if (slot.text.isNull()) {
+            if (pool.count >= MaxPooled)
+                return copy(data, size, made);
             slot.hash = hash;
-            slot.text = made ? *made : QString(data, size);
+            slot.size = size;
+            slot.text = copy(data, size, made);
             QString text = slot.text;
             if (++pool.count * 2 > pool.entries.size())
                 grow(pool);
             return text;
         }
-        if (slot.hash == hash && slot.text.size() == size
+        if (slot.hash == hash && slot.size == size
             && std::memcmp(slot.text.constData(), data, size_t(size) * sizeof(QChar)) == 0)
             return slot.text;
     }
@@ -102,6 +107,7 @@ void CellInterner::insert(QVector<Slot> &entries, uint hash, QString text)
     while (!slots[i].text.isNull())
         i = (i + 1) & mask;
     slots[i].hash = hash;
+    slots[i].size = text.size();
     slots[i].text = std::move(text);
 }
 
@@ -118,7 +124,6 @@ void CellInterner::grow(Pool &pool)
         int i = int(slot.hash) & mask;
         while (!entries[i].text.isNull())
             i = (i + 1) & mask;
-        entries[i].hash = slot.hash;
-        entries[i].text = std::move(slot.text);
+        entries[i] = std::move(slot);
     }
 }

@@ -13,7 +13,8 @@
 // A column whose values hardly repeat (an id, an amount) gains nothing from a
 // pool but pays for it in time and memory, so a column found nearly all distinct
 // after a first stretch of values is no longer pooled: its cells are plain copies.
-// A pool's memory grows with what it holds.
+// A pool's memory grows with what it holds, up to a bound: a pool that is full
+// still shares the texts it holds and copies the others.
 class CellInterner
 {
 public:
@@ -24,9 +25,12 @@ public:
     QString intern(int column, const QString &text);
 
 private:
+    // The hash and the length sit beside the string, so that a look-up reads a
+    // pooled string's own memory only when it is very likely the one sought.
     struct Slot
     {
         uint hash = 0;
+        int size = 0;
         QString text; // null marks a free slot
     };
     // A pool costs little more than its own few bytes until it holds two texts, so
@@ -44,6 +48,7 @@ private:
     QString find(Pool &pool, uint hash, const QChar *data, int size, const QString *made);
     static void grow(Pool &pool);
     static void insert(QVector<Slot> &entries, uint hash, QString text);
+    static QString copy(const QChar *data, int size, const QString *made) { return made ? *made : QString(data, size); }
     // Pools for the columns up to this one.
     void addPools(int column);
 

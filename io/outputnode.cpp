@@ -5,6 +5,7 @@
 #include "core/texthelpers.h"
 #include "graph/scenecolors.h"
 #include "io/blockwriter.h"
+#include "io/excel/excelreading.h"
 #include "io/filetype.h"
 #include "io/structuredoutput.h"
 #include "io/textfileoutput.h"
@@ -33,18 +34,6 @@ QString yesNo(bool value)
 InfoRow optionRow(const QString &label, const QString &value)
 {
     return makeInfoRow(label, value, false, true);
-}
-
-// Formats and modes whose writers do not exist yet fail plainly, before any file
-// is touched.
-void addNotSupported(QStringList &warnings, const QString &what)
-{
-    warnings.append(QStringLiteral("Writing %1 is not supported yet").arg(what));
-}
-
-QString fileTypesText(int fileType)
-{
-    return QStringLiteral("%1 files").arg(fileTypeName(fileType));
 }
 }
 
@@ -400,11 +389,10 @@ bool OutputNode::shouldWriteHeader(const QString &path, const QString &sheet) co
     if (!m_options.writeHeader || sheet.isEmpty())
         return false;
     // Appending to a sheet of a workbook: the header goes into a sheet that is
-    // empty or cannot be read. Sheets are read with the spreadsheet support, which
-    // is not here yet, so every sheet counts as unreadable.
+    // empty or cannot be read.
     const int type = settings() ? settings()->inputFileTypeForPath(nullptr, path, FileTypeNone, false)
                                 : FileTypeNone;
-    return isExcelFileType(type);
+    return isExcelFileType(type) && isExcelSheetEmpty(type, path, sheet);
 }
 
 QMap<int, int> OutputNode::resolveExcelColumnFormats(QMap<int, QString> &dateFormats) const
@@ -505,10 +493,8 @@ bool OutputNode::writeOutputs()
                                       "option to change.\n")
                            .arg(lineEndingName(LineEndingAutomatic, true)));
     }
-    if (m_options.outputType == OutputMultipleFiles) {
-        addNotSupported(m_warnings, QStringLiteral("multiple files"));
-        return false;
-    }
+    if (m_options.outputType == OutputMultipleFiles)
+        return writeMultipleFiles();
     QMap<int, int> excelFormats;
     QMap<int, QString> dateFormats;
     QMap<int, int> jsonTypes;
@@ -520,7 +506,8 @@ bool OutputNode::writeOutputs()
 }
 
 bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                                 const QMap<int, int> &, const QMap<int, QString> &, const QMap<int, int> &jsonTypes)
+                                 const QMap<int, int> &excelFormats, const QMap<int, QString> &dateFormats,
+                                 const QMap<int, int> &jsonTypes)
 {
     QString expandedPath = path;
     QString expandedSheet = sheet;
@@ -534,7 +521,7 @@ bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, cons
     }
     bool ok = false;
     if (isExcel())
-        addNotSupported(m_warnings, fileTypesText(fileType()));
+        ok = writeExcelOutput(expandedPath, expandedSheet, dataset, excelFormats, dateFormats);
     else
         ok = writeTextOutput(expandedPath, dataset, jsonTypes);
     if (ok) {

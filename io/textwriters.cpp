@@ -11,9 +11,50 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 const QLatin1Char Pipe('|');
 const QLatin1Char Space(' ');
+
+// Whether the characters hold a quote, the delimiter, LF or CR: most values do
+// not, and are then copied as they are. Eight characters at a time where the
+// processor allows.
+bool needsCare(const ushort *in, int size, ushort d)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i delimiter = _mm_set1_epi16(short(d));
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    const __m128i carriageReturn = _mm_set1_epi16('\r');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, delimiter)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(chars, lineFeed),
+                                                        _mm_cmpeq_epi16(chars, carriageReturn)));
+        if (_mm_movemask_epi8(found) != 0)
+            return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        const ushort c = in[i];
+        if (c == '"' || c == d || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
+
+void classify(const ushort *in, int size, ushort d, bool &hasQuote, bool &hasSpecial)
+{
+    for (int i = 0; i < size; ++i) {
+        const ushort c = in[i];
+        hasQuote |= c == '"';
+        hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
+    }
+}
 
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
@@ -39,11 +80,8 @@ void appendDelimitedRow(QString &text, const QStringList &values, QChar delimite
         const int size = value.size();
         bool hasQuote = false;
         bool hasSpecial = false; // delimiter, LF or CR
-        for (int i = 0; i < size; ++i) {
-            const ushort c = in[i];
-            hasQuote |= c == '"';
-            hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
-        }
+        if (needsCare(in, size, d))
+            classify(in, size, d, hasQuote, hasSpecial);
         if (quoting == OutputQuotingNever) {
             if (!hasSpecial) {
                 out = std::copy_n(in, size, out);

@@ -18,8 +18,12 @@
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
+#include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformnewrows.h"
+#include "transforms/row/transformsample.h"
+#include "transforms/row/transformslice.h"
 #include "transforms/row/transformunique.h"
 
 Transform *createTransform(TransformType type)
@@ -42,7 +46,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Concat:
         return new TransformConcat;
     case TransformType::ConcatRows:
-        return nullptr;
+        return new TransformConcatRows;
     case TransformType::Copy:
         return new TransformCopy;
     case TransformType::Correlate:
@@ -90,7 +94,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NewCol:
         return new TransformNewCol;
     case TransformType::NewRows:
-        return nullptr;
+        return new TransformNewRows;
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
@@ -118,13 +122,13 @@ Transform *createTransform(TransformType type)
     case TransformType::RowNum:
         return nullptr;
     case TransformType::Sample:
-        return nullptr;
+        return new TransformSample;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
         return nullptr;
     case TransformType::Slice:
-        return nullptr;
+        return new TransformSlice;
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
@@ -173,13 +177,4 @@ QList<Transform *> createTransformPrototypes()
             prototypes.append(transform);
     }
     return prototypes;
-}
-
-Transform *prototypeByTypeName(const QList<Transform *> &prototypes, const QString &typeName)
-{
-    for (Transform *prototype : prototypes) {
-        if (prototype->typeName() == typeName)
-            return prototype;
-    }
-    return nullptr;
 }

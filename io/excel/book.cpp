@@ -37,11 +37,16 @@ bool Book::load(const QString &path)
     const QByteArray signature = file.read(8);
     file.close();
     // The content decides, not the extension: workbooks are often renamed.
-    if (signature.startsWith("PK\x03\x04"))
-        m_loader = std::make_unique<XlsxReader>(path);
-    else if (signature == QByteArray::fromHex("d0cf11e0a1b11ae1"))
-        m_loader = std::make_unique<XlsReader>(path);
-    else {
+    if (signature.startsWith("PK\x03\x04")) {
+        auto reader = std::make_unique<XlsxReader>(path);
+        reader->setKeepBlankCells(m_keepBlankCells);
+        m_loader = std::move(reader);
+    }
+    else if (signature == QByteArray::fromHex("d0cf11e0a1b11ae1")) {
+        auto reader = std::make_unique<XlsReader>(path);
+        reader->setKeepBlankCells(m_keepBlankCells);
+        m_loader = std::move(reader);
+    } else {
         m_error = QStringLiteral("The file is not an Excel workbook.");
         return false;
     }

@@ -34,6 +34,9 @@ public:
     // Reads the workbook's structure; either kind of file is read, whatever kind
     // the book was made as.
     bool load(const QString &path);
+    // Cells that hold only a format are kept when the sheets are read (for styling
+    // and editing); by default they are left out, as they hold no value.
+    void setKeepBlankCells(bool keep) { m_keepBlankCells = keep; }
     QString errorMessage() const { return m_error; }
 
     int sheetCount() const { return int(m_sheets.size()); }
@@ -76,6 +79,7 @@ private:
     BookKind m_kind;
     QString m_error;
     bool m_date1904 = false;
+    bool m_keepBlankCells = false;
     std::vector<SheetEntry> m_sheets;
     std::vector<std::unique_ptr<Format>> m_formats;
     std::vector<std::unique_ptr<Font>> m_fonts;

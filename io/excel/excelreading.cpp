@@ -279,6 +279,18 @@ QStringList chooseExcelSheets(QWidget *parent, int fileType, const QString &path
     return result;
 }
 
+bool isExcelSheetEmpty(int fileType, const QString &path, const QString &sheet)
+{
+    Dataset probe;
+    int emptyRows = 0;
+    int hiddenColumns = 0;
+    int hiddenRows = 0;
+    QString error;
+    return !readExcelSheet(fileType, path, sheet, false, false, false, 0, false, false, &probe, &emptyRows,
+                           &hiddenColumns, &hiddenRows, &error, nullptr)
+        || !probe.hasColumns();
+}
+
 QMap<int, int> excelDatePrecisions(excel::Book *book, excel::Sheet *sheet, int firstRow)
 {
     Q_UNUSED(book)

@@ -64,6 +64,10 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheet, boo
                     Dataset *data, int *emptyRowsRemoved, int *hiddenColumnsRemoved, int *hiddenRowsRemoved,
                     QString *error, Node *progressNode);
 
+// True when the sheet holds no data or cannot be read: a header goes into it when
+// rows are appended.
+bool isExcelSheetEmpty(int fileType, const QString &path, const QString &sheet);
+
 // The date precision of each used column (sheet column index), sampled from at most
 // 1000 rows from firstRow and 20 dates a column.
 QMap<int, int> excelDatePrecisions(excel::Book *book, excel::Sheet *sheet, int firstRow);

@@ -5,7 +5,7 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 #include <gsf/gsf-utils.h>
 
@@ -115,20 +115,16 @@ bool OleFile::readStream(const QString &path, const QStringList &names, qint64 m
     return true;
 }
 
-bool OleFile::writeStreams(const QString &path, const QList<QPair<QString, QByteArray>> &streams, QString *error)
+bool OleFile::buildCompoundFile(const QList<QPair<QString, QByteArray>> &streams, QByteArray *file,
+                                QString *error)
 {
     initGsf();
-    GError *gerror = nullptr;
-    GObjectPtr<GsfOutput> output;
-    output.p = gsf_output_stdio_new(QFile::encodeName(path).constData(), &gerror);
-    if (!output.p) {
-        *error = takeError(gerror, QStringLiteral("The file cannot be created."));
-        return false;
-    }
+    GObjectPtr<GsfOutput> memory;
+    memory.p = gsf_output_memory_new();
     bool ok = true;
     {
         GObjectPtr<GsfOutfile> ole;
-        ole.p = gsf_outfile_msole_new(output.p);
+        ole.p = gsf_outfile_msole_new(memory.p);
         if (!ole.p) {
             *error = QStringLiteral("The compound file cannot be made.");
             return false;
@@ -145,10 +141,27 @@ bool OleFile::writeStreams(const QString &path, const QList<QPair<QString, QByte
         }
         ok = gsf_output_close(GSF_OUTPUT(ole.p)) && ok;
     }
-    ok = (gsf_output_is_closed(output.p) || gsf_output_close(output.p)) && ok;
-    if (!ok)
-        *error = QStringLiteral("The compound file cannot be written.");
-    return ok;
+    if (!ok) {
+        *error = QStringLiteral("The compound file cannot be made.");
+        return false;
+    }
+    const gsf_off_t size = gsf_output_size(memory.p);
+    const guint8 *bytes = gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory.p));
+    *file = QByteArray(reinterpret_cast<const char *>(bytes), int(size));
+    return true;
+}
+
+bool OleFile::writeStreams(const QString &path, const QList<QPair<QString, QByteArray>> &streams, QString *error)
+{
+    QByteArray bytes;
+    if (!buildCompoundFile(streams, &bytes, error))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 }

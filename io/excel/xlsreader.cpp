@@ -29,12 +29,14 @@ enum Record : quint16 {
     RecordColInfo = 0x007D,
     RecordBoundSheet = 0x0085,
     RecordMulRk = 0x00BD,
+    RecordMulBlank = 0x00BE,
     RecordRString = 0x00D6,
     RecordXf = 0x00E0,
     RecordMergedCells = 0x00E5,
     RecordSst = 0x00FC,
     RecordLabelSst = 0x00FD,
     RecordHyperlink = 0x01B8,
+    RecordBlank = 0x0201,
     RecordNumber = 0x0203,
     RecordLabel = 0x0204,
     RecordBoolErr = 0x0205,
@@ -436,6 +438,23 @@ bool XlsReader::loadBiff8Sheet(Book &book, int index, Sheet &sheet)
             }
             break;
         }
+        case RecordBlank:
+            if (m_keepBlankCells) {
+                Cell cell = cellAt(record, formatCount, 4);
+                cell.type = CellBlank;
+                rows.add(row, cell);
+            }
+            break;
+        case RecordMulBlank:
+            for (int i = 0; m_keepBlankCells && i < (record.size() - 6) / 2; ++i) {
+                Cell cell;
+                cell.column = quint16(record.u16(2) + i);
+                const int xf = record.u16(4 + 2 * i);
+                cell.format = xf < formatCount ? quint32(xf + 1) : 0;
+                cell.type = CellBlank;
+                rows.add(row, cell);
+            }
+            break;
         case RecordLabelSst: {
             Cell cell = cellAt(record, formatCount, 4);
             const quint32 index = record.u32(6);

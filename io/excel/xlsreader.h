@@ -28,6 +28,9 @@ public:
     bool load(Book &book) override;
     bool loadSheet(Book &book, int index, Sheet &sheet) override;
 
+    // Cells that hold only a format are kept (for styling and editing) or dropped.
+    void setKeepBlankCells(bool keep) { m_keepBlankCells = keep; }
+
 private:
     bool loadGlobals(Book &book);
     bool loadWithFreeXl(Book &book);
@@ -36,6 +39,7 @@ private:
     void readHyperlink(const BiffReader &record, Sheet &sheet) const;
 
     QString m_path;
+    bool m_keepBlankCells = false;
     const void *m_freexl = nullptr;
     QByteArray m_stream;
     struct SheetPlace

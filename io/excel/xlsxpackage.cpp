@@ -3,6 +3,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -156,6 +157,54 @@ bool XlsxPackage::partReadCompletely(QIODevice *device)
     return true;
 }
 
+bool XlsxPackage::readPart(const QString &name, QByteArray *data)
+{
+    std::unique_ptr<QIODevice> device = openPart(name);
+    if (!device)
+        return false;
+    *data = device->readAll();
+    return partReadCompletely(device.get());
+}
+
+bool XlsxPackage::copyRaw(const QString &name, QuaZip *target)
+{
+    const QString actual = actualName(name);
+    if (actual.isEmpty() || !m_zip->setCurrentFile(actual, QuaZip::csSensitive)) {
+        m_error = QStringLiteral("The part '%1' cannot be read.").arg(name);
+        return false;
+    }
+    QuaZipFileInfo64 info;
+    m_zip->getCurrentFileInfo(&info);
+    QuaZipFile in(m_zip.get());
+    int method = 0;
+    int level = 0;
+    if (!in.open(QIODevice::ReadOnly, &method, &level, true)) {
+        m_error = QStringLiteral("The part '%1' cannot be read.").arg(name);
+        return false;
+    }
+    QuaZipNewInfo newInfo(info);
+    newInfo.uncompressedSize = ulong(info.uncompressedSize);
+    QuaZipFile out(target);
+    if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, info.crc, method, level, true)) {
+        m_error = QStringLiteral("The part '%1' cannot be written.").arg(name);
+        return false;
+    }
+    char buffer[1 << 16];
+    qint64 n = 0;
+    while ((n = in.read(buffer, sizeof buffer)) > 0) {
+        if (out.write(buffer, n) != n) {
+            m_error = QStringLiteral("The part '%1' cannot be written.").arg(name);
+            return false;
+        }
+    }
+    out.close();
+    if (n < 0 || out.getZipError() != ZIP_OK) {
+        m_error = QStringLiteral("The part '%1' cannot be copied.").arg(name);
+        return false;
+    }
+    return true;
+}
+
 bool XlsxPackage::relationships(const QString &partName, QVector<Relationship> *relationships)
 {
     relationships->clear();
@@ -189,6 +238,12 @@ bool XlsxPackage::relationships(const QString &partName, QVector<Relationship> *
         return false;
     }
     return true;
+}
+
+QString XlsxPackage::relativeTarget(const QString &sourcePart, const QString &part)
+{
+    const QString folder = sourcePart.left(sourcePart.lastIndexOf(QLatin1Char('/')) + 1);
+    return part.startsWith(folder) ? part.mid(folder.size()) : QLatin1Char('/') + part;
 }
 
 QString XlsxPackage::resolveTarget(const QString &sourcePart, const QString &target)

@@ -46,12 +46,20 @@ public:
     std::unique_ptr<QIODevice> openPart(const QString &name);
     // Whether the part was read without error; sets error() when not.
     bool partReadCompletely(QIODevice *device);
+    // A small part read whole (through the same guard); false when it cannot be.
+    bool readPart(const QString &name, QByteArray *data);
+    // Copies the part as the zip stores it, compressed bytes, checksum and time
+    // included, into another zip open for writing.
+    bool copyRaw(const QString &name, QuaZip *target);
+
     // The relationships of a part ("xl/workbook.xml" -> "xl/_rels/workbook.xml.rels");
     // empty when it has none. False when the relationships part cannot be read.
     bool relationships(const QString &partName, QVector<Relationship> *relationships);
 
     // A target relative to the folder of the source part, as a part name.
     static QString resolveTarget(const QString &sourcePart, const QString &target);
+    // The target text that names a part from the source part.
+    static QString relativeTarget(const QString &sourcePart, const QString &part);
 
 private:
     QString actualName(const QString &name) const;

@@ -50,8 +50,6 @@ private slots:
     void failedWriteIsAnError_data();
     void failedWriteIsAnError();
     void extensionOfAnotherType();
-    void typesNotSupportedYet_data();
-    void typesNotSupportedYet();
     void unquotedValuesWarning();
     void encodingWarnings();
     void structuredOutputs_data();
@@ -523,33 +521,6 @@ void TestOutputNode::extensionOfAnotherType()
     d.output->setLocation(d.path("out.dat"), QString());
     d.run();
     QCOMPARE(d.output->warningsText(true), QString());
-}
-
-void TestOutputNode::typesNotSupportedYet_data()
-{
-    QTest::addColumn<int>("fileType");
-    QTest::addColumn<int>("outputType");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << int(OutputSingleFile)
-                          << "Writing Excel XLSX files is not supported yet";
-    QTest::newRow("multiple files") << int(FileTypeDelimited) << int(OutputMultipleFiles)
-                                    << "Writing multiple files is not supported yet";
-}
-
-void TestOutputNode::typesNotSupportedYet()
-{
-    QFETCH(int, fileType);
-    QFETCH(int, outputType);
-    QFETCH(QString, message);
-
-    OutputDiagram d(fileType, "out.data");
-    d.output->setOutputType(outputType);
-    QVERIFY(writeBytes(d.path("out.data"), "keep"));
-    d.run();
-    QCOMPARE(d.output->status(), int(Node::Error));
-    QCOMPARE(d.output->warningsText(true), message);
-    QCOMPARE(fileBytes(d.path("out.data")), QByteArray("keep"));
 }
 
 void TestOutputNode::encodingWarnings()

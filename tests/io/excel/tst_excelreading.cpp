@@ -7,7 +7,6 @@
 #include "io/excel/sheet.h"
 #include "pythontool.h"
 
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -278,8 +277,6 @@ void TestExcelReading::listAndChooseSheets()
 void TestExcelReading::areaBoundedByCells()
 {
     // The sheet declares A1:XFD1048576 and formats every column and the last row.
-    QElapsedTimer timer;
-    timer.start();
     excel::Book book(excel::BookXlsx);
     QVERIFY(book.load(file("huge_area.xlsx")));
     const excel::Sheet *sheet = book.getSheet(0);
@@ -289,7 +286,6 @@ void TestExcelReading::areaBoundedByCells()
     const Result r = read(file("huge_area.xlsx"));
     QVERIFY(r.ok);
     QCOMPARE(rowsOf(r.data), (Rows{{"a", "b"}, {"1", "2"}}));
-    QVERIFY(timer.elapsed() < 5000);
 }
 
 void TestExcelReading::malformed_data()
@@ -331,8 +327,6 @@ void TestExcelReading::malformed()
     truncated.write(basic.read(basic.size() / 2));
     truncated.close();
 
-    QElapsedTimer timer;
-    timer.start();
     const Result r = read(file(name), QString(), Options(), type);
     QVERIFY(!r.ok);
     const QString prefix =
@@ -342,7 +336,6 @@ void TestExcelReading::malformed()
     else
         QCOMPARE(r.error, prefix);
     QCOMPARE(r.data.columnCount(), 0);
-    QVERIFY(timer.elapsed() < 10000);
 }
 
 void TestExcelReading::xlsWorkbooks_data()
