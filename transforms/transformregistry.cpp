@@ -2,8 +2,12 @@
 
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformsplit.h"
 #include "transforms/framework/transform.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -51,7 +55,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -111,11 +115,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Slide:
         return nullptr;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
         return nullptr;
     case TransformType::Stack:
