@@ -1,10 +1,10 @@
-// Times the quarrow program running three documents over a 1,000,000-row CSV file of
+// Times the quarrow program running four documents over a 1,000,000-row CSV file of
 // 8 columns: the pass-through document (CSV in -> CSV out), the filter document
-// (CSV in -> Filter keeping the rows whose category is one of 10 values -> CSV out)
-// and the filter and sort document (the same, then Sort by name ascending and amount
-// descending, numbers as numbers). Each runs once to warm the file cache, then
-// `runs` times; the median wall time and the highest peak resident memory are
-// printed.
+// (CSV in -> Filter keeping the rows whose category is one of 10 values -> CSV out),
+// the filter and sort document (the same, then Sort by name ascending and amount
+// descending, numbers as numbers) and the sort document (CSV in -> that Sort -> CSV
+// out). Each runs once to warm the file cache, then `runs` times; the median wall
+// time and the highest peak resident memory are printed.
 //
 //     bench_filter_cli                                    # a generated file, 60 categories
 //     bench_filter_cli /tmp/qbench-data/d1-M.csv "Books Accessories,Garden Basics,..."
@@ -279,9 +279,11 @@ int main(int argc, char *argv[])
     }
     const QString passDocument = work.filePath(QStringLiteral("pass.transform"));
     const QString filterDocument = work.filePath(QStringLiteral("filter.transform"));
-    const QString sortDocument = work.filePath(QStringLiteral("filter-sort.transform"));
+    const QString filterSortDocument = work.filePath(QStringLiteral("filter-sort.transform"));
+    const QString sortDocument = work.filePath(QStringLiteral("sort.transform"));
     if (!writeBenchDocument(passDocument, QString()) || !writeBenchDocument(filterDocument, filterText(category, keep))
-        || !writeBenchDocument(sortDocument, filterText(category, keep), sortText(input)))
+        || !writeBenchDocument(filterSortDocument, filterText(category, keep), sortText(input))
+        || !writeBenchDocument(sortDocument, QString(), sortText(input)))
         return 1;
 
     out << "Input " << input << ", " << lineCount(input) << " lines; median of " << runs << " runs after one\n";
@@ -289,7 +291,8 @@ int main(int argc, char *argv[])
     const QString output = work.filePath(QStringLiteral("output.csv"));
     for (const auto &[name, document] : {std::pair<const char *, QString>{"pass-through", passDocument},
                                          std::pair<const char *, QString>{"filter", filterDocument},
-                                         std::pair<const char *, QString>{"filter + sort", sortDocument}}) {
+                                         std::pair<const char *, QString>{"filter + sort", filterSortDocument},
+                                         std::pair<const char *, QString>{"sort", sortDocument}}) {
         QList<double> times;
         long peak = 0;
         int exitCode = 0;
