@@ -5,6 +5,7 @@
 // count. The first pass runs right after the table's string pools were freed and
 // also pays for the allocator sorting millions of freed blocks; the later passes
 // show the writer alone.
+#include "countingdevice.h"
 #include "core/dataset.h"
 #include "io/textwriters.h"
 #include "transforms/framework/options.h"
@@ -17,13 +18,6 @@
 #include <QTextStream>
 
 namespace {
-class CountingDevice : public QIODevice
-{
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *, qint64 length) override { return length; }
-};
-
 Dataset makeTable(int rows)
 {
     QRandomGenerator random(11);

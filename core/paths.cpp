@@ -13,11 +13,11 @@ bool sheetBrackets(const QString &location, int *open, int *close)
     *close = location.indexOf(QLatin1Char(']'));
     return *open >= 0 && *close >= 0;
 }
+}
 
 bool isNetworkPath(const QString &path)
 {
     return path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\"));
-}
 }
 
 QString appendSheetName(const QString &path, const QString &sheet)

@@ -15,6 +15,8 @@ QString pathWithoutSheet(const QString &location);
 QString sheetNameFromPath(const QString &location);
 QStringList sheetNamesFromPath(const QString &location); // empty parts kept
 
+// A path on another computer, beginning with two separators (//host/share, \\host\share).
+bool isNetworkPath(const QString &path);
 // The path trimmed, with every '\' turned into '/'.
 QString toWindowsPath(const QString &path);
 // A relative path resolved against an absolute base folder; anything else unchanged.

@@ -170,6 +170,7 @@ TextReadOptions InputNode::readOptions() const
     options.simplifyWhitespace = m_simplifyWhitespace;
     options.ignoreEmptyRows = m_ignoreEmptyRows;
     options.ignoredRows = m_ignoredRows;
+    options.jsonArraysAsRows = m_jsonArraysAsRows;
     return options;
 }
 
@@ -215,9 +216,12 @@ QColor InputNode::textColor(bool active) const
 
 bool InputNode::hasHeader() const
 {
-    if (m_dataset.hasColumns())
-        return m_dataset.hasHeader();
-    return m_headerMode == HeaderFirstRow;
+    // The option, once decided: the table's own flag can differ from it (a table
+    // rebuilt by the schema check has a header of the schema's names), and the
+    // option is what a document or a clone must keep.
+    if (m_headerMode != HeaderGuess)
+        return m_headerMode == HeaderFirstRow;
+    return m_dataset.hasColumns() && m_dataset.hasHeader();
 }
 
 void InputNode::process(bool processDownstream, bool batch)
@@ -347,8 +351,11 @@ void InputNode::takeReport(const ReadReport &report)
 
 bool InputNode::guessHasHeader() const
 {
-    // Readers that know their column names have set the header already.
-    if (hasHeader())
+    // Readers that know their column names have set the header already. Theirs is
+    // always a header, also when a first read found nothing (a missing or malformed
+    // file): decided "no header" then, the names would come as a data row once the
+    // file is mended, for JSON and XML without an option to change it.
+    if (hasHeader() || !supportsHeader())
         return true;
     const Settings *store = settings();
     return ::guessHasHeader(m_dataset, store ? store->dateFormats() : QStringList());

@@ -4,7 +4,9 @@
 #include "core/paths.h"
 #include "core/texthelpers.h"
 #include "graph/scenecolors.h"
+#include "io/blockwriter.h"
 #include "io/filetype.h"
+#include "io/structuredoutput.h"
 #include "io/textfileoutput.h"
 #include "io/textwriters.h"
 #include "settings/settings.h"
@@ -546,15 +548,11 @@ bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, cons
     return ok;
 }
 
-bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, const QMap<int, int> &)
+bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, const QMap<int, int> &jsonTypes)
 {
     if (m_options.writeMode == WriteModeDisabled)
         return false;
     const int type = fileType();
-    if (type == FileTypeJson || type == FileTypeXml || type == FileTypeVCard || type == FileTypeYaml) {
-        addNotSupported(m_warnings, fileTypesText(type));
-        return false;
-    }
 
     // Decided before the file is opened, which may create it.
     const bool bom = shouldWriteBom(path);
@@ -566,21 +564,27 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         onProcessed(double(row) / double(rowCount));
     };
     QString delimitedWarning;
+    EncodingIssues issues;
+    StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
     const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
+        if (isStructuredFileType(type)) {
+            writeStructuredTable(stream, dataset, structured, progress);
+            return;
+        }
         switch (type) {
         case FileTypeHtml:
             writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, htmlEscape(),
-                      progress);
+                      progress, &issues);
             break;
         case FileTypeMarkdown:
-            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress);
+            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress, &issues);
             break;
         case FileTypePlainText:
-            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress);
+            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress, &issues);
             break;
         default:
             writeDelimited(stream, dataset, bom, codec, delimiter(), customDelimiter(), m_options.quoting,
-                           lineEnding, header, &delimitedWarning, progress);
+                           lineEnding, header, &delimitedWarning, progress, &issues);
             break;
         }
     });
@@ -588,7 +592,31 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         m_warnings.append(result.warning);
     if (result.ok && !delimitedWarning.isEmpty())
         m_warnings.append(delimitedWarning);
+    if (result.ok) {
+        m_warnings += structured.warnings;
+        m_infos += structured.infos;
+        m_warnings += encodingWarnings(codec, issues);
+    }
     return result.ok;
+}
+
+StructuredOutput OutputNode::structuredOutput(bool bom, const QString &comment,
+                                              const QMap<int, int> &jsonTypes) const
+{
+    StructuredOutput output;
+    output.fileType = fileType();
+    output.bom = bom;
+    output.codec = encoding();
+    output.lineEnding = m_options.lineEndings;
+    output.comment = comment;
+    output.removeEmpty = m_options.removeEmpty;
+    output.xmlAboveRoot = m_options.xmlAboveRoot;
+    output.xmlRoot = m_options.xmlRoot;
+    output.xmlBelowRoot = m_options.xmlBelowRoot;
+    output.xmlRow = m_options.xmlRow;
+    output.jsonTypes = jsonTypes;
+    output.jsonTypesAutomatic = m_options.jsonTypes == JsonTypesAutomatic;
+    return output;
 }
 
 QList<PathVariableInput> OutputNode::diagramInputs() const

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+struct StructuredOutput;
+
 // The writing options of an output beyond those of IONode, with the values a new
 // output starts from. The per-column maps hold only non-zero choices, keyed by the
 // upstream column's reference so that a choice follows its column.
@@ -182,6 +184,8 @@ public:
 
 private:
     struct CloneTag {};
+    // The options the JSON, XML, YAML and vCard writers take.
+    StructuredOutput structuredOutput(bool bom, const QString &comment, const QMap<int, int> &jsonTypes) const;
     OutputNode(const OutputNode &source, CloneTag);
 
     QList<PathVariableInput> diagramInputs() const;

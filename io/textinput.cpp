@@ -7,11 +7,14 @@
 #include "io/delimitedreader.h"
 #include "io/filetype.h"
 #include "io/fixedwidthreader.h"
+#include "io/jsoninput.h"
 #include "io/linesplitter.h"
 #include "io/readreport.h"
 #include "io/rowintake.h"
 #include "io/textreadoptions.h"
 #include "io/textsource.h"
+#include "io/vcardinput.h"
+#include "io/xmlinput.h"
 
 #include <QDate>
 #include <QFile>
@@ -26,9 +29,39 @@ bool usesEncodingOption(int fileType)
         || fileType == FileTypeVCard || fileType == FileTypePlainText;
 }
 
+bool isStructuredText(int fileType)
+{
+    return fileType == FileTypeJson || fileType == FileTypeXml || fileType == FileTypeVCard;
+}
+
+// JSON, XML and vCard are parsed from the whole text at once.
+void parseStructuredText(TextSource &source, int fileType, const TextReadOptions &options, Dataset &dataset,
+                         ReadReport &report)
+{
+    try {
+        const QString text = source.readAll();
+        bool ok = false;
+        if (fileType == FileTypeJson)
+            ok = parseJson(text, options, dataset, report);
+        else if (fileType == FileTypeXml)
+            ok = parseXml(text, options, dataset, report);
+        else
+            ok = parseVcard(text, options, dataset, report);
+        if (!ok)
+            report.failed = true;
+    } catch (const std::bad_alloc &) {
+        dataset.clear();
+        report.failTooBig();
+    }
+}
+
 void readSource(TextSource &source, int fileType, const TextReadOptions &options, Dataset &dataset,
                 ReadReport &report)
 {
+    if (isStructuredText(fileType)) {
+        parseStructuredText(source, fileType, options, dataset, report);
+        return;
+    }
     switch (fileType) {
     case FileTypeFixedWidth:
         readFixedWidthText(source, options, dataset, report);
@@ -50,8 +83,7 @@ QString unsupportedInputMessage(int fileType)
 
 bool isTextInputSupported(int fileType)
 {
-    return fileType != FileTypeJson && fileType != FileTypeXml && fileType != FileTypeVCard
-        && !isExcelFileType(fileType);
+    return !isExcelFileType(fileType);
 }
 
 void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset, ReadReport &report)
@@ -69,11 +101,28 @@ void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset
 
     const bool automatic = options.encoding == TextReadOptions::automaticEncoding() || fileType == FileTypeJson;
     QTextCodec *codec = automatic ? QTextCodec::codecForName("UTF-8") : QTextCodec::codecForName(options.encoding.toLatin1());
+    if (!codec) {
+        codec = QTextCodec::codecForLocale();
+        report.warnings.append(QStringLiteral("Encoding '%1' is not known: the file was read as '%2'. Set the "
+                                              "'Encoding' option to one from its list.")
+                                   .arg(options.encoding, QString::fromLatin1(codec->name())));
+    }
     TextSource source(&file, codec, automatic);
     if (automatic && usesEncodingOption(fileType))
         report.infos.append(QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
                                 .arg(source.codecName()));
     readSource(source, fileType, options, dataset, report);
+
+    // A file from a program that writes Latin-1 or Windows-1252 reads without a
+    // fault, but with its accented letters lost: say so.
+    const qint64 invalid = source.invalidUtf8Count();
+    if (automatic && invalid > 0 && !report.failed) {
+        report.warnings.append(QStringLiteral("%1 byte(s) that are not valid UTF-8, the first on line %2, were read "
+                                              "as replacement characters. If the file was saved in another encoding "
+                                              "(Windows-1252 or ISO-8859-1, for instance), choose it in the "
+                                              "'Encoding' option.")
+                                   .arg(intToString(invalid, true), intToString(source.lineOfFirstInvalidUtf8(), true)));
+    }
 }
 
 void readTextByFileType(const QString &text, int fileType, const TextReadOptions &options, Dataset &dataset,

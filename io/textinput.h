@@ -8,8 +8,9 @@ class TextSource;
 struct TextReadOptions;
 
 // Reading an input's text into its table by file type: a file opened with its
-// encoding, or text from the clipboard. Types read elsewhere (Excel) or not yet
-// readable here fail with a message.
+// encoding, or text from the clipboard. Excel workbooks are read elsewhere and
+// fail here with a message. JSON, XML and vCard are read whole and parsed; a text
+// that does not parse fails the read.
 
 // Opens the file at the report's location and reads it. The encoding "Automatic"
 // means UTF-8 unless a byte order mark names another Unicode encoding, and is
@@ -28,7 +29,7 @@ void readPlainText(TextSource &source, const TextReadOptions &options, Dataset &
 // as a number (currency symbols allowed) or as a date in one of the formats.
 bool guessHasHeader(const Dataset &dataset, const QStringList &dateFormats);
 
-// "%1 input is not supported yet." for the types that have no reader yet.
+// "%1 input is not supported yet." for the types that have no text reader.
 QString unsupportedInputMessage(int fileType);
 // True for the file types readTextFile and readTextByFileType can read.
 bool isTextInputSupported(int fileType);

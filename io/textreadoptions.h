@@ -20,6 +20,8 @@ struct TextReadOptions
     bool simplifyWhitespace = true;
     bool ignoreEmptyRows = true;
     int ignoredRows = 0;
+    // JSON and XML: repeated items give more rows (non-zero, Long) or more columns.
+    int jsonArraysAsRows = JsonArraysWide;
 
     // The encoding option's value that asks for UTF-8 with byte order mark detection.
     static QString automaticEncoding() { return QStringLiteral("Automatic"); }

@@ -2,9 +2,10 @@
 
 #include "core/dataset.h"
 #include "core/datasettext.h"
+#include "core/numbertext.h"
+#include "io/blockwriter.h"
 #include "transforms/framework/options.h"
 
-#include <QTextCodec>
 #include <QTextStream>
 #include <QVector>
 
@@ -13,50 +14,6 @@
 namespace {
 const QLatin1Char Pipe('|');
 const QLatin1Char Space(' ');
-
-// Lines are gathered into blocks of this many UTF-16 units before they reach the
-// stream, so that the codec encodes, and the device writes, large pieces at once.
-constexpr int BlockSize = 1 << 16;
-
-class BlockWriter
-{
-public:
-    explicit BlockWriter(QTextStream &stream) : m_stream(stream) { m_block.reserve(BlockSize + 4096); }
-    ~BlockWriter() { flush(); }
-    BlockWriter(const BlockWriter &) = delete;
-    BlockWriter &operator=(const BlockWriter &) = delete;
-
-    template<typename Text>
-    BlockWriter &operator<<(const Text &text)
-    {
-        m_block += text;
-        if (m_block.size() >= BlockSize)
-            flush();
-        return *this;
-    }
-
-    // For writers that append to the block themselves; call written() afterwards.
-    QString &block() { return m_block; }
-    void written()
-    {
-        if (m_block.size() >= BlockSize)
-            flush();
-    }
-
-    void flush()
-    {
-        if (m_block.isEmpty())
-            return;
-        // A reference is copied into the stream's buffer, so the block is never
-        // shared and keeps its capacity for the next lines.
-        m_stream << QStringRef(&m_block);
-        m_block.resize(0);
-    }
-
-private:
-    QTextStream &m_stream;
-    QString m_block;
-};
 
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
@@ -118,19 +75,6 @@ void appendDelimitedRow(QString &text, const QStringList &values, QChar delimite
     const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
     out = std::copy_n(endChars, end.size(), out);
     text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
-}
-
-void startStream(QTextStream &stream, bool bom, const QString &codec)
-{
-    if (QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1()))
-        stream.setCodec(textCodec);
-    stream.setGenerateByteOrderMark(bom);
-}
-
-void reportRow(const WriteProgress &progress, int row, int rowCount)
-{
-    if (progress && row % 1000 == 0)
-        progress(row, rowCount);
 }
 
 void appendSpaces(QString &text, int count)
@@ -204,14 +148,13 @@ QStringList outputColumnNames(const Dataset &dataset)
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
-                    const WriteProgress &progress)
+                    const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const QChar separator = delimiterChar(delimiter, customDelimiter);
     int replaced = 0;
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         // A table without columns has no names to write.
         if (writeHeader && dataset.hasColumns()) {
             appendDelimitedRow(out.block(), dataset.columnNames(), separator, quoting, end, &replaced);
@@ -219,7 +162,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         }
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             appendDelimitedRow(out.block(), dataset.row(RowIndex(r)), separator, quoting, end, &replaced);
             out.written();
         }
@@ -238,17 +181,16 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
-                    bool writeHeader, const WriteProgress &progress)
+                    bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (writeHeader && dataset.hasColumns())
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             for (const QString &cell : dataset.row(RowIndex(r)))
                 out << cell;
             out << end;
@@ -258,9 +200,8 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
-                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress)
+                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
@@ -279,7 +220,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     }
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end << end;
         if (writeHeader && columnCount > 0) {
@@ -292,7 +233,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
             out << separator << Pipe << end;
         }
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             out << markdownLine(dataset.row(RowIndex(r)), widths, end);
         }
     }
@@ -301,9 +242,8 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
 
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               bool escapeHtml, const WriteProgress &progress)
+               bool escapeHtml, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startStream(stream, bom, codec);
     const auto text = [escapeHtml](const QString &value) { return escapeHtml ? value.toHtmlEscaped() : value; };
     const QString end = lineEndingText(lineEnding);
     const QString step(qMax(0, indent), Space);
@@ -315,7 +255,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         "border-color:gray;font-family:Verdana,sans-serif;}th{background-color:#E0E0E0;}td,th{padding:5px;}");
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end;
         out << QLatin1String("<!DOCTYPE html>") << end << QLatin1String("<html>") << end;
@@ -335,7 +275,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         }
         const int rowCount = dataset.rowCount();
         for (int r = 0; r < rowCount; ++r) {
-            reportRow(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount);
             out << row << QLatin1String("<tr>") << end;
             for (const QString &value : dataset.row(RowIndex(r)))
                 out << cell << QLatin1String("<td>") << text(value) << QLatin1String("</td>") << end;
@@ -347,4 +287,23 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         out << QLatin1String("</html>") << end;
     }
     stream.flush();
+}
+
+QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issues)
+{
+    QStringList warnings;
+    if (issues.unknownEncoding) {
+        warnings.append(QStringLiteral("Encoding '%1' is not known: the file was written as '%2'. Set the "
+                                       "'Encoding' option to one from its list.")
+                            .arg(encoding, issues.usedEncoding));
+    }
+    if (issues.unencodable > 0) {
+        const QString character = QString::fromUcs4(&issues.firstUnencodable, 1);
+        warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
+                                       "first being '%3' (U+%4). Choose an encoding that holds them, UTF-8 for "
+                                       "instance, in the 'Encoding' option.")
+                            .arg(intToString(issues.unencodable, true), issues.usedEncoding, character,
+                                 QString::number(issues.firstUnencodable, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
+    return warnings;
 }

@@ -1,9 +1,24 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
 #include "transforms/column/transformsplit.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transformintersect.h"
+#include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformheader.h"
 #include "transforms/row/transformsort.h"
@@ -15,7 +30,7 @@ Transform *createTransform(TransformType type)
     // its class is written.
     switch (type) {
     case TransformType::Calculate:
-        return nullptr;
+        return new TransformCalculate;
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
@@ -27,11 +42,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
-        return nullptr;
+        return new TransformConcat;
     case TransformType::ConcatRows:
         return nullptr;
     case TransformType::Copy:
-        return nullptr;
+        return new TransformCopy;
     case TransformType::Correlate:
         return nullptr;
     case TransformType::Count:
@@ -47,7 +62,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
-        return nullptr;
+        return new TransformFillDown;
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
@@ -63,19 +78,19 @@ Transform *createTransform(TransformType type)
     case TransformType::Insert:
         return nullptr;
     case TransformType::Intersect:
-        return nullptr;
+        return new TransformIntersect;
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
         return nullptr;
     case TransformType::Join:
-        return nullptr;
+        return new TransformJoin;
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
         return nullptr;
     case TransformType::NewCol:
-        return nullptr;
+        return new TransformNewCol;
     case TransformType::NewRows:
         return nullptr;
     case TransformType::Ngram:
@@ -85,7 +100,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NumberFormat:
         return nullptr;
     case TransformType::Offset:
-        return nullptr;
+        return new TransformOffset;
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
@@ -95,11 +110,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
-        return nullptr;
+        return new TransformRemoveCols;
     case TransformType::RenameCols:
-        return nullptr;
+        return new TransformRenameCols;
     case TransformType::Reorder:
-        return nullptr;
+        return new TransformReorder;
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
@@ -113,7 +128,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Slice:
         return nullptr;
     case TransformType::Slide:
-        return nullptr;
+        return new TransformSlide;
     case TransformType::Sort:
         return new TransformSort;
     case TransformType::Split:
@@ -131,7 +146,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Substitute:
         return nullptr;
     case TransformType::Subtract:
-        return nullptr;
+        return new TransformSubtract;
     case TransformType::Summary:
         return nullptr;
     case TransformType::Total:
@@ -139,13 +154,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
-        return nullptr;
+        return new TransformUnfill;
     case TransformType::Unique:
         return nullptr;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
-        return nullptr;
+        return new TransformVerify;
     case TransformType::Whitespace:
         return nullptr;
     }

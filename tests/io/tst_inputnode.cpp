@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "graph/graphscene.h"
 #include "io/inputnode.h"
+#include "io/treenode.h"
 #include "readfixture.h"
 #include "settings/settings.h"
 
@@ -52,6 +53,9 @@ private slots:
     void readsFileAndGuessesHeader();
     void failures_data();
     void failures();
+    void structuredFilesNameTheirColumns_data();
+    void structuredFilesNameTheirColumns();
+    void mendedFileKeepsItsColumnNames();
     void upToDateInputHandsOn();
     void headerModeMovesRow();
     void metaInfo_data();
@@ -184,8 +188,14 @@ void TestInputNode::failures_data()
     QTest::newRow("extension of another type") << "list.csv" << QByteArray("a,b\n") << int(FileTypePlainText)
                                                << int(Node::UpToDate)
                                                << "'%1' extension is 'csv' but file type is Plain text.";
-    QTest::newRow("not readable yet") << "data.json" << QByteArray("[1]") << int(FileTypeJson) << int(Node::Error)
-                                      << "JSON input is not supported yet.";
+    // A file that does not parse fails the run downstream, so that no output
+    // writes an empty table over its last good file.
+    QTest::newRow("malformed JSON") << "data.json" << QByteArray("[1,") << int(FileTypeJson) << int(Node::Error)
+                                    << "Error parsing JSON: unterminated array at offset 3.";
+    QTest::newRow("malformed XML") << "data.xml" << QByteArray("<r><a></r>") << int(FileTypeXml)
+                                   << int(Node::Error)
+                                   << "Error parsing XML: Opening and ending tag mismatch. at line 1 column 10";
+
     QTest::newRow("Excel not readable yet") << "book.xlsx" << QByteArray("PK") << int(FileTypeExcelXlsx)
                                             << int(Node::Error) << "Excel XLSX input is not supported yet.";
 }
@@ -211,13 +221,74 @@ void TestInputNode::failures()
     if (status == Node::Error) {
         // Nothing downstream runs on a failed read, and the error reaches the end.
         QCOMPARE(input->dataset()->columnCount(), 0);
-        QCOMPARE(input->headerMode(), int(InputNode::HeaderNone));
+        // Readers that name their columns keep a header for the next read.
+        QCOMPARE(input->headerMode(),
+                 int(fileTypeSupportsHeader(type) ? InputNode::HeaderNone : InputNode::HeaderFirstRow));
         QCOMPARE(input->resultSummary(), QStringLiteral("Error reading"));
         QCOMPARE(diagram.statuses(), QStringLiteral("T3 U3"));
         QCOMPARE(diagram.fake(QStringLiteral("T"))->computed, 0);
-    } else {
+    } else if (type == FileTypeDelimited || type == FileTypePlainText) {
         QCOMPARE(rowsOf(*input->dataset()), (Rows{{"a,b"}}));
     }
+}
+
+void TestInputNode::structuredFilesNameTheirColumns_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("arrays");
+    QTest::addColumn<QStringList>("header");
+    QTest::addColumn<Rows>("rows");
+
+    QTest::newRow("json, long") << "a.json" << QByteArray(R"([{"n": "x", "t": [1, 2]}])") << int(FileTypeJson)
+                                << int(JsonArraysLong) << QStringList{"n", "t"} << Rows{{"x", "1"}, {"x", "2"}};
+    QTest::newRow("json, wide") << "a.json" << QByteArray(R"([{"n": "x", "t": [1, 2]}])") << int(FileTypeJson)
+                                << int(JsonArraysWide) << QStringList{"n", "t.0", "t.1"} << Rows{{"x", "1", "2"}};
+    QTest::newRow("xml, wide") << "a.xml" << QByteArray("<r><p id='1'><t>a</t><t>b</t></p></r>")
+                               << int(FileTypeXml) << int(JsonArraysWide) << QStringList{"_id", "t", "t.1"}
+                               << Rows{{"1", "a", "b"}};
+    QTest::newRow("vcard") << "a.vcf" << QByteArray("BEGIN:VCARD\r\nFN:Ann\r\nEND:VCARD\r\n") << int(FileTypeVCard)
+                           << 0 << QStringList{"FN"} << Rows{{"Ann"}};
+}
+
+void TestInputNode::structuredFilesNameTheirColumns()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(int, type);
+    QFETCH(int, arrays);
+    QFETCH(QStringList, header);
+    QFETCH(Rows, rows);
+
+    MainWindow window; // a new input guesses its header
+    Diagram diagram;
+    InputNode *input = diagram.add(newFileInput(write(file, content), FileType(type)));
+    input->setJsonArraysAsRows(arrays);
+    diagram.link(input, diagram.node(QStringLiteral("T")));
+    input->process(true, false);
+    QCOMPARE(input->status(), int(Node::UpToDate));
+    QCOMPARE(input->warningsText(false), QString());
+    QCOMPARE(input->headerMode(), int(InputNode::HeaderFirstRow));
+    QCOMPARE(input->dataset()->header(), header);
+    QCOMPARE(rowsOf(*input->dataset()), rows);
+    QCOMPARE(diagram.fake(QStringLiteral("T"))->computed, 1);
+}
+
+void TestInputNode::mendedFileKeepsItsColumnNames()
+{
+    // A new input whose first read fails, read again once the file is mended.
+    const QString path = write(QStringLiteral("late.json"), "[{\"a\": 1,");
+    MainWindow window;
+    std::unique_ptr<InputNode> input(newFileInput(path, FileTypeJson));
+    input->process(false, false);
+    QCOMPARE(input->status(), int(Node::Error));
+    write(QStringLiteral("late.json"), "[{\"a\": 1}]");
+    input->setStatus(Node::Stale, false);
+    input->process(false, false);
+    QCOMPARE(input->status(), int(Node::UpToDate));
+    QCOMPARE(input->dataset()->header(), QStringList{"a"});
+    QCOMPARE(rowsOf(*input->dataset()), (Rows{{"1"}}));
 }
 
 void TestInputNode::upToDateInputHandsOn()
@@ -362,10 +433,15 @@ void TestInputNode::clipboard()
     QCOMPARE(valueOf(input.specificInfoRows(false, false), QStringLiteral("Size")),
              QStringLiteral("14 characters"));
 
-    InputNode json(FileTypeJson, QStringLiteral("[1]"), MetaInfoNotAdded, QString());
+    InputNode json(FileTypeJson, QStringLiteral("{\"a\": [1,}"), MetaInfoNotAdded, QString());
     json.process(false, false);
     QCOMPARE(json.status(), int(Node::Error));
-    QCOMPARE(json.warningsText(false), QStringLiteral("JSON input is not supported yet."));
+    QCOMPARE(json.warningsText(false), QStringLiteral("Error parsing JSON: object is missing after a comma at offset 10."));
+    json.setClipboardText(QStringLiteral("<r><a x='1'/></r>"));
+    json.setFileType(FileTypeXml);
+    json.process(false, false);
+    QCOMPARE(json.status(), int(Node::UpToDate));
+    QCOMPARE(rowsOf(*json.dataset()), (Rows{{"1"}}));
 
     // A file input given clipboard text loses its path but stays a file input, so
     // its next read finds nothing to read.
@@ -528,6 +604,13 @@ void TestInputNode::runEndedDuringRead()
     QCOMPARE(Dataset::optimizeFor, 0);
     // Read again at the next run.
     QVERIFY_EXCEPTION_THROWN(input.process(false, false), std::runtime_error);
+
+    // Ended while a JSON document was flattened, its trees are released all the same.
+    const QString json = write(QStringLiteral("big.json"), "{\"a\": [1, 2], \"b\": {\"c\": 3}}");
+    GuardedInput records(FileTypeJson, json, QString(), QString(), MetaInfoNotAdded, QString());
+    QVERIFY_EXCEPTION_THROWN(records.process(false, false), std::runtime_error);
+    QCOMPARE(records.status(), int(Node::Error));
+    QCOMPARE(treeNodeCount(), qint64(0));
 }
 
 QTEST_MAIN(TestInputNode)

@@ -1,6 +1,7 @@
 #include "tests/graph/inforowsfixture.h"
 #include "io/outputnode.h"
 #include "io/filetype.h"
+#include "oraclefixture.h"
 #include "outputfixture.h"
 #include "transforms/framework/options.h"
 
@@ -52,6 +53,10 @@ private slots:
     void typesNotSupportedYet_data();
     void typesNotSupportedYet();
     void unquotedValuesWarning();
+    void encodingWarnings();
+    void structuredOutputs_data();
+    void structuredOutputs();
+    void jsonTypeMessages();
 
     void pathVariablesFromTheScene();
     void locationWithAliasVariables();
@@ -526,8 +531,6 @@ void TestOutputNode::typesNotSupportedYet_data()
     QTest::addColumn<int>("outputType");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("json") << int(FileTypeJson) << int(OutputSingleFile) << "Writing JSON files is not supported yet";
-    QTest::newRow("yaml") << int(FileTypeYaml) << int(OutputSingleFile) << "Writing YAML files is not supported yet";
     QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << int(OutputSingleFile)
                           << "Writing Excel XLSX files is not supported yet";
     QTest::newRow("multiple files") << int(FileTypeDelimited) << int(OutputMultipleFiles)
@@ -549,6 +552,20 @@ void TestOutputNode::typesNotSupportedYet()
     QCOMPARE(fileBytes(d.path("out.data")), QByteArray("keep"));
 }
 
+void TestOutputNode::encodingWarnings()
+{
+    OutputDiagram d;
+    d.output->setEncoding(QStringLiteral("ISO-8859-1"));
+    d.setTable(tableOf({{QStringLiteral("5 \u20ac")}, {QStringLiteral("\u20ac\u20ac")}}, {"price"}));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("3 character(s) cannot be written in encoding 'ISO-8859-1' and were replaced, the first "
+                            "being '\u20ac' (U+20AC). Choose an encoding that holds them, UTF-8 for instance, in the "
+                            "'Encoding' option."));
+    QCOMPARE(fileBytes(d.path("out.csv")), QByteArray("price\r\n5 ?\r\n??\r\n"));
+}
+
 void TestOutputNode::unquotedValuesWarning()
 {
     OutputDiagram d;
@@ -557,6 +574,85 @@ void TestOutputNode::unquotedValuesWarning()
     QCOMPARE(d.output->status(), int(Node::UpToDate));
     QVERIFY(d.output->warningsText(true).startsWith(
         "Delimiter, Line Feed or Carriage Return characters were found within 2 unquoted data value(s)."));
+}
+
+void TestOutputNode::structuredOutputs_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("kind"); // for the independent parser; empty for none
+
+    QTest::newRow("json") << int(FileTypeJson) << "out.json" << "json";
+    QTest::newRow("xml") << int(FileTypeXml) << "out.xml" << "xml";
+    QTest::newRow("yaml") << int(FileTypeYaml) << "out.yaml" << "yaml";
+    QTest::newRow("vcard") << int(FileTypeVCard) << "out.vcf" << QString();
+}
+
+void TestOutputNode::structuredOutputs()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, file);
+    QFETCH(QString, kind);
+
+    // Column names that make no XML tag are written as they are and reported.
+    OutputDiagram d(fileType, file);
+    d.setTable(tableOf({{"1", "x", "y"}, {"2", "", "z"}}, {"id", "1st", "xmlish"}));
+    QVERIFY(writeBytes(d.path(file), "old"));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    const QByteArray written = fileBytes(d.path(file));
+    QVERIFY(written.contains("xmlish"));
+    if (fileType == FileTypeXml) {
+        QCOMPARE(d.output->warningsText(false),
+                 QStringLiteral("Column name '1st' invalid as an XML tag: doesn't start with a letter.\n"
+                                "Column name 'xmlish' invalid as an XML tag: starts with 'xml'."));
+        QVERIFY(written.contains("<!-- File created by Quarrow "));
+    } else {
+        QCOMPARE(d.output->warningsText(false), QString());
+        if (!kind.isEmpty()) {
+            QJsonArray parsed;
+            QString error;
+            QVERIFY2(parseWithOracle({{kind, d.path(file), "UTF-8"}}, &parsed, &error), qPrintable(error));
+        }
+    }
+
+    // New on an existing file keeps it, as for every text output.
+    d.output->setWriteMode(WriteModeNew);
+    QVERIFY(writeBytes(d.path(file), "old"));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(fileBytes(d.path(file)), QByteArray("old"));
+}
+
+void TestOutputNode::jsonTypeMessages()
+{
+    OutputDiagram d(FileTypeJson, "out.json");
+    d.setTable(tableOf({{"1", "true", "a"}, {"2.5", "false", "b"}}, {"n", "b", "s"}));
+    d.run();
+    QCOMPARE(d.output->warningsText(false), QString());
+    QCOMPARE(d.output->infoText(false),
+             QStringLiteral("Line endings=Automatic sets line endings as Windows (CRLF). Set 'Line endings' "
+                            "option to change.\n\n"
+                            "Value types=Automatic sets JSON column types as:\nn: Number\nb: Boolean\ns: String\n"
+                            "Set 'Value types' option to change.\n"));
+    QCOMPARE(fileBytes(d.path("out.json")),
+             QByteArray("[\r\n  {\r\n    \"n\": 1,\r\n    \"b\": true,\r\n    \"s\": \"a\"\r\n  },\r\n"
+                        "  {\r\n    \"n\": 2.5,\r\n    \"b\": false,\r\n    \"s\": \"b\"\r\n  }\r\n]\r\n"));
+
+    // Manual types that the values do not fit: five described, the rest counted.
+    Dataset table = tableOf({}, {"n", "s"});
+    for (int r = 0; r < 7; ++r)
+        table.appendRow({QStringLiteral("n%1").arg(r), "x"}, false);
+    d.setTable(table);
+    d.output->setJsonTypes(JsonTypesManual);
+    d.output->setJsonColumnTypeList({JsonValueNumber, JsonValueBoolean});
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(d.output->warningsText(false),
+             QStringLiteral("'n0' not of type Number in column 1.\n'x' not of type Boolean in column 2.\n"
+                            "'n1' not of type Number in column 1.\n'x' not of type Boolean in column 2.\n"
+                            "'n2' not of type Number in column 1.\n+ 9 other JSON type issues\n"));
+    QVERIFY(!d.output->infoText(false).contains(QLatin1String("Value types")));
 }
 
 void TestOutputNode::pathVariablesFromTheScene()

@@ -68,6 +68,8 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("filter") << TransformType::Filter << "Disable" << 0 << QString();
     QTest::newRow("if") << TransformType::If << "Case_Sensitive" << 2 << QString();
     QTest::newRow("compare") << TransformType::Compare << "Column2" << 0 << "0 true, 0 false";
+    QTest::newRow("calculate") << TransformType::Calculate << "Type2" << 0 << "0 calculations succeeded, 0 failed";
+    QTest::newRow("verify") << TransformType::Verify << "No_Error" << 2 << QString();
     QTest::newRow("sort") << TransformType::Sort << "Case_Sensitive" << 0 << QString();
     QTest::newRow("split") << TransformType::Split << "Max_New_Cols" << 0 << QString();
     // The row counts still make the summary.
@@ -117,6 +119,14 @@ void TestTransformEdges::removedColumns()
     const Dataset result = run(*ifTransform, {input.get()});
     QCOMPARE(result.columnValues(ColumnIndex(2)), (QStringList{"else", "else", "else"}));
 
+    // Nor is anything calculated from one: the new column stays empty and unnamed.
+    const auto calculate = made(TransformType::Calculate, input.get());
+    calculate->parameter("Column1")->setValue(TestNode::ref(2).toVariant());
+    calculate->parameter("Column2")->setValue(gone.toVariant());
+    const Dataset calculated = run(*calculate, {input.get()});
+    QCOMPARE(calculated.header(), (QStringList{"a", "b", ""}));
+    QCOMPARE(calculated.columnValues(ColumnIndex(2)), (QStringList{"", "", ""}));
+    QCOMPARE(calculate->summary(), QStringLiteral("0 calculations succeeded, 3 failed"));
     // Sort levels, the split column and the split rows' start column that are gone
     // leave the rows as they are.
     const auto sort = made(TransformType::Sort, input.get());
@@ -140,6 +150,7 @@ void TestTransformEdges::progress_data()
     QTest::newRow("filter") << TransformType::Filter;
     QTest::newRow("if") << TransformType::If;
     QTest::newRow("compare") << TransformType::Compare;
+    QTest::newRow("calculate") << TransformType::Calculate;
     QTest::newRow("split") << TransformType::Split;
     QTest::newRow("split rows") << TransformType::SplitRows;
 }
@@ -162,7 +173,7 @@ void TestTransformEdges::progress()
         transform->parameter("Column1")->setValue(TestNode::ref(1).toVariant());
         transform->parameter("Column2")->setValue(TestNode::ref(2).toVariant());
     }
-    if (transform->parameter("Delimiter")) {
+    if (columns && columns->kind() == ParameterKind::SingleColumn && transform->parameter("Delimiter")) {
         columns->setValue(TestNode::ref(1).toVariant());
         transform->parameter("Delimiter")->setValue("x");
     }

@@ -64,12 +64,23 @@ QSet<QString> toLowerSet(const QSet<QString> &values)
     return lower;
 }
 
+QString keyColumnRangeWarning(const QString &where, ColumnNumber number, const Dataset *data)
+{
+    const int columns = data ? data->columnCount() : 0;
+    if (number.isValid() && number.value() <= columns)
+        return {};
+    return QStringLiteral("%1: column %2 is not among the %3 %4 of its input")
+        .arg(where, QString::number(number.value()), QString::number(columns),
+             columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"));
+}
+
 QStringList duplicateKeysMessage(const QString &where, const Dataset *data, ColumnIndex keyColumn,
                                  bool caseSensitive)
 {
     if (!hasColumn(data, keyColumn))
         return {};
     QHash<QString, int> counts;
+    counts.reserve(data->rowCount());
     for (RowIndex r(0); r.value() < data->rowCount(); ++r) {
         const QString &cell = data->cell(r, keyColumn);
         ++counts[caseSensitive ? cell : cell.toLower()];

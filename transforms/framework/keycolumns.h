@@ -19,6 +19,10 @@ QSet<QString> distinctColumnValues(const Dataset *data, ColumnIndex column, int 
 int sharedValueCount(const QSet<QString> &a, const QSet<QString> &b, bool countEmpty);
 QSet<QString> toLowerSet(const QSet<QString> &values);
 
+// The warning for a key column number (1-based) that names no column of data; empty
+// when it does. where names the key option ("Top key column").
+QString keyColumnRangeWarning(const QString &where, ColumnNumber number, const Dataset *data);
+
 // Message blocks about the keys in keyColumn of data; where names the key option
 // ("Top key column"). Each is empty when there is nothing to report or the column
 // does not exist.

@@ -143,18 +143,10 @@ QString shortestRealText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-// Rule values are written without loss, whatever the display form of the value.
-QString ruleValueText(const VerifyRule &rule, int kind)
-{
-    if (kind == VerifyValueReal)
-        return shortestRealText(rule.value.toDouble());
-    return verifyRuleValueToText(rule.value, kind);
-}
-
 void appendRule(QStringList &fields, const VerifyRule &rule, int kind)
 {
     // The count of the fields that follow for the rule.
-    fields << QStringLiteral("4") << number(rule.ruleId) << percentEncode(ruleValueText(rule, kind))
+    fields << QStringLiteral("4") << number(rule.ruleId) << percentEncode(verifyRuleValueToExactText(rule.value, kind))
            << number(rule.severity) << flag(rule.enabled);
 }
 

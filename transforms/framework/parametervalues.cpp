@@ -206,9 +206,11 @@ QList<UniqueColumnOption> uniqueOptionsFromVariant(const QVariant &variant)
     });
 }
 
-VerifyRules verifyRulesFromVariant(const QVariant &variant)
+VerifyRules verifyRulesFromVariant(const QVariant &variant, int *unknownSeverities)
 {
     VerifyRules rules;
+    if (unknownSeverities)
+        *unknownSeverities = 0;
     const QVariantList list = variant.toList();
     if (list.size() < 2)
         return rules;
@@ -229,5 +231,8 @@ VerifyRules verifyRulesFromVariant(const QVariant &variant)
                 rules.addColumnRule(column, rule.ruleId, rule.value, rule.severity, rule.enabled);
         }
     }
+    const int clamped = rules.clampSeverities();
+    if (unknownSeverities)
+        *unknownSeverities = clamped;
     return rules;
 }

@@ -107,4 +107,6 @@ QList<ReplaceTerm> replaceTermsFromVariant(const QVariant &variant);
 QList<SortLevel> sortLevelsFromVariant(const QVariant &variant);
 SplitRowsSpec splitRowsSpecFromVariant(const QVariant &variant);
 QList<UniqueColumnOption> uniqueOptionsFromVariant(const QVariant &variant);
-VerifyRules verifyRulesFromVariant(const QVariant &variant);
+// Severities outside 0-2 read as Warning; unknownSeverities (when given) receives
+// how many rules had one.
+VerifyRules verifyRulesFromVariant(const QVariant &variant, int *unknownSeverities = nullptr);

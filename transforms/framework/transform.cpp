@@ -361,6 +361,15 @@ void Transform::guessOrPreselectKeyColumns(Parameter *topKey, Parameter *bottomK
     }
 }
 
+bool Transform::isKeyColumnOf(const Parameter *key, ColumnNumber number, const Dataset *data)
+{
+    const QString warning = keyColumnRangeWarning(key->label(), number, data);
+    if (warning.isEmpty())
+        return true;
+    m_warnings.append(warning);
+    return false;
+}
+
 void Transform::reportDuplicateKeys(const QString &where, const Dataset *data, ColumnIndex keyColumn,
                                     bool caseSensitive)
 {

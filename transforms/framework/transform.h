@@ -171,6 +171,11 @@ protected:
     // option takes the only column of its input.
     void guessOrPreselectKeyColumns(Parameter *topKey, Parameter *bottomKey, bool scaleByRows);
 
+    // Whether number, which key resolved to, is a column of data. A number beyond the
+    // table (an option out of step with its input) must never be read: false, with a
+    // warning naming the option.
+    bool isKeyColumnOf(const Parameter *key, ColumnNumber number, const Dataset *data);
+
     // Appends a copy of every option, in order, to copy.
     void copyParametersTo(Transform *copy) const;
 
@@ -185,17 +190,19 @@ private:
 };
 
 // The base of every transform class: Derived only needs a default constructor
-// passing its TransformType, and is cloned without writing a line for it.
-template <class Derived>
-class TransformOf : public Transform
+// passing its TransformType, and is cloned without writing a line for it. Base is
+// Transform, or a class between it and a family of transforms that share options
+// and steps; it takes the TransformType as its constructor argument.
+template <class Derived, class Base = Transform>
+class TransformOf : public Base
 {
 public:
-    using Transform::Transform;
+    using Base::Base;
 
     Transform *clone() const override
     {
         auto *copy = new Derived;
-        copyParametersTo(copy);
+        this->copyParametersTo(copy);
         return copy;
     }
 };

@@ -3,6 +3,7 @@
 #include "settings/settings.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QString>
 
 namespace {
@@ -76,6 +77,71 @@ QString VerifyRule::columnValueText() const
     return verifyRuleValueToText(value, columnRuleValueKind(ruleId));
 }
 
+QDate VerifyRule::dateValue() const
+{
+    return value.toDate();
+}
+
+QStringList VerifyRule::listValue() const
+{
+    return value.toString().split(QLatin1Char(','));
+}
+
+QString verifyColumnTypeName(int columnType)
+{
+    switch (columnType) {
+    case VerifySelectionColumn: return QStringLiteral("Selection");
+    case VerifyRealColumn: return QStringLiteral("Numeric (real)");
+    case VerifyIntegerColumn: return QStringLiteral("Numeric (integer)");
+    case VerifyDateColumn: return QStringLiteral("Date");
+    default: return QStringLiteral("Text");
+    }
+}
+
+QList<int> columnRulesForType(int columnType)
+{
+    switch (columnType) {
+    case VerifySelectionColumn:
+        return {0, 17, 19};
+    case VerifyRealColumn:
+        return {0, 1, 7, 8, 9, 10, 15, 16, 21, 22, 23, 37};
+    case VerifyIntegerColumn:
+        return {0, 2, 47, 5, 7, 8, 11, 12, 15, 16, 19, 21, 22, 23, 31, 32, 33, 37};
+    case VerifyDateColumn:
+        return {0, 3, 48, 6, 7, 8, 13, 14, 15, 16, 37};
+    default:
+        return {0,  4,  7,  8,  24, 25, 26, 27, 15, 16, 18, 19, 20, 21, 22, 23, 28, 29,
+                30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46};
+    }
+}
+
+QList<int> exclusiveColumnRules(int ruleId)
+{
+    // Groups whose members exclude one another.
+    static const QList<QList<int>> groups = {
+        {24, 25, 26, 27},         // letter case
+        {28, 29, 30, 31, 32, 33}, // value form
+    };
+    switch (ruleId) {
+    case 7: return {8, 15};
+    case 8: return {7, 15};
+    case 15: return {7, 8};
+    case 20: return {21, 22, 23};
+    case 21: case 22: case 23: return {20};
+    case 37: return {38, 39, 40, 41, 42, 43};
+    case 38: case 39: case 40: case 41: case 42: case 43: return {37};
+    default: break;
+    }
+    for (const QList<int> &group : groups) {
+        if (group.contains(ruleId)) {
+            QList<int> others = group;
+            others.removeOne(ruleId);
+            return others;
+        }
+    }
+    return {};
+}
+
 int datasetRuleValueKind(int ruleId)
 {
     return ruleId >= 1 && ruleId <= 4 ? VerifyValueCount : VerifyValueNone;
@@ -110,6 +176,13 @@ QString verifyRuleValueToText(const QVariant &value, int kind)
     default:
         return QString();
     }
+}
+
+QString verifyRuleValueToExactText(const QVariant &value, int kind)
+{
+    if (kind == VerifyValueReal)
+        return QString::number(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return verifyRuleValueToText(value, kind);
 }
 
 QVariant verifyRuleValueFromText(int kind, const QString &text)
@@ -157,6 +230,16 @@ VerifyRules::VerifyRules()
         m_datasetRules.append(VerifyRule(id, defaultDatasetRuleValue(id), 1, false));
 }
 
+QList<VerifyRule> VerifyRules::enabledDatasetRules() const
+{
+    QList<VerifyRule> enabled;
+    for (const VerifyRule &rule : m_datasetRules) {
+        if (rule.enabled)
+            enabled.append(rule);
+    }
+    return enabled;
+}
+
 void VerifyRules::setDatasetRule(int ruleId, const QVariant &value, int severity, bool enabled)
 {
     for (VerifyRule &rule : m_datasetRules) {
@@ -187,6 +270,59 @@ void VerifyRules::addColumnRule(const ColumnRef &column, int ruleId, const QVari
                                 int severity, bool enabled)
 {
     m_columnRules[column].append(VerifyRule(ruleId, value, severity, enabled));
+}
+
+QList<VerifyRule> VerifyRules::enabledColumnRules(const ColumnRef &column) const
+{
+    QList<VerifyRule> enabled;
+    const auto it = m_columnRules.constFind(column);
+    if (it == m_columnRules.constEnd())
+        return enabled;
+    for (const VerifyRule &rule : it.value()) {
+        if (rule.enabled)
+            enabled.append(rule);
+    }
+    return enabled;
+}
+
+QHash<int, int> VerifyRules::datasetRuleSeverities(bool enabledOnly) const
+{
+    QHash<int, int> severities;
+    for (const VerifyRule &rule : m_datasetRules) {
+        if (rule.enabled || !enabledOnly)
+            severities.insert(rule.ruleId, rule.severity);
+    }
+    return severities;
+}
+
+QHash<QPair<ColumnRef, int>, int> VerifyRules::columnRuleSeverities(bool enabledOnly) const
+{
+    QHash<QPair<ColumnRef, int>, int> severities;
+    for (auto it = m_columnRules.constBegin(); it != m_columnRules.constEnd(); ++it) {
+        for (const VerifyRule &rule : it.value()) {
+            if (rule.enabled || !enabledOnly)
+                severities.insert(qMakePair(it.key(), rule.ruleId), rule.severity);
+        }
+    }
+    return severities;
+}
+
+int VerifyRules::clampSeverities()
+{
+    int changed = 0;
+    const auto clamp = [&changed](VerifyRule &rule) {
+        if (rule.severity < VerifyInformation || rule.severity > VerifyError) {
+            rule.severity = VerifyWarning;
+            ++changed;
+        }
+    };
+    for (VerifyRule &rule : m_datasetRules)
+        clamp(rule);
+    for (QList<VerifyRule> &rules : m_columnRules) {
+        for (VerifyRule &rule : rules)
+            clamp(rule);
+    }
+    return changed;
 }
 
 QString VerifyRules::summaryText() const

@@ -4,7 +4,11 @@
 
 #include <QHash>
 #include <QList>
+#include <QPair>
+#include <QStringList>
 #include <QVariant>
+
+class QDate;
 
 // One verification rule and its setting.
 struct VerifyRule
@@ -20,6 +24,14 @@ struct VerifyRule
     // The value as text, by the value kind of the rule's id.
     QString datasetValueText() const;
     QString columnValueText() const;
+
+    // The value as the checks read it. listValue() splits the text at every ","
+    // keeping empty parts and blanks: "a, b,,c" gives "a", " b", "" and "c".
+    QDate dateValue() const;
+    int intValue() const { return value.toInt(); }
+    double realValue() const { return value.toDouble(); }
+    QString textValue() const { return value.toString(); }
+    QStringList listValue() const;
 
     friend bool operator==(const VerifyRule &a, const VerifyRule &b)
     {
@@ -47,9 +59,41 @@ enum VerifyValueKind : int {
     VerifyValueDate = 6
 };
 
+// Verify types of a column; any other value reads as Text.
+enum VerifyColumnType : int {
+    VerifyTextColumn = 0,
+    VerifySelectionColumn = 1,
+    VerifyRealColumn = 2,
+    VerifyIntegerColumn = 3,
+    VerifyDateColumn = 4
+};
+
+// Severities of a rule; a count array per severity has verifySeverityCount slots.
+enum VerifySeverity : int {
+    VerifyInformation = 0,
+    VerifyWarning = 1,
+    VerifyError = 2
+};
+constexpr int verifySeverityCount = 3;
+
+// The rule vocabulary. Names and the severity names are in core/verifyrulenames.h,
+// since a verified dataset explains its failures with them.
+QString datasetRuleHelpText(int ruleId);
+QString columnRuleHelpText(int ruleId);
+// "Text", "Selection", "Numeric (real)", "Numeric (integer)", "Date".
+QString verifyColumnTypeName(int columnType);
+// The rules a column of the type offers, in the order the editor lists them.
+QList<int> columnRulesForType(int columnType);
+// The rules that cannot be checked together with ruleId (symmetric).
+QList<int> exclusiveColumnRules(int ruleId);
+
 int datasetRuleValueKind(int ruleId);
 int columnRuleValueKind(int ruleId);
+// The display text of a value: reals with six significant digits, dates yyyy-MM-dd.
 QString verifyRuleValueToText(const QVariant &value, int kind);
+// The text that reads back as exactly the same value, for storing (reals in their
+// shortest exact form); the display text for every other kind.
+QString verifyRuleValueToExactText(const QVariant &value, int kind);
 QVariant verifyRuleValueFromText(int kind, const QString &text);
 QVariant datasetRuleValueFromText(int ruleId, const QString &text);
 QVariant columnRuleValueFromText(int ruleId, const QString &text);
@@ -67,6 +111,7 @@ public:
     VerifyRules();
 
     QList<VerifyRule> datasetRules() const { return m_datasetRules; }
+    QList<VerifyRule> enabledDatasetRules() const;
     // Updates the dataset rule with that id; nothing when there is none.
     void setDatasetRule(int ruleId, const QVariant &value, int severity, bool enabled);
 
@@ -80,6 +125,16 @@ public:
     void setColumnType(const ColumnRef &column, int type) { m_columnTypes.insert(column, type); }
     void addColumnRule(const ColumnRef &column, int ruleId, const QVariant &value, int severity,
                        bool enabled);
+    // The column's enabled rules in list order; empty (and nothing created) without a list.
+    QList<VerifyRule> enabledColumnRules(const ColumnRef &column) const;
+
+    // Severity by rule id; by (column, rule id) for the column rules, a later rule of
+    // one list with the same id winning.
+    QHash<int, int> datasetRuleSeverities(bool enabledOnly) const;
+    QHash<QPair<ColumnRef, int>, int> columnRuleSeverities(bool enabledOnly) const;
+
+    // Sets every severity outside 0-2 to Warning; returns how many rules changed.
+    int clampSeverities();
 
     // "%1 dataset rule(s) and %2 column rule(s)." with the enabled rules.
     QString summaryText() const;

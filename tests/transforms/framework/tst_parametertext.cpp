@@ -242,6 +242,13 @@ void TestParameterText::verifyRulesRoundTrip()
     expectedExtra.setColumnType(TestNode::ref(3), 0);
     expectedExtra.addColumnRule(TestNode::ref(3), 16, 30, 2, true);
     QCOMPARE(extra.verifyRules(), expectedExtra);
+
+    // A severity no version writes reads as Warning, and is saved as one.
+    Parameter unknown(ParameterKind::VerifyRules, "Rules", "Rules", &node);
+    unknown.fromText(fields({"1", "4", "3", "2", "9", "1"}), currentVersion);
+    QCOMPARE(unknown.verifyRules().datasetRules().at(3).severity, 1);
+    QVERIFY(unknown.toText().startsWith(fields({"6", "4", "0", "", "1", "0", "4", "1", "1", "1", "0",
+                                                "4", "2", "999", "1", "0", "4", "3", "2", "1", "1"})));
 }
 
 void TestParameterText::read_data()

@@ -1,0 +1,279 @@
+#include "io/jsoninput.h"
+
+#include "core/dataset.h"
+#include "core/internstring.h"
+#include "core/texthelpers.h"
+#include "io/readreport.h"
+#include "io/recordtable.h"
+#include "io/textreadoptions.h"
+#include "io/treenode.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QJsonValue>
+#include <QLocale>
+#include <QSet>
+#include <QVariant>
+
+#include <memory>
+
+namespace {
+// Node types: those of QJsonValue, and -1 for roots and record containers.
+enum JsonNodeType { JsonNull = 0, JsonBool, JsonDouble, JsonString, JsonArray, JsonObject, JsonContainer = -1 };
+
+struct TreeBuilding
+{
+    bool unnamedArrayItems;
+    bool trim;
+    bool simplify;
+    QSet<QString> pool;
+
+    // Names and values trimmed and simplified as the options ask, and interned.
+    QString text(QString text)
+    {
+        if (trim)
+            text = text.trimmed();
+        if (simplify)
+            whitespaceToSpaces(text);
+        internString(pool, text);
+        return text;
+    }
+};
+
+// The number as the shortest text that reads back as the same value, in the
+// locale's number format without group separators. Integers are kept exactly as
+// the parser stored them, beyond the 53 bits a double holds.
+QString numberText(const QJsonValue &value)
+{
+    const QLocale locale;
+    QString text;
+    const QVariant number = value.toVariant();
+    if (number.type() == QVariant::LongLong) {
+        text = locale.toString(number.toLongLong());
+    } else {
+        const double d = value.toDouble();
+        const double magnitude = qAbs(d);
+        // Plain digits where they stay short, an exponent for the very large and small.
+        const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
+        text = locale.toString(d, plain ? 'f' : 'e', QLocale::FloatingPointShortest);
+    }
+    text.remove(locale.groupSeparator());
+    return text;
+}
+
+QString scalarText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return numberText(value);
+    default:
+        return value.toString();
+    }
+}
+
+// Members of an object go in three passes: values, then objects, then arrays, so
+// that in layout Long a record's plain values are in every row its arrays make.
+int memberPass(const QJsonValue &value)
+{
+    if (value.isObject())
+        return 1;
+    return value.isArray() ? 2 : 0;
+}
+
+void jsonValueToTree(const QJsonValue &value, const QString &name, TreeNode *parent, TreeBuilding &building)
+{
+    switch (value.type()) {
+    case QJsonValue::Null: {
+        static const QString null = QStringLiteral("null");
+        new TreeNode(parent, name, null, JsonNull);
+        return;
+    }
+    case QJsonValue::Bool:
+    case QJsonValue::Double:
+    case QJsonValue::String:
+        new TreeNode(parent, name, building.text(scalarText(value)), value.type());
+        return;
+    case QJsonValue::Array: {
+        auto *node = new TreeNode(parent, name, QString(), JsonArray);
+        const QJsonArray array = value.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            const QString itemName = building.unnamedArrayItems ? QString() : building.text(QString::number(i));
+            jsonValueToTree(array.at(i), itemName, node, building);
+        }
+        return;
+    }
+    case QJsonValue::Object: {
+        auto *node = new TreeNode(parent, name, QString(), JsonObject);
+        const QJsonObject object = value.toObject();
+        for (int pass = 0; pass < 3; ++pass) {
+            for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+                if (memberPass(it.value()) != pass)
+                    continue;
+                QString key = it.key();
+                // A dot always separates levels of a column name.
+                key.replace(QLatin1Char('.'), QLatin1Char('-'));
+                jsonValueToTree(it.value(), building.text(key), node, building);
+            }
+        }
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+// path is the node's column path (its recordPath) joined with dots.
+void flattenTree(const TreeNode *node, int depth, const QString &path, QList<QStringList> &rows,
+                 const TreeFlattening &flattening)
+{
+    if (node->id() % 1000 == 0)
+        flattening.reportProgress(node);
+    const auto childPath = [&](const TreeNode *child) {
+        // Nothing names the members of a record object, nor anything down to depth 1.
+        if (depth + 1 <= 1 || (child->type() == JsonObject && depth + 1 == 2))
+            return QString();
+        return joinPath(path, child->name());
+    };
+
+    switch (node->type()) {
+    case JsonNull:
+    case JsonBool:
+    case JsonDouble:
+    case JsonString:
+        flattening.table.setInAllRows(rows, flattening.table.column(path), node->value());
+        return;
+    case JsonArray:
+        if (flattening.longLayout) {
+            if (!node->hasChildren())
+                return;
+            multiplyRows(rows, node->children(), [&](const TreeNode *child, QList<QStringList> &copy) {
+                flattenTree(child, depth + 1, childPath(child), copy, flattening);
+                // Nested arrays multiply rows: let the memory guard see them grow.
+                flattening.reportProgress(child);
+            });
+        } else {
+            for (const TreeNode *child : node->children())
+                flattenTree(child, depth + 1, childPath(child), rows, flattening);
+        }
+        return;
+    default:
+        if (depth == 2) {
+            // An object at depth 2 is a record of its own.
+            QList<QStringList> own{QStringList()};
+            if (!node->name().isEmpty())
+                flattening.table.setInAllRows(own, flattening.table.column(QStringLiteral("_ObjectName_")),
+                                              node->name());
+            for (const TreeNode *child : node->children())
+                flattenTree(child, depth + 1, childPath(child), own, flattening);
+            rows += own;
+        } else {
+            for (const TreeNode *child : node->children())
+                flattenTree(child, depth + 1, childPath(child), rows, flattening);
+        }
+        return;
+    }
+}
+
+// One record: value added under container (a root or an array's record
+// container) and flattened into rows of its own, appended to the table.
+void readRecord(const QJsonValue &value, TreeNode *container, TreeBuilding &building, RecordTable &table,
+                bool longLayout, const ReadReport &report, double from, double span)
+{
+    jsonValueToTree(value, QString(), container, building);
+    QList<QStringList> rows{QStringList()};
+    const TreeFlattening flattening{table, longLayout, report, from, span};
+    flattenTree(container, container->depth(), QString(), rows, flattening);
+    table.appendRows(rows);
+}
+
+bool parseJsonLines(const QString &text, TreeBuilding &building, RecordTable &table, bool longLayout,
+                    ReadReport &report)
+{
+    const QStringList lines = splitLines(text, false);
+    int kept = 0;
+    for (const QString &line : lines)
+        kept += line.isEmpty() ? 0 : 1;
+    bool read = false;
+    int done = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString line = lines.at(i).trimmed();
+        if (line.isEmpty())
+            continue;
+        // JSON text sequences start each record with a record separator.
+        if (line.startsWith(QChar(0x1e)))
+            line.remove(0, 1);
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            // Counted in the text's own lines, blank ones included, as an editor shows them.
+            const bool parsed = error.error == QJsonParseError::NoError;
+            report.warnings.append(QStringLiteral("Error parsing JSON lines: at line %1 offset %2: %3.")
+                                       .arg(i + 1)
+                                       .arg(parsed ? 0 : error.offset)
+                                       .arg(parsed ? QStringLiteral("object expected") : error.errorString()));
+            return false;
+        }
+        const std::unique_ptr<TreeNode> root(new TreeNode(nullptr, QString(), QString(), JsonContainer));
+        readRecord(document.object(), root.get(), building, table, longLayout, report, double(done) / kept,
+                   1.0 / kept);
+        ++done;
+        read = true;
+    }
+    return read;
+}
+}
+
+bool parseJson(const QString &text, const TextReadOptions &options, Dataset &dataset, ReadReport &report)
+{
+    if (text.size() > MaxJsonTextLength) {
+        report.failTooBig();
+        return false;
+    }
+    resetTreeNodeCount();
+    const bool longLayout = options.jsonArraysAsRows != 0;
+    TreeBuilding building{longLayout, options.trimWhitespace, options.simplifyWhitespace, {}};
+    RecordTable table;
+    bool ok = false;
+
+    QJsonParseError error;
+    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error == QJsonParseError::NoError) {
+        if (document.isObject()) {
+            const std::unique_ptr<TreeNode> root(new TreeNode(nullptr, QString(), QString(), JsonContainer));
+            readRecord(document.object(), root.get(), building, table, longLayout, report, 0.0, 1.0);
+            ok = true;
+        } else if (document.isArray()) {
+            const QJsonArray array = document.array();
+            document = QJsonDocument();
+            const std::unique_ptr<TreeNode> root(new TreeNode(nullptr, QString(), QString(), JsonContainer));
+            const int n = array.size();
+            for (int i = 0; i < n; ++i) {
+                reportFraction(report, double(i) / n);
+                // Each record's tree goes once it is flattened, so that only one is
+                // alive at a time.
+                const std::unique_ptr<TreeNode> container(
+                    new TreeNode(root.get(), QString(), QString(), JsonContainer));
+                readRecord(array.at(i), container.get(), building, table, longLayout, report, double(i) / n,
+                           1.0 / n);
+            }
+            ok = true;
+        } else {
+            report.warnings.append(QStringLiteral("Array or object expected at top-level in JSON"));
+        }
+    } else if (error.error == QJsonParseError::IllegalValue || error.error == QJsonParseError::GarbageAtEnd) {
+        ok = parseJsonLines(text, building, table, longLayout, report);
+    } else {
+        QString warning = QStringLiteral("Error parsing JSON: %1").arg(error.errorString());
+        if (error.offset > 0)
+            warning += QStringLiteral(" at offset %1").arg(error.offset);
+        report.warnings.append(warning + QLatin1Char('.'));
+    }
+
+    if (ok)
+        table.moveInto(dataset, options.ignoreEmptyRows);
+    return ok;
+}

@@ -1,0 +1,75 @@
+#include "io/structuredoutput.h"
+
+#include "core/dataset.h"
+#include "io/filetype.h"
+#include "io/jsonwriter.h"
+#include "io/vcardwriter.h"
+#include "io/xmlwriter.h"
+#include "io/yamlwriter.h"
+#include "transforms/framework/options.h"
+
+namespace {
+// The writers' indentation step.
+constexpr int Indent = 2;
+
+void writeJsonOutput(QTextStream &stream, const Dataset &dataset, StructuredOutput &output,
+                     const WriteProgress &progress)
+{
+    int issueCount = 0;
+    QStringList issues;
+    writeJson(stream, dataset, output.jsonTypes, output.bom, output.codec, Indent, output.removeEmpty,
+              output.lineEnding, &issueCount, &issues, &output.warnings, progress);
+    if (!issues.isEmpty()) {
+        output.warnings += issues;
+        const int others = issueCount - issues.size();
+        if (others > 0) {
+            output.warnings.append(QStringLiteral("+ %1 other JSON type %2")
+                                       .arg(others)
+                                       .arg(others == 1 ? QStringLiteral("issue") : QStringLiteral("issues")));
+        }
+        output.warnings.append(QString());
+    }
+    if (output.jsonTypesAutomatic) {
+        output.infos.append(QStringLiteral("Value types=Automatic sets JSON column types as:"));
+        for (auto it = output.jsonTypes.constBegin(); it != output.jsonTypes.constEnd(); ++it) {
+            output.infos.append(QStringLiteral("%1: %2").arg(dataset.columnName(ColumnIndex(it.key())),
+                                                             jsonValueTypeName(it.value())));
+        }
+        output.infos.append(QStringLiteral("Set 'Value types' option to change.\n"));
+    }
+}
+}
+
+bool isStructuredFileType(int fileType)
+{
+    return fileType == FileTypeJson || fileType == FileTypeXml || fileType == FileTypeYaml
+        || fileType == FileTypeVCard;
+}
+
+void writeStructuredTable(QTextStream &stream, const Dataset &dataset, StructuredOutput &output,
+                          const WriteProgress &progress)
+{
+    switch (output.fileType) {
+    case FileTypeJson:
+        writeJsonOutput(stream, dataset, output, progress);
+        return;
+    case FileTypeXml:
+        writeXml(stream, dataset, output.bom, output.codec, output.xmlAboveRoot, output.xmlRoot,
+                 output.xmlBelowRoot, output.xmlRow, Indent, output.comment, output.removeEmpty, output.lineEnding,
+                 &output.warnings, progress);
+        for (const QString &name : dataset.columnNames()) {
+            const QString problem = checkXmlTagName(name);
+            if (!problem.isEmpty())
+                output.warnings.append(problem);
+        }
+        return;
+    case FileTypeYaml:
+        writeYaml(stream, dataset, output.bom, output.codec, Indent, output.comment, output.lineEnding, progress);
+        return;
+    case FileTypeVCard:
+        writeVcard(stream, dataset, output.bom, output.codec, output.lineEnding, progress);
+        return;
+    default:
+        return;
+    }
+}

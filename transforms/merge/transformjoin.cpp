@@ -1,0 +1,458 @@
+#include "transforms/merge/transformjoin.h"
+
+#include "core/dataset.h"
+#include "core/numbertext.h"
+#include "graph/node.h"
+#include "transforms/framework/commonparameters.h"
+#include "transforms/framework/parameter.h"
+
+#include <QHash>
+#include <QVector>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+const QString byKey = QStringLiteral("By");
+const QString topKeyKey = QStringLiteral("Column_1");
+const QString includeTopKey = QStringLiteral("Include_Non_Matching_1");
+const QString bottomKeyKey = QStringLiteral("Column_2");
+const QString includeBottomKey = QStringLiteral("Include_Non_Matching_2");
+const QString caseSensitiveKey = QStringLiteral("Case_Sensitive");
+const QString detailedReportKey = QStringLiteral("Detailed_Report");
+
+// Entries of "By", by position.
+constexpr int KeyMode = 0;
+constexpr int RowNumberMode = 1;
+
+Parameter *newBoolParameter(const QString &key, const QString &label, bool value, const QString &toolTip)
+{
+    auto *p = new Parameter(ParameterKind::Bool, key, label, value, QVariant());
+    p->setToolTip(toolTip);
+    return p;
+}
+
+QString rowsWord(qint64 count)
+{
+    return count == 1 ? QStringLiteral("row") : QStringLiteral("rows");
+}
+
+void appendEmptyCells(QStringList &row, int count)
+{
+    for (int i = 0; i < count; ++i)
+        row.append(QString());
+}
+
+// Every cell of a bottom row but its key, which the top key column already shows.
+void appendCellsWithout(QStringList &row, const QStringList &cells, ColumnIndex left)
+{
+    const int skipped = left.value();
+    for (int c = 0; c < cells.size(); ++c) {
+        if (c != skipped)
+            row.append(cells.at(c));
+    }
+}
+
+// Which rows of the two inputs share a key. The input with fewer rows is hashed,
+// once, and the other probes it, so that each side is read once whatever their
+// sizes; then the bottom rows of every key are laid out together in ascending
+// order, which is the order in which they join each top row.
+class KeyGroups
+{
+public:
+    KeyGroups(const Dataset &top, ColumnIndex topKey, const Dataset &bottom, ColumnIndex bottomKey,
+              bool caseSensitive);
+
+    // The bottom rows with the key of top row r, ascending; an empty range when none.
+    std::pair<const int *, const int *> partners(int topRow) const
+    {
+        const int g = m_topGroup.at(topRow);
+        if (g < 0)
+            return {nullptr, nullptr};
+        const int *rows = m_bottomRows.constData();
+        return {rows + m_bottomStart.at(g), rows + m_bottomStart.at(g + 1)};
+    }
+    // Whether some top row has the key of bottom row r.
+    bool hasPartner(int bottomRow) const
+    {
+        const int g = m_bottomGroup.at(bottomRow);
+        return g >= 0 && m_topCount.at(g) > 0;
+    }
+    // The keys found on both sides, as they were matched.
+    QSet<QString> matchedKeys() const;
+
+private:
+    QHash<QString, int> m_groups; // matched key -> group
+    QVector<int> m_topGroup;      // per top row, -1 for a key the other side lacks
+    QVector<int> m_bottomGroup;   // per bottom row, likewise
+    QVector<int> m_topCount;      // per group
+    QVector<int> m_bottomStart;   // per group, into m_bottomRows; one more entry at the end
+    QVector<int> m_bottomRows;
+};
+
+KeyGroups::KeyGroups(const Dataset &top, ColumnIndex topKey, const Dataset &bottom, ColumnIndex bottomKey,
+                     bool caseSensitive)
+    : m_topGroup(top.rowCount(), -1),
+      m_bottomGroup(bottom.rowCount(), -1)
+{
+    const auto keyOf = [caseSensitive](const QString &cell) { return caseSensitive ? cell : cell.toLower(); };
+    const auto hash = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
+        m_groups.reserve(data.rowCount());
+        for (int r = 0; r < groupOf.size(); ++r) {
+            const QString k = keyOf(data.cell(RowIndex(r), key));
+            auto it = m_groups.find(k);
+            if (it == m_groups.end())
+                it = m_groups.insert(k, m_groups.size());
+            groupOf[r] = it.value();
+        }
+    };
+    const auto probe = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
+        for (int r = 0; r < groupOf.size(); ++r)
+            groupOf[r] = m_groups.value(keyOf(data.cell(RowIndex(r), key)), -1);
+    };
+    if (top.rowCount() < bottom.rowCount()) {
+        hash(top, topKey, m_topGroup);
+        probe(bottom, bottomKey, m_bottomGroup);
+    } else {
+        hash(bottom, bottomKey, m_bottomGroup);
+        probe(top, topKey, m_topGroup);
+    }
+
+    const int groups = m_groups.size();
+    m_topCount.fill(0, groups);
+    for (const int g : qAsConst(m_topGroup)) {
+        if (g >= 0)
+            ++m_topCount[g];
+    }
+    m_bottomStart.fill(0, groups + 1);
+    for (const int g : qAsConst(m_bottomGroup)) {
+        if (g >= 0)
+            ++m_bottomStart[g + 1];
+    }
+    for (int g = 0; g < groups; ++g)
+        m_bottomStart[g + 1] += m_bottomStart.at(g);
+    m_bottomRows.resize(m_bottomStart.at(groups));
+    QVector<int> next = m_bottomStart;
+    for (int r = 0; r < m_bottomGroup.size(); ++r) {
+        const int g = m_bottomGroup.at(r);
+        if (g >= 0)
+            m_bottomRows[next[g]++] = r;
+    }
+}
+
+QSet<QString> KeyGroups::matchedKeys() const
+{
+    QSet<QString> keys;
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        const int g = it.value();
+        if (m_topCount.at(g) > 0 && m_bottomStart.at(g + 1) > m_bottomStart.at(g))
+            keys.insert(it.key());
+    }
+    return keys;
+}
+
+// The references and names of the result's columns: the top input's, then the
+// bottom input's without the column at skipped (none when it is -1). Equal
+// references are kept once; the node gives the others new ones.
+void setJoinedColumns(Dataset &result, const Dataset &top, const Dataset &bottom, ColumnIndex skipped)
+{
+    QList<ColumnRef> refs = top.columnRefs();
+    for (ColumnIndex c(0); c.value() < bottom.columnCount(); ++c) {
+        if (c != skipped)
+            refs.append(bottom.columnRef(c));
+    }
+    result.setColumnRefs(refs);
+    if (top.hasHeader() || bottom.hasHeader()) {
+        QStringList names = top.columnNames();
+        const QStringList bottomNames = bottom.columnNames();
+        for (int c = 0; c < bottomNames.size(); ++c) {
+            if (c != skipped.value())
+                names.append(bottomNames.at(c));
+        }
+        result.setHeader(names);
+    }
+    result.clearDuplicateColumnRefs();
+}
+} // namespace
+
+struct TransformJoin::Options
+{
+    const Parameter *topKey = nullptr;
+    const Parameter *bottomKey = nullptr;
+    bool includeTop = false;
+    bool includeBottom = false;
+    bool caseSensitive = true;
+    bool detailedReport = false;
+    ColumnIndex topKeyIndex;
+    ColumnIndex bottomKeyIndex;
+};
+
+QSet<QString> TransformJoin::keywords() const
+{
+    return Transform::keywords()
+        + QSet<QString>{QStringLiteral("joins"),     QStringLiteral("denormalise"),  QStringLiteral("denormalize"),
+                        QStringLiteral("two"),       QStringLiteral("2"),            QStringLiteral("common"),
+                        QStringLiteral("keys"),      QStringLiteral("side"),         QStringLiteral("horizontally"),
+                        QStringLiteral("unique"),    QStringLiteral("ids"),          QStringLiteral("inner"),
+                        QStringLiteral("outer"),     QStringLiteral("left"),         QStringLiteral("right"),
+                        QStringLiteral("enrich")};
+}
+
+void TransformJoin::createParameters(const QList<Node *> &inputs, bool applyDefaults)
+{
+    Transform::createParameters(inputs, applyDefaults);
+    auto *by = new Parameter(ParameterKind::Selection, byKey, QStringLiteral("By"), QStringLiteral("Key"),
+                             QStringList{QStringLiteral("Key"), QStringLiteral("Row number")});
+    by->setToolTip(QStringLiteral("Choose how to join the 2 datsets."));
+    addParameter(by);
+    auto *topKey = new Parameter(ParameterKind::SingleColumn, topKeyKey, QStringLiteral("Top key column"),
+                                 inputs.value(0));
+    topKey->setToolTip(QStringLiteral("Select a common (key) column in top input dataset."));
+    addParameter(topKey);
+    addParameter(newBoolParameter(includeTopKey, QStringLiteral("include top non-matching rows"), false,
+                                  QStringLiteral("Check to include rows in the top input dataset with no matching "
+                                                 "value in the bottom input dataset ('left join').")));
+    auto *bottomKey = new Parameter(ParameterKind::SingleColumn, bottomKeyKey, QStringLiteral("Bottom key column"),
+                                    inputs.value(1));
+    bottomKey->setToolTip(QStringLiteral("Select a common (key) column in the bottom input data."));
+    addParameter(bottomKey);
+    addParameter(newBoolParameter(includeBottomKey, QStringLiteral("include bottom non-matching rows"), false,
+                                  QStringLiteral("Check to include rows in the bottom input dataset with no matching "
+                                                 "value in the top input dataset ('right join').")));
+    addParameter(newCaseSensitiveParameter());
+    addParameter(newBoolParameter(detailedReportKey, QStringLiteral("detailed report"), false,
+                                  QStringLiteral("Report on duplicate keys in each dataset, overlap of keys in both "
+                                                 "datasets and leading and trailing whitespace in keys. This slows "
+                                                 "down the join.")));
+    if (applyDefaults)
+        guessOrPreselectKeyColumns(topKey, bottomKey, true);
+}
+
+Dataset TransformJoin::execute(const QList<Node *> &inputs, bool *)
+{
+    if (inputs.size() == 1) {
+        setSummary(QStringLiteral("Connect a second dataset"));
+        return *inputs.first()->dataset();
+    }
+    if (inputs.size() != 2)
+        return {};
+    const Dataset *top = inputs.at(0)->dataset();
+    const Dataset *bottom = inputs.at(1)->dataset();
+    const Parameter *by = parameter(byKey);
+    const Parameter *includeTop = parameter(includeTopKey);
+    const Parameter *includeBottom = parameter(includeBottomKey);
+    const Parameter *caseSensitive = parameter(caseSensitiveKey);
+    const Parameter *detailedReport = parameter(detailedReportKey);
+    Options options;
+    options.topKey = parameterForNode(inputs.at(0));
+    options.bottomKey = parameterForNode(inputs.at(1));
+    if (!by || !options.topKey || !options.bottomKey || !includeTop || !includeBottom || !caseSensitive
+        || !detailedReport) {
+        return {};
+    }
+    options.includeTop = includeTop->toBool();
+    options.includeBottom = includeBottom->toBool();
+    options.caseSensitive = caseSensitive->toBool();
+    options.detailedReport = detailedReport->toBool();
+
+    // A stored text that is no entry joins by key, with a warning.
+    if (selectedIndex(by, KeyMode) == RowNumberMode)
+        return joinByRowNumber(*top, *bottom, options);
+
+    const ColumnNumber topNumber = options.topKey->column();
+    const ColumnNumber bottomNumber = options.bottomKey->column();
+    if (!topNumber.isValid() || !bottomNumber.isValid()) {
+        setSummary(QStringLiteral("No changes"));
+        return *top;
+    }
+    // Both checked, so that each wrong option is named.
+    const bool topInRange = isKeyColumnOf(options.topKey, topNumber, top);
+    const bool bottomInRange = isKeyColumnOf(options.bottomKey, bottomNumber, bottom);
+    if (!topInRange || !bottomInRange) {
+        setSummary(QStringLiteral("No changes"));
+        return *top;
+    }
+    options.topKeyIndex = numberToIndex(topNumber);
+    options.bottomKeyIndex = numberToIndex(bottomNumber);
+    return joinByKey(*top, *bottom, options);
+}
+
+Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, const Options &options)
+{
+    const int topColumns = top.columnCount();
+    const int resultColumns = topColumns + bottom.columnCount() - 1;
+    Dataset result;
+    result.setColumnCount(resultColumns);
+    const KeyGroups groups(top, options.topKeyIndex, bottom, options.bottomKeyIndex, options.caseSensitive);
+
+    // Rows are made whole and handed over without pooling: their cells are the
+    // inputs' own, already shared.
+    const int topRows = top.rowCount();
+    int joined = 0;
+    int multiplied = 0; // rows beyond the first of each top row
+    for (int r = 0; r < topRows; ++r) {
+        reportProgress(r, topRows);
+        const auto partners = groups.partners(r);
+        const QStringList &topRow = top.row(RowIndex(r));
+        const int n = int(partners.second - partners.first);
+        for (int i = 0; i < n; ++i) {
+            QStringList row;
+            row.reserve(resultColumns);
+            row.append(topRow);
+            appendCellsWithout(row, bottom.row(RowIndex(partners.first[i])), options.bottomKeyIndex);
+            result.appendSharedRow(row);
+            ++joined;
+            // A key repeated on both sides multiplies rows far beyond either input:
+            // report within the match too, so that the memory guard sees the result grow.
+            if (i > 0 && ++multiplied % 1000 == 0)
+                emit processed((r + double(i) / n) / topRows);
+        }
+    }
+
+    if (options.includeTop) {
+        for (int r = 0; r < topRows; ++r) {
+            const auto partners = groups.partners(r);
+            if (partners.first != partners.second)
+                continue;
+            QStringList row;
+            row.reserve(resultColumns);
+            row.append(top.row(RowIndex(r)));
+            appendEmptyCells(row, resultColumns - topColumns);
+            result.appendSharedRow(row);
+        }
+    }
+    if (options.includeBottom) {
+        for (int r = 0; r < bottom.rowCount(); ++r) {
+            if (groups.hasPartner(r))
+                continue;
+            const QStringList &bottomRow = bottom.row(RowIndex(r));
+            QStringList row;
+            row.reserve(resultColumns);
+            appendEmptyCells(row, topColumns);
+            // The key stays visible, as the bottom row holds it.
+            row[options.topKeyIndex.value()] = bottomRow.at(options.bottomKeyIndex.value());
+            appendCellsWithout(row, bottomRow, options.bottomKeyIndex);
+            result.appendSharedRow(row);
+        }
+    }
+
+    setJoinedColumns(result, top, bottom, options.bottomKeyIndex);
+    const int rows = result.rowCount();
+    setSummary(QStringLiteral("%1 %2 joined").arg(intToString(rows, true), rowsWord(rows)));
+    addInfo(QStringLiteral("%1 rows have keys in both datasets").arg(intToString(joined, true)));
+    if (options.detailedReport)
+        reportKeys(top, bottom, options, groups.matchedKeys());
+    return result;
+}
+
+void TransformJoin::reportKeys(const Dataset &top, const Dataset &bottom, const Options &options,
+                               const QSet<QString> &matchedKeys)
+{
+    const QString topLabel = options.topKey->label();
+    const QString bottomLabel = options.bottomKey->label();
+    const int topOnly = reportKeyMisses(topLabel, &top, options.topKeyIndex, matchedKeys, options.caseSensitive);
+    const int bottomOnly =
+        reportKeyMisses(bottomLabel, &bottom, options.bottomKeyIndex, matchedKeys, options.caseSensitive);
+    addInfo(QStringLiteral("%1 unique keys appear in both datasets").arg(intToString(matchedKeys.size(), true)));
+    addInfo(QStringLiteral("%1 top only").arg(intToString(topOnly, true)));
+    addInfo(QStringLiteral("%1 bottom only").arg(intToString(bottomOnly, true)));
+    reportDuplicateKeys(topLabel, &top, options.topKeyIndex, options.caseSensitive);
+    reportDuplicateKeys(bottomLabel, &bottom, options.bottomKeyIndex, options.caseSensitive);
+    reportWhitespaceKeys(topLabel, &top, options.topKeyIndex);
+    reportWhitespaceKeys(bottomLabel, &bottom, options.bottomKeyIndex);
+}
+
+Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom, const Options &options)
+{
+    const int topRows = top.rowCount();
+    const int bottomRows = bottom.rowCount();
+    int rows = std::min(topRows, bottomRows);
+    if (options.includeTop && options.includeBottom)
+        rows = std::max(topRows, bottomRows);
+    else if (options.includeTop)
+        rows = topRows;
+    else if (options.includeBottom)
+        rows = bottomRows;
+
+    Dataset result;
+    const int topColumns = top.columnCount();
+    const int bottomColumns = bottom.columnCount();
+    const int resultColumns = topColumns + bottomColumns;
+    int topUsed = 0;
+    int bottomUsed = 0;
+    if (resultColumns > 0) {
+        result.setColumnCount(resultColumns);
+        for (int r = 0; r < rows; ++r) {
+            reportProgress(r, rows);
+            QStringList row;
+            row.reserve(resultColumns);
+            if (r < topRows) {
+                row.append(top.row(RowIndex(r)));
+                ++topUsed;
+            } else {
+                appendEmptyCells(row, topColumns);
+            }
+            if (r < bottomRows) {
+                row.append(bottom.row(RowIndex(r)));
+                ++bottomUsed;
+            } else {
+                appendEmptyCells(row, bottomColumns);
+            }
+            result.appendSharedRow(row);
+        }
+        setJoinedColumns(result, top, bottom, ColumnIndex());
+    }
+
+    const int resultRows = result.rowCount();
+    setSummary(QStringLiteral("%1 %2 joined").arg(intToString(resultRows, true), rowsWord(resultRows)));
+    addInfo(QStringLiteral("%1 %2 used from %3 in top dataset")
+                .arg(intToString(topUsed, true), rowsWord(topUsed), intToString(topRows, true)));
+    addInfo(QStringLiteral("%1 %2 used from %3 in bottom dataset")
+                .arg(intToString(bottomUsed, true), rowsWord(bottomUsed), intToString(bottomRows, true)));
+    return result;
+}
+
+bool TransformJoin::updateInputOrder(const QList<Node *> &upstream)
+{
+    return keepKeyOptionsInInputOrder(upstream, 1, 3, 4);
+}
+
+QString TransformJoin::description() const
+{
+    return QStringLiteral("Merge 2 input datasets side by side using common (key) columns or row numbers. The "
+                          "bottom dataset (by vertical position) is joined to the right of the top dataset.");
+}
+
+QString TransformJoin::iconFile() const
+{
+    return QStringLiteral("join.png");
+}
+
+QString TransformJoin::topKeyParameterKey() const
+{
+    return topKeyKey;
+}
+
+QString TransformJoin::bottomKeyParameterKey() const
+{
+    return bottomKeyKey;
+}
+
+QString TransformJoin::caseSensitiveParameterKey() const
+{
+    return caseSensitiveKey;
+}
+
+ParameterStates TransformJoin::parameterStates() const
+{
+    if (!parameter(byKey))
+        return {};
+    const bool byKeys = !isRowNumberMode();
+    return {{topKeyKey, byKeys}, {bottomKeyKey, byKeys}, {caseSensitiveKey, byKeys}, {detailedReportKey, byKeys}};
+}
+
+bool TransformJoin::isRowNumberMode() const
+{
+    const Parameter *by = parameter(byKey);
+    return by && by->currentIndex() == RowNumberMode;
+}
