@@ -12,7 +12,7 @@
 // With --write-o1 it only writes the filter and sort document for a file of that
 // layout, as the peer benchmark runs it (aliases in and out, relative paths):
 //
-//     bench_filter_cli --write-o1 o1.transform /tmp/qbench-data/d1-M.csv "Books Accessories,..."
+//     bench_filter_cli --write-o1 bench/peers/o1.transform /tmp/qbench-data/d1-M.csv "Books Accessories,..."
 //
 // The run uses preferences of its own (a fresh folder as XDG_CONFIG_HOME), so the
 // user's settings change nothing.
