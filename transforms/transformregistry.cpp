@@ -13,6 +13,7 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/column/transformsplit.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -28,6 +29,9 @@
 #include "transforms/row/transformslice.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -75,7 +79,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -135,11 +139,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
