@@ -4,12 +4,16 @@
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
 #include "transforms/column/transformcopy.h"
+#include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
 #include "transforms/column/transformnewcol.h"
 #include "transforms/column/transformoffset.h"
 #include "transforms/column/transformremovecols.h"
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
+#include "transforms/column/transformspread.h"
+#include "transforms/column/transformsplit.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -25,6 +29,11 @@
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
 #include "transforms/row/transformunique.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsequence.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -68,11 +77,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
-        return nullptr;
+        return new TransformGather;
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -90,7 +99,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Lookup:
         return nullptr;
     case TransformType::Moving:
-        return nullptr;
+        return new TransformMoving;
     case TransformType::NewCol:
         return new TransformNewCol;
     case TransformType::NewRows:
@@ -120,25 +129,25 @@ Transform *createTransform(TransformType type)
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
-        return nullptr;
+        return new TransformRowNum;
     case TransformType::Sample:
         return new TransformSample;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
-        return nullptr;
+        return new TransformSequence;
     case TransformType::Slice:
         return new TransformSlice;
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
-        return nullptr;
+        return new TransformSpread;
     case TransformType::Stack:
         return nullptr;
     case TransformType::Stamp:
