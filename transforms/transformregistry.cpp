@@ -13,6 +13,7 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/column/transformsplit.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -25,12 +26,17 @@
 #include "transforms/other/transformsubstitute.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -66,7 +72,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
-        return nullptr;
+        return new TransformDedupe;
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
@@ -78,7 +84,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -138,11 +144,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
@@ -164,7 +170,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
-        return nullptr;
+        return new TransformUnique;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
