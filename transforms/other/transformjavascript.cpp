@@ -194,8 +194,8 @@ Dataset TransformJavascript::execute(const QList<Node *> &inputs, bool *failed)
                            .arg(secondsText(callTimeLimitMsecs));
     } else if (function.isError() || !function.isCallable()) {
         // A script that does not compile runs on no row.
-        interruption = QStringLiteral("Error: %1 at script line %2")
-                           .arg(function.toString(), QString::number(function.property(QStringLiteral("lineNumber")).toInt()));
+        const int line = function.property(QStringLiteral("lineNumber")).toInt();
+        interruption = QStringLiteral("Error: %1 at script line %2").arg(function.toString(), QString::number(line));
     }
 
     QJSValueList arguments;
@@ -248,14 +248,14 @@ Dataset TransformJavascript::execute(const QList<Node *> &inputs, bool *failed)
         }
     }
 
-    // A script that could not run over the whole table fails its item, so that no
-    // partial column travels on as if it were complete.
     const int errorCount = scriptErrors.count + (interruption.isEmpty() ? 0 : 1);
     if (errorCount > 0) {
         addWarning(QStringLiteral("%1 Javascript error(s).").arg(errorCount));
         for (const QString &line : scriptErrors.withOverflow())
             addWarning(line);
         if (!interruption.isEmpty()) {
+            // A script that could not run over the whole table fails its item, so
+            // that no partial column travels on as if it were complete.
             addWarning(interruption);
             *failed = true;
         }
