@@ -25,6 +25,9 @@
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -97,7 +100,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
-        return nullptr;
+        return new TransformJavascript;
     case TransformType::Join:
         return new TransformJoin;
     case TransformType::Lookup:
@@ -155,11 +158,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Stack:
         return nullptr;
     case TransformType::Stamp:
-        return nullptr;
+        return new TransformStamp;
     case TransformType::Stats:
         return nullptr;
     case TransformType::Substitute:
-        return nullptr;
+        return new TransformSubstitute;
     case TransformType::Subtract:
         return new TransformSubtract;
     case TransformType::Summary:
