@@ -1,5 +1,8 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/analysis/transformpivot.h"
+#include "transforms/analysis/transformstats.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -53,7 +56,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Copy:
         return new TransformCopy;
     case TransformType::Correlate:
-        return nullptr;
+        return new TransformCorrelate;
     case TransformType::Count:
         return nullptr;
     case TransformType::Cross:
@@ -111,7 +114,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Pad:
         return nullptr;
     case TransformType::Pivot:
-        return nullptr;
+        return new TransformPivot;
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
@@ -147,7 +150,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Stamp:
         return nullptr;
     case TransformType::Stats:
-        return nullptr;
+        return new TransformStats;
     case TransformType::Substitute:
         return nullptr;
     case TransformType::Subtract:
