@@ -1,11 +1,18 @@
-// Times the quarrow program running two documents over a 1,000,000-row CSV file of
-// 8 columns: the pass-through document (CSV in -> CSV out) and the filter document
-// (CSV in -> Filter keeping the rows whose category is one of 10 values -> CSV out).
-// Each runs once to warm the file cache, then `runs` times; the median wall time
-// and the highest peak resident memory are printed.
+// Times the quarrow program running four documents over a 1,000,000-row CSV file of
+// 8 columns: the pass-through document (CSV in -> CSV out), the filter document
+// (CSV in -> Filter keeping the rows whose category is one of 10 values -> CSV out),
+// the filter and sort document (the same, then Sort by name ascending and amount
+// descending, numbers as numbers) and the sort document (CSV in -> that Sort -> CSV
+// out). Each runs once to warm the file cache, then `runs` times; the median wall
+// time and the highest peak resident memory are printed.
 //
 //     bench_filter_cli                                    # a generated file, 60 categories
 //     bench_filter_cli /tmp/qbench-data/d1-M.csv "Books Accessories,Garden Basics,..."
+//
+// With --write-o1 it only writes the filter and sort document for a file of that
+// layout, as the peer benchmark runs it (aliases in and out, relative paths):
+//
+//     bench_filter_cli --write-o1 bench/peers/o1.transform /tmp/qbench-data/d1-M.csv "Books Accessories,..."
 //
 // The run uses preferences of its own (a fresh folder as XDG_CONFIG_HOME), so the
 // user's settings change nothing.
@@ -77,13 +84,34 @@ int columnNumber(const QString &path, const QString &name)
     return int(header.indexOf(name)) + 1;
 }
 
-// in -> [Filter] -> out.
-bool writeBenchDocument(const QString &path, const QString &filterText)
+// The filter option keeping the rows whose category equals any of the values.
+QString filterText(int categoryColumn, const QStringList &keep)
+{
+    QStringList fields{QStringLiteral("1"), QStringLiteral("1")};
+    for (const QString &value : keep)
+        fields << QString::number(categoryColumn) << QString::number(1) << percentEncode(value);
+    return fields.join(QChar(0x1f));
+}
+
+// The sort option: name ascending, then amount descending.
+QString sortText(const QString &path)
+{
+    return QStringLiteral("%1%2-%3")
+        .arg(columnNumber(path, QStringLiteral("name")))
+        .arg(QChar(0x1f))
+        .arg(columnNumber(path, QStringLiteral("amount")));
+}
+
+// in -> [Filter] -> [Sort] -> out.
+bool writeBenchDocument(const QString &path, const QString &filterText, const QString &sortText = QString(),
+                        const QString &notes = QString())
 {
     QList<BenchStep> steps;
     if (!filterText.isEmpty())
         steps.append({TransformType::Filter, {{QStringLiteral("Columns"), filterText}}});
-    return writeChainDocument(path, steps, out);
+    if (!sortText.isEmpty())
+        steps.append({TransformType::Sort, {{QStringLiteral("Columns"), sortText}}});
+    return writeChainDocument(path, steps, out, notes);
 }
 
 } // namespace
@@ -98,6 +126,22 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     const int runs = 3;
     const QDir work = benchWorkFolder(QStringLiteral("quarrow-bench-filter"));
+
+    if (arguments.value(1) == QLatin1String("--write-o1")) {
+        if (arguments.size() < 5 || columnNumber(arguments.at(3), QStringLiteral("category")) == 0) {
+            out << "usage: bench_filter_cli --write-o1 document.transform file.csv \"ten,category,values,...\"\n";
+            return 2;
+        }
+        const QString notes = QStringLiteral(
+            "Benchmark O1: filter then sort. Keeps the rows whose category is one of ten values, sorts them by "
+            "name ascending, then amount descending as a number, and writes them as CSV (LF, no BOM, quoting as "
+            "needed).\nquarrow -cli o1.transform -file in=input.csv -file out=output.csv");
+        const int category = columnNumber(arguments.at(3), QStringLiteral("category"));
+        return writeBenchDocument(arguments.at(2), filterText(category, arguments.at(4).split(QLatin1Char(','))),
+                                  sortText(arguments.at(3)), notes)
+            ? 0
+            : 1;
+    }
 
     QString input;
     QStringList keep;
@@ -115,21 +159,21 @@ int main(int argc, char *argv[])
         out << "usage: bench_filter_cli [file.csv \"ten,category,values,...\"] (the file needs a category column)\n";
         return 2;
     }
-    // Keep the rows whose category equals any of the values.
-    QStringList fields{QStringLiteral("1"), QStringLiteral("1")};
-    for (const QString &value : keep)
-        fields << QString::number(category) << QString::number(1) << percentEncode(value);
-
     const QString passDocument = work.filePath(QStringLiteral("pass.transform"));
     const QString filterDocument = work.filePath(QStringLiteral("filter.transform"));
-    if (!writeBenchDocument(passDocument, QString())
-        || !writeBenchDocument(filterDocument, fields.join(QChar(0x1f))))
+    const QString filterSortDocument = work.filePath(QStringLiteral("filter-sort.transform"));
+    const QString sortDocument = work.filePath(QStringLiteral("sort.transform"));
+    if (!writeBenchDocument(passDocument, QString()) || !writeBenchDocument(filterDocument, filterText(category, keep))
+        || !writeBenchDocument(filterSortDocument, filterText(category, keep), sortText(input))
+        || !writeBenchDocument(sortDocument, QString(), sortText(input)))
         return 1;
 
     out << "Input " << input << ", " << lineCount(input) << " lines; median of " << runs << " runs after one\n";
     const QString output = work.filePath(QStringLiteral("output.csv"));
     for (const auto &[name, document] : {std::pair<const char *, QString>{"pass-through", passDocument},
-                                         std::pair<const char *, QString>{"filter", filterDocument}}) {
+                                         std::pair<const char *, QString>{"filter", filterDocument},
+                                         std::pair<const char *, QString>{"filter + sort", filterSortDocument},
+                                         std::pair<const char *, QString>{"sort", sortDocument}}) {
         const CliTiming timing = timeDocument(
             QUARROW_EXECUTABLE, document, {QStringLiteral("in=") + input, QStringLiteral("out=") + output}, work, runs);
         out << QString::asprintf("%-13s %6.2f s  %5ld MiB peak  %8d lines out  exit %d\n", name,

@@ -41,8 +41,10 @@ struct BenchStep
 
 // in -> steps -> out, written by the program's own writer; the input reads as the
 // peer documents do (header, comma, quotes, UTF-8, nothing trimmed) and the output
-// writes LF without a byte order mark. Errors go to log.
-inline bool writeChainDocument(const QString &path, const QList<BenchStep> &steps, QTextStream &log)
+// writes LF without a byte order mark; notes are the document's notes. Errors go to
+// log.
+inline bool writeChainDocument(const QString &path, const QList<BenchStep> &steps, QTextStream &log,
+                               const QString &notes = QString())
 {
     GraphScene scene;
     auto *input = new InputNode(MediumFile, ~0u, FileTypeDelimited, QString(), QStringLiteral("input.csv"), QString(),
@@ -73,7 +75,7 @@ inline bool writeChainDocument(const QString &path, const QList<BenchStep> &step
     scene.addItem(output);
     scene.addItem(new Connection(last, output));
     QString error;
-    if (!writeDocument(nullptr, scene, QString(), BatchSettings(), path, true, &error)) {
+    if (!writeDocument(nullptr, scene, notes, BatchSettings(), path, true, &error)) {
         log << error << '\n';
         return false;
     }
