@@ -1,5 +1,8 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/analysis/transformpivot.h"
+#include "transforms/analysis/transformstats.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -66,7 +69,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Copy:
         return new TransformCopy;
     case TransformType::Correlate:
-        return nullptr;
+        return new TransformCorrelate;
     case TransformType::Count:
         return nullptr;
     case TransformType::Cross:
@@ -124,7 +127,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Pad:
         return nullptr;
     case TransformType::Pivot:
-        return nullptr;
+        return new TransformPivot;
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
@@ -160,7 +163,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Stamp:
         return new TransformStamp;
     case TransformType::Stats:
-        return nullptr;
+        return new TransformStats;
     case TransformType::Substitute:
         return new TransformSubstitute;
     case TransformType::Subtract:
