@@ -13,9 +13,13 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/format/transformcase.h"
 #include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformpad.h"
+#include "transforms/format/transformreplacemulti.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
+#include "transforms/format/transformwhitespace.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
@@ -37,7 +41,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Calculate:
         return new TransformCalculate;
     case TransformType::Case:
-        return nullptr;
+        return new TransformCase;
     case TransformType::Chop:
         return nullptr;
     case TransformType::Clone:
@@ -109,7 +113,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
-        return nullptr;
+        return new TransformPad;
     case TransformType::Pivot:
         return nullptr;
     case TransformType::Random:
@@ -121,7 +125,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Reorder:
         return new TransformReorder;
     case TransformType::ReplaceMulti:
-        return nullptr;
+        return new TransformReplaceMulti;
     case TransformType::RowNum:
         return new TransformRowNum;
     case TransformType::Sample:
@@ -167,7 +171,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Verify:
         return new TransformVerify;
     case TransformType::Whitespace:
-        return nullptr;
+        return new TransformWhitespace;
     }
     return nullptr;
 }
