@@ -7,6 +7,9 @@
 #include "transforms/format/transformpad.h"
 #include "transforms/framework/options.h"
 #include "transforms/framework/parametervalues.h"
+#include "transforms/framework/replaceterms.h"
+
+Q_DECLARE_METATYPE(ReplaceTerm)
 
 class TestCellEdits : public QObject
 {
@@ -21,6 +24,8 @@ private slots:
     void nonPrintableByCodePoint_data();
     void nonPrintableByCodePoint();
     void caseToolTipShowsEveryMode();
+    void replaceTermsWithoutEffect_data();
+    void replaceTermsWithoutEffect();
 };
 
 void TestCellEdits::earlyReturns_data()
@@ -128,6 +133,33 @@ void TestCellEdits::caseToolTipShowsEveryMode()
                              "Inverted case -> iNVERTED CASE\n\nClick"})
         QVERIFY2(toolTip.contains(QLatin1String(line)), line);
     QVERIFY(toolTip.startsWith(QLatin1String("Select the new case.\n\nE.g:")));
+}
+
+void TestCellEdits::replaceTermsWithoutEffect_data()
+{
+    QTest::addColumn<QList<ReplaceTerm>>("terms");
+    QTest::addColumn<bool>("noEffect");
+    const auto term = [](int type, const char *find, const char *with) {
+        return ReplaceTerm{type, QString::fromUtf8(find), QString::fromUtf8(with)};
+    };
+    QTest::newRow("no terms") << QList<ReplaceTerm>() << true;
+    QTest::newRow("default") << defaultReplaceTerms() << true;
+    QTest::newRow("same text, exact text, empty regex")
+        << QList<ReplaceTerm>{term(ReplaceText, "a", "a"), term(ReplaceExactText, "b", "b"), term(ReplaceRegex, "", "x")}
+        << true;
+    QTest::newRow("same text but case") << QList<ReplaceTerm>{term(ReplaceText, "a", "A")} << false;
+    QTest::newRow("regex to itself") << QList<ReplaceTerm>{term(ReplaceRegex, "a", "a")} << false;
+    QTest::newRow("empty term") << QList<ReplaceTerm>{term(ReplaceEmpty, "", "")} << false;
+    QTest::newRow("class after no-op") << QList<ReplaceTerm>{term(ReplaceText, "", "x"), term(ReplaceDigits, "", "")}
+                                       << false;
+    QTest::newRow("unknown type reads as Text") << QList<ReplaceTerm>{term(42, "a", "a")} << true;
+}
+
+void TestCellEdits::replaceTermsWithoutEffect()
+{
+    QFETCH(QList<ReplaceTerm>, terms);
+    QFETCH(bool, noEffect);
+    QCOMPARE(replaceTermsHaveNoEffect(terms), noEffect);
 }
 
 QTEST_MAIN(TestCellEdits)
