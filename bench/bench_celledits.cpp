@@ -59,6 +59,8 @@ int main(int argc, char *argv[])
                                note},
                               false);
     }
+    // As an item leaves its table after processing.
+    node.data().clearStringPools();
     const auto select = [](const char *key, const char *value) {
         return [key, value](Transform &t) { t.parameter(QString::fromLatin1(key))->setValue(QString::fromUtf8(value)); };
     };
