@@ -17,13 +17,17 @@
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
 #include "transforms/column/transformsplit.h"
+#include "transforms/format/transformcase.h"
 #include "transforms/format/transformdateformat.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformnumbase.h"
 #include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformpad.h"
+#include "transforms/format/transformreplacemulti.h"
 #include "transforms/format/transformscale.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
+#include "transforms/format/transformwhitespace.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
@@ -53,7 +57,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Calculate:
         return new TransformCalculate;
     case TransformType::Case:
-        return nullptr;
+        return new TransformCase;
     case TransformType::Chop:
         return nullptr;
     case TransformType::Clone:
@@ -125,7 +129,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
-        return nullptr;
+        return new TransformPad;
     case TransformType::Pivot:
         return new TransformPivot;
     case TransformType::Random:
@@ -137,7 +141,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Reorder:
         return new TransformReorder;
     case TransformType::ReplaceMulti:
-        return nullptr;
+        return new TransformReplaceMulti;
     case TransformType::RowNum:
         return new TransformRowNum;
     case TransformType::Sample:
@@ -183,7 +187,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Verify:
         return new TransformVerify;
     case TransformType::Whitespace:
-        return nullptr;
+        return new TransformWhitespace;
     }
     return nullptr;
 }
