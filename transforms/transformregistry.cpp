@@ -13,7 +13,11 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/format/transformchop.h"
+#include "transforms/format/transformdecode.h"
+#include "transforms/format/transformextract.h"
 #include "transforms/format/transformfilldown.h"
+#include "transforms/format/transforminsert.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
@@ -39,7 +43,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Case:
         return nullptr;
     case TransformType::Chop:
-        return nullptr;
+        return new TransformChop;
     case TransformType::Clone:
         return nullptr;
     case TransformType::Cluster:
@@ -61,11 +65,11 @@ Transform *createTransform(TransformType type)
     case TransformType::DateFormat:
         return nullptr;
     case TransformType::Decode:
-        return nullptr;
+        return new TransformDecode;
     case TransformType::Dedupe:
         return nullptr;
     case TransformType::Extract:
-        return nullptr;
+        return new TransformExtract;
     case TransformType::FillDown:
         return new TransformFillDown;
     case TransformType::Filter:
@@ -81,7 +85,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:
-        return nullptr;
+        return new TransformInsert;
     case TransformType::Intersect:
         return new TransformIntersect;
     case TransformType::Interpolate:
