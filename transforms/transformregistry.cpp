@@ -25,6 +25,10 @@
 #include "transforms/format/transformpad.h"
 #include "transforms/format/transformreplacemulti.h"
 #include "transforms/format/transformscale.h"
+#include "transforms/format/transformchop.h"
+#include "transforms/format/transformdecode.h"
+#include "transforms/format/transformextract.h"
+#include "transforms/format/transforminsert.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/format/transformwhitespace.h"
@@ -59,7 +63,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Case:
         return new TransformCase;
     case TransformType::Chop:
-        return nullptr;
+        return new TransformChop;
     case TransformType::Clone:
         return nullptr;
     case TransformType::Cluster:
@@ -81,11 +85,11 @@ Transform *createTransform(TransformType type)
     case TransformType::DateFormat:
         return new TransformDateFormat;
     case TransformType::Decode:
-        return nullptr;
+        return new TransformDecode;
     case TransformType::Dedupe:
         return new TransformDedupe;
     case TransformType::Extract:
-        return nullptr;
+        return new TransformExtract;
     case TransformType::FillDown:
         return new TransformFillDown;
     case TransformType::Filter:
@@ -101,7 +105,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Impute:
         return nullptr;
     case TransformType::Insert:
-        return nullptr;
+        return new TransformInsert;
     case TransformType::Intersect:
         return new TransformIntersect;
     case TransformType::Interpolate:
