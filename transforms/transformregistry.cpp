@@ -1,5 +1,9 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformsummary.h"
+#include "transforms/analysis/transformtotal.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -55,7 +59,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Correlate:
         return nullptr;
     case TransformType::Count:
-        return nullptr;
+        return new TransformCount;
     case TransformType::Cross:
         return nullptr;
     case TransformType::DateFormat:
@@ -99,7 +103,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NewRows:
         return new TransformNewRows;
     case TransformType::Ngram:
-        return nullptr;
+        return new TransformNgram;
     case TransformType::NumBase:
         return nullptr;
     case TransformType::NumberFormat:
@@ -153,9 +157,9 @@ Transform *createTransform(TransformType type)
     case TransformType::Subtract:
         return new TransformSubtract;
     case TransformType::Summary:
-        return nullptr;
+        return new TransformSummary;
     case TransformType::Total:
-        return nullptr;
+        return new TransformTotal;
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
