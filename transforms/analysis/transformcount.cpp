@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "graph/node.h"
+#include "transforms/analysis/analysisparameters.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 
@@ -71,14 +72,8 @@ void TransformCount::createParameters(const QList<Node *> &inputs, bool applyDef
     order->setToolTip(QStringLiteral("The order to sort results."));
     addParameter(order);
 
-    Parameter *caseSensitive = newCaseSensitiveParameter();
-    caseSensitive->setToolTip(QStringLiteral("Converts all to lower case if unchecked."));
-    addParameter(caseSensitive);
-
-    auto *drilldown = new Parameter(ParameterKind::Bool, drilldownKey, QStringLiteral("allow drilldown"), false,
-                                    QVariant());
-    drilldown->setToolTip(QStringLiteral("Allow double-click to drilldown in the data table."));
-    addParameter(drilldown);
+    addParameter(newLowerCaseUnlessSensitiveParameter());
+    addParameter(newDrilldownParameter());
 }
 
 Dataset TransformCount::execute(const QList<Node *> &inputs, bool *)
@@ -164,8 +159,5 @@ QString TransformCount::description() const
 
 ParameterStates TransformCount::parameterStates() const
 {
-    const Parameter *autoNewName = parameter(autoNewNameKey);
-    if (!autoNewName || !parameter(newNameKey))
-        return {};
-    return {{newNameKey, !autoNewName->toBool()}};
+    return newNameStates(*this);
 }

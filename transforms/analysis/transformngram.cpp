@@ -3,8 +3,8 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "graph/node.h"
+#include "transforms/analysis/analysisparameters.h"
 #include "transforms/analysis/wordngrams.h"
-#include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 
 #include <QHash>
@@ -88,14 +88,8 @@ void TransformNgram::createParameters(const QList<Node *> &inputs, bool applyDef
                         .arg(rowsText));
     addParameter(sum);
 
-    Parameter *caseSensitive = newCaseSensitiveParameter();
-    caseSensitive->setToolTip(QStringLiteral("Converts all to lower case if unchecked."));
-    addParameter(caseSensitive);
-
-    auto *drilldown = new Parameter(ParameterKind::Bool, drilldownKey, QStringLiteral("allow drilldown"), false,
-                                    QVariant());
-    drilldown->setToolTip(QStringLiteral("Allow double-click to drilldown in the data table."));
-    addParameter(drilldown);
+    addParameter(newLowerCaseUnlessSensitiveParameter());
+    addParameter(newDrilldownParameter());
 }
 
 Dataset TransformNgram::execute(const QList<Node *> &inputs, bool *)
@@ -237,9 +231,7 @@ Dataset TransformNgram::execute(const QList<Node *> &inputs, bool *)
     if (nonNumeric > 0) {
         const int unlisted = nonNumeric - failures.size();
         if (unlisted > 0)
-            failures.append(QStringLiteral("+ %1 %2").arg(QString::number(unlisted),
-                                                          unlisted == 1 ? QStringLiteral("other")
-                                                                        : QStringLiteral("others")));
+            failures.append(unlistedLine(unlisted));
         addWarning(QStringLiteral("'%1' non-numeric %2:")
                        .arg(QString::number(nonNumeric),
                             nonNumeric == 1 ? QStringLiteral("value") : QStringLiteral("values")));

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "graph/node.h"
+#include "transforms/analysis/analysisparameters.h"
 #include "transforms/framework/columnrules.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
@@ -100,12 +101,8 @@ Dataset TransformTotal::execute(const QList<Node *> &inputs, bool *)
             result.rowRef(RowIndex(r))[totalColumn] = doubleToString(total, false, 10, true);
         }
 
-        if (failures > failureLines.size()) {
-            const int unlisted = failures - failureLines.size();
-            failureLines.append(QStringLiteral("+ %1 %2").arg(QString::number(unlisted),
-                                                              unlisted == 1 ? QStringLiteral("other")
-                                                                            : QStringLiteral("others")));
-        }
+        if (failures > failureLines.size())
+            failureLines.append(unlistedLine(failures - failureLines.size()));
         for (const QString &line : qAsConst(failureLines))
             addWarning(line);
     }
@@ -127,8 +124,5 @@ QString TransformTotal::description() const
 
 ParameterStates TransformTotal::parameterStates() const
 {
-    const Parameter *autoNewName = parameter(autoNewNameKey);
-    if (!autoNewName || !parameter(newNameKey))
-        return {};
-    return {{newNameKey, !autoNewName->toBool()}};
+    return newNameStates(*this);
 }
