@@ -17,6 +17,7 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/column/transformsplit.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -26,12 +27,17 @@
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -67,7 +73,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
-        return nullptr;
+        return new TransformDedupe;
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
@@ -79,7 +85,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -139,11 +145,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
@@ -165,7 +171,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
-        return nullptr;
+        return new TransformUnique;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:
