@@ -9,8 +9,6 @@
 
 #include <QHash>
 
-#include <algorithm>
-#include <vector>
 
 namespace {
 const QString columnKey = QStringLiteral("Column");
@@ -197,25 +195,22 @@ Dataset TransformNgram::execute(const QList<Node *> &inputs, bool *)
         }
     }
 
-    // Filled in text order, so that the sort below meets the rows in one fixed order.
-    std::vector<QHash<QString, NgramTotal>::const_iterator> ordered;
-    ordered.reserve(size_t(totals.size()));
-    for (auto it = totals.cbegin(); it != totals.cend(); ++it)
-        ordered.push_back(it);
-    std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.key() < b.key(); });
-    const int ngramCount = int(ordered.size());
+    const int ngramCount = totals.size();
     result.resize(ngramCount, 3);
-    for (int i = 0; i < ngramCount; ++i) {
-        if (i % 1000 == 0)
-            emit processed(0.4 + i * 0.4 / ngramCount);
-        const auto &it = ordered[size_t(i)];
+    int filled = 0;
+    for (auto it = totals.cbegin(); it != totals.cend(); ++it, ++filled) {
+        if (filled % 1000 == 0)
+            emit processed(0.4 + filled * 0.4 / ngramCount);
         const NgramTotal &total = it.value();
-        result.setCell(RowIndex(i), ColumnIndex(0), it.key());
-        result.setCell(RowIndex(i), ColumnIndex(1), intToString(total.words, false));
-        result.setCell(RowIndex(i), ColumnIndex(2),
+        const RowIndex row(filled);
+        // Not pooled: every n-gram text is distinct.
+        result.rowRef(row)[0] = it.key();
+        result.setCell(row, ColumnIndex(1), intToString(total.words, false));
+        result.setCell(row, ColumnIndex(2),
                        summing ? doubleToString(total.sum, false, 10, true) : intToString(total.count, false));
     }
-    // Longest first, then the largest total, then by text.
+    // Longest first, then the largest total, then by text; the sort decides every
+    // order but that of texts of equal value as numbers (1 and 01).
     result.sortRows({-2, -3, 1}, QStringList(), false, 0, 0, false, true, true);
     if (drilldown) {
         for (int i = 0; i < ngramCount; ++i) {
