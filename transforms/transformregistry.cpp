@@ -3,6 +3,10 @@
 #include "transforms/analysis/transformcorrelate.h"
 #include "transforms/analysis/transformpivot.h"
 #include "transforms/analysis/transformstats.h"
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformsummary.h"
+#include "transforms/analysis/transformtotal.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -79,7 +83,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Correlate:
         return new TransformCorrelate;
     case TransformType::Count:
-        return nullptr;
+        return new TransformCount;
     case TransformType::Cross:
         return nullptr;
     case TransformType::DateFormat:
@@ -123,7 +127,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NewRows:
         return new TransformNewRows;
     case TransformType::Ngram:
-        return nullptr;
+        return new TransformNgram;
     case TransformType::NumBase:
         return new TransformNumBase;
     case TransformType::NumberFormat:
@@ -177,9 +181,9 @@ Transform *createTransform(TransformType type)
     case TransformType::Subtract:
         return new TransformSubtract;
     case TransformType::Summary:
-        return nullptr;
+        return new TransformSummary;
     case TransformType::Total:
-        return nullptr;
+        return new TransformTotal;
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
