@@ -1,5 +1,6 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/analysis/transformcluster.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -43,7 +44,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Clone:
         return nullptr;
     case TransformType::Cluster:
-        return nullptr;
+        return new TransformCluster;
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
