@@ -21,6 +21,8 @@
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformimpute.h"
+#include "transforms/other/transformoutliers.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
@@ -80,7 +82,7 @@ Transform *createTransform(TransformType type)
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
-        return nullptr;
+        return new TransformImpute;
     case TransformType::Insert:
         return nullptr;
     case TransformType::Intersect:
@@ -108,7 +110,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Offset:
         return new TransformOffset;
     case TransformType::Outliers:
-        return nullptr;
+        return new TransformOutliers;
     case TransformType::Pad:
         return nullptr;
     case TransformType::Pivot:
