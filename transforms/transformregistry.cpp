@@ -14,6 +14,7 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/column/transformsplit.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
@@ -31,6 +32,9 @@
 #include "transforms/row/transformslice.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -78,7 +82,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -138,11 +142,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
