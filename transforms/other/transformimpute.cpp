@@ -104,9 +104,18 @@ public:
     bool limitReached() const { return m_limitReached; }
 
 private:
-    bool fillOneRow(RowIndex row, const QVector<int> &candidates, ColumnIndex column, const QString &name);
-    bool valueFromCandidates(const QVector<int> &candidates, ColumnIndex column, QString *value,
-                             QStringList *tiedModes, int *highest) const;
+    // What the candidates of a row give; rows with the same candidates share it.
+    struct Imputed
+    {
+        bool computed = false;
+        bool ok = false;
+        QString value;
+        QStringList tiedModes;
+        int highest = 0;
+    };
+
+    bool fillOneRow(RowIndex row, const Imputed &imputed, ColumnIndex column, const QString &name);
+    Imputed valueFromCandidates(const QVector<int> &candidates, ColumnIndex column) const;
 
     const Dataset &m_input;
     Dataset &m_output;
@@ -261,12 +270,17 @@ void ImputeRun::fillFromMatchingRows(ColumnIndex column, const QList<ColumnIndex
         }
     }
 
+    QVector<Imputed> imputed(groupKeys.size());
     qint64 changedHere = 0;
     for (int k = 0; k < emptyRows.size(); ++k) {
         if (k % 25 == 0)
             m_progress(start + (end - start) * k / emptyRows.size());
-        const QVector<int> &rows = candidates.at(groupOfRow.at(k));
-        if (!rows.isEmpty() && fillOneRow(RowIndex(emptyRows.at(k)), rows, column, name))
+        const int group = groupOfRow.at(k);
+        if (candidates.at(group).isEmpty())
+            continue;
+        if (!imputed.at(group).computed)
+            imputed[group] = valueFromCandidates(candidates.at(group), column);
+        if (fillOneRow(RowIndex(emptyRows.at(k)), imputed.at(group), column, name))
             ++changedHere;
     }
     m_changed += changedHere;
@@ -275,16 +289,18 @@ void ImputeRun::fillFromMatchingRows(ColumnIndex column, const QList<ColumnIndex
                  .arg(QString::number(emptyRows.size() - changedHere), name));
 }
 
-bool ImputeRun::valueFromCandidates(const QVector<int> &candidates, ColumnIndex column, QString *value,
-                                    QStringList *tiedModes, int *highest) const
+ImputeRun::Imputed ImputeRun::valueFromCandidates(const QVector<int> &candidates, ColumnIndex column) const
 {
+    Imputed imputed;
+    imputed.computed = true;
     if (m_method == Mode) {
         QHash<QString, int> counts;
         for (int n : candidates)
             ++counts[m_input.cell(RowIndex(n), column)];
-        *tiedModes = modesOf(counts, highest);
-        *value = tiedModes->first();
-        return true;
+        imputed.tiedModes = modesOf(counts, &imputed.highest);
+        imputed.value = imputed.tiedModes.first();
+        imputed.ok = true;
+        return imputed;
     }
     QList<double> numbers;
     for (int n : candidates) {
@@ -293,35 +309,33 @@ bool ImputeRun::valueFromCandidates(const QVector<int> &candidates, ColumnIndex 
         if (ok)
             numbers.append(number);
     }
-    if (numbers.isEmpty())
-        return false;
-    *value = doubleToString(m_method == Median ? medianOf(numbers) : meanOf(numbers), false, 10, true);
-    return true;
+    if (!numbers.isEmpty()) {
+        imputed.value = doubleToString(m_method == Median ? medianOf(numbers) : meanOf(numbers), false, 10, true);
+        imputed.ok = true;
+    }
+    return imputed;
 }
 
-bool ImputeRun::fillOneRow(RowIndex row, const QVector<int> &candidates, ColumnIndex column, const QString &name)
+bool ImputeRun::fillOneRow(RowIndex row, const Imputed &imputed, ColumnIndex column, const QString &name)
 {
-    QString value;
-    QStringList tiedModes;
-    int highest = 0;
     const QString rowNumber = QString::number(indexToNumber(row).value());
-    if (!valueFromCandidates(candidates, column, &value, &tiedModes, &highest)) {
+    if (!imputed.ok) {
         warn(QStringLiteral("No matches with numeric values in column '%1' to set %2 of row %3 empty value")
                  .arg(name, methodName(m_method), rowNumber));
         return false;
     }
     if (m_method == Mode) {
-        m_output.setCell(row, column, value);
-        if (tiedModes.size() > 1)
+        m_output.setCell(row, column, imputed.value);
+        if (imputed.tiedModes.size() > 1)
             warn(QStringLiteral("%1 values occur %2 time(s) in column '%3' and could be used as the mode value for "
                                 "row %4:\n%5\nJust '%6' was used as the mode value")
-                     .arg(QString::number(tiedModes.size()), QString::number(highest), name, rowNumber,
-                          listedModes(tiedModes), value));
+                     .arg(QString::number(imputed.tiedModes.size()), QString::number(imputed.highest), name,
+                          rowNumber, listedModes(imputed.tiedModes), imputed.value));
         return true;
     }
-    if (value.isEmpty())
+    if (imputed.value.isEmpty())
         return false;
-    m_output.setCell(row, column, value);
+    m_output.setCell(row, column, imputed.value);
     return true;
 }
 }
