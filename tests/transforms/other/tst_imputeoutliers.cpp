@@ -14,6 +14,7 @@ private slots:
     void outliersStates_data();
     void outliersStates();
     void imputeWarningsStopAtAThousand();
+    void imputeWithoutMatchingOptionsSaysSo();
 };
 
 void TestImputeOutliers::earlyReturns_data()
@@ -99,6 +100,26 @@ void TestImputeOutliers::imputeWarningsStopAtAThousand()
         QCOMPARE(warnings.last(), QStringLiteral("\n...etc"));
         QCOMPARE(impute->summary(), QStringLiteral("No changes"));
     }
+}
+
+// A document that lacks an option of the matching rows leaves the column as it is,
+// and says so.
+void TestImputeOutliers::imputeWithoutMatchingOptionsSaysSo()
+{
+    TestNode input({"City", "Value"});
+    input.data().appendRow({"Oslo", "10"}, false);
+    input.data().appendRow({"Oslo", ""}, false);
+    const auto impute = madeFor(TransformType::Impute, &input);
+    impute->parameter("Columns")->setValue(refsOf({2}));
+    impute->parameter("Of")->setValue(QStringLiteral("Rows with matching values for:"));
+    impute->parameter("Matching_Columns")->setValue(refsOf({1}));
+    QList<Parameter *> kept = impute->parameters();
+    QVERIFY(kept.removeOne(impute->parameter("Match_Type")));
+    impute->setParameters(kept);
+    QCOMPARE(runOn(*impute, {&input}), input.data());
+    QCOMPARE(impute->warnings(),
+             QStringList{"Column 'Value' not imputed: the options of the matching rows are missing"});
+    QCOMPARE(impute->summary(), QStringLiteral("No changes"));
 }
 
 QTEST_MAIN(TestImputeOutliers)
