@@ -5,6 +5,7 @@
 
 #include "graph/node.h"
 #include "graph/nodeprogress.h"
+#include "transforms/analysis/clustersearch.h"
 #include "transforms/analysis/wordngrams.h"
 
 namespace {
@@ -59,6 +60,8 @@ private slots:
     void earlyReturns();
     void states_data();
     void states();
+    void searchKeepsTheAssignmentOfItsTerms_data();
+    void searchKeepsTheAssignmentOfItsTerms();
     void sameResultOnEveryRun();
     void stopEndsTheSearch();
     void timeLimitEndsTheSearch();
@@ -128,6 +131,33 @@ void TestCluster::states()
     cluster->parameter("Clustering")->setValue(clustering);
     const ParameterStates expected{{"Max_Auto_Clusters", searches}, {"Max_Auto_Time", searches}, {"Terms", terms}};
     QCOMPARE(cluster->parameterStates(), expected);
+}
+
+void TestCluster::searchKeepsTheAssignmentOfItsTerms_data()
+{
+    QTest::addColumn<int>("closeness");
+    QTest::addColumn<int>("maxTerms");
+    QTest::newRow("close, few terms") << 70 << 4;
+    QTest::newRow("loose, many terms") << 30 << 25;
+    QTest::newRow("any closeness") << 0 << 8;
+}
+
+// The local search compares only the changed terms again; what it ends with must be
+// what comparing every text with every term gives.
+void TestCluster::searchKeepsTheAssignmentOfItsTerms()
+{
+    QFETCH(int, closeness);
+    QFETCH(int, maxTerms);
+    const auto input = wordsNode(1500);
+    const ClusterTexts texts(input->data(), 0, false);
+    ClusterSearch search(texts, closeness, maxTerms, 60000, nullptr);
+    search.run({});
+    QVERIFY(search.hasTerms());
+    QVERIFY(search.evaluationCount() > 1);
+    TermAssignment full;
+    QVERIFY(assignToTerms(texts.distinct(), search.terms(), closeness, full, nullptr));
+    QCOMPARE(search.assignment().term, full.term);
+    QCOMPARE(search.assignment().closeness, full.closeness);
 }
 
 // The generator has a fixed seed and ties between candidates are broken by text.
