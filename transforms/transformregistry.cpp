@@ -26,10 +26,12 @@
 #include "transforms/other/transformoutliers.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
 #include "transforms/row/transformheader.h"
@@ -70,7 +72,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
-        return nullptr;
+        return new TransformDedupe;
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
@@ -168,7 +170,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
-        return nullptr;
+        return new TransformUnique;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:

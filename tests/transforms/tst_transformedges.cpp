@@ -68,6 +68,8 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("filter") << TransformType::Filter << "Disable" << 0 << QString();
     QTest::newRow("if") << TransformType::If << "Case_Sensitive" << 2 << QString();
     QTest::newRow("compare") << TransformType::Compare << "Column2" << 0 << "0 true, 0 false";
+    QTest::newRow("dedupe") << TransformType::Dedupe << "Drilldown" << 0 << QString();
+    QTest::newRow("unique") << TransformType::Unique << "Count" << 0 << QString();
     QTest::newRow("calculate") << TransformType::Calculate << "Type2" << 0 << "0 calculations succeeded, 0 failed";
     QTest::newRow("verify") << TransformType::Verify << "No_Error" << 2 << QString();
     QTest::newRow("sort") << TransformType::Sort << "Case_Sensitive" << 0 << QString();
