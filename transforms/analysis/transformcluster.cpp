@@ -174,7 +174,7 @@ Dataset TransformCluster::execute(const QList<Node *> &inputs, bool *failed)
                 // Shown as an error, so that the next run computes the clusters again
                 // instead of keeping a search cut short as up to date.
                 *failed = true;
-                clusterWarnings.prepend(QStringLiteral("Stopped by user: the clusters are the best found so far"));
+                clusterWarnings.prepend(QStringLiteral("Stopped by user"));
             }
             if (!stopped || assigned > 0)
                 report(result, source, clusterWarnings);

@@ -190,7 +190,7 @@ void TestCluster::stopEndsTheSearch()
     stopProcessingRequested = false;
     QCOMPARE(reports, 3);
     QVERIFY(failed);
-    QVERIFY(cluster->warnings().contains("Stopped by user: the clusters are the best found so far"));
+    QVERIFY(cluster->warnings().contains("Stopped by user"));
     QCOMPARE(result.rowCount(), 3000);
     QCOMPARE(result.columnCount(), 3);
 }
