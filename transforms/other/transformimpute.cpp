@@ -3,12 +3,14 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/statistics.h"
+#include "core/valuecompare.h"
 #include "graph/node.h"
 #include "transforms/framework/columnrules.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 
 #include <QHash>
+#include <QMap>
 #include <QVector>
 
 #include <algorithm>
@@ -41,20 +43,18 @@ QString methodName(int method)
     return method == Median ? QStringLiteral("median") : QStringLiteral("average");
 }
 
-// The texts of counts that occur most often, in text order, and that count.
+// The texts of counts that occur most often, in text order, and that count. Cells
+// are counted in a hash, the distinct texts then ordered once.
 QStringList modesOf(const QHash<QString, int> &counts, int *highest)
 {
+    QMap<QString, int> ordered;
     int top = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        top = std::max(top, it.value());
-    QStringList modes;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() == top)
-            modes.append(it.key());
+        ordered.insert(it.key(), it.value());
+        top = std::max(top, it.value());
     }
-    std::sort(modes.begin(), modes.end());
     *highest = top;
-    return modes;
+    return mostFrequentKeys(ordered);
 }
 
 // "a,b,c,d,e,+ 2 more"
