@@ -15,7 +15,11 @@
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
 #include "transforms/column/transformsplit.h"
+#include "transforms/format/transformdateformat.h"
 #include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformnumbase.h"
+#include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformscale.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
@@ -23,7 +27,10 @@
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformimpute.h"
+#include "transforms/other/transformjavascript.h"
 #include "transforms/other/transformoutliers.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -68,7 +75,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Cross:
         return nullptr;
     case TransformType::DateFormat:
-        return nullptr;
+        return new TransformDateFormat;
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
@@ -96,7 +103,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
-        return nullptr;
+        return new TransformJavascript;
     case TransformType::Join:
         return new TransformJoin;
     case TransformType::Lookup:
@@ -110,9 +117,9 @@ Transform *createTransform(TransformType type)
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
-        return nullptr;
+        return new TransformNumBase;
     case TransformType::NumberFormat:
-        return nullptr;
+        return new TransformNumberFormat;
     case TransformType::Offset:
         return new TransformOffset;
     case TransformType::Outliers:
@@ -136,7 +143,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Sample:
         return new TransformSample;
     case TransformType::Scale:
-        return nullptr;
+        return new TransformScale;
     case TransformType::Sequence:
         return new TransformSequence;
     case TransformType::Slice:
@@ -154,11 +161,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Stack:
         return nullptr;
     case TransformType::Stamp:
-        return nullptr;
+        return new TransformStamp;
     case TransformType::Stats:
         return nullptr;
     case TransformType::Substitute:
-        return nullptr;
+        return new TransformSubstitute;
     case TransformType::Subtract:
         return new TransformSubtract;
     case TransformType::Summary:
