@@ -7,6 +7,7 @@
 #include "transforms/analysis/transformngram.h"
 #include "transforms/analysis/transformsummary.h"
 #include "transforms/analysis/transformtotal.h"
+#include "transforms/analysis/transformcluster.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -40,7 +41,9 @@
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformimpute.h"
 #include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
 #include "transforms/other/transformstamp.h"
 #include "transforms/other/transformsubstitute.h"
 #include "transforms/other/transformverify.h"
@@ -71,7 +74,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Clone:
         return nullptr;
     case TransformType::Cluster:
-        return nullptr;
+        return new TransformCluster;
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
@@ -107,7 +110,7 @@ Transform *createTransform(TransformType type)
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
-        return nullptr;
+        return new TransformImpute;
     case TransformType::Insert:
         return new TransformInsert;
     case TransformType::Intersect:
@@ -135,7 +138,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Offset:
         return new TransformOffset;
     case TransformType::Outliers:
-        return nullptr;
+        return new TransformOutliers;
     case TransformType::Pad:
         return new TransformPad;
     case TransformType::Pivot:
