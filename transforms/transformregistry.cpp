@@ -20,6 +20,11 @@
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformtranspose.h"
+#include "transforms/other/transformunits.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
@@ -41,7 +46,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Chop:
         return nullptr;
     case TransformType::Clone:
-        return nullptr;
+        return new TransformClone;
     case TransformType::Cluster:
         return nullptr;
     case TransformType::Compare:
@@ -73,7 +78,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Gather:
         return new TransformGather;
     case TransformType::Hash:
-        return nullptr;
+        return new TransformHash;
     case TransformType::Header:
         return nullptr;
     case TransformType::If:
@@ -113,7 +118,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Pivot:
         return nullptr;
     case TransformType::Random:
-        return nullptr;
+        return new TransformRandom;
     case TransformType::RemoveCols:
         return new TransformRemoveCols;
     case TransformType::RenameCols:
@@ -157,13 +162,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Total:
         return nullptr;
     case TransformType::Transpose:
-        return nullptr;
+        return new TransformTranspose;
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
         return nullptr;
     case TransformType::Units:
-        return nullptr;
+        return new TransformUnits;
     case TransformType::Verify:
         return new TransformVerify;
     case TransformType::Whitespace:
