@@ -46,6 +46,11 @@
 #include "transforms/other/transformoutliers.h"
 #include "transforms/other/transformstamp.h"
 #include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformtranspose.h"
+#include "transforms/other/transformunits.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -72,7 +77,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Chop:
         return new TransformChop;
     case TransformType::Clone:
-        return nullptr;
+        return new TransformClone;
     case TransformType::Cluster:
         return new TransformCluster;
     case TransformType::Compare:
@@ -104,7 +109,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Gather:
         return new TransformGather;
     case TransformType::Hash:
-        return nullptr;
+        return new TransformHash;
     case TransformType::Header:
         return new TransformHeader;
     case TransformType::If:
@@ -144,7 +149,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Pivot:
         return new TransformPivot;
     case TransformType::Random:
-        return nullptr;
+        return new TransformRandom;
     case TransformType::RemoveCols:
         return new TransformRemoveCols;
     case TransformType::RenameCols:
@@ -188,13 +193,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Total:
         return new TransformTotal;
     case TransformType::Transpose:
-        return nullptr;
+        return new TransformTranspose;
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
         return new TransformUnique;
     case TransformType::Units:
-        return nullptr;
+        return new TransformUnits;
     case TransformType::Verify:
         return new TransformVerify;
     case TransformType::Whitespace:
