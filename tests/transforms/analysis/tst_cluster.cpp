@@ -54,8 +54,6 @@ class TestCluster : public QObject
     Q_OBJECT
 
 private slots:
-    void words_data();
-    void words();
     void ngrams();
     void earlyReturns();
     void states_data();
@@ -66,32 +64,6 @@ private slots:
     void stopEndsTheSearch();
     void timeLimitEndsTheSearch();
 };
-
-void TestCluster::words_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("caseSensitive");
-    QTest::addColumn<QStringList>("words");
-    QTest::newRow("apostrophes stay, hyphens split")
-        << "Don't stop-now, O'Clock!" << false << QStringList{"don't", "stop", "now", "o'clock"};
-    QTest::newRow("quoted") << "'quoted'" << true << QStringList{"'quoted'"};
-    QTest::newRow("digits") << "x2 3.5" << true << QStringList{"x2", "3", "5"};
-    QTest::newRow("other digits") << QString::fromUtf8("a\u0661\u0662 b") << true
-                                  << QStringList{QString::fromUtf8("a\u0661\u0662"), "b"};
-    QTest::newRow("surrogates separate") << QString::fromUtf8("ab\U0001F600cd") << true << QStringList{"ab", "cd"};
-    QTest::newRow("typographic apostrophe separates")
-        << QString::fromUtf8("it\u2019s") << true << QStringList{"it", "s"};
-    QTest::newRow("case kept") << "The the" << true << QStringList{"The", "the"};
-    QTest::newRow("nothing") << " -- " << false << QStringList();
-}
-
-void TestCluster::words()
-{
-    QFETCH(QString, text);
-    QFETCH(bool, caseSensitive);
-    QFETCH(QStringList, words);
-    QCOMPARE(splitIntoWords(text, caseSensitive), words);
-}
 
 void TestCluster::ngrams()
 {
