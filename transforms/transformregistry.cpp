@@ -4,8 +4,10 @@
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformif.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transforminterpolate.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformfilter.h"
@@ -66,13 +68,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Intersect:
         return new TransformIntersect;
     case TransformType::Interpolate:
-        return nullptr;
+        return new TransformInterpolate;
     case TransformType::Javascript:
         return nullptr;
     case TransformType::Join:
         return new TransformJoin;
     case TransformType::Lookup:
-        return nullptr;
+        return new TransformLookup;
     case TransformType::Moving:
         return nullptr;
     case TransformType::NewCol:
