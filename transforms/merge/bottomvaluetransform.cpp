@@ -5,6 +5,8 @@
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
 
+#include <algorithm>
+
 namespace {
 const QString autoNewNameKey = QStringLiteral("Auto_New_Name");
 const QString newNameKey = QStringLiteral("New_Name");
@@ -83,10 +85,20 @@ Dataset BottomValueTransform::execute(const QList<Node *> &inputs, bool *)
             name = QStringLiteral("%1 %2").arg(displayName(), bottom.columnName(columns.value));
     }
 
-    // The result always has a header: a top table without one lends its numbers.
-    QStringList names = result.columnNames();
-    names.last() = name;
-    result.setHeader(names);
+    // The result always has a header: a top table without one (or without some names)
+    // lends its numbers. One with every name only names the new column, which leaves
+    // the pools of the other columns shared with the input instead of copying them
+    // to pool their names.
+    const QStringList &header = result.header();
+    const bool named = result.hasHeader() && header.size() == result.columnCount()
+        && std::none_of(header.cbegin(), header.cend() - 1, [](const QString &n) { return n.isEmpty(); });
+    if (named) {
+        result.setColumnName(result.lastColumnIndex(), name);
+    } else {
+        QStringList names = result.columnNames();
+        names.last() = name;
+        result.setHeader(names);
+    }
     return result;
 }
 
