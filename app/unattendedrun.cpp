@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
+#include "core/dataset.h"
 #include "core/datetext.h"
 #include "core/paths.h"
 #include "document/documentreader.h"
@@ -16,6 +17,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 QString statusWord(const Node *node)
@@ -60,6 +62,11 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
         reportRun(path);
 
     const int exitCode = runExitCode();
+    // The process ends now: its tables are left to the system, which takes the
+    // memory back at once, rather than freed a cell at a time as the items go.
+    static auto *const kept = new std::vector<Dataset>;
+    for (Node *node : m_scene->nodes(false))
+        kept->push_back(std::move(*node->dataset()));
     closeLogFile();
     std::fflush(stdout);
     std::fflush(stderr);

@@ -82,12 +82,26 @@ Int readInteger(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool
 
     const QLocale locale;
     // A fractional part of zeros only still makes an integer: "12.000" and "12.".
+    // The whole text must read as a number, though: cut at the point, "4 ." would
+    // leave "4 ", which the integer conversion takes. And ".0" is 0, as it is as a
+    // number.
     const qsizetype pointAt = t.lastIndexOf(locale.decimalPoint());
     if (pointAt >= 0) {
         const QChar zero = locale.zeroDigit();
         const QStringView fraction = t.mid(pointAt + 1);
-        if (std::all_of(fraction.begin(), fraction.end(), [zero](QChar c) { return isZeroDigit(c, zero); }))
+        if (std::all_of(fraction.begin(), fraction.end(), [zero](QChar c) { return isZeroDigit(c, zero); })) {
+            bool isNumber = false;
+            locale.toDouble(t, &isNumber);
+            if (!isNumber) {
+                setOk(ok, false);
+                return 0;
+            }
             t = t.left(pointAt);
+            if (t.isEmpty() || (t.size() == 1 && (t.front() == locale.negativeSign() || t.front() == locale.positiveSign()))) {
+                setOk(ok, true);
+                return 0;
+            }
+        }
     }
     bool converted = false;
     const Int value = convert(locale, t, &converted);

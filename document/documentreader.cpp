@@ -15,7 +15,6 @@
 #include "io/outputnode.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
-#include "transforms/transformregistry.h"
 
 #include <QCoreApplication>
 #include <QDomDocument>

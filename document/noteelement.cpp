@@ -20,9 +20,13 @@ QDomElement noteElement(QDomDocument &document, const NoteNode &node)
 
 NoteNode *noteFromElement(const QDomElement &element, int id)
 {
+    // A colour that cannot be read takes the default, as a missing one does: an
+    // invalid colour is left out on saving, and the note would come back white.
+    QColor color = colorAttribute(element, QStringLiteral("color"), Qt::white);
+    if (!color.isValid())
+        color = Qt::white;
     auto *note = new NoteNode(uint(id), decodedAttribute(element, QStringLiteral("comment"), QString()),
-                              intAttribute(element, QStringLiteral("arrow"), 0),
-                              colorAttribute(element, QStringLiteral("color"), Qt::white));
+                              intAttribute(element, QStringLiteral("arrow"), 0), color);
     note->setPos(positionAttribute(element, false));
     return note;
 }

@@ -13,6 +13,7 @@ struct Placed
     Node *node;
     double x;
     double y;
+    int id;
 };
 
 // The tolerance makes these orders intransitive (0, 0.6 and 1.2 are pairwise
@@ -24,7 +25,7 @@ void sortPlaced(QList<Node *> &nodes, Before before)
     QVector<Placed> placed;
     placed.reserve(nodes.size());
     for (Node *n : nodes)
-        placed.append({n, n->pos().x(), n->pos().y()});
+        placed.append({n, n->pos().x(), n->pos().y(), n->id()});
     for (int i = 1; i < placed.size(); ++i) {
         const Placed item = placed.at(i);
         int j = i;
@@ -52,7 +53,15 @@ void sortNodesByXThenY(QList<Node *> &nodes)
 
 void sortNodesByY(QList<Node *> &nodes)
 {
-    sortPlaced(nodes, [](const Placed &a, const Placed &b) { return a.y < b.y; });
+    // A tie must not fall back on the list's order: the inputs of a transform come
+    // in connection order, which saving a document rewrites.
+    sortPlaced(nodes, [](const Placed &a, const Placed &b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        if (a.x != b.x)
+            return a.x < b.x;
+        return a.id < b.id;
+    });
 }
 
 void sortNodesByYThenX(QList<Node *> &nodes)

@@ -4,17 +4,36 @@
 
 #include <QString>
 #include <QStringRef>
+#include <QTextCodec>
 #include <QTextStream>
 
-// Gathers the lines of a table writer into blocks before they reach the stream,
-// so that the codec encodes, and the device writes, large pieces at once.
+class QIODevice;
+
+// What a writer could not write as asked. The writers fill it when given one.
+struct EncodingIssues
+{
+    bool unknownEncoding = false; // no codec has the name: the stream's own was used
+    QString usedEncoding;         // the codec the text was written in
+    qint64 unencodable = 0;       // characters the codec cannot represent, written as its substitute
+    uint firstUnencodable = 0;    // the first of them, as a code point
+};
+
+// Gathers the lines of a table writer into blocks, so that the codec encodes, and
+// the device writes, large pieces at once. A stream on a device gets the blocks
+// encoded here, with the stream's codec and byte order mark setting, which lets
+// the writer count the characters the codec cannot represent; a stream on a string
+// gets the text as it is.
 class BlockWriter
 {
 public:
     // Blocks of about this many UTF-16 units.
     static constexpr int BlockSize = 1 << 16;
 
-    explicit BlockWriter(QTextStream &stream) : m_stream(stream) { m_block.reserve(BlockSize + 4096); }
+    // With the codec and byte order mark already set on the stream.
+    explicit BlockWriter(QTextStream &stream);
+    // Sets them first: the codec of that name (an unknown name leaves the stream's
+    // own, and says so in issues) and a byte order mark when asked.
+    BlockWriter(QTextStream &stream, bool bom, const QString &codecName, EncodingIssues *issues);
     ~BlockWriter() { flush(); }
     BlockWriter(const BlockWriter &) = delete;
     BlockWriter &operator=(const BlockWriter &) = delete;
@@ -36,18 +55,18 @@ public:
             flush();
     }
 
-    void flush()
-    {
-        if (m_block.isEmpty())
-            return;
-        // A reference is copied into the stream's buffer, so the block is never
-        // shared and keeps its capacity for the next lines.
-        m_stream << QStringRef(&m_block);
-        m_block.resize(0);
-    }
+    void flush();
 
 private:
+    void start();
+    void noteUnencodable(int count);
+    uint firstUnencodable() const;
+
     QTextStream &m_stream;
+    EncodingIssues *m_issues = nullptr;
+    QTextCodec *m_codec = nullptr;
+    QIODevice *m_device = nullptr; // null: through the stream
+    QTextCodec::ConverterState m_state;
     QString m_block;
 };
 

@@ -1,6 +1,7 @@
 #include "io/delimitedreader.h"
 
 #include "core/dataset.h"
+#include "core/numbertext.h"
 #include "io/linesplitter.h"
 #include "io/readreport.h"
 #include "io/rowintake.h"
@@ -36,6 +37,12 @@ public:
 
     void feed(const QChar *data, int size);
     void finish();
+
+    // Text after a closing quote: how often, and the character offset of the first.
+    qint64 requotedCount() const { return m_requoted; }
+    qint64 firstRequotedAt() const { return m_firstRequoted; }
+    // The offset of the quote still open at the end of the text; -1 when none is.
+    qint64 unclosedQuoteAt() const { return m_unclosedQuoteAt; }
 
 private:
     enum State { Start, Unquoted, OpeningQuote, Quoted, QuoteInQuoted, AfterDelimiter, AfterLineEnd };
@@ -119,6 +126,11 @@ private:
     QStringList m_record;
     qint64 m_recordIndex = 0;
     bool m_pendingCarriageReturn = false; // the last character of the chunk before
+    qint64 m_base = 0; // characters before the current chunk
+    qint64 m_quoteOpenedAt = -1; // where the current quoted run began
+    qint64 m_requoted = 0;
+    qint64 m_firstRequoted = -1;
+    qint64 m_unclosedQuoteAt = -1;
 };
 
 void QuotedParser::feed(const QChar *data, int size)
@@ -159,6 +171,7 @@ void QuotedParser::feed(const QChar *data, int size)
             } else {
                 m_state = OpeningQuote;
                 clearValue();
+                m_quoteOpenedAt = m_base + i;
             }
             ++i;
         } else if (c == LineFeed) {
@@ -177,6 +190,9 @@ void QuotedParser::feed(const QChar *data, int size)
             endRecord();
         } else if (m_state == QuoteInQuoted) {
             // Text after a closing quote is quoted again up to the next quote.
+            if (m_requoted++ == 0)
+                m_firstRequoted = m_base + i;
+            m_quoteOpenedAt = m_base + i;
             i = appendQuotedRun(data, i, size);
         } else {
             // An unquoted value runs to the next delimiter or line end; quotes in it
@@ -196,10 +212,13 @@ void QuotedParser::feed(const QChar *data, int size)
     // The chunk's characters go away with it.
     flushSlice();
     m_data = nullptr;
+    m_base += size;
 }
 
 void QuotedParser::finish()
 {
+    if (m_state == OpeningQuote || m_state == Quoted)
+        m_unclosedQuoteAt = m_quoteOpenedAt;
     if (m_pendingCarriageReturn) {
         m_pendingCarriageReturn = false;
         m_state = AfterLineEnd;
@@ -278,6 +297,21 @@ void parseQuotedDelimited(TextSource &source, QChar delimiter, const TextReadOpt
     }
     parser.finish();
     intake.reportEmptyRows(report, true);
+    // The text parses all the same, but not as its writer meant.
+    if (parser.requotedCount() > 0) {
+        report.warnings.append(
+            QStringLiteral("Text follows a closing quote on line %1 (%2 time(s) in all). It was read as quoted up to "
+                           "the next quote, which can join several lines into one row. Check the file's quotes, or "
+                           "set 'Quoting' to '%3'.")
+                .arg(intToString(source.lineOfCharacter(parser.firstRequotedAt()), true))
+                .arg(intToString(parser.requotedCount(), true))
+                .arg(inputQuotingName(InputQuotingUnquoted)));
+    }
+    if (parser.unclosedQuoteAt() >= 0) {
+        report.warnings.append(QStringLiteral("The quote opened on line %1 is never closed: the rest of the text was "
+                                              "read as one value.")
+                                   .arg(intToString(source.lineOfCharacter(parser.unclosedQuoteAt()), true)));
+    }
     intake.reportRaggedRows(report, options.ignoredRows);
 }
 

@@ -216,9 +216,12 @@ QColor InputNode::textColor(bool active) const
 
 bool InputNode::hasHeader() const
 {
-    if (m_dataset.hasColumns())
-        return m_dataset.hasHeader();
-    return m_headerMode == HeaderFirstRow;
+    // The option, once decided: the table's own flag can differ from it (a table
+    // rebuilt by the schema check has a header of the schema's names), and the
+    // option is what a document or a clone must keep.
+    if (m_headerMode != HeaderGuess)
+        return m_headerMode == HeaderFirstRow;
+    return m_dataset.hasColumns() && m_dataset.hasHeader();
 }
 
 void InputNode::process(bool processDownstream, bool batch)
@@ -302,19 +305,20 @@ void InputNode::readFile()
         return;
     }
 
-    ReadReport report(path, [this](qint64 done, qint64 total) { onProcessed(double(done) / double(total)); });
-    if (isExcel())
-        report.fail(unsupportedInputMessage(fileType()));
-    else
+    if (isExcel()) {
+        readExcelFile();
+    } else {
+        ReadReport report(path, [this](qint64 done, qint64 total) { onProcessed(double(done) / double(total)); });
         readTextFile(fileType(), readOptions(), m_dataset, report);
-    takeReport(report);
-    setStatus(report.failed ? Error : UpToDate, report.failed);
-    if (report.sourceOpened) {
-        // A file replaced on disk is watched again.
-        if (m_watching)
-            startWatching(path);
-        else
-            stopWatching();
+        takeReport(report);
+        setStatus(report.failed ? Error : UpToDate, report.failed);
+        if (report.sourceOpened) {
+            // A file replaced on disk is watched again.
+            if (m_watching)
+                startWatching(path);
+            else
+                stopWatching();
+        }
     }
 
     if (store) {

@@ -103,8 +103,8 @@ public:
     QColor borderColor(bool active) const override;
     QColor boxColor(bool active) const override;
     QColor textColor(bool active) const override;
-    // The table's header flag once it has columns; before that, whether the mode
-    // says the first row is the header.
+    // Whether the header option says the first row is the header; while the option
+    // is still to be guessed, whether a reader has given the table a header.
     bool hasHeader() const override;
     int maxInputs() const override { return 0; }
     int maxOutputs() const override { return 0x7fffffff; }
@@ -134,6 +134,8 @@ public slots:
 private:
     void read();
     void readFile();
+    // Defined in inputnodeexcel.cpp.
+    void readExcelFile();
     void readClipboard();
     void takeReport(const ReadReport &report);
     bool guessHasHeader() const;

@@ -4,6 +4,8 @@
 #include "core/paths.h"
 #include "core/texthelpers.h"
 #include "graph/scenecolors.h"
+#include "io/blockwriter.h"
+#include "io/excel/excelreading.h"
 #include "io/filetype.h"
 #include "io/structuredoutput.h"
 #include "io/textfileoutput.h"
@@ -32,18 +34,6 @@ QString yesNo(bool value)
 InfoRow optionRow(const QString &label, const QString &value)
 {
     return makeInfoRow(label, value, false, true);
-}
-
-// Formats and modes whose writers do not exist yet fail plainly, before any file
-// is touched.
-void addNotSupported(QStringList &warnings, const QString &what)
-{
-    warnings.append(QStringLiteral("Writing %1 is not supported yet").arg(what));
-}
-
-QString fileTypesText(int fileType)
-{
-    return QStringLiteral("%1 files").arg(fileTypeName(fileType));
 }
 }
 
@@ -399,11 +389,10 @@ bool OutputNode::shouldWriteHeader(const QString &path, const QString &sheet) co
     if (!m_options.writeHeader || sheet.isEmpty())
         return false;
     // Appending to a sheet of a workbook: the header goes into a sheet that is
-    // empty or cannot be read. Sheets are read with the spreadsheet support, which
-    // is not here yet, so every sheet counts as unreadable.
+    // empty or cannot be read.
     const int type = settings() ? settings()->inputFileTypeForPath(nullptr, path, FileTypeNone, false)
                                 : FileTypeNone;
-    return isExcelFileType(type);
+    return isExcelFileType(type) && isExcelSheetEmpty(type, path, sheet);
 }
 
 QMap<int, int> OutputNode::resolveExcelColumnFormats(QMap<int, QString> &dateFormats) const
@@ -504,10 +493,8 @@ bool OutputNode::writeOutputs()
                                       "option to change.\n")
                            .arg(lineEndingName(LineEndingAutomatic, true)));
     }
-    if (m_options.outputType == OutputMultipleFiles) {
-        addNotSupported(m_warnings, QStringLiteral("multiple files"));
-        return false;
-    }
+    if (m_options.outputType == OutputMultipleFiles)
+        return writeMultipleFiles();
     QMap<int, int> excelFormats;
     QMap<int, QString> dateFormats;
     QMap<int, int> jsonTypes;
@@ -519,7 +506,8 @@ bool OutputNode::writeOutputs()
 }
 
 bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, const Dataset &dataset,
-                                 const QMap<int, int> &, const QMap<int, QString> &, const QMap<int, int> &jsonTypes)
+                                 const QMap<int, int> &excelFormats, const QMap<int, QString> &dateFormats,
+                                 const QMap<int, int> &jsonTypes)
 {
     QString expandedPath = path;
     QString expandedSheet = sheet;
@@ -533,7 +521,7 @@ bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, cons
     }
     bool ok = false;
     if (isExcel())
-        addNotSupported(m_warnings, fileTypesText(fileType()));
+        ok = writeExcelOutput(expandedPath, expandedSheet, dataset, excelFormats, dateFormats);
     else
         ok = writeTextOutput(expandedPath, dataset, jsonTypes);
     if (ok) {
@@ -563,6 +551,7 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         onProcessed(double(row) / double(rowCount));
     };
     QString delimitedWarning;
+    EncodingIssues issues;
     StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
     const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
         if (isStructuredFileType(type)) {
@@ -572,17 +561,17 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         switch (type) {
         case FileTypeHtml:
             writeHtml(stream, dataset, bom, codec, 2, location(false), comment, lineEnding, header, htmlEscape(),
-                      progress);
+                      progress, &issues);
             break;
         case FileTypeMarkdown:
-            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress);
+            writeMarkdown(stream, dataset, bom, codec, comment, lineEnding, header, progress, &issues);
             break;
         case FileTypePlainText:
-            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress);
+            writePlainText(stream, dataset, bom, codec, lineEnding, header, progress, &issues);
             break;
         default:
             writeDelimited(stream, dataset, bom, codec, delimiter(), customDelimiter(), m_options.quoting,
-                           lineEnding, header, &delimitedWarning, progress);
+                           lineEnding, header, &delimitedWarning, progress, &issues);
             break;
         }
     });
@@ -593,6 +582,7 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     if (result.ok) {
         m_warnings += structured.warnings;
         m_infos += structured.infos;
+        m_warnings += encodingWarnings(codec, issues);
     }
     return result.ok;
 }

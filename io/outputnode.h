@@ -181,6 +181,17 @@ public:
                          const QMap<int, int> &excelFormats, const QMap<int, QString> &dateFormats,
                          const QMap<int, int> &jsonTypes);
     bool writeTextOutput(const QString &path, const Dataset &dataset, const QMap<int, int> &jsonTypes);
+    // The Excel write of one workbook sheet (outputnodeexcel.cpp): the write mode
+    // turned into the writer's flags, then the style template when there is one.
+    bool writeExcelOutput(const QString &path, const QString &sheet, const Dataset &dataset,
+                          const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats);
+    // One file (or sheet) per value of the files column (outputnodemultiple.cpp).
+    bool writeMultipleFiles();
+
+    // Asks before multiple files are written, with the list of what will be; true
+    // to go on. The item panes register the dialog; without one nobody is asked.
+    using FilesConfirmation = std::function<bool(const QString &text)>;
+    static void setFilesConfirmation(FilesConfirmation confirmation);
 
 private:
     struct CloneTag {};

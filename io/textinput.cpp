@@ -101,11 +101,28 @@ void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset
 
     const bool automatic = options.encoding == TextReadOptions::automaticEncoding() || fileType == FileTypeJson;
     QTextCodec *codec = automatic ? QTextCodec::codecForName("UTF-8") : QTextCodec::codecForName(options.encoding.toLatin1());
+    if (!codec) {
+        codec = QTextCodec::codecForLocale();
+        report.warnings.append(QStringLiteral("Encoding '%1' is not known: the file was read as '%2'. Set the "
+                                              "'Encoding' option to one from its list.")
+                                   .arg(options.encoding, QString::fromLatin1(codec->name())));
+    }
     TextSource source(&file, codec, automatic);
     if (automatic && usesEncodingOption(fileType))
         report.infos.append(QStringLiteral("Encoding=Automatic guesses '%1'. Set 'Encoding' option to change.\n")
                                 .arg(source.codecName()));
     readSource(source, fileType, options, dataset, report);
+
+    // A file from a program that writes Latin-1 or Windows-1252 reads without a
+    // fault, but with its accented letters lost: say so.
+    const qint64 invalid = source.invalidUtf8Count();
+    if (automatic && invalid > 0 && !report.failed) {
+        report.warnings.append(QStringLiteral("%1 byte(s) that are not valid UTF-8, the first on line %2, were read "
+                                              "as replacement characters. If the file was saved in another encoding "
+                                              "(Windows-1252 or ISO-8859-1, for instance), choose it in the "
+                                              "'Encoding' option.")
+                                   .arg(intToString(invalid, true), intToString(source.lineOfFirstInvalidUtf8(), true)));
+    }
 }
 
 void readTextByFileType(const QString &text, int fileType, const TextReadOptions &options, Dataset &dataset,

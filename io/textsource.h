@@ -2,16 +2,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTextCodec>
 
 #include <memory>
 
 class QIODevice;
-class QTextCodec;
-class QTextDecoder;
+class Utf8Decoder;
 
 // Decoded text handed out in chunks, from a string held in memory or from a device.
 // Each byte of a file is decoded once, and only a chunk at a time is held, so a
-// large file never sits in memory twice.
+// large file never sits in memory twice. A file decodes the same however its
+// chunks fall; a sequence left unfinished at its end reads as U+FFFD.
 class TextSource
 {
 public:
@@ -44,12 +45,29 @@ public:
     // Characters per chunk of text in memory, bytes per chunk of a device.
     void setChunkSize(int size) { m_chunkSize = size > 0 ? size : 1; }
 
+    // Bytes of a UTF-8 device that were not valid UTF-8 (each read as U+FFFD), as
+    // the last read to the end found them; 0 for other codecs.
+    qint64 invalidUtf8Count() const { return m_invalidUtf8; }
+    // The line (from 1) of the first of them; the source is left rewound.
+    qint64 lineOfFirstInvalidUtf8();
+    // The line (from 1) on which the character at that offset of the text stands,
+    // lines ending at LF, CR LF or CR; the source is left rewound.
+    qint64 lineOfCharacter(qint64 offset);
+
 private:
+    bool readDeviceChunk(QString &chunk);
+
     QString m_text;
     QIODevice *m_device = nullptr;
     QTextCodec *m_codec = nullptr;
-    std::unique_ptr<QTextDecoder> m_decoder;
+    // UTF-8 is decoded by a decoder of our own, other codecs by Qt's.
+    std::unique_ptr<Utf8Decoder> m_utf8;
+    std::unique_ptr<QTextCodec::ConverterState> m_state;
     QByteArray m_buffer;
+    QString m_decoded; // the device's last chunk, its capacity kept
+    bool m_ended = false;
+    qint64 m_invalidUtf8 = 0;
+    qint64 m_firstInvalidUtf8 = -1; // byte offset
     qint64 m_position = 0;
     int m_chunkSize;
 };

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/datasettext.h"
+#include "core/numbertext.h"
 #include "io/blockwriter.h"
 #include "transforms/framework/options.h"
 
@@ -10,9 +11,50 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 const QLatin1Char Pipe('|');
 const QLatin1Char Space(' ');
+
+// Whether the characters hold a quote, the delimiter, LF or CR: most values do
+// not, and are then copied as they are. Eight characters at a time where the
+// processor allows.
+bool needsCare(const ushort *in, int size, ushort d)
+{
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi16('"');
+    const __m128i delimiter = _mm_set1_epi16(short(d));
+    const __m128i lineFeed = _mm_set1_epi16('\n');
+    const __m128i carriageReturn = _mm_set1_epi16('\r');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, delimiter)),
+                                           _mm_or_si128(_mm_cmpeq_epi16(chars, lineFeed),
+                                                        _mm_cmpeq_epi16(chars, carriageReturn)));
+        if (_mm_movemask_epi8(found) != 0)
+            return true;
+    }
+#endif
+    for (; i < size; ++i) {
+        const ushort c = in[i];
+        if (c == '"' || c == d || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
+
+void classify(const ushort *in, int size, ushort d, bool &hasQuote, bool &hasSpecial)
+{
+    for (int i = 0; i < size; ++i) {
+        const ushort c = in[i];
+        hasQuote |= c == '"';
+        hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
+    }
+}
 
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
@@ -38,11 +80,8 @@ void appendDelimitedRow(QString &text, const QStringList &values, QChar delimite
         const int size = value.size();
         bool hasQuote = false;
         bool hasSpecial = false; // delimiter, LF or CR
-        for (int i = 0; i < size; ++i) {
-            const ushort c = in[i];
-            hasQuote |= c == '"';
-            hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
-        }
+        if (needsCare(in, size, d))
+            classify(in, size, d, hasQuote, hasSpecial);
         if (quoting == OutputQuotingNever) {
             if (!hasSpecial) {
                 out = std::copy_n(in, size, out);
@@ -147,14 +186,13 @@ QStringList outputColumnNames(const Dataset &dataset)
 
 void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int delimiter,
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
-                    const WriteProgress &progress)
+                    const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const QChar separator = delimiterChar(delimiter, customDelimiter);
     int replaced = 0;
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         // A table without columns has no names to write.
         if (writeHeader && dataset.hasColumns()) {
             appendDelimitedRow(out.block(), dataset.columnNames(), separator, quoting, end, &replaced);
@@ -181,12 +219,11 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
-                    bool writeHeader, const WriteProgress &progress)
+                    bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (writeHeader && dataset.hasColumns())
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
@@ -201,9 +238,8 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
 }
 
 void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
-                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress)
+                   const QString &comment, int lineEnding, bool writeHeader, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
@@ -222,7 +258,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     }
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end << end;
         if (writeHeader && columnCount > 0) {
@@ -244,9 +280,8 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
 
 void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
                const QString &title, const QString &comment, int lineEnding, bool writeHeader,
-               bool escapeHtml, const WriteProgress &progress)
+               bool escapeHtml, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const auto text = [escapeHtml](const QString &value) { return escapeHtml ? value.toHtmlEscaped() : value; };
     const QString end = lineEndingText(lineEnding);
     const QString step(qMax(0, indent), Space);
@@ -258,7 +293,7 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         "border-color:gray;font-family:Verdana,sans-serif;}th{background-color:#E0E0E0;}td,th{padding:5px;}");
 
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty())
             out << htmlComment(comment) << end;
         out << QLatin1String("<!DOCTYPE html>") << end << QLatin1String("<html>") << end;
@@ -290,4 +325,23 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         out << QLatin1String("</html>") << end;
     }
     stream.flush();
+}
+
+QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issues)
+{
+    QStringList warnings;
+    if (issues.unknownEncoding) {
+        warnings.append(QStringLiteral("Encoding '%1' is not known: the file was written as '%2'. Set the "
+                                       "'Encoding' option to one from its list.")
+                            .arg(encoding, issues.usedEncoding));
+    }
+    if (issues.unencodable > 0) {
+        const QString character = QString::fromUcs4(&issues.firstUnencodable, 1);
+        warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
+                                       "first being '%3' (U+%4). Choose an encoding that holds them, UTF-8 for "
+                                       "instance, in the 'Encoding' option.")
+                            .arg(intToString(issues.unencodable, true), issues.usedEncoding, character,
+                                 QString::number(issues.firstUnencodable, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+    }
+    return warnings;
 }

@@ -2,7 +2,20 @@
 
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
+#include "transforms/column/transformconcat.h"
+#include "transforms/column/transformcopy.h"
+#include "transforms/column/transformgather.h"
 #include "transforms/column/transformif.h"
+#include "transforms/column/transformmoving.h"
+#include "transforms/column/transformnewcol.h"
+#include "transforms/column/transformoffset.h"
+#include "transforms/column/transformremovecols.h"
+#include "transforms/column/transformrenamecols.h"
+#include "transforms/column/transformreorder.h"
+#include "transforms/column/transformspread.h"
+#include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformslide.h"
+#include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transforminterpolate.h"
 #include "transforms/merge/transformintersect.h"
@@ -10,7 +23,13 @@
 #include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
+#include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformfilter.h"
+#include "transforms/row/transformnewrows.h"
+#include "transforms/row/transformsample.h"
+#include "transforms/row/transformslice.h"
+#include "transforms/row/transformrownum.h"
+#include "transforms/row/transformsequence.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -30,11 +49,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
-        return nullptr;
+        return new TransformConcat;
     case TransformType::ConcatRows:
-        return nullptr;
+        return new TransformConcatRows;
     case TransformType::Copy:
-        return nullptr;
+        return new TransformCopy;
     case TransformType::Correlate:
         return nullptr;
     case TransformType::Count:
@@ -50,11 +69,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
-        return nullptr;
+        return new TransformFillDown;
     case TransformType::Filter:
         return new TransformFilter;
     case TransformType::Gather:
-        return nullptr;
+        return new TransformGather;
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
@@ -76,11 +95,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Lookup:
         return new TransformLookup;
     case TransformType::Moving:
-        return nullptr;
+        return new TransformMoving;
     case TransformType::NewCol:
-        return nullptr;
+        return new TransformNewCol;
     case TransformType::NewRows:
-        return nullptr;
+        return new TransformNewRows;
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
@@ -88,7 +107,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NumberFormat:
         return nullptr;
     case TransformType::Offset:
-        return nullptr;
+        return new TransformOffset;
     case TransformType::Outliers:
         return nullptr;
     case TransformType::Pad:
@@ -98,25 +117,25 @@ Transform *createTransform(TransformType type)
     case TransformType::Random:
         return nullptr;
     case TransformType::RemoveCols:
-        return nullptr;
+        return new TransformRemoveCols;
     case TransformType::RenameCols:
-        return nullptr;
+        return new TransformRenameCols;
     case TransformType::Reorder:
-        return nullptr;
+        return new TransformReorder;
     case TransformType::ReplaceMulti:
         return nullptr;
     case TransformType::RowNum:
-        return nullptr;
+        return new TransformRowNum;
     case TransformType::Sample:
-        return nullptr;
+        return new TransformSample;
     case TransformType::Scale:
         return nullptr;
     case TransformType::Sequence:
-        return nullptr;
+        return new TransformSequence;
     case TransformType::Slice:
-        return nullptr;
+        return new TransformSlice;
     case TransformType::Slide:
-        return nullptr;
+        return new TransformSlide;
     case TransformType::Sort:
         return nullptr;
     case TransformType::Split:
@@ -124,7 +143,7 @@ Transform *createTransform(TransformType type)
     case TransformType::SplitRows:
         return nullptr;
     case TransformType::Spread:
-        return nullptr;
+        return new TransformSpread;
     case TransformType::Stack:
         return nullptr;
     case TransformType::Stamp:
@@ -142,7 +161,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Transpose:
         return nullptr;
     case TransformType::Unfill:
-        return nullptr;
+        return new TransformUnfill;
     case TransformType::Unique:
         return nullptr;
     case TransformType::Units:
@@ -163,13 +182,4 @@ QList<Transform *> createTransformPrototypes()
             prototypes.append(transform);
     }
     return prototypes;
-}
-
-Transform *prototypeByTypeName(const QList<Transform *> &prototypes, const QString &typeName)
-{
-    for (Transform *prototype : prototypes) {
-        if (prototype->typeName() == typeName)
-            return prototype;
-    }
-    return nullptr;
 }

@@ -1,5 +1,6 @@
 #include "tests/app/quarrowprocess.h"
 #include "tests/app/testdocuments.h"
+#include "tests/io/excel/pythontool.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@ private slots:
     void theReportNamesTheFileWrittenForPathVariables();
     void outputsSharingAFileAreReportedWithoutAQuestion();
     void aliasedInputFileMustExist();
+    void aWorkbookSheetGivenOnTheCommandLine();
     void onlyTheFirstDocumentCounts();
 };
 
@@ -55,6 +57,40 @@ void TestUnattendedRun::runsTheDocumentFromInputToOutput()
              qPrintable(lines.at(3)));
     // The log holds the same lines, each ended by CR LF.
     QCOMPARE(QString::fromUtf8(quarrow.readFile("run.log")), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+void TestUnattendedRun::aWorkbookSheetGivenOnTheCommandLine()
+{
+    QuarrowProcess quarrow;
+    QFile script(quarrow.path("book.py"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("import sys, openpyxl\n"
+                 "wb = openpyxl.Workbook()\n"
+                 "wb.active.append(['Name', 'Score'])\n"
+                 "wb.active.append(['Ann', 1])\n"
+                 "second = wb.create_sheet('Sheet2')\n"
+                 "second.append(['Name', 'Score'])\n"
+                 "second.append(['Cy', 3.5])\n"
+                 "wb.save(sys.argv[1])\n");
+    script.close();
+    QVERIFY(runPython(quarrow.path("book.py"), {quarrow.path("book.xlsx")}));
+
+    GraphScene scene;
+    auto *input = new InputNode(FileTypeExcelXlsx, quarrow.path("stored.xlsx"), QStringLiteral("Sheet1"),
+                                QStringLiteral("in"), 0, QString());
+    auto *output = new OutputNode(FileTypeDelimited, quarrow.path("stored.csv"), QString(), QStringLiteral("out"));
+    output->setPos(QPointF(300, 0));
+    scene.addItem(input);
+    scene.addItem(output);
+    scene.addItem(new Connection(input, output));
+    writeTestDocument(scene, quarrow.path("doc.transform"));
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "in=book.xlsx[Sheet2]", "-file", "out=result.csv"}));
+    QCOMPARE(quarrow.exitCode(), 0);
+    QByteArray written = quarrow.readFile("result.csv").replace("\r\n", "\n");
+    if (written.startsWith("\xEF\xBB\xBF"))
+        written.remove(0, 3);
+    QCOMPARE(written, QByteArray("Name,Score\nCy,3.5\n"));
 }
 
 void TestUnattendedRun::anItemInErrorGivesExitCodeOne()

@@ -201,6 +201,10 @@ void TestNumberText::textToIntegerTable_data()
                                    << true;
     QTest::newRow("en beyond 64 bits") << "en_US" << "9223372036854775808" << false << false << qint64(0) << false
                                        << false;
+    QTest::newRow("en space before point") << "en_US" << "4 ." << false << false << qint64(0) << false << false;
+    QTest::newRow("en space before zeros") << "en_US" << "4 .00" << false << false << qint64(0) << false << false;
+    QTest::newRow("en point alone") << "en_US" << "." << false << false << qint64(0) << false << false;
+    QTest::newRow("en zeros without units") << "en_US" << "-.00" << false << false << qint64(0) << true << true;
     QTest::newRow("de zeros after comma") << "de_DE" << "3,000" << false << false << qint64(3) << true << true;
     QTest::newRow("de groups") << "de_DE" << "3.000" << false << false << qint64(3000) << true << true;
     QTest::newRow("de fraction") << "de_DE" << "3,5" << false << false << qint64(0) << false << false;
@@ -223,6 +227,11 @@ void TestNumberText::textToIntegerTable()
     ok = !longLongOk;
     QCOMPARE(textToLongLong(text, emptyIsZero, ignoreCurrency, &ok), longLongOk ? expected : 0);
     QCOMPARE(ok, longLongOk);
+    // An integer is a number too.
+    if (longLongOk) {
+        QCOMPARE(textToDouble(text, emptyIsZero, ignoreCurrency, &ok), double(expected));
+        QVERIFY(ok);
+    }
 }
 
 void TestNumberText::textToBoolTable_data()

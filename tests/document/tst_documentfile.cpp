@@ -1,6 +1,7 @@
 #include "document/documentfile.h"
 
 #include <QDomDocument>
+#include <QTextCodec>
 #include <QtTest>
 
 namespace {
@@ -57,6 +58,25 @@ void TestDocumentFile::rejectedFiles_data()
     for (int i = 0; i < 100000; ++i)
         nested += "<a>";
     QTest::newRow("nested too deeply") << nested << formatError.arg("elements nested too deeply").arg(2).arg(3006);
+    // The nesting check must not stop at a byte the encoding does not allow.
+    QFile guardBypass(QFINDTESTDATA("data/document-nesting-guard-bypass.transform"));
+    QVERIFY(guardBypass.open(QIODevice::ReadOnly));
+    QTest::newRow("nested past an encoding error")
+        << guardBypass.readAll() << formatError.arg("elements nested too deeply").arg(1).arg(3004);
+    QByteArray utf16 = QByteArray("\xff\xfe") + QByteArray("<!DOCTYPE Quarrow>\n<root>");
+    for (int i = 0; i < 2000; ++i)
+        utf16 += "<a>";
+    QTest::newRow("nested, UTF-16") << QTextCodec::codecForName("UTF-16LE")->fromUnicode(QString::fromLatin1(utf16.mid(2))).prepend("\xff\xfe")
+                                    << formatError.arg("elements nested too deeply").arg(2).arg(3006);
+    QByteArray entity = "<!DOCTYPE Quarrow [<!ENTITY deep \"";
+    for (int i = 0; i < 600; ++i)
+        entity += "<a>";
+    for (int i = 0; i < 600; ++i)
+        entity += "</a>";
+    entity += "\">]>\n<root>";
+    for (int i = 0; i < 500; ++i)
+        entity += "<b>";
+    QTest::newRow("nested through an entity") << entity << formatError.arg("elements nested too deeply").arg(2).arg(6 + 400 * 3);
     QTest::newRow("no document type") << QByteArray("<root/>") << "Incorrect document type.";
     QTest::newRow("type differs in case") << QByteArray("<!DOCTYPE quarrow>\n<root/>") << "Incorrect document type.";
     QTest::newRow("other type") << QByteArray("<!DOCTYPE html>\n<html/>") << "Incorrect document type.";

@@ -46,6 +46,14 @@ Node *nodeWithId(const GraphScene &scene, int id)
     return nullptr;
 }
 
+QList<QStringList> rowsOf(const Dataset &dataset)
+{
+    QList<QStringList> rows;
+    for (int r = 0; r < dataset.rowCount(); ++r)
+        rows.append(dataset.row(RowIndex(r)));
+    return rows;
+}
+
 Parameter *option(TransformNode *node, const QString &key)
 {
     return node->transform()->parameter(key);
@@ -207,6 +215,9 @@ private slots:
     void emptyDiagram();
     void everyItemAndOptionKind();
     void itemsAndConnectionsInIdOrder();
+    void inputsAtOneHeightKeepTheirOrder();
+    void schemaKeepsInputWithoutHeader();
+    void unreadableNoteColourIsTheDefault();
 };
 
 void TestDocumentRoundTrip::emptyDiagram()
@@ -361,6 +372,89 @@ void TestDocumentRoundTrip::itemsAndConnectionsInIdOrder()
     QVERIFY(f.read(read, "order.transform", &properties, &error));
     QCOMPARE(DocumentFixture::withoutSignature(f.write(read, "order.transform")),
              DocumentFixture::withoutSignature(text));
+}
+
+void TestDocumentRoundTrip::inputsAtOneHeightKeepTheirOrder()
+{
+    // Two inputs at one height feeding a two-input transform, connected bottom
+    // input first: saving lists connections by start id, which must not swap
+    // which input the top and bottom keys belong to.
+    DocumentFixture f;
+    const QString stored = QFINDTESTDATA("data/document-equal-height-inputs-swap.transform");
+    QVERIFY(!stored.isEmpty());
+    const auto keySources = [](const GraphScene &scene) {
+        TransformNode *join = transformWithId(scene, 5);
+        return join ? QStringLiteral("%1 %2")
+                          .arg(option(join, "Top_Key")->sourceNode()->id())
+                          .arg(option(join, "Bottom_Key")->sourceNode()->id())
+                    : QStringLiteral("no transform");
+    };
+
+    GraphScene first;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(first, stored, &properties, &error), qPrintable(error));
+    QCOMPARE(keySources(first), QStringLiteral("1 2")); // the left input is the top one
+    f.write(first, "saved.transform");
+    GraphScene second;
+    QVERIFY2(f.read(second, "saved.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(keySources(second), QStringLiteral("1 2"));
+
+    // The run hands the inputs over in the same order (the stand-in copies the top one).
+    for (GraphScene *scene : {&first, &second}) {
+        for (Node *input : scene->inputNodes(false))
+            input->process(true, false);
+        QCOMPARE(rowsOf(*transformWithId(*scene, 5)->dataset()), (QList<QStringList>{{"a", "b"}, {"1", "2"}}));
+    }
+}
+
+void TestDocumentRoundTrip::schemaKeepsInputWithoutHeader()
+{
+    // The schema check gives its rebuilt table a header; the input's option of no
+    // header must survive saving, or reopening turns the first row into names.
+    DocumentFixture f;
+    const QString stored = QFINDTESTDATA("data/document-schema-sets-header.transform");
+    QVERIFY(!stored.isEmpty());
+    GraphScene scene;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(scene, stored, &properties, &error), qPrintable(error));
+    auto *input = qobject_cast<InputNode *>(nodeWithId(scene, 1));
+    QVERIFY(input);
+    input->process(false, false);
+    QVERIFY(input->dataset()->hasHeader()); // the schema's names
+    QVERIFY(!input->hasHeader());
+
+    const QString text = f.write(scene, "saved.transform");
+    QVERIFY2(text.contains(QRegularExpression("<input [^>]*header=\"0\"")), qPrintable(text));
+    GraphScene reopened;
+    QVERIFY2(f.read(reopened, "saved.transform", &properties, &error), qPrintable(error));
+    auto *again = qobject_cast<InputNode *>(nodeWithId(reopened, 1));
+    QVERIFY(again);
+    QCOMPARE(again->headerMode(), int(InputNode::HeaderNone));
+    again->process(false, false);
+    QCOMPARE(rowsOf(*again->dataset()), rowsOf(*input->dataset()));
+}
+
+void TestDocumentRoundTrip::unreadableNoteColourIsTheDefault()
+{
+    // Read as invalid, the colour would be left out on saving and come back white:
+    // it is white from the start.
+    DocumentFixture f;
+    QFile file(f.path("note.transform"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<!DOCTYPE Quarrow>\n<root><notes><note id=\"4\" comment=\"a\" color=\"0^1UTF-85\"/></notes></root>\n");
+    file.close();
+    GraphScene scene;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(scene, "note.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(scene.noteNodes(false).value(0)->color(), QColor(Qt::white));
+    const QString saved = f.write(scene, "saved.transform");
+    GraphScene reopened;
+    QVERIFY2(f.read(reopened, "saved.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(DocumentFixture::withoutSignature(f.write(reopened, "saved.transform")),
+             DocumentFixture::withoutSignature(saved));
 }
 
 QTEST_MAIN(TestDocumentRoundTrip)

@@ -35,6 +35,7 @@ private slots:
     void orders_data();
     void orders();
     void nearlyAlignedChain();
+    void sameSpotByIdWhateverTheListOrder();
 };
 
 void TestNodeOrdering::orders_data()
@@ -55,7 +56,7 @@ void TestNodeOrdering::orders_data()
     QTest::newRow("y then x, just apart") << yx << QList<QPointF>{{0, 101}, {50, 100}} << "1,0";
     QTest::newRow("y only") << y << QList<QPointF>{{0, 30}, {500, 10}, {-5, 20}} << "1,2,0";
     QTest::newRow("y only, x ignored") << y << QList<QPointF>{{900, 10.5}, {0, 10}} << "1,0";
-    QTest::newRow("ties keep list order") << y << QList<QPointF>{{9, 10}, {0, 10}, {5, 10}} << "0,1,2";
+    QTest::newRow("y only, one height left to right") << y << QList<QPointF>{{9, 10}, {0, 10}, {5, 10}} << "1,2,0";
     QTest::newRow("empty") << y << QList<QPointF>{} << "";
     QTest::newRow("single") << xy << QList<QPointF>{{4, 4}} << "0";
 }
@@ -87,6 +88,20 @@ void TestNodeOrdering::nearlyAlignedChain()
     QCOMPARE(nodes.size(), before.size());
     for (Node *n : before)
         QCOMPARE(nodes.count(n), 1);
+}
+
+void TestNodeOrdering::sameSpotByIdWhateverTheListOrder()
+{
+    Diagram d;
+    QList<Node *> nodes = placed(d, {{5, 10}, {5, 10}, {5, 10}});
+    nodes[0]->setId(30);
+    nodes[1]->setId(10);
+    nodes[2]->setId(20);
+    QList<Node *> reversed{nodes[2], nodes[1], nodes[0]};
+    sortNodesByY(nodes);
+    sortNodesByY(reversed);
+    QCOMPARE(Diagram::names(nodes), QStringLiteral("1,2,0"));
+    QCOMPARE(Diagram::names(reversed), QStringLiteral("1,2,0"));
 }
 
 QTEST_MAIN(TestNodeOrdering)

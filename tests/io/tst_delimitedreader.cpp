@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/systeminfo.h"
 #include "io/delimitedreader.h"
 #include "io/filetype.h"
 #include "io/readreport.h"
@@ -67,6 +68,7 @@ private slots:
     void guessDelimiter_data();
     void guessDelimiter();
     void interningKeepsCellsAndPreference();
+    void rowOfTwoMillionCellsInBoundedMemory();
     void fileErrors();
 };
 
@@ -207,6 +209,32 @@ void TestDelimitedReader::interningKeepsCellsAndPreference()
     }
     Dataset::optimizeFor = 0;
     QCOMPARE(byMode[0], byMode[1]);
+}
+
+void TestDelimitedReader::rowOfTwoMillionCellsInBoundedMemory()
+{
+    // Each column's pool holds one value; pools that cost a table each before they
+    // held anything took gigabytes here.
+    QString text;
+    text.reserve(4000000);
+    for (int c = 0; c < 2000000; ++c) {
+        text += QChar('0' + c % 10);
+        text += QLatin1Char(',');
+    }
+    text.chop(1);
+    Dataset::optimizeFor = 0;
+    const double before = processMemoryInGiB();
+    double peak = before;
+    ReadReport report(QString(), [&peak](qint64, qint64) { peak = qMax(peak, processMemoryInGiB()); });
+    TextSource source(text);
+    Dataset dataset;
+    TextReadOptions options;
+    options.delimiter = DelimiterComma;
+    options.quoting = InputQuotingQuoted;
+    readDelimited(source, options, dataset, report);
+    QCOMPARE(dataset.columnCount(), 2000000);
+    QCOMPARE(dataset.cell(RowIndex(0), ColumnIndex(1999999)), QStringLiteral("9"));
+    QVERIFY2(peak - before < 0.5, qPrintable(QString::number(peak - before)));
 }
 
 void TestDelimitedReader::fileErrors()

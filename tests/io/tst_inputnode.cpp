@@ -196,8 +196,9 @@ void TestInputNode::failures_data()
                                    << int(Node::Error)
                                    << "Error parsing XML: Opening and ending tag mismatch. at line 1 column 10";
 
-    QTest::newRow("Excel not readable yet") << "book.xlsx" << QByteArray("PK") << int(FileTypeExcelXlsx)
-                                            << int(Node::Error) << "Excel XLSX input is not supported yet.";
+    QTest::newRow("damaged workbook") << "book.xlsx" << QByteArray("PK") << int(FileTypeExcelXlsx) << int(Node::Error)
+                                      << "Unable to load Excel workbook '%1' information.\nError: The file is not an "
+                                         "Excel workbook.";
 }
 
 void TestInputNode::failures()

@@ -50,9 +50,8 @@ private slots:
     void failedWriteIsAnError_data();
     void failedWriteIsAnError();
     void extensionOfAnotherType();
-    void typesNotSupportedYet_data();
-    void typesNotSupportedYet();
     void unquotedValuesWarning();
+    void encodingWarnings();
     void structuredOutputs_data();
     void structuredOutputs();
     void jsonTypeMessages();
@@ -524,31 +523,18 @@ void TestOutputNode::extensionOfAnotherType()
     QCOMPARE(d.output->warningsText(true), QString());
 }
 
-void TestOutputNode::typesNotSupportedYet_data()
+void TestOutputNode::encodingWarnings()
 {
-    QTest::addColumn<int>("fileType");
-    QTest::addColumn<int>("outputType");
-    QTest::addColumn<QString>("message");
-
-    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << int(OutputSingleFile)
-                          << "Writing Excel XLSX files is not supported yet";
-    QTest::newRow("multiple files") << int(FileTypeDelimited) << int(OutputMultipleFiles)
-                                    << "Writing multiple files is not supported yet";
-}
-
-void TestOutputNode::typesNotSupportedYet()
-{
-    QFETCH(int, fileType);
-    QFETCH(int, outputType);
-    QFETCH(QString, message);
-
-    OutputDiagram d(fileType, "out.data");
-    d.output->setOutputType(outputType);
-    QVERIFY(writeBytes(d.path("out.data"), "keep"));
+    OutputDiagram d;
+    d.output->setEncoding(QStringLiteral("ISO-8859-1"));
+    d.setTable(tableOf({{QStringLiteral("5 \u20ac")}, {QStringLiteral("\u20ac\u20ac")}}, {"price"}));
     d.run();
-    QCOMPARE(d.output->status(), int(Node::Error));
-    QCOMPARE(d.output->warningsText(true), message);
-    QCOMPARE(fileBytes(d.path("out.data")), QByteArray("keep"));
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("3 character(s) cannot be written in encoding 'ISO-8859-1' and were replaced, the first "
+                            "being '\u20ac' (U+20AC). Choose an encoding that holds them, UTF-8 for instance, in the "
+                            "'Encoding' option."));
+    QCOMPARE(fileBytes(d.path("out.csv")), QByteArray("price\r\n5 ?\r\n??\r\n"));
 }
 
 void TestOutputNode::unquotedValuesWarning()

@@ -21,6 +21,7 @@ private slots:
     void plainText();
     void clipboardDelimited();
     void unknownEncodingFallsBack();
+    void invalidUtf8Warned();
     void progress();
     void guessHasHeader_data();
     void guessHasHeader();
@@ -106,6 +107,50 @@ void TestTextInput::unknownEncodingFallsBack()
     QVERIFY(report.infos.isEmpty());
     // The system codec of the tests is UTF-8.
     QCOMPARE(rowsOf(dataset), (Rows{{QStringLiteral("café")}}));
+    QCOMPARE(report.warnings, QStringList{"Encoding 'no such codec' is not known: the file was read as 'UTF-8'. "
+                                          "Set the 'Encoding' option to one from its list."});
+}
+
+void TestTextInput::invalidUtf8Warned()
+{
+    // A Windows-1252 export read as UTF-8: the letters are lost, which is said.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("export.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("name,city\r\nAnn,Paris\r\nJos\xe9,Z\xfcrich\r\nB\xe9" "a,Li\xe8ge\r\n");
+    file.close();
+
+    for (const int type : {int(FileTypeDelimited), int(FileTypePlainText)}) {
+        Dataset dataset;
+        ReadReport report(path);
+        readTextFile(type, TextReadOptions(), dataset, report);
+        QCOMPARE(report.warnings,
+                 QStringList{"4 byte(s) that are not valid UTF-8, the first on line 3, were read as replacement "
+                             "characters. If the file was saved in another encoding (Windows-1252 or ISO-8859-1, "
+                             "for instance), choose it in the 'Encoding' option."});
+    }
+    // Chosen by the user, the encoding is not second-guessed.
+    for (const char *encoding : {"UTF-8", "windows-1252"}) {
+        TextReadOptions options;
+        options.encoding = QLatin1String(encoding);
+        Dataset dataset;
+        ReadReport report(path);
+        readTextFile(FileTypeDelimited, options, dataset, report);
+        QVERIFY(report.warnings.isEmpty());
+    }
+
+    // Finding the line of another warning reads part of the file again, which
+    // must not lose the count.
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("a,b\n\"x\" ,\xff\n\"y\",z\n");
+    file.close();
+    Dataset quoted;
+    ReadReport both(path);
+    readTextFile(FileTypeDelimited, TextReadOptions(), quoted, both);
+    QCOMPARE(both.warnings.size(), 2);
+    QVERIFY(both.warnings.first().startsWith("Text follows a closing quote on line 2 (2 time(s) in all)."));
+    QVERIFY(both.warnings.last().startsWith("1 byte(s) that are not valid UTF-8, the first on line 2, were read"));
 }
 
 void TestTextInput::progress()

@@ -1,4 +1,5 @@
 #include "io/textwriters.h"
+#include "io/blockwriter.h"
 #include "core/datasettext.h"
 #include "transforms/framework/options.h"
 #include "writerfixture.h"
@@ -84,6 +85,7 @@ private slots:
     void htmlMarkupEscapedOnlyWhenAsked();
     void outputColumnNames();
     void unknownCodecKeepsStreamCodec();
+    void encodingIssuesCounted();
     void largeTableAcrossBlocks();
     void sameLinesAsJoinDelimitedRow();
     void progressEveryThousandRows();
@@ -302,9 +304,44 @@ void TestTextWriters::unknownCodecKeepsStreamCodec()
     buffer.open(QIODevice::WriteOnly);
     QTextStream stream(&buffer);
     stream.setCodec("UTF-16BE");
+    EncodingIssues issues;
     writePlainText(stream, tableOf({{QStringLiteral("\u00e9")}}), false, QStringLiteral("no such codec"),
-                   LineEndingUnix, false);
+                   LineEndingUnix, false, WriteProgress(), &issues);
     QCOMPARE(bytes, QByteArray("\x00\xe9\x00\n", 4));
+    QCOMPARE(encodingWarnings(QStringLiteral("no such codec"), issues),
+             QStringList{"Encoding 'no such codec' is not known: the file was written as 'UTF-16BE'. Set the "
+                         "'Encoding' option to one from its list."});
+}
+
+void TestTextWriters::encodingIssuesCounted()
+{
+    // Characters that Latin-1 lacks are written as '?', counted, and the first named.
+    Dataset ds = tableOf({{QStringLiteral("caf\u00e9"), QStringLiteral("5 \u20ac")}, {QStringLiteral("\u0141\u00f3d\u017a"), "x"}},
+                         {"name", "price"});
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QTextStream stream(&buffer);
+    EncodingIssues issues;
+    writeDelimited(stream, ds, false, QStringLiteral("ISO-8859-1"), DelimiterComma, QChar(), OutputQuotingAsNeeded,
+                   LineEndingUnix, true, nullptr, WriteProgress(), &issues);
+    QCOMPARE(bytes, QByteArray("name,price\ncaf\xe9,5 ?\n?\xf3" "d?,x\n"));
+    QVERIFY(!issues.unknownEncoding);
+    QCOMPARE(issues.unencodable, qint64(3));
+    QCOMPARE(issues.firstUnencodable, uint(0x20ac));
+    QCOMPARE(encodingWarnings(QStringLiteral("ISO-8859-1"), issues),
+             QStringList{QStringLiteral("3 character(s) cannot be written in encoding 'ISO-8859-1' and were replaced, "
+                                        "the first being '\u20ac' (U+20AC). Choose an encoding that holds them, UTF-8 "
+                                        "for instance, in the 'Encoding' option.")});
+
+    // UTF-8 holds everything but half a surrogate pair.
+    EncodingIssues utf8;
+    bytes.clear();
+    buffer.seek(0);
+    ds.setCell(RowIndex(1), ColumnIndex(1), QString(QChar(0xd83d)));
+    writeMarkdown(stream, ds, true, QStringLiteral("UTF-8"), QString(), LineEndingUnix, true, WriteProgress(), &utf8);
+    QCOMPARE(utf8.unencodable, qint64(1));
+    QCOMPARE(utf8.firstUnencodable, uint(0xd83d));
 }
 
 void TestTextWriters::largeTableAcrossBlocks()

@@ -30,3 +30,11 @@ Parameter *newNewNameParameter(const QString &defaultName)
     p->setToolTip(QStringLiteral("The name for the new column."));
     return p;
 }
+
+Parameter *newColumnsParameter(Node *source)
+{
+    auto *p = new Parameter(ParameterKind::MultipleColumns, QStringLiteral("Columns"), QStringLiteral("Columns"),
+                            source);
+    p->preselectOnlyColumn();
+    return p;
+}

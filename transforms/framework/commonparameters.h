@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class Node;
 class Parameter;
 
 // Options that many transforms share, each with its standard key, label, default
@@ -15,3 +16,6 @@ Parameter *newAutoNewNameParameter();
 // "New_Name": the name of the new column, defaultName to start with; counts as not
 // set while empty.
 Parameter *newNewNameParameter(const QString &defaultName);
+// "Columns": the columns of source to work on; none chosen to start with, unless
+// source has a single column, which is then chosen.
+Parameter *newColumnsParameter(Node *source);

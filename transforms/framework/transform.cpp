@@ -448,3 +448,12 @@ void Transform::copyParametersTo(Transform *copy) const
     for (const Parameter *p : m_parameters)
         copy->addParameter(p->clone());
 }
+
+Transform *prototypeByTypeName(const QList<Transform *> &prototypes, const QString &typeName)
+{
+    for (Transform *prototype : prototypes) {
+        if (prototype->typeName() == typeName)
+            return prototype;
+    }
+    return nullptr;
+}

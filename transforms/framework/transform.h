@@ -206,3 +206,6 @@ public:
         return copy;
     }
 };
+
+// The prototype stored under typeName in documents (exact match), or null.
+Transform *prototypeByTypeName(const QList<Transform *> &prototypes, const QString &typeName);

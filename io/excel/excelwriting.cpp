@@ -1,0 +1,450 @@
+#include "io/excel/excelwriting.h"
+
+#include "core/dataset.h"
+#include "core/datetext.h"
+#include "core/numbertext.h"
+#include "core/paths.h"
+#include "graph/cursorscope.h"
+#include "graph/node.h"
+#include "io/excel/book.h"
+#include "io/excel/exceldates.h"
+#include "io/excel/excelreading.h"
+#include "io/excel/font.h"
+#include "io/excel/format.h"
+#include "io/excel/rowwriter.h"
+#include "io/excel/sheet.h"
+#include "io/excel/workbookeditor.h"
+#include "io/excel/xlseditor.h"
+#include "io/excel/xlsxeditor.h"
+#include "transforms/framework/options.h"
+
+#include <QDate>
+#include <QFileInfo>
+#include <QHash>
+#include <QTime>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+const QString DefaultFont = QStringLiteral("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
+const QString LinkFont =
+    QStringLiteral("<font><sz val=\"11\"/><color indexed=\"12\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
+const QString HeaderFont = QStringLiteral("<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
+
+std::unique_ptr<excel::WorkbookEditor> makeEditor(int fileType)
+{
+    if (fileType == 2)
+        return std::make_unique<excel::XlsEditor>();
+    return std::make_unique<excel::XlsxEditor>();
+}
+
+QString withReason(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QStringLiteral("\nError: %1").arg(reason);
+}
+
+// The used area of a sheet of the workbook at path, blank formatted cells included;
+// an empty area when the sheet is empty or cannot be read.
+excel::CellRange usedArea(const QString &path, const QString &sheetName, bool *empty)
+{
+    excel::Book book(excel::BookXlsx);
+    book.setKeepBlankCells(true);
+    *empty = true;
+    if (!book.load(path))
+        return {};
+    for (int i = 0; i < book.sheetCount(); ++i) {
+        if (book.getSheetName(i) != sheetName)
+            continue;
+        const excel::Sheet *sheet = book.getSheet(i);
+        if (!sheet || sheet->lastRow() == 0)
+            return {};
+        *empty = false;
+        return {sheet->firstRow(), sheet->lastRow() - 1, sheet->firstCol(), sheet->lastCol() - 1};
+    }
+    return {};
+}
+
+excel::CellRange unite(const excel::CellRange &a, const excel::CellRange &b)
+{
+    return {qMin(a.firstRow, b.firstRow), qMax(a.lastRow, b.lastRow), qMin(a.firstCol, b.firstCol),
+            qMax(a.lastCol, b.lastCol)};
+}
+
+// The styles a write adds to the workbook, made once per write.
+struct WriteStyles
+{
+    int general = 0;
+    int text = 0;
+    int date = 0;
+    int time = 0;
+    int link = 0;
+    int header = 0;
+
+    WriteStyles(excel::WorkbookEditor &editor, bool withHeader)
+    {
+        const auto style = [&](int numFormat, const QString &font, bool bold, int color) {
+            excel::CellStyle s;
+            s.numFormat = numFormat;
+            s.fontXml = font;
+            s.bold = bold;
+            s.color = color;
+            return editor.addStyle(s);
+        };
+        general = style(excel::NumFormatGeneral, DefaultFont, false, -1);
+        text = style(excel::NumFormatText, DefaultFont, false, -1);
+        date = style(excel::NumFormatDate, DefaultFont, false, -1);
+        time = style(excel::NumFormatTime, DefaultFont, false, -1);
+        link = style(excel::NumFormatText, LinkFont, false, 12);
+        if (withHeader)
+            header = style(excel::NumFormatText, HeaderFont, true, -1);
+    }
+};
+
+// Writes one cell by its column's format; a value the format cannot take is text.
+class CellConverter
+{
+public:
+    CellConverter(const WriteStyles &styles, bool date1904) : m_styles(styles), m_date1904(date1904) {}
+
+    void write(excel::RowWriter &out, int col, const QString &value, int format, const QString &dateFormat) const
+    {
+        switch (format) {
+        case ExcelFormatBoolean: {
+            bool ok = false;
+            const bool flag = textToBool(value, true, true, &ok);
+            if (ok)
+                return out.boolean(col, flag, 0);
+            break;
+        }
+        case ExcelFormatDate: {
+            const double serial = dateSerial(col, value, dateFormat);
+            if (serial >= 0)
+                return out.number(col, serial, m_styles.date);
+            break;
+        }
+        case ExcelFormatGeneral:
+            return out.text(col, value, 0);
+        case ExcelFormatNumber: {
+            bool ok = false;
+            const double number = textToDouble(value, false, false, &ok);
+            if (ok)
+                return out.number(col, number, m_styles.general);
+            break;
+        }
+        case ExcelFormatFormula: {
+            const QString trimmed = value.trimmed();
+            if (trimmed.startsWith(QLatin1Char('=')))
+                return out.formula(col, trimmed.mid(1), 0);
+            return out.text(col, value, 0);
+        }
+        case ExcelFormatTime: {
+            const QTime time = parseTime(value);
+            if (time.isValid())
+                return out.number(col,
+                                  excel::packSerialDate({0, 0, 0, time.hour(), time.minute(), time.second(), time.msec()},
+                                                        m_date1904),
+                                  m_styles.time);
+            break;
+        }
+        case ExcelFormatHyperlink:
+            return out.text(col, value, m_styles.link);
+        default:
+            break;
+        }
+        out.text(col, value, m_styles.text);
+    }
+
+private:
+    // Parsing a date costs more than the rest of a cell's write, and a column's
+    // dates repeat: each text is parsed once. -1 for a text that is no date.
+    double dateSerial(int col, const QString &value, const QString &dateFormat) const
+    {
+        QHash<QString, double> &cache = m_dates[col];
+        const auto it = cache.constFind(value);
+        if (it != cache.constEnd())
+            return it.value();
+        const QDate date = parseDateAnyFormat(value, {dateFormat});
+        const double serial =
+            date.isValid() ? excel::packSerialDate({date.year(), date.month(), date.day()}, m_date1904) : -1.0;
+        if (cache.size() < MaxCachedDates)
+            cache.insert(value, serial);
+        return serial;
+    }
+
+    static constexpr int MaxCachedDates = 100000;
+    const WriteStyles &m_styles;
+    bool m_date1904;
+    mutable QHash<int, QHash<QString, double>> m_dates;
+};
+
+// A cell's text as a link target: an address with a scheme gets its spaces and
+// other characters an address cannot hold escaped, as readers expect; anything
+// else stays as written.
+QString linkTarget(const QString &text)
+{
+    const QUrl url(text.trimmed(), QUrl::TolerantMode);
+    return url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1
+        ? url.toString(QUrl::FullyEncoded)
+        : text;
+}
+
+// The message for a sheet that cannot be added: the first character Excel does
+// not allow in sheet names, when the name holds one.
+QString addSheetMessage(const QString &path, const QString &sheet)
+{
+    QString message = QStringLiteral("Unable to add sheet to '%1'.").arg(path);
+    for (const QChar c : QStringLiteral("\\/*?:[]")) {
+        if (sheet.contains(c)) {
+            message += QStringLiteral("\n'%1' is not allowed in Excel sheet names.").arg(c);
+            break;
+        }
+    }
+    return message;
+}
+
+excel::CellStyle styleOf(const excel::Format &format)
+{
+    excel::CellStyle style;
+    style.numFormat = format.numFormat();
+    style.numFormatCode = format.numFormatCode();
+    style.fillXml = format.fillXml();
+    style.borderXml = format.borderXml();
+    style.innerXml = format.innerXml();
+    if (const excel::Font *font = format.font()) {
+        style.bold = font->bold();
+        style.color = font->color();
+        style.fontXml = font->xml();
+        if (style.fontXml.isEmpty()) {
+            // A font of a binary workbook, described for XLSX.
+            QString xml = QStringLiteral("<font>");
+            if (font->bold())
+                xml += QStringLiteral("<b/>");
+            if (font->italic())
+                xml += QStringLiteral("<i/>");
+            if (font->underline())
+                xml += QStringLiteral("<u/>");
+            xml += QStringLiteral("<sz val=\"%1\"/>").arg(font->size());
+            if (font->color() >= 0 && font->color() < 0x7FFF)
+                xml += QStringLiteral("<color indexed=\"%1\"/>").arg(font->color());
+            xml += QStringLiteral("<name val=\"%1\"/></font>").arg(font->name().toHtmlEscaped());
+            style.fontXml = xml;
+        }
+    }
+    return style;
+}
+}
+
+bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
+                     const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
+                     bool writeHeader, QString *error, Node *progressNode)
+{
+    if (path.trimmed().isEmpty())
+        return false;
+    std::unique_ptr<excel::WorkbookEditor> editor = makeEditor(fileType);
+    CursorScope wait(Qt::WaitCursor);
+    if (progressNode)
+        emit progressNode->processed(progressNode, 0.0);
+
+    int target = -1;
+    int startRow = 0;
+    excel::CellRange area;
+    bool areaEmpty = true;
+    if (loadExisting && QFileInfo::exists(path)) {
+        // A workbook that is there but cannot be read is left as it is.
+        if (!editor->open(path)) {
+            *error = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path), editor->error());
+            return false;
+        }
+        for (int i = 0; i < editor->sheetCount() && target < 0; ++i) {
+            if (editor->isWorksheet(i) && editor->sheetName(i) == sheet)
+                target = i;
+        }
+        if (target >= 0 && append) {
+            area = usedArea(path, sheet, &areaEmpty);
+            startRow = areaEmpty ? 0 : area.lastRow + 1;
+        }
+    } else {
+        editor->createNew();
+    }
+    if (target < 0) {
+        QStringList names;
+        for (int i = 0; i < editor->sheetCount(); ++i)
+            names.append(editor->sheetName(i));
+        target = editor->addSheet(sheet);
+        if (target < 0) {
+            *error = addSheetMessage(path, sheet);
+            return false;
+        }
+    }
+
+    const int rows = data.rowCount() + (writeHeader ? 1 : 0);
+    const int columns = data.columnCount();
+    if (startRow + rows > editor->maxRows() || columns > editor->maxColumns()) {
+        *error = QStringLiteral("Unable to save to '%1'. The sheet would need %2 rows and %3 columns; the workbook "
+                                "holds at most %4 rows and %5 columns.")
+                     .arg(path)
+                     .arg(startRow + rows)
+                     .arg(columns)
+                     .arg(editor->maxRows())
+                     .arg(editor->maxColumns());
+        return false;
+    }
+
+    const WriteStyles styles(*editor, writeHeader);
+    const CellConverter converter(styles, editor->isDate1904());
+    excel::SheetChanges &changes = editor->changes(target);
+    if (!append) {
+        changes.clearCells = true;
+        changes.clearHyperlinks = true;
+    }
+    changes.firstNewRow = startRow;
+    if (rows > 0 && columns > 0) {
+        const excel::CellRange written{startRow, startRow + rows - 1, 0, columns - 1};
+        changes.area = areaEmpty ? written : unite(area, written);
+        changes.dimensionSet = true;
+    }
+    QVector<int> formats(columns, ExcelFormatText);
+    QVector<QString> datePatterns(columns);
+    for (int c = 0; c < columns; ++c) {
+        formats[c] = columnFormats.value(c, ExcelFormatText);
+        datePatterns[c] = dateFormats.value(c);
+    }
+    // The links are known before the rows are written: the sheet's relationships
+    // are written first.
+    const int firstDataRow = startRow + (writeHeader && columns > 0 ? 1 : 0);
+    for (int c = 0; c < columns; ++c) {
+        if (formats.at(c) != ExcelFormatHyperlink)
+            continue;
+        for (int r = 0; r < data.rowCount(); ++r) {
+            const QString &value = data.cell(RowIndex(r), ColumnIndex(c));
+            if (!value.isEmpty())
+                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value)});
+        }
+    }
+    changes.newRows = [&](excel::RowWriter &out) {
+        int row = startRow;
+        if (writeHeader && columns > 0) {
+            out.beginRow(row);
+            const QStringList names = data.columnNames();
+            for (int c = 0; c < columns; ++c)
+                out.text(c, names.at(c), styles.header);
+            out.endRow();
+            ++row;
+        }
+        for (int r = 0; r < data.rowCount(); ++r, ++row) {
+            if (progressNode)
+                progressNode->reportProgress(r, data.rowCount(), 1000, 0.0, 1.0);
+            const QStringList &cells = data.row(RowIndex(r));
+            bool begun = false;
+            for (int c = 0; c < columns && c < cells.size(); ++c) {
+                const QString &value = cells.at(c);
+                if (value.isEmpty())
+                    continue;
+                if (!begun) {
+                    out.beginRow(row);
+                    begun = true;
+                }
+                converter.write(out, c, value, formats.at(c), datePatterns.at(c));
+            }
+            if (begun)
+                out.endRow();
+        }
+        return true;
+    };
+    if (!editor->save(path)) {
+        *error = withReason(QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
+                                           "the refresh button in the 'Data' tab.")
+                                .arg(path),
+                            editor->error());
+        return false;
+    }
+    return true;
+}
+
+bool copyExcelStyling(int templateType, const QString &templatePath, const QString &templateSheet, int targetType,
+                      const QString &targetPath, const QString &targetSheet, QString *error)
+{
+    CursorScope wait(Qt::WaitCursor);
+    if (samePath(templatePath, targetPath) && templateSheet.compare(targetSheet, Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("Cannot use a sheet as it's own style template.");
+        return false;
+    }
+    const auto sheetOf = [](excel::Book &book, const QString &name) -> excel::Sheet * {
+        for (int i = 0; i < book.sheetCount(); ++i) {
+            if (book.getSheetName(i).toLower() == name.toLower())
+                return book.getSheet(i);
+        }
+        return nullptr;
+    };
+    excel::Book templateBook(templateType == 2 ? excel::BookXls : excel::BookXlsx);
+    templateBook.setKeepBlankCells(true);
+    if (templatePath.trimmed().isEmpty() || !templateBook.load(templatePath)) {
+        *error = QStringLiteral("Unable to read '%1'.").arg(templatePath);
+        return false;
+    }
+    excel::Sheet *from = sheetOf(templateBook, templateSheet);
+    if (!from) {
+        *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(templateSheet, templatePath);
+        return false;
+    }
+    excel::Book targetBook(targetType == 2 ? excel::BookXls : excel::BookXlsx);
+    targetBook.setKeepBlankCells(true);
+    std::unique_ptr<excel::WorkbookEditor> editor = makeEditor(targetType);
+    if (targetPath.trimmed().isEmpty() || !targetBook.load(targetPath) || !editor->open(targetPath)) {
+        *error = QStringLiteral("Unable to read '%1'.").arg(targetPath);
+        return false;
+    }
+    excel::Sheet *to = sheetOf(targetBook, targetSheet);
+    int target = -1;
+    for (int i = 0; i < editor->sheetCount() && target < 0; ++i) {
+        if (editor->isWorksheet(i) && editor->sheetName(i).toLower() == targetSheet.toLower())
+            target = i;
+    }
+    if (!to || target < 0) {
+        *error = QStringLiteral("Unable to read sheet '%1' from '%2'.").arg(targetSheet, targetPath);
+        return false;
+    }
+
+    // The union of both used areas; last row and column exclusive.
+    const int firstRow = qMin(from->firstRow(), to->firstRow());
+    const int lastRow = qMax(from->lastRow(), to->lastRow());
+    const int firstCol = qMin(from->firstCol(), to->firstCol());
+    const int lastCol = qMax(from->lastCol(), to->lastCol());
+    excel::SheetChanges &changes = editor->changes(target);
+    for (int c = firstCol; c < lastCol; ++c)
+        changes.columnLayout.insert(c, {from->colWidth(c), from->colHidden(c)});
+    for (int i = 0; i < from->mergeSize(); ++i) {
+        excel::CellRange range;
+        from->merge(i, &range.firstRow, &range.lastRow, &range.firstCol, &range.lastCol);
+        changes.merges.append(range);
+    }
+    for (int r = firstRow; r < lastRow; ++r) {
+        const double height = from->rowHeight(r);
+        const bool hidden = from->rowHidden(r);
+        if (height >= 0 || hidden || to->rowHeight(r) >= 0 || to->rowHidden(r))
+            changes.rowLayout.insert(r, {height, hidden});
+    }
+    // Each template format is copied once.
+    QHash<const excel::Format *, int> copies;
+    for (const excel::SheetRow &row : from->rows()) {
+        if (row.index < firstRow || row.index >= lastRow)
+            continue;
+        for (const excel::Cell &cell : row.cells) {
+            if (cell.format == 0 || cell.column < firstCol || cell.column >= lastCol)
+                continue;
+            const excel::Format *format = templateBook.format(int(cell.format) - 1);
+            if (!format)
+                continue;
+            auto copy = copies.constFind(format);
+            if (copy == copies.constEnd())
+                copy = copies.insert(format, editor->addStyle(styleOf(*format)));
+            changes.cellStyles[row.index].insert(cell.column, copy.value());
+        }
+    }
+    if (!editor->save(targetPath)) {
+        *error = withReason(QStringLiteral("Unable to save changes to '%1'.").arg(targetPath), editor->error());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+
+class Dataset;
+class Node;
+
+// Writing a table into a workbook sheet, and styling a sheet from a template
+// sheet. Each call opens what it needs, works and saves; a workbook is saved into
+// a temporary file beside it that then takes its place, so a failure never
+// damages the workbook that was there.
+
+// Writes the table into the sheet of the workbook at path (XLS for file type 2,
+// else XLSX): with loadExisting the workbook there is edited and keeps its other
+// sheets, else a new workbook replaces it; with append the rows go below the
+// sheet's last used row, else the sheet is emptied first. columnFormats gives the
+// ExcelFormat of each column (Text when missing), dateFormats the date format of
+// each Date column. False with a message in error when nothing was saved.
+bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
+                     const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
+                     bool writeHeader, QString *error, Node *progressNode);
+
+// Gives the target sheet the template sheet's column widths, row heights, hidden
+// rows and columns, merged ranges and cell formats over the area both sheets use,
+// and saves the target workbook. False with a message in error otherwise.
+bool copyExcelStyling(int templateType, const QString &templatePath, const QString &templateSheet, int targetType,
+                      const QString &targetPath, const QString &targetSheet, QString *error);

@@ -1,0 +1,22 @@
+#pragma once
+
+class QString;
+
+namespace excel {
+
+// Takes the cells of new rows for a sheet, row by row and in each row cell by cell,
+// in ascending order. Each workbook kind writes them in its own form.
+class RowWriter
+{
+public:
+    virtual ~RowWriter() = default;
+    virtual void beginRow(int row) = 0;
+    virtual void endRow() = 0;
+    virtual void number(int col, double value, int style) = 0;
+    virtual void text(int col, const QString &text, int style) = 0;
+    virtual void boolean(int col, bool value, int style) = 0;
+    // The formula without its leading "=".
+    virtual void formula(int col, const QString &formula, int style) = 0;
+};
+
+}

@@ -1,0 +1,268 @@
+#include "io/excel/xlsxpackage.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace excel {
+namespace {
+// A part larger than this is refused whatever its ratio: no sheet that fits in a
+// table of this program is that large.
+constexpr qint64 MaxPartSize = qint64(4) << 30;
+// Past this size a part must not inflate more than MaxRatio times its compressed
+// size. Real sheets stay far below (repetitive ones reach some tens); deflate's
+// highest ratio, just over 1000, is what a bomb uses.
+constexpr qint64 RatioCheckSize = qint64(64) << 20;
+constexpr qint64 MaxRatio = 250;
+
+// Reads a zip entry and stops with an error once the inflated size passes the
+// bounds.
+class GuardedPartDevice : public QIODevice
+{
+public:
+    GuardedPartDevice(QuaZip *zip, const QString &name, qint64 compressedSize)
+        : m_zip(zip), m_file(zip), m_name(name), m_compressedSize(qMax<qint64>(compressedSize, 1))
+    {
+    }
+
+    bool openPart()
+    {
+        if (!m_zip->setCurrentFile(m_name, QuaZip::csSensitive) || !m_file.open(QIODevice::ReadOnly)) {
+            m_failure = QStringLiteral("The part '%1' cannot be read.").arg(m_name);
+            return false;
+        }
+        return open(QIODevice::ReadOnly);
+    }
+    void close() override
+    {
+        m_file.close();
+        QIODevice::close();
+    }
+    bool isSequential() const override { return true; }
+    QString failure() const { return m_failure; }
+    bool atPartEnd() const { return m_ended; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!m_failure.isEmpty())
+            return -1;
+        const qint64 n = m_file.read(data, maxSize);
+        if (n < 0) {
+            m_failure = QStringLiteral("The part '%1' is damaged: %2").arg(m_name, m_file.errorString());
+            return -1;
+        }
+        if (n == 0) {
+            m_ended = true;
+            // minizip reports a bad checksum only at the end.
+            if (m_file.getZipError() != UNZ_OK) {
+                m_failure = QStringLiteral("The part '%1' is damaged.").arg(m_name);
+                return -1;
+            }
+            return 0;
+        }
+        m_total += n;
+        if (m_total > MaxPartSize || (m_total > RatioCheckSize && m_total / m_compressedSize > MaxRatio)) {
+            m_failure = QStringLiteral("The part '%1' inflates past a sane size; the file may be a zip bomb.")
+                            .arg(m_name);
+            return -1;
+        }
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QuaZip *m_zip;
+    QuaZipFile m_file;
+    QString m_name;
+    qint64 m_compressedSize;
+    qint64 m_total = 0;
+    bool m_ended = false;
+    QString m_failure;
+};
+}
+
+XlsxPackage::XlsxPackage() = default;
+
+XlsxPackage::~XlsxPackage()
+{
+    if (m_zip)
+        m_zip->close();
+}
+
+bool XlsxPackage::open(const QString &path)
+{
+    m_path = path;
+    m_fileSize = QFileInfo(path).size();
+    m_zip = std::make_unique<QuaZip>(path);
+    if (!m_zip->open(QuaZip::mdUnzip)) {
+        m_error = QStringLiteral("The file is not a complete zip package.");
+        return false;
+    }
+    const QList<QuaZipFileInfo64> entries = m_zip->getFileInfoList64();
+    if (m_zip->getZipError() != UNZ_OK) {
+        m_error = QStringLiteral("The zip directory cannot be read.");
+        return false;
+    }
+    for (const QuaZipFileInfo64 &entry : entries) {
+        m_names.insert(entry.name.toLower(), entry.name);
+        // A header may lie; the whole file bounds what the entry can hold.
+        m_compressedSizes.insert(entry.name, qMin<qint64>(qint64(entry.compressedSize), m_fileSize));
+    }
+    return true;
+}
+
+QStringList XlsxPackage::partNames() const
+{
+    return m_zip ? m_zip->getFileNameList() : QStringList();
+}
+
+QString XlsxPackage::actualName(const QString &name) const
+{
+    QString key = name;
+    if (key.startsWith(QLatin1Char('/')))
+        key.remove(0, 1);
+    return m_names.value(key.toLower());
+}
+
+bool XlsxPackage::hasPart(const QString &name) const
+{
+    return !actualName(name).isEmpty();
+}
+
+std::unique_ptr<QIODevice> XlsxPackage::openPart(const QString &name)
+{
+    const QString actual = actualName(name);
+    if (actual.isEmpty())
+        return nullptr;
+    auto device = std::make_unique<GuardedPartDevice>(m_zip.get(), actual, m_compressedSizes.value(actual));
+    if (!device->openPart()) {
+        m_error = device->failure();
+        return nullptr;
+    }
+    return device;
+}
+
+bool XlsxPackage::partReadCompletely(QIODevice *device)
+{
+    auto *part = static_cast<GuardedPartDevice *>(device);
+    if (!part->failure().isEmpty()) {
+        m_error = part->failure();
+        return false;
+    }
+    return true;
+}
+
+bool XlsxPackage::readPart(const QString &name, QByteArray *data)
+{
+    std::unique_ptr<QIODevice> device = openPart(name);
+    if (!device)
+        return false;
+    *data = device->readAll();
+    return partReadCompletely(device.get());
+}
+
+bool XlsxPackage::copyRaw(const QString &name, QuaZip *target)
+{
+    const QString actual = actualName(name);
+    if (actual.isEmpty() || !m_zip->setCurrentFile(actual, QuaZip::csSensitive)) {
+        m_error = QStringLiteral("The part '%1' cannot be read.").arg(name);
+        return false;
+    }
+    QuaZipFileInfo64 info;
+    m_zip->getCurrentFileInfo(&info);
+    QuaZipFile in(m_zip.get());
+    int method = 0;
+    int level = 0;
+    if (!in.open(QIODevice::ReadOnly, &method, &level, true)) {
+        m_error = QStringLiteral("The part '%1' cannot be read.").arg(name);
+        return false;
+    }
+    QuaZipNewInfo newInfo(info);
+    newInfo.uncompressedSize = ulong(info.uncompressedSize);
+    QuaZipFile out(target);
+    if (!out.open(QIODevice::WriteOnly, newInfo, nullptr, info.crc, method, level, true)) {
+        m_error = QStringLiteral("The part '%1' cannot be written.").arg(name);
+        return false;
+    }
+    char buffer[1 << 16];
+    qint64 n = 0;
+    while ((n = in.read(buffer, sizeof buffer)) > 0) {
+        if (out.write(buffer, n) != n) {
+            m_error = QStringLiteral("The part '%1' cannot be written.").arg(name);
+            return false;
+        }
+    }
+    out.close();
+    if (n < 0 || out.getZipError() != ZIP_OK) {
+        m_error = QStringLiteral("The part '%1' cannot be copied.").arg(name);
+        return false;
+    }
+    return true;
+}
+
+bool XlsxPackage::relationships(const QString &partName, QVector<Relationship> *relationships)
+{
+    relationships->clear();
+    const int slash = partName.lastIndexOf(QLatin1Char('/'));
+    const QString relsName = partName.left(slash + 1) + QStringLiteral("_rels/") + partName.mid(slash + 1)
+        + QStringLiteral(".rels");
+    std::unique_ptr<QIODevice> device = openPart(relsName);
+    if (!device)
+        return m_error.isEmpty();
+    QXmlStreamReader xml(device.get());
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+            const QXmlStreamAttributes attributes = xml.attributes();
+            Relationship relationship;
+            relationship.id = attributes.value(QLatin1String("Id")).toString();
+            const QStringRef type = attributes.value(QLatin1String("Type"));
+            relationship.type = type.mid(type.lastIndexOf(QLatin1Char('/')) + 1).toString();
+            relationship.external =
+                attributes.value(QLatin1String("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive)
+                == 0;
+            const QString target = attributes.value(QLatin1String("Target")).toString();
+            relationship.target = relationship.external ? target : resolveTarget(partName, target);
+            relationships->append(relationship);
+        }
+    }
+    if (!partReadCompletely(device.get()))
+        return false;
+    if (xml.hasError()) {
+        m_error = QStringLiteral("The part '%1' is not well-formed XML: %2").arg(relsName, xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+QString XlsxPackage::relativeTarget(const QString &sourcePart, const QString &part)
+{
+    const QString folder = sourcePart.left(sourcePart.lastIndexOf(QLatin1Char('/')) + 1);
+    return part.startsWith(folder) ? part.mid(folder.size()) : QLatin1Char('/') + part;
+}
+
+QString XlsxPackage::resolveTarget(const QString &sourcePart, const QString &target)
+{
+    QString decoded = target;
+    decoded.replace(QLatin1String("%20"), QLatin1String(" "));
+    if (decoded.startsWith(QLatin1Char('/')))
+        return decoded.mid(1);
+    QStringList parts = sourcePart.split(QLatin1Char('/'));
+    parts.removeLast();
+    for (const QString &piece : decoded.split(QLatin1Char('/'))) {
+        if (piece == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != QLatin1String(".") && !piece.isEmpty()) {
+            parts.append(piece);
+        }
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+}

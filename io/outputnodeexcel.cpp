@@ -1,0 +1,67 @@
+// The output item's write of a workbook sheet, with styling from a template sheet.
+#include "io/outputnode.h"
+
+#include "core/paths.h"
+#include "core/ui/uihelpers.h"
+#include "io/excel/excelwriting.h"
+#include "io/filetype.h"
+#include "transforms/framework/options.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, const Dataset &dataset,
+                                  const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats)
+{
+    bool loadExisting = false;
+    bool append = false;
+    switch (m_options.writeMode) {
+    case WriteModeDisabled:
+        return false;
+    case WriteModeNew:
+        if (QFileInfo::exists(path)) {
+            m_warnings.append(
+                QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeName(WriteModeNew), path));
+            return false;
+        }
+        break;
+    case WriteModeAppend:
+        loadExisting = append = true;
+        break;
+    default:
+        loadExisting = m_options.excelOverwriteMode == 1;
+        break;
+    }
+    const QString sheetName = sheet.isEmpty() ? QStringLiteral("Quarrow") : sheet;
+    const bool header = shouldWriteHeader(path, sheetName);
+    QString error;
+    const bool ok = writeExcelSheet(fileType(), path, sheetName, loadExisting, append, dataset, columnFormats,
+                                    dateFormats, header, &error, this);
+    if (!ok && !error.isEmpty())
+        m_warnings.append(error);
+
+    const QString templateText = m_options.excelStyleTemplatePath.trimmed();
+    if (!m_options.useStyleTemplate || templateText.isEmpty())
+        return ok;
+    const QString templateSheet = sheetNameFromPath(templateText);
+    QString templatePath = pathWithoutSheet(templateText);
+    if (QDir::isRelativePath(templatePath)) {
+        const QString document = currentDocumentPath();
+        if (document.isEmpty()) {
+            m_warnings.append(QStringLiteral("Relative file path for '%1', but .transform not saved for it to be "
+                                             "relative to.")
+                                  .arg(templateText));
+            return ok;
+        }
+        templatePath = absolutePath(templatePath, QFileInfo(document).absolutePath());
+    }
+    const int templateType = QFileInfo(templatePath).suffix() == QLatin1String("xls") ? FileTypeExcelXls
+                                                                                      : FileTypeExcelXlsx;
+    QString styleError;
+    if (copyExcelStyling(templateType, templatePath, templateSheet, fileType(), path, sheetName, &styleError))
+        m_infos.append(QStringLiteral("Copied styling from '%1[%2]'.").arg(templatePath, templateSheet));
+    else
+        m_warnings.append(
+            QStringLiteral("Unable to copy styling from '%1[%2].\n%3").arg(templatePath, templateSheet, styleError));
+    return ok;
+}

@@ -1,0 +1,228 @@
+// The output item's write of one file (or sheet) per value of its files column.
+#include "io/outputnode.h"
+
+#include "core/dataset.h"
+#include "core/numbertext.h"
+#include "core/paths.h"
+#include "core/ui/uihelpers.h"
+#include "graph/cursorscope.h"
+#include "graph/nodeprogress.h"
+#include "io/filetype.h"
+#include "settings/fileextensions.h"
+#include "settings/settings.h"
+#include "transforms/framework/options.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+namespace {
+constexpr int MessageLimit = 1000;
+
+OutputNode::FilesConfirmation &filesConfirmation()
+{
+    static OutputNode::FilesConfirmation confirmation;
+    return confirmation;
+}
+
+// The map without the files column's entry, later columns moved one place left, as
+// in the tables written.
+template <typename T>
+QMap<int, T> withoutColumn(const QMap<int, T> &map, int column)
+{
+    QMap<int, T> result;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        if (it.key() < column)
+            result.insert(it.key(), it.value());
+        else if (it.key() > column)
+            result.insert(it.key() - 1, it.value());
+    }
+    return result;
+}
+}
+
+void OutputNode::setFilesConfirmation(FilesConfirmation confirmation)
+{
+    filesConfirmation() = std::move(confirmation);
+}
+
+bool OutputNode::writeMultipleFiles()
+{
+    if (m_options.writeMode == WriteModeDisabled)
+        return false;
+    const Node *input = inputNode();
+    const int filesColumn =
+        input && !m_options.filesColumn.isNull() ? input->dataset()->columnIndex(m_options.filesColumn).value() : -1;
+    if (filesColumn < 0) {
+        m_warnings.append(QStringLiteral("No column set for 'Files column'.\n"));
+        return false;
+    }
+
+    const QSet<QString> blocked = extensionSet(
+        settings() ? settings()->blockedOutputExtensions() : Settings::defaultBlockedOutputExtensions());
+    const QString documentPath = currentDocumentPath();
+    const QString documentFolder = documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
+    QStringList targets;
+    QHash<QString, QList<int>> groups;
+    QSet<QString> blockedReported;
+    bool warningsFull = m_warnings.size() >= MessageLimit;
+    bool infosFull = m_infos.size() >= MessageLimit;
+    bool rowsLeftOut = false;
+    const auto warn = [&](const QString &text) {
+        rowsLeftOut = true;
+        if (warningsFull)
+            return;
+        m_warnings.append(text);
+        warningsFull = m_warnings.size() >= MessageLimit;
+    };
+
+    // Pass 1: every value checked, the rows grouped by the file (and sheet) they name.
+    for (int r = 0; r < m_dataset.rowCount(); ++r) {
+        const QString row = QString::number(r + 1);
+        const QString value = m_dataset.cell(RowIndex(r), ColumnIndex(filesColumn)).trimmed();
+        if (value.isEmpty()) {
+            warn(QStringLiteral("Empty value for row %1").arg(row));
+            continue;
+        }
+        if (value.endsWith(QLatin1Char('\\')) || value.endsWith(QLatin1Char('/'))) {
+            warn(QStringLiteral("no file name for row %1").arg(row));
+            continue;
+        }
+        QString path = toWindowsPath(pathWithoutSheet(value));
+        const QString sheet = sheetNameFromPath(value);
+        if (QDir::isRelativePath(path)) {
+            if (documentFolder.isEmpty()) {
+                warn(QStringLiteral("Relative file path for '%1' at row %2, but .transform not saved for it to be "
+                                    "relative to.")
+                         .arg(value, row));
+                continue;
+            }
+            path = QDir::cleanPath(absolutePath(path, documentFolder));
+        }
+        if (QDir::isRelativePath(path)) {
+            warn(QStringLiteral("File path not valid for '%1' at row %2").arg(value, row));
+            continue;
+        }
+        const QFileInfo file(path);
+        if (!file.absoluteDir().exists()) {
+            warn(QStringLiteral("Folder does not exist for '%1' at row %2").arg(value, row));
+            continue;
+        }
+        if (file.fileName().isEmpty()) {
+            warn(QStringLiteral("No file name for '%1' at row %2").arg(value, row));
+            continue;
+        }
+        const QString absolute = QDir::toNativeSeparators(file.absoluteFilePath());
+        // Checked on the path the value resolves to, whatever it looked like.
+        if (blocked.contains(fileExtension(absolute))) {
+            rowsLeftOut = true;
+            if (!blockedReported.contains(absolute)) {
+                blockedReported.insert(absolute);
+                warn(QStringLiteral("Extension for '%1' is blocked in 'Preferences>Output Extensions'.").arg(absolute));
+            }
+            continue;
+        }
+        const QString key = sheet.isEmpty() ? absolute : appendSheetName(absolute, sheet);
+        auto group = groups.find(key);
+        if (group == groups.end()) {
+            targets.append(key);
+            group = groups.insert(key, {});
+        }
+        group->append(r);
+    }
+
+    bool cancelled = false;
+    if (!targets.isEmpty() && m_options.confirmFiles) {
+        QStringList existing;
+        QStringList created;
+        for (const QString &key : qAsConst(targets))
+            (QFileInfo::exists(pathWithoutSheet(key)) ? existing : created).append(key);
+        const QString noun = isExcel() ? QStringLiteral("file(s)/sheets(s)") : QStringLiteral("file(s)");
+        QString text;
+        int toWrite = 0;
+        if (!existing.isEmpty()) {
+            const QString list = existing.join(QLatin1Char('\n'));
+            switch (m_options.writeMode) {
+            case WriteModeNew:
+                text = QStringLiteral("%1 existing %2 will not be overwritten:\n%3\n").arg(existing.size()).arg(noun, list);
+                break;
+            case WriteModeAppend:
+                text = QStringLiteral("%1 existing %2 to be appended to:\n%3\n").arg(existing.size()).arg(noun, list);
+                toWrite = existing.size();
+                break;
+            default:
+                text = QStringLiteral("%1 existing %2 to be overwritten:\n%3\n").arg(existing.size()).arg(noun, list);
+                toWrite = existing.size();
+                break;
+            }
+        }
+        if (!created.isEmpty()) {
+            created.sort(Qt::CaseSensitive);
+            if (!text.isEmpty())
+                text += QLatin1Char('\n');
+            text += QStringLiteral("%1 new %2 to be created:\n%3\n")
+                        .arg(intToString(created.size(), true), noun, created.join(QLatin1Char('\n')));
+            toWrite += created.size();
+        }
+        if (!text.isEmpty())
+            text += QLatin1Char('\n');
+        text += QStringLiteral("%1 %2 will be written").arg(intToString(toWrite, true), noun);
+        if (toWrite == 0) {
+            cancelled = true;
+        } else if (filesConfirmation() && !UnattendedRunScope::isActive()) {
+            CursorScope arrow(Qt::ArrowCursor);
+            if (!filesConfirmation()(text)) {
+                m_warnings.append(QStringLiteral("Output cancelled by user"));
+                cancelled = true;
+            }
+        }
+    }
+
+    // Pass 2: one table a target, without the files column.
+    int written = 0;
+    bool failed = false;
+    if (!cancelled && !targets.isEmpty()) {
+        QMap<int, QString> dateFormats;
+        QMap<int, int> excelFormats;
+        QMap<int, int> jsonTypes;
+        if (isExcel())
+            excelFormats = withoutColumn(resolveExcelColumnFormats(dateFormats), filesColumn);
+        else if (fileType() == FileTypeJson)
+            jsonTypes = withoutColumn(resolveJsonColumnTypes(), filesColumn);
+        dateFormats = withoutColumn(dateFormats, filesColumn);
+        for (const QString &key : qAsConst(targets)) {
+            const QString path = pathWithoutSheet(key);
+            const QString sheet = sheetNameFromPath(key);
+            Dataset table;
+            table.setColumnCount(m_dataset.columnCount());
+            if (m_dataset.hasHeader())
+                table.setHeader(m_dataset.header());
+            for (const int r : groups.value(key))
+                table.appendRow(m_dataset.row(RowIndex(r)), false);
+            table.removeColumn(ColumnIndex(filesColumn));
+            // A text output in New mode keeps a file that is there: nothing of it
+            // is written.
+            const bool kept = m_options.writeMode == WriteModeNew && QFileInfo::exists(path);
+            if (!writeOutputFile(path, sheet, table, excelFormats, dateFormats, jsonTypes) || kept) {
+                failed = true;
+                continue;
+            }
+            ++written;
+            if (!infosFull) {
+                m_infos.append(QStringLiteral("Written to '%1'").arg(key));
+                infosFull = m_infos.size() >= MessageLimit;
+            }
+        }
+    }
+
+    if (warningsFull)
+        m_warnings.append(QStringLiteral("\n...etc"));
+    if (infosFull)
+        m_infos.append(QStringLiteral("\n...etc"));
+    if (written > 0)
+        m_infos.append(QStringLiteral("%1 file(s) written").arg(written));
+    else
+        m_warnings.append(QStringLiteral("0 files written"));
+    // Rows that were not written end the output in error, after all else is written.
+    return written > 0 && !cancelled && !failed && !rowsLeftOut;
+}

@@ -1,0 +1,239 @@
+#include "../outputfixture.h"
+#include "io/excel/excelreading.h"
+#include "io/filetype.h"
+#include "transforms/framework/options.h"
+#include "workbookoracle.h"
+
+#include <QDir>
+#include <QWidget>
+#include <QtTest>
+
+// Stands in for the main window where a test needs a saved project document.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const QString &documentPath) : m_documentPath(documentPath) {}
+    Q_INVOKABLE QString documentPath() const { return m_documentPath; }
+
+private:
+    QString m_documentPath;
+};
+
+namespace {
+QList<QStringList> rowsOfFile(const QString &path)
+{
+    QList<QStringList> rows;
+    QByteArray bytes = fileBytes(path);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    for (const QByteArray &line : bytes.split('\n')) {
+        if (!line.trimmed().isEmpty())
+            rows.append(QString::fromUtf8(line.trimmed()).split(QLatin1Char(',')));
+    }
+    return rows;
+}
+}
+
+// The output item's Excel writes and its one file (or sheet) per value.
+class TestExcelOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writeModes();
+    void appendWritesTheHeaderOnce();
+    void styleTemplate();
+    void multipleFiles();
+    void multipleSheetsOfAWorkbook();
+    void multipleFilesNeedTheColumn();
+    void confirmation();
+
+private:
+    QTemporaryDir m_templates;
+};
+
+void TestExcelOutput::initTestCase()
+{
+    QVERIFY(runPython(QFINDTESTDATA("make_templates.py"), {m_templates.path()}));
+}
+
+void TestExcelOutput::writeModes()
+{
+    OutputDiagram d(FileTypeExcelXlsx, "out.xlsx");
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QVERIFY2(!d.output->hasWarnings(), qPrintable(d.output->warningsText(true)));
+    const WorkbookOracle written(d.path("out.xlsx"));
+    QCOMPARE(written.sheetNames(), QStringList{"Quarrow"});
+    QCOMPARE(written.values("Quarrow").value(0), (QStringList{"id", "name", "note"}));
+    QCOMPARE(written.values("Quarrow").value(3), (QStringList{"3", "two\nlines", "a|b"}));
+
+    // New mode keeps a file that is there, and fails.
+    const QByteArray before = fileBytes(d.path("out.xlsx"));
+    d.output->setWriteMode(WriteModeNew);
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("Write mode='New' and '%1' already exists").arg(d.path("out.xlsx")));
+    QCOMPARE(fileBytes(d.path("out.xlsx")), before);
+
+    d.output->setWriteMode(WriteModeDisabled);
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(fileBytes(d.path("out.xlsx")), before);
+
+    // Overwriting a file that is no workbook fails and keeps it.
+    QVERIFY(writeBytes(d.path("out.xlsx"), "keep"));
+    d.output->setWriteMode(WriteModeOverwrite);
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: The file is not a complete zip package.")
+                 .arg(d.path("out.xlsx")));
+    QCOMPARE(fileBytes(d.path("out.xlsx")), QByteArray("keep"));
+}
+
+void TestExcelOutput::appendWritesTheHeaderOnce()
+{
+    for (const int type : {int(FileTypeExcelXlsx), int(FileTypeExcelXls)}) {
+        const QString name = type == FileTypeExcelXls ? QStringLiteral("log.xls") : QStringLiteral("log.xlsx");
+        OutputDiagram d(type, name);
+        d.output->setLocation(d.path(name), QStringLiteral("Log"));
+        d.output->setWriteMode(WriteModeAppend);
+        d.run();
+        d.run();
+        QCOMPARE(d.output->status(), int(Node::UpToDate));
+        const QList<QStringList> rows = WorkbookOracle(d.path(name)).values("Log");
+        QCOMPARE(rows.size(), 9);
+        QCOMPARE(rows.at(0).value(1), QStringLiteral("name"));
+        QCOMPARE(rows.at(5).value(1), QStringLiteral("plain"));
+        QVERIFY(!isExcelSheetEmpty(type, d.path(name), QStringLiteral("Log")));
+        QVERIFY(isExcelSheetEmpty(type, d.path(name), QStringLiteral("Other")));
+    }
+}
+
+void TestExcelOutput::styleTemplate()
+{
+    OutputDiagram d(FileTypeExcelXlsx, "styled.xlsx");
+    d.output->setUseStyleTemplate(true);
+    d.output->setExcelStyleTemplatePath(QStringLiteral(" template.xlsx[Style] "));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("Relative file path for 'template.xlsx[Style]', but .transform not saved for it to be "
+                            "relative to."));
+
+    // Relative to the saved document's folder.
+    MainWindow window(QDir(m_templates.path()).filePath("doc.transform"));
+    d.run();
+    const QString templatePath = QDir(m_templates.path()).filePath("template.xlsx");
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QVERIFY2(!d.output->hasWarnings(), qPrintable(d.output->warningsText(true)));
+    QVERIFY(d.output->infoText(true).contains(QStringLiteral("Copied styling from '%1[Style]'.").arg(templatePath)));
+    QCOMPARE(WorkbookOracle(d.path("styled.xlsx")).sheet("Quarrow").value("widths").toObject().value("0").toDouble(),
+             30.0);
+
+    d.output->setExcelStyleTemplatePath(templatePath + QStringLiteral("[Nope]"));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate)); // styling does not change the write's result
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("Unable to copy styling from '%1[Nope].\nUnable to read sheet 'Nope' from '%1'.")
+                 .arg(templatePath));
+}
+
+void TestExcelOutput::multipleFiles()
+{
+    OutputDiagram d;
+    const QString dir = d.dir.path();
+    const QString longName = dir + QLatin1Char('/') + QString(300, QLatin1Char('x')) + QStringLiteral(".csv");
+    d.setTable(tableOf({{"1", dir + "/a.csv"},
+                        {"2", " " + dir + "/b.csv "},
+                        {"3", dir + "/a.csv"},
+                        {"4", ""},
+                        {"5", dir + "/missing/x.csv"},
+                        {"6", dir + "/run.exe"},
+                        {"7", longName},
+                        {"8", "relative.csv"},
+                        {"9", dir + "/"}},
+                       {"id", "file"}));
+    d.output->setOutputType(OutputMultipleFiles);
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(1)));
+    d.output->setConfirmFiles(false);
+    d.run();
+
+    // Every good target is written, and the rows left out end the output in error.
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(rowsOfFile(dir + "/a.csv"), (QList<QStringList>{{"id"}, {"1"}, {"3"}}));
+    QCOMPARE(rowsOfFile(dir + "/b.csv"), (QList<QStringList>{{"id"}, {"2"}}));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("Empty value for row 4\n"
+                            "Folder does not exist for '%1/missing/x.csv' at row 5\n"
+                            "Extension for '%1/run.exe' is blocked in 'Preferences>Output Extensions'.\n"
+                            "Relative file path for 'relative.csv' at row 8, but .transform not saved for it to be "
+                            "relative to.\n"
+                            "no file name for row 9\n"
+                            "Unable to write '%2': File name too long")
+                 .arg(dir, longName));
+    QVERIFY(d.output->infoText(true).contains(QStringLiteral("Written to '%1/a.csv'\nWritten to '%1/b.csv'\n"
+                                                             "2 file(s) written")
+                                                  .arg(dir)));
+}
+
+void TestExcelOutput::multipleSheetsOfAWorkbook()
+{
+    OutputDiagram d(FileTypeExcelXlsx, "unused.xlsx");
+    d.setTable(tableOf({{"north", "1", "out.xlsx[North]"}, {"south", "2", "out.xlsx[South]"},
+                        {"north", "3", "out.xlsx[North]"}},
+                       {"region", "amount", "target"}));
+    d.output->setOutputType(OutputMultipleFiles);
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(2)));
+    d.output->setConfirmFiles(false);
+    MainWindow window(d.path("doc.transform")); // relative values are the document's
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    const WorkbookOracle book(d.path("out.xlsx"));
+    QCOMPARE(book.sheetNames(), (QStringList{"North", "South"}));
+    QCOMPARE(book.values("North"), (QList<QStringList>{{"region", "amount"}, {"north", "1"}, {"north", "3"}}));
+    QCOMPARE(book.values("South"), (QList<QStringList>{{"region", "amount"}, {"south", "2"}}));
+    QCOMPARE(book.cellText("North", 1, 1), QStringLiteral("n 1 General")); // the amounts are numbers
+}
+
+void TestExcelOutput::multipleFilesNeedTheColumn()
+{
+    OutputDiagram d;
+    d.output->setOutputType(OutputMultipleFiles);
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(false), QStringLiteral("No column set for 'Files column'.\n"));
+    QCOMPARE(d.output->resultSummary(), QStringLiteral("Error writing"));
+}
+
+void TestExcelOutput::confirmation()
+{
+    OutputDiagram d;
+    const QString dir = d.dir.path();
+    QVERIFY(writeBytes(dir + "/old.csv", "x\n"));
+    d.setTable(tableOf({{"1", dir + "/old.csv"}, {"2", dir + "/new.csv"}}, {"id", "file"}));
+    d.output->setOutputType(OutputMultipleFiles);
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(1)));
+    QString asked;
+    OutputNode::setFilesConfirmation([&](const QString &text) {
+        asked = text;
+        return false;
+    });
+    d.run();
+    OutputNode::setFilesConfirmation(nullptr);
+    QCOMPARE(asked, QStringLiteral("1 existing file(s) to be overwritten:\n%1/old.csv\n\n1 new file(s) to be "
+                                   "created:\n%1/new.csv\n\n2 file(s) will be written")
+                        .arg(dir));
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Output cancelled by user\n0 files written"));
+    QCOMPARE(fileBytes(dir + "/old.csv"), QByteArray("x\n"));
+    QVERIFY(!QFile::exists(dir + "/new.csv"));
+}
+
+QTEST_MAIN(TestExcelOutput)
+#include "tst_exceloutput.moc"

@@ -1,0 +1,464 @@
+#include "../readfixture.h"
+#include "core/dataset.h"
+#include "graph/nodeprogress.h"
+#include "io/excel/book.h"
+#include "io/excel/excelreading.h"
+#include "io/excel/olefile.h"
+#include "io/excel/sheet.h"
+#include "pythontool.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Rows)
+
+namespace {
+struct Options
+{
+    bool trim = false;
+    bool simplify = false;
+    bool ignoreEmptyRows = true;
+    int ignoredRows = 0;
+    bool hiddenColumns = false;
+    bool hiddenRows = false;
+};
+
+struct Result
+{
+    bool ok = false;
+    Dataset data;
+    int emptyRows = -1;
+    int hiddenColumns = -1;
+    int hiddenRows = -1;
+    QString error;
+
+    QString cell(int row, int column) const { return data.cell(RowIndex(row), ColumnIndex(column)); }
+};
+
+Result read(const QString &path, const QString &sheet = QString(), const Options &o = Options(), int type = 1)
+{
+    Result r;
+    r.ok = readExcelSheet(type, path, sheet, o.trim, o.simplify, o.ignoreEmptyRows, o.ignoredRows, o.hiddenColumns,
+                          o.hiddenRows, &r.data, &r.emptyRows, &r.hiddenColumns, &r.hiddenRows, &r.error, nullptr);
+    return r;
+}
+}
+
+class TestExcelReading : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cellTypes();
+    void cleaning_data();
+    void cleaning();
+    void numbersInTheLocale();
+    void datePrecisionPerColumn();
+    void date1904();
+    void layout_data();
+    void layout();
+    void sheetReferences_data();
+    void sheetReferences();
+    void listAndChooseSheets();
+    void areaBoundedByCells();
+    void malformed_data();
+    void malformed();
+    void xlsWorkbooks_data();
+    void xlsWorkbooks();
+    void olderWorkbooksThroughFreeXl();
+    void contentDecidesTheKind();
+    void versionText();
+
+private:
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+};
+
+void TestExcelReading::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(runPython(QFINDTESTDATA("make_workbooks.py"), {m_dir.path()}));
+}
+
+void TestExcelReading::cellTypes()
+{
+    const Result r = read(file("types.xlsx"));
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.data.hasHeader(), false);
+    const Rows expected{
+        {"Text", "Number", "Bool", "Error", "Formula", "Formula text"},
+        {"  padded  ", "1234.5", "true", "", "2469", "  padded  x"},
+        {"line\nbreak", "0.1", "false", "", "1.1", ""},
+        {"big", "1000000", "", "", "", ""},
+        {"tiny", "0.0000001", "", "", "", ""},
+        {"digits", "0.30000000000000004", "", "", "", ""},
+        {"negative", "-42", "", "", "", ""},
+        {"inline", "in", "", "", "", ""},
+        {"rich", "Rich text\r", "", "", "", ""},
+    };
+    QCOMPARE(rowsOf(r.data), expected);
+    QCOMPARE(r.emptyRows, 0);
+}
+
+void TestExcelReading::cleaning_data()
+{
+    QTest::addColumn<bool>("trim");
+    QTest::addColumn<bool>("simplify");
+    QTest::addColumn<QStringList>("expected"); // A2, A3, B9, F2
+
+    QTest::newRow("as stored") << false << false << QStringList{"  padded  ", "line\nbreak", "Rich text\r", "  padded  x"};
+    QTest::newRow("trimmed") << true << false << QStringList{"padded", "line\nbreak", "Rich text", "padded  x"};
+    QTest::newRow("simplified") << false << true << QStringList{"  padded  ", "line break", "Rich text", "  padded  x"};
+    QTest::newRow("both") << true << true << QStringList{"padded", "line break", "Rich text", "padded  x"};
+}
+
+void TestExcelReading::cleaning()
+{
+    QFETCH(bool, trim);
+    QFETCH(bool, simplify);
+    QFETCH(QStringList, expected);
+    Options o;
+    o.trim = trim;
+    o.simplify = simplify;
+    const Result r = read(file("types.xlsx"), QString(), o);
+    QVERIFY(r.ok);
+    QCOMPARE((QStringList{r.cell(1, 0), r.cell(2, 0), r.cell(8, 1), r.cell(1, 5)}), expected);
+}
+
+void TestExcelReading::numbersInTheLocale()
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const Result r = read(file("types.xlsx"));
+    QLocale::setDefault(before);
+    QVERIFY(r.ok);
+    QCOMPARE((QStringList{r.cell(1, 1), r.cell(2, 1), r.cell(2, 4), r.cell(3, 1), r.cell(4, 1), r.cell(5, 1)}),
+             (QStringList{"1234,5", "0,1", "1,1", "1000000", "0,0000001", "0,30000000000000004"}));
+}
+
+void TestExcelReading::datePrecisionPerColumn()
+{
+    const Result r = read(file("dates.xlsx"));
+    QVERIFY(r.ok);
+    QCOMPARE(r.data.rowCount(), 1003);
+    QCOMPARE(r.data.row(RowIndex(1)),
+             (QStringList{"2024-03-05", "2024-03-05T14:07", "2024-03-05T14:07:09", "2024-03-05T14:07:09.250", "x"}));
+    // The day after the 29 February 1900 that Excel counts.
+    QCOMPARE(r.data.row(RowIndex(2)),
+             (QStringList{"1900-03-01", "2024-03-05T00:00", "2024-03-05T00:00:00", "2024-03-05T00:00:00.000", ""}));
+    QCOMPARE(r.cell(3, 4), QStringLiteral("4"));
+    // No date in the column's first 1000 rows: the date below them has it all.
+    QCOMPARE(r.cell(1002, 4), QStringLiteral("2024-03-05T00:00:00.000"));
+}
+
+void TestExcelReading::date1904()
+{
+    const Result r = read(file("date1904.xlsx"));
+    QVERIFY(r.ok);
+    QCOMPARE(rowsOf(r.data), (Rows{{"2024-03-05T06:30", "1904-01-01"}}));
+}
+
+void TestExcelReading::layout_data()
+{
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<bool>("ignoreEmptyRows");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<Rows>("expected");
+    QTest::addColumn<QList<int>>("counts"); // empty rows, hidden columns, hidden rows
+
+    const QString bob = QStringLiteral("20|http://example.com/bob");
+    const QString far = QStringLiteral("|http://example.com/far");
+    // The data starts at C3; the link on the empty F12 widens the table to it.
+    QTest::newRow("defaults") << 0 << true << false
+                              << Rows{{"Name", "Amount", "Hidden", ""}, {"Ann", "10", "h1", ""}, {"Bob", bob, "", ""},
+                                      {"Cy", "30", "", ""},         {"secret", "40", "", ""},
+                                      {"merged", "", "", ""},       {"", "", "", far}}
+                              << QList<int>{5, 0, 0};
+    QTest::newRow("hidden left out") << 0 << true << true
+                                     << Rows{{"Name", "Amount", ""}, {"Ann", "10", ""}, {"Bob", bob, ""},
+                                             {"Cy", "30", ""},       {"merged", "", ""}, {"", "", far}}
+                                     << QList<int>{5, 1, 1};
+    QTest::newRow("three rows ignored") << 3 << true << false
+                                        << Rows{{"Ann", "10", "h1", ""},     {"Bob", bob, "", ""},
+                                                {"Cy", "30", "", ""},        {"secret", "40", "", ""},
+                                                {"merged", "", "", ""},      {"", "", "", far}}
+                                        << QList<int>{3, 0, 0};
+    QTest::newRow("empty rows kept") << 8 << false << false
+                                     << Rows{{"merged", "", "", ""}, {"", "", "", ""}, {"", "", "", ""}, {"", "", "", far}}
+                                     << QList<int>{0, 0, 0};
+}
+
+void TestExcelReading::layout()
+{
+    QFETCH(int, ignoredRows);
+    QFETCH(bool, ignoreEmptyRows);
+    QFETCH(bool, hidden);
+    QFETCH(Rows, expected);
+    QFETCH(QList<int>, counts);
+    Options o;
+    o.ignoredRows = ignoredRows;
+    o.ignoreEmptyRows = ignoreEmptyRows;
+    o.hiddenColumns = o.hiddenRows = hidden;
+    const Result r = read(file("layout.xlsx"), QStringLiteral("Sales"), o);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(rowsOf(r.data), expected);
+    QCOMPARE((QList<int>{r.emptyRows, r.hiddenColumns, r.hiddenRows}), counts);
+}
+
+void TestExcelReading::sheetReferences_data()
+{
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QString>("firstCell"); // or the error
+    // Sheets in order: Sales, Chart (a chart sheet), 2, Third, Empty.
+    QTest::newRow("none: the first") << QString() << "Name";
+    QTest::newRow("any letter case") << "SALES" << "Name";
+    QTest::newRow("a name that looks like a number") << "2" << "named two";
+    QTest::newRow("a position") << "4" << "third";
+    QTest::newRow("the position of the sheet named 2") << "3" << "named two";
+    QTest::newRow("a chart sheet") << "Chart" << "Sheet 'Chart' not found.";
+    QTest::newRow("missing") << "Nope" << "Sheet 'Nope' not found.";
+    QTest::newRow("empty sheet") << "Empty" << QString();
+}
+
+void TestExcelReading::sheetReferences()
+{
+    QFETCH(QString, reference);
+    QFETCH(QString, firstCell);
+    const Result r = read(file("layout.xlsx"), reference);
+    if (firstCell.endsWith(QLatin1String("not found."))) {
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error, firstCell);
+    } else {
+        QVERIFY2(r.ok, qPrintable(r.error));
+        QCOMPARE(r.data.rowCount() > 0 ? r.cell(0, 0) : QString(), firstCell);
+    }
+}
+
+void TestExcelReading::listAndChooseSheets()
+{
+    const QString path = file("layout.xlsx");
+    QCOMPARE(listExcelSheets(1, path), (QStringList{"Sales", "2", "Third"}));
+    QCOMPARE(listExcelSheets(1, file("bad_xml.xlsx")), QStringList());
+
+    // Without the panes' dialogs the first sheet is taken.
+    QCOMPARE(chooseExcelSheets(nullptr, 1, path, true, QString(), QString()), QStringList{"Sales"});
+
+    QStringList offered;
+    int preselected = -2;
+    setExcelSheetChooser([&](QWidget *, const QStringList &texts, bool, const QString &, int current) {
+        offered = texts;
+        preselected = current;
+        return QStringList{texts.at(2), texts.at(0)};
+    });
+    QCOMPARE(chooseExcelSheets(nullptr, 1, path, false, QString(), QStringLiteral("2")),
+             (QStringList{"Third", "Sales"}));
+    QCOMPARE(offered, (QStringList{"Sales (3 cols x 7 rows)", "2 (1 cols x 1 rows)", "Third (1 cols x 1 rows)"}));
+    QCOMPARE(preselected, 1);
+    {
+        // Nobody to ask in an unattended run.
+        UnattendedRunScope unattended;
+        QCOMPARE(chooseExcelSheets(nullptr, 1, path, true, QString(), QString()), QStringList{"Sales"});
+    }
+    // One usable sheet is taken without asking.
+    offered.clear();
+    QCOMPARE(chooseExcelSheets(nullptr, 1, file("types.xlsx"), true, QString(), QString()), QStringList{"Types"});
+    QVERIFY(offered.isEmpty());
+    setExcelSheetChooser(nullptr);
+
+    // Problems give nothing (and a message, logged here).
+    QCOMPARE(chooseExcelSheets(nullptr, 1, file("missing.xlsx"), true, QString(), QString()), QStringList());
+    QCOMPARE(chooseExcelSheets(nullptr, 1, file("bad_xml.xlsx"), true, QString(), QString()), QStringList());
+    QCOMPARE(chooseExcelSheets(nullptr, 1, file("not_a_workbook.xlsx"), true, QString(), QString()), QStringList());
+}
+
+void TestExcelReading::areaBoundedByCells()
+{
+    // The sheet declares A1:XFD1048576 and formats every column and the last row.
+    excel::Book book(excel::BookXlsx);
+    QVERIFY(book.load(file("huge_area.xlsx")));
+    const excel::Sheet *sheet = book.getSheet(0);
+    QVERIFY(sheet);
+    QCOMPARE((QList<int>{sheet->firstRow(), sheet->lastRow(), sheet->firstCol(), sheet->lastCol()}),
+             (QList<int>{0, 2, 0, 2}));
+    const Result r = read(file("huge_area.xlsx"));
+    QVERIFY(r.ok);
+    QCOMPARE(rowsOf(r.data), (Rows{{"a", "b"}, {"1", "2"}}));
+}
+
+void TestExcelReading::malformed_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("error"); // after "Unable to load Excel workbook '%1' information.\nError: "
+
+    QTest::newRow("text file") << "not_a_workbook.xlsx" << 1 << "The file is not an Excel workbook.";
+    QTest::newRow("truncated zip") << "truncated.xlsx" << 1 << "The file is not a complete zip package.";
+    QTest::newRow("zip without workbook") << "no_workbook.xlsx" << 1 << "The zip package holds no workbook.";
+    QTest::newRow("broken sheet XML") << "bad_xml.xlsx" << 1
+                                      << "The part 'xl/worksheets/sheet1.xml' is not well-formed XML: ";
+    QTest::newRow("zip bomb") << "bomb.xlsx" << 1
+                              << "The part 'xl/worksheets/sheet1.xml' inflates past a sane size; the file may be a "
+                                 "zip bomb.";
+    QTest::newRow("encrypted") << "encrypted.xlsx" << 1 << "The workbook is encrypted.";
+    QTest::newRow("compound file without workbook") << "nothing.xls" << 2
+                                                    << "The workbook cannot be read: the file holds no workbook.";
+    QTest::newRow("truncated XLS") << "truncated.xls" << 2
+                                   << "The workbook cannot be read: the file is truncated or damaged.";
+}
+
+void TestExcelReading::malformed()
+{
+    QFETCH(QString, name);
+    QFETCH(int, type);
+    QFETCH(QString, error);
+    QString message;
+    QVERIFY(excel::OleFile::writeStreams(file("encrypted.xlsx"),
+                                         {{"EncryptionInfo", QByteArray(64, '\1')},
+                                          {"EncryptedPackage", QByteArray(4096, '\2')}},
+                                         &message));
+    QVERIFY(excel::OleFile::writeStreams(file("nothing.xls"), {{"Other", QByteArray(4096, '\3')}}, &message));
+    QFile basic(QFINDTESTDATA("data/basic.xls"));
+    QVERIFY(basic.open(QIODevice::ReadOnly));
+    QFile truncated(file("truncated.xls"));
+    QVERIFY(truncated.open(QIODevice::WriteOnly));
+    truncated.write(basic.read(basic.size() / 2));
+    truncated.close();
+
+    const Result r = read(file(name), QString(), Options(), type);
+    QVERIFY(!r.ok);
+    const QString prefix =
+        QStringLiteral("Unable to load Excel workbook '%1' information.\nError: ").arg(file(name)) + error;
+    if (error.endsWith(QLatin1String(": ")))
+        QVERIFY2(r.error.startsWith(prefix), qPrintable(r.error));
+    else
+        QCOMPARE(r.error, prefix);
+    QCOMPARE(r.data.columnCount(), 0);
+}
+
+void TestExcelReading::xlsWorkbooks_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<Rows>("expected");
+
+    const QStringList header{"Name", "Amount", "When", "Flag", "Formula", "Text formula", "Error"};
+    QTest::newRow("cell types") << "basic.xls" << "Data" << false
+                                << Rows{header,
+                                        {"Alice", "1234.5", "2024-03-05T14:07:09.250", "true", "2469", "Alicex", ""},
+                                        {"Bob", "0.1", "2024-03-06T00:00:00.000", "false", "1.1", "", ""},
+                                        {"secret", "7", "", "", "", "", ""},
+                                        {"merged", "", "", "", "", "", ""},
+                                        {"link|http://example.com/xls", "", "", "", "", "", ""}};
+    QTest::newRow("hidden left out") << "basic.xls" << "Data" << true
+                                     << Rows{header.mid(0, 6),
+                                             {"Alice", "1234.5", "2024-03-05T14:07:09.250", "true", "2469", "Alicex"},
+                                             {"Bob", "0.1", "2024-03-06T00:00:00.000", "false", "1.1", ""},
+                                             {"merged", "", "", "", "", ""},
+                                             {"link|http://example.com/xls", "", "", "", "", ""}};
+    QTest::newRow("used area from C3") << "basic.xls" << "wide" << false
+                                       << Rows{{"from C3", ""}, {"", "12345678901234570"}}; // as stored
+    QTest::newRow("1904 dates") << "date1904.xls" << QString() << false << Rows{{"2024-03-05T06:30", "text", "2.5"}};
+}
+
+void TestExcelReading::xlsWorkbooks()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, sheet);
+    QFETCH(bool, hidden);
+    QFETCH(Rows, expected);
+    Options o;
+    o.hiddenColumns = o.hiddenRows = hidden;
+    const Result r = read(QFINDTESTDATA("data/" + name), sheet, o, 2);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(rowsOf(r.data), expected);
+
+    // LibreOffice keeps a chart sheet as a worksheet holding only the chart: empty.
+    QCOMPARE(listExcelSheets(2, QFINDTESTDATA("data/basic.xls")), (QStringList{"Data", "Wide"}));
+    const Result chart = read(QFINDTESTDATA("data/basic.xls"), QStringLiteral("2"), o, 2);
+    QVERIFY(chart.ok);
+    QCOMPARE(chart.data.columnCount(), 0);
+}
+
+namespace {
+// A BIFF5 (Excel 95) workbook, as no writer at hand makes them any more: one sheet
+// "Old" with two labels, a number and a date.
+QByteArray biff5Workbook()
+{
+    const auto record = [](quint16 id, const QByteArray &data) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << id << quint16(data.size());
+        return bytes + data;
+    };
+    const auto fields = [](std::initializer_list<quint16> values, const QByteArray &tail = QByteArray()) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        for (const quint16 value : values)
+            out << value;
+        return bytes + tail;
+    };
+    const auto number = [&](quint16 row, quint16 col, quint16 xf, double value) {
+        QByteArray bytes = fields({row, col, xf});
+        QDataStream out(&bytes, QIODevice::Append);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out.setFloatingPointPrecision(QDataStream::DoublePrecision);
+        out << value;
+        return record(0x0203, bytes);
+    };
+    const auto label = [&](quint16 row, quint16 col, const QByteArray &text) {
+        return record(0x0204, fields({row, col, 15, quint16(text.size())}, text));
+    };
+    QByteArray sheet = record(0x0809, fields({0x0500, 0x10, 0x0DBB, 0x07CC})) + record(0x0200, fields({0, 2, 0, 3, 0}))
+        + label(0, 0, "Name") + label(0, 1, "Amount") + label(0, 2, "When") + label(1, 0, "Ann")
+        + number(1, 1, 15, 1234.5) + number(1, 2, 16, 45356.0) + record(0x000A, QByteArray());
+    QByteArray formats;
+    for (int i = 0; i < 5; ++i)
+        formats += record(0x0031, fields({200, 0, 0x7FFF, 400, 0, 0}, QByteArray("\x05") + "Arial"));
+    for (int i = 0; i < 17; ++i)
+        formats += record(0x00E0, fields({0, quint16(i == 16 ? 14 : 0), quint16(i < 15 ? 0xFFF5 : 1), 0x20, 0, 0, 0, 0}));
+    const auto globals = [&](quint32 sheetAt) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setByteOrder(QDataStream::LittleEndian);
+        out << sheetAt << quint8(0) << quint8(0) << quint8(3);
+        return record(0x0809, fields({0x0500, 0x05, 0x0DBB, 0x07CC})) + record(0x0042, fields({1252}))
+            + formats + record(0x0085, bytes + "Old") + record(0x000A, QByteArray());
+    };
+    return globals(quint32(globals(0).size())) + sheet;
+}
+}
+
+void TestExcelReading::olderWorkbooksThroughFreeXl()
+{
+    QString error;
+    QVERIFY(excel::OleFile::writeStreams(file("excel95.xls"), {{"Book", biff5Workbook()}}, &error));
+    const Result r = read(file("excel95.xls"), QStringLiteral("old"), Options(), 2);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(rowsOf(r.data), (Rows{{"Name", "Amount", "When"}, {"Ann", "1234.5", "2024-03-05"}}));
+}
+
+void TestExcelReading::contentDecidesTheKind()
+{
+    QVERIFY(QFile::copy(file("types.xlsx"), file("renamed.xls")));
+    const Result r = read(file("renamed.xls"), QString(), Options(), 2);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.cell(1, 1), QStringLiteral("1234.5"));
+
+    const Result missing = read(file("missing.xlsx"));
+    QVERIFY(!missing.ok);
+    QVERIFY(missing.error.isEmpty());
+}
+
+void TestExcelReading::versionText()
+{
+    QCOMPARE(excelLibraryVersionText(), QStringLiteral("Quarrow Excel layer 1.0.0.0"));
+}
+
+QTEST_GUILESS_MAIN(TestExcelReading)
+#include "tst_excelreading.moc"

@@ -1,0 +1,358 @@
+#include "../writerfixture.h"
+#include "core/dataset.h"
+#include "io/excel/excelwriting.h"
+#include "transforms/framework/options.h"
+#include "workbookoracle.h"
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipfileinfo.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <unistd.h>
+
+namespace {
+constexpr int Xlsx = 1;
+constexpr int Xls = 2;
+
+QString extension(int type)
+{
+    return type == Xls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
+}
+
+// Every column format once, with values each can and cannot take.
+Dataset everyFormat()
+{
+    return tableOf({{"true", "05/03/2024", "x", "12.5", "007", " =A1+1", "7:5", "http://example.com/a", "plain"},
+                    {"yes", "2024-03-05", "", "abc", "", "A1+1", "25:00", "", ""},
+                    {"0", "", "", "-3", "", "", "", "", ""}},
+                   {"Bool", "Date", "General", "Number", "Text", "Formula", "Time", "Link", "Other"});
+}
+
+const QMap<int, int> EveryFormat{{0, ExcelFormatBoolean}, {1, ExcelFormatDate},  {2, ExcelFormatGeneral},
+                                 {3, ExcelFormatNumber},  {4, ExcelFormatText},  {5, ExcelFormatFormula},
+                                 {6, ExcelFormatTime},    {7, ExcelFormatHyperlink}};
+
+bool write(int type, const QString &path, const QString &sheet, bool loadExisting, bool append, const Dataset &data,
+           QString *error, bool header = true)
+{
+    return writeExcelSheet(type, path, sheet, loadExisting, append, data, EveryFormat, {{1, "dd/MM/yyyy"}}, header,
+                           error, nullptr);
+}
+
+// The raw zip entries of a package: name -> compressed bytes and checksum.
+QMap<QString, QByteArray> rawEntries(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip))
+        return entries;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        QuaZipFileInfo64 info;
+        zip.getCurrentFileInfo(&info);
+        QuaZipFile file(&zip);
+        int method = 0;
+        int level = 0;
+        if (file.open(QIODevice::ReadOnly, &method, &level, true))
+            entries.insert(info.name, file.readAll() + QByteArray::number(info.crc));
+    }
+    return entries;
+}
+}
+
+class TestExcelWriting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cellsByColumnFormat_data();
+    void cellsByColumnFormat();
+    void editKeepsEverythingElse();
+    void appendAndOverwrite_data();
+    void appendAndOverwrite();
+    void sheetNames_data();
+    void sheetNames();
+    void failuresLeaveTheFile();
+    void readOnlyFolderKeepsTheFile();
+    void formatLimits();
+    void stylingFromATemplate_data();
+    void stylingFromATemplate();
+
+private:
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+    QString copyOf(const QString &name, const QString &as) const
+    {
+        QFile::remove(file(as));
+        QFile::copy(file(name), file(as));
+        return file(as);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+void TestExcelWriting::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    QVERIFY(runPython(QFINDTESTDATA("make_templates.py"), {m_dir.path()}));
+}
+
+void TestExcelWriting::cellsByColumnFormat_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("expected"); // row 1, then row 2, then row 3 column 0
+
+    QTest::newRow("xlsx") << Xlsx
+                          << QStringList{"b true General", "d 2024-03-05T00:00:00 mm-dd-yy", "s x General",
+                                         "n 12.5 General", "s 007 @", "f =A1+1 General", "d 07:05:00 h:mm:ss",
+                                         "s http://example.com/a @", "s plain @",
+                                         "s yes @", "s 2024-03-05 @", "none", "s abc @", "none", "s A1+1 General",
+                                         "s 25:00 @", "none", "none", "b false General"};
+    // The binary kind keeps a formula's text: its token form is not written.
+    QTest::newRow("xls") << Xls
+                         << QStringList{"b true General", "d 2024-03-05T00:00:00 m/d/yy", "s x General",
+                                        "n 12.5 General", "s 007 @", "s =A1+1 General", "d 1899-12-31T07:05:00 h:mm:ss",
+                                        "s http://example.com/a @", "s plain @",
+                                        "s yes @", "s 2024-03-05 @", "none", "s abc @", "none", "s A1+1 General",
+                                        "s 25:00 @", "none", "none", "b false General"};
+}
+
+void TestExcelWriting::cellsByColumnFormat()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, expected);
+    const QString path = file("formats" + extension(type));
+    QString error;
+    QVERIFY2(write(type, path, "Quarrow", false, false, everyFormat(), &error), qPrintable(error));
+
+    const WorkbookOracle book(path);
+    QVERIFY(book.ok());
+    QCOMPARE(book.sheetNames(), QStringList{"Quarrow"});
+    QStringList actual;
+    for (int c = 0; c < 9; ++c)
+        actual.append(book.cellText("Quarrow", 1, c));
+    for (int c = 0; c < 9; ++c)
+        actual.append(book.cellText("Quarrow", 2, c));
+    actual.append(book.cellText("Quarrow", 3, 0));
+    QCOMPARE(actual, expected);
+    // A bold header of text cells; a blue link.
+    QCOMPARE(book.cellText("Quarrow", 0, 1), QStringLiteral("s Date @"));
+    QVERIFY(book.cell("Quarrow", 0, 1).value("bold").toBool());
+    QVERIFY(!book.cell("Quarrow", 1, 1).value("bold").toBool());
+    QCOMPARE(book.cell("Quarrow", 1, 7).value("color").toInt(), 12);
+    QCOMPARE(book.cell("Quarrow", 1, 7).value("link").toString(), QStringLiteral("http://example.com/a"));
+}
+
+void TestExcelWriting::editKeepsEverythingElse()
+{
+    const QString path = copyOf("two_sheets.xlsx", "edited.xlsx");
+    const QMap<QString, QByteArray> before = rawEntries(path);
+    QString error;
+    QVERIFY2(write(Xlsx, path, "A", true, false, tableOf({{"new"}}, {"Fresh"}), &error), qPrintable(error));
+
+    const QMap<QString, QByteArray> after = rawEntries(path);
+    const QStringList touched{"[Content_Types].xml", "xl/workbook.xml", "xl/_rels/workbook.xml.rels",
+                              "xl/styles.xml", "xl/worksheets/sheet1.xml"};
+    QCOMPARE(after.keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!touched.contains(it.key()))
+            QVERIFY2(after.value(it.key()) == it.value(), qPrintable(it.key() + " changed"));
+    }
+    const WorkbookOracle book(path);
+    QCOMPARE(book.sheetNames(), (QStringList{"A", "B"}));
+    QCOMPARE(book.values("A"), (QList<QStringList>{{"Fresh"}, {"new"}}));
+    QCOMPARE(book.values("B"), (QList<QStringList>{{"kept", "1"}, {"also kept", "2"}}));
+}
+
+void TestExcelWriting::appendAndOverwrite_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<bool>("loadExisting");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<QStringList>("sheets");
+    QTest::addColumn<int>("firstNewRow"); // where "new" lands in the sheet written
+
+    for (const int type : {Xlsx, Xls}) {
+        const QByteArray kind = type == Xls ? "xls: " : "xlsx: ";
+        QTest::newRow(kind + "append after the last row") << type << "A" << true << true << QStringList{"A", "B"} << 11;
+        QTest::newRow(kind + "append to a new sheet") << type << "C" << true << true << QStringList{"A", "B", "C"} << 1;
+        QTest::newRow(kind + "overwrite the sheet") << type << "A" << true << false << QStringList{"A", "B"} << 1;
+        QTest::newRow(kind + "overwrite the file") << type << "A" << false << false << QStringList{"A"} << 1;
+    }
+}
+
+void TestExcelWriting::appendAndOverwrite()
+{
+    QFETCH(int, type);
+    QFETCH(QString, sheet);
+    QFETCH(bool, loadExisting);
+    QFETCH(bool, append);
+    QFETCH(QStringList, sheets);
+    QFETCH(int, firstNewRow);
+
+    QString path = copyOf("two_sheets.xlsx", "start.xlsx");
+    QString error;
+    if (type == Xls) {
+        // The same two sheets, as a binary workbook of ours.
+        path = file("start.xls");
+        QFile::remove(path);
+        Dataset a;
+        a.setColumnCount(2);
+        for (int r = 1; r <= 10; ++r)
+            a.appendRow({QStringLiteral("old %1").arg(r), QString::number(r)}, true);
+        QVERIFY2(writeExcelSheet(Xls, path, "A", false, false, a, {}, {}, false, &error, nullptr), qPrintable(error));
+        QVERIFY2(writeExcelSheet(Xls, path, "B", true, false, tableOf({{"kept", "1"}, {"also kept", "2"}}), {}, {},
+                                 false, &error, nullptr),
+                 qPrintable(error));
+    }
+    QVERIFY2(write(type, path, sheet, loadExisting, append, tableOf({{"new"}}), &error, false), qPrintable(error));
+    const WorkbookOracle book(path);
+    QCOMPARE(book.sheetNames(), sheets);
+    const QList<QStringList> rows = book.values(sheet);
+    QCOMPARE(rows.size(), firstNewRow);
+    QCOMPARE(rows.last().value(0), QStringLiteral("new"));
+    if (firstNewRow > 1)
+        QCOMPARE(rows.first().value(0), QStringLiteral("old 1"));
+    if (sheets.contains("B"))
+        QCOMPARE(book.values("B").value(0).value(0), QStringLiteral("kept"));
+    if (type == Xlsx && sheet == QLatin1String("A") && append) {
+        // The empty row with a height below the data gives way to the new row.
+        QuaZip zip(path);
+        QVERIFY(zip.open(QuaZip::mdUnzip) && zip.setCurrentFile("xl/worksheets/sheet1.xml"));
+        QuaZipFile part(&zip);
+        QVERIFY(part.open(QIODevice::ReadOnly));
+        QCOMPARE(part.readAll().count("<row r=\"11\""), 1);
+    }
+}
+
+void TestExcelWriting::sheetNames_data()
+{
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("error"); // after "Unable to add sheet to '%1'."
+
+    QTest::newRow("slash") << "a/b" << "\n'/' is not allowed in Excel sheet names.";
+    QTest::newRow("only the first of them") << "a?b[" << "\n'?' is not allowed in Excel sheet names.";
+    QTest::newRow("too long") << QString(32, QLatin1Char('x')) << QString();
+    QTest::newRow("reserved") << "History" << QString();
+}
+
+void TestExcelWriting::sheetNames()
+{
+    QFETCH(QString, sheet);
+    QFETCH(QString, error);
+    for (const int type : {Xlsx, Xls}) {
+        const QString path = file("names" + extension(type));
+        QString message;
+        QVERIFY(!write(type, path, sheet, false, false, everyFormat(), &message));
+        QCOMPARE(message, QStringLiteral("Unable to add sheet to '%1'.").arg(path) + error);
+        QVERIFY(!QFile::exists(path));
+    }
+}
+
+void TestExcelWriting::failuresLeaveTheFile()
+{
+    // A workbook that must be loaded and cannot be is not replaced.
+    const QString damaged = file("damaged.xlsx");
+    QVERIFY(writeBytes(damaged, "PK\x03\x04 not really a workbook"));
+    QString error;
+    QVERIFY(!write(Xlsx, damaged, "A", true, true, everyFormat(), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: ").arg(damaged)),
+             qPrintable(error));
+    QCOMPARE(fileBytes(damaged), QByteArray("PK\x03\x04 not really a workbook"));
+
+    // A write that cannot be saved: a folder stands where the file would go.
+    QVERIFY(QDir(m_dir.path()).mkpath("folder.xlsx"));
+    QVERIFY(!write(Xlsx, file("folder.xlsx"), "A", false, false, everyFormat(), &error));
+    QVERIFY2(error.startsWith(QStringLiteral("Unable to save to '%1'. If this file is already open, close it and "
+                                             "click the refresh button in the 'Data' tab.")
+                                  .arg(file("folder.xlsx"))),
+             qPrintable(error));
+    QVERIFY(QFileInfo(file("folder.xlsx")).isDir());
+}
+
+void TestExcelWriting::readOnlyFolderKeepsTheFile()
+{
+    QString error;
+    QVERIFY(QDir(m_dir.path()).mkpath("locked"));
+    const QString locked = file("locked/book.xlsx");
+    QVERIFY(write(Xlsx, locked, "A", false, false, everyFormat(), &error));
+    const QByteArray original = fileBytes(locked);
+    QFile::setPermissions(file("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool written = write(Xlsx, locked, "A", false, false, tableOf({{"other"}}), &error);
+    QFile::setPermissions(file("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (written && geteuid() == 0)
+        QSKIP("Folder permissions do not bind the superuser.");
+    QVERIFY(!written);
+    QCOMPARE(fileBytes(locked), original);
+}
+
+void TestExcelWriting::formatLimits()
+{
+    // Past the binary format's rows: a clear message and no file.
+    Dataset tall;
+    tall.setColumnCount(1);
+    for (int r = 0; r < 65536; ++r)
+        tall.appendRow({QStringLiteral("x")}, true);
+    QString error;
+    QVERIFY(!write(Xls, file("tall.xls"), "A", false, false, tall, &error, true));
+    QCOMPARE(error, QStringLiteral("Unable to save to '%1'. The sheet would need 65537 rows and 1 columns; the "
+                                   "workbook holds at most 65536 rows and 256 columns.")
+                        .arg(file("tall.xls")));
+    QVERIFY(!QFile::exists(file("tall.xls")));
+    // Without the header it fits.
+    QVERIFY2(write(Xls, file("tall.xls"), "A", false, false, tall, &error, false), qPrintable(error));
+}
+
+void TestExcelWriting::stylingFromATemplate_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::newRow("xlsx") << Xlsx;
+    QTest::newRow("xls") << Xls;
+}
+
+void TestExcelWriting::stylingFromATemplate()
+{
+    QFETCH(int, type);
+    const QString target = file("styled" + extension(type));
+    QString error;
+    Dataset data = tableOf({{"a", "0.25", "c"}, {"d", "e", "f"}, {"g", "h", "i"}, {"j", "k", "l"}, {"m", "n", "o"}},
+                           {"One", "Two", "Three"});
+    QVERIFY2(writeExcelSheet(type, target, "Out", false, false, data, {{1, ExcelFormatNumber}}, {}, true, &error,
+                             nullptr),
+             qPrintable(error));
+    QVERIFY2(copyExcelStyling(Xlsx, file("template.xlsx"), "style", type, target, "OUT", &error), qPrintable(error));
+
+    const WorkbookOracle book(target);
+    const QJsonObject sheet = book.sheet("Out");
+    QCOMPARE(sheet.value("widths").toObject().value("0").toDouble(), 30.0);
+    QCOMPARE(sheet.value("heights").toObject().value("1").toDouble(), 40.0);
+    QVERIFY(sheet.value("hiddenCols").toArray().contains(2));
+    QVERIFY(sheet.value("hiddenRows").toArray().contains(3));
+    QCOMPARE(sheet.value("merged").toArray().first().toString(), type == Xls ? QStringLiteral("5:6:0:2")
+                                                                             : QStringLiteral("A6:B6"));
+    // The template's format replaces the number cell's own; its value stays.
+    const QJsonObject styled = book.cell("Out", 1, 1);
+    QCOMPARE(styled.value("value").toDouble(), 0.25);
+    QCOMPARE(styled.value("format").toString(), QStringLiteral("0.00%"));
+    QVERIFY(styled.value("bold").toBool());
+    if (type == Xlsx) {
+        QCOMPARE(styled.value("rgb").toString(), QStringLiteral("FFFF0000"));
+        QCOMPARE(styled.value("fill").toString(), QStringLiteral("FFFFFF00"));
+    }
+    // Cells whose template cell has no format keep theirs: the bold header.
+    QVERIFY(book.cell("Out", 0, 2).value("bold").toBool());
+
+    QVERIFY(!copyExcelStyling(type, target, "out", type, target, "Out", &error));
+    QCOMPARE(error, QStringLiteral("Cannot use a sheet as it's own style template."));
+    QVERIFY(!copyExcelStyling(Xlsx, file("template.xlsx"), "Nope", type, target, "Out", &error));
+    QCOMPARE(error, QStringLiteral("Unable to read sheet 'Nope' from '%1'.").arg(file("template.xlsx")));
+    QVERIFY(!copyExcelStyling(Xlsx, file("missing.xlsx"), "Style", type, target, "Out", &error));
+    QCOMPARE(error, QStringLiteral("Unable to read '%1'.").arg(file("missing.xlsx")));
+}
+
+QTEST_GUILESS_MAIN(TestExcelWriting)
+#include "tst_excelwriting.moc"
