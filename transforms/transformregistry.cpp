@@ -38,8 +38,10 @@
 #include "transforms/format/transformunfill.h"
 #include "transforms/format/transformwhitespace.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transforminterpolate.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformlookup.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformimpute.h"
 #include "transforms/other/transformjavascript.h"
@@ -121,13 +123,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Intersect:
         return new TransformIntersect;
     case TransformType::Interpolate:
-        return nullptr;
+        return new TransformInterpolate;
     case TransformType::Javascript:
         return new TransformJavascript;
     case TransformType::Join:
         return new TransformJoin;
     case TransformType::Lookup:
-        return nullptr;
+        return new TransformLookup;
     case TransformType::Moving:
         return new TransformMoving;
     case TransformType::NewCol:

@@ -1,8 +1,6 @@
 #include "core/dataset.h"
-#include "graph/maxmemoryexception.h"
-#include "graph/nodeprogress.h"
-#include "tests/settings/testsettings.h"
 #include "tests/transforms/framework/testnode.h"
+#include "tests/transforms/merge/memoryguardcheck.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
@@ -105,18 +103,6 @@ QStringList randomKeys(QRandomGenerator &random, int count)
     for (int i = 0; i < count; ++i)
         keys.append(pool.at(random.bounded(pool.size())));
     return keys;
-}
-
-// A clock 300 ms further at every reading, so that every report of a node passes
-// its time window; after its first reading it lowers the memory limit below what
-// any process uses.
-qint64 g_now = 0;
-qint64 steppingClock()
-{
-    if (g_now == 0)
-        settings()->setMaxMemoryUsage(1e-6);
-    g_now += 300;
-    return g_now;
 }
 
 // One row per transform, its TransformType as an int in the column "type".
@@ -390,29 +376,14 @@ void TestMergeTransforms::progress()
 // guard's message.
 void TestMergeTransforms::memoryGuardStopsMultiplyingMatch()
 {
-    TestSettings preferences;
-    settings()->setMaxMemoryUsage(1000.0);
-    setProgressClock(steppingClock);
-    UnattendedRunScope unattended;
-
     const NodePtr top = keyedNode({"key", "t"}, {"k"}, QStringLiteral("t"));
     const NodePtr bottom = keyedNode({"key", "b"}, QVector<QString>(5000, QStringLiteral("k")).toList(),
                                      QStringLiteral("b"));
     const QList<Node *> inputs{top.get(), bottom.get()};
-    TestNode joinNode({});
-    joinNode.setStatus(Node::Processing);
     TransformJoin join;
     join.createParameters(inputs, false);
     setKeys(&join, 1, 1);
-    // The spy first: the guard's exception leaves the slots after it uncalled.
-    QSignalSpy progress(&join, &Transform::processed);
-    connect(&join, &Transform::processed, &joinNode, &Node::onProcessed);
-    bool failed = false;
-    QVERIFY_EXCEPTION_THROWN(join.execute(inputs, &failed), MaxMemoryException);
-    setProgressClock(nullptr);
-    QCOMPARE(progress.count(), 2);
-    QCOMPARE(joinNode.status(), int(Node::Error));
-    QCOMPARE(joinNode.warningsText(false), QStringLiteral("Maximum memory exceeded"));
+    verifyMemoryGuardStopsAtSecondReport(join, inputs);
 }
 
 void TestMergeTransforms::rowNumberModeHidesKeyOptions()
