@@ -17,8 +17,10 @@
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
+#include "transforms/merge/transformcross.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
+#include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
@@ -57,7 +59,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Count:
         return nullptr;
     case TransformType::Cross:
-        return nullptr;
+        return new TransformCross;
     case TransformType::DateFormat:
         return nullptr;
     case TransformType::Decode:
@@ -143,7 +145,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
-        return nullptr;
+        return new TransformStack;
     case TransformType::Stamp:
         return nullptr;
     case TransformType::Stats:
