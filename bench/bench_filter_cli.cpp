@@ -1,11 +1,18 @@
-// Times the quarrow program running two documents over a 1,000,000-row CSV file of
-// 8 columns: the pass-through document (CSV in -> CSV out) and the filter document
-// (CSV in -> Filter keeping the rows whose category is one of 10 values -> CSV out).
-// Each runs once to warm the file cache, then `runs` times; the median wall time
-// and the highest peak resident memory are printed.
+// Times the quarrow program running four documents over a 1,000,000-row CSV file of
+// 8 columns: the pass-through document (CSV in -> CSV out), the filter document
+// (CSV in -> Filter keeping the rows whose category is one of 10 values -> CSV out),
+// the filter and sort document (the same, then Sort by name ascending and amount
+// descending, numbers as numbers) and the sort document (CSV in -> that Sort -> CSV
+// out). Each runs once to warm the file cache, then `runs` times; the median wall
+// time and the highest peak resident memory are printed.
 //
 //     bench_filter_cli                                    # a generated file, 60 categories
 //     bench_filter_cli /tmp/qbench-data/d1-M.csv "Books Accessories,Garden Basics,..."
+//
+// With --write-o1 it only writes the filter and sort document for a file of that
+// layout, as the peer benchmark runs it (aliases in and out, relative paths):
+//
+//     bench_filter_cli --write-o1 bench/peers/o1.transform /tmp/qbench-data/d1-M.csv "Books Accessories,..."
 //
 // The run uses preferences of its own (a fresh folder as XDG_CONFIG_HOME), so the
 // user's settings change nothing.
@@ -94,10 +101,29 @@ int columnNumber(const QString &path, const QString &name)
     return int(header.indexOf(name)) + 1;
 }
 
-// in -> [Filter] -> out, written by the program's own writer; the inputs read as
-// the peer documents do (header, comma, quotes, UTF-8, nothing trimmed) and the
-// output writes LF without a byte order mark.
-bool writeBenchDocument(const QString &path, const QString &filterText)
+// The filter option keeping the rows whose category equals any of the values.
+QString filterText(int categoryColumn, const QStringList &keep)
+{
+    QStringList fields{QStringLiteral("1"), QStringLiteral("1")};
+    for (const QString &value : keep)
+        fields << QString::number(categoryColumn) << QString::number(1) << percentEncode(value);
+    return fields.join(QChar(0x1f));
+}
+
+// The sort option: name ascending, then amount descending.
+QString sortText(const QString &path)
+{
+    return QStringLiteral("%1%2-%3")
+        .arg(columnNumber(path, QStringLiteral("name")))
+        .arg(QChar(0x1f))
+        .arg(columnNumber(path, QStringLiteral("amount")));
+}
+
+// in -> [Filter] -> [Sort] -> out, written by the program's own writer; the inputs
+// read as the peer documents do (header, comma, quotes, UTF-8, nothing trimmed) and
+// the output writes LF without a byte order mark.
+bool writeBenchDocument(const QString &path, const QString &filterText, const QString &sortText = QString(),
+                        const QString &notes = QString())
 {
     GraphScene scene;
     auto *input = new InputNode(MediumFile, ~0u, FileTypeDelimited, QString(), QStringLiteral("input.csv"), QString(),
@@ -116,6 +142,16 @@ bool writeBenchDocument(const QString &path, const QString &filterText)
         filter->parameter(QStringLiteral("Columns"))->setPendingText(filterText, documentFormatVersion);
         last = node;
     }
+    if (!sortText.isEmpty()) {
+        Transform *sort = createTransform(TransformType::Sort);
+        auto *node = new TransformNode(sort);
+        node->setPos(450, 0);
+        scene.addItem(node);
+        scene.addItem(new Connection(last, node));
+        sort->createParameters({last}, false);
+        sort->parameter(QStringLiteral("Columns"))->setPendingText(sortText, documentFormatVersion);
+        last = node;
+    }
     auto *output = new OutputNode(-1, 0, QString(), false, FileTypeDelimited, QString(), QStringLiteral("output.csv"),
                                   QString(), DelimiterComma, QLatin1Char('*'), QStringLiteral("UTF-8"), false,
                                   WriteModeOverwrite, 1, QString(), QStringLiteral("root"), QString(),
@@ -126,7 +162,7 @@ bool writeBenchDocument(const QString &path, const QString &filterText)
     scene.addItem(output);
     scene.addItem(new Connection(last, output));
     QString error;
-    if (!writeDocument(nullptr, scene, QString(), BatchSettings(), path, true, &error)) {
+    if (!writeDocument(nullptr, scene, notes, BatchSettings(), path, true, &error)) {
         out << error << '\n';
         return false;
     }
@@ -209,6 +245,22 @@ int main(int argc, char *argv[])
             settings.write("[General]\noptimize_for=0\nmax_memory_usage=16\n");
     }
 
+    if (arguments.value(1) == QLatin1String("--write-o1")) {
+        if (arguments.size() < 5 || columnNumber(arguments.at(3), QStringLiteral("category")) == 0) {
+            out << "usage: bench_filter_cli --write-o1 document.transform file.csv \"ten,category,values,...\"\n";
+            return 2;
+        }
+        const QString notes = QStringLiteral(
+            "Benchmark O1: filter then sort. Keeps the rows whose category is one of ten values, sorts them by "
+            "name ascending, then amount descending as a number, and writes them as CSV (LF, no BOM, quoting as "
+            "needed).\nquarrow -cli o1.transform -file in=input.csv -file out=output.csv");
+        const int category = columnNumber(arguments.at(3), QStringLiteral("category"));
+        return writeBenchDocument(arguments.at(2), filterText(category, arguments.at(4).split(QLatin1Char(','))),
+                                  sortText(arguments.at(3)), notes)
+            ? 0
+            : 1;
+    }
+
     QString input;
     QStringList keep;
     if (arguments.size() >= 3) {
@@ -225,22 +277,22 @@ int main(int argc, char *argv[])
         out << "usage: bench_filter_cli [file.csv \"ten,category,values,...\"] (the file needs a category column)\n";
         return 2;
     }
-    // Keep the rows whose category equals any of the values.
-    QStringList fields{QStringLiteral("1"), QStringLiteral("1")};
-    for (const QString &value : keep)
-        fields << QString::number(category) << QString::number(1) << percentEncode(value);
-
     const QString passDocument = work.filePath(QStringLiteral("pass.transform"));
     const QString filterDocument = work.filePath(QStringLiteral("filter.transform"));
-    if (!writeBenchDocument(passDocument, QString())
-        || !writeBenchDocument(filterDocument, fields.join(QChar(0x1f))))
+    const QString filterSortDocument = work.filePath(QStringLiteral("filter-sort.transform"));
+    const QString sortDocument = work.filePath(QStringLiteral("sort.transform"));
+    if (!writeBenchDocument(passDocument, QString()) || !writeBenchDocument(filterDocument, filterText(category, keep))
+        || !writeBenchDocument(filterSortDocument, filterText(category, keep), sortText(input))
+        || !writeBenchDocument(sortDocument, QString(), sortText(input)))
         return 1;
 
     out << "Input " << input << ", " << lineCount(input) << " lines; median of " << runs << " runs after one\n";
     const QByteArray configHome = work.filePath(QStringLiteral("config")).toLocal8Bit();
     const QString output = work.filePath(QStringLiteral("output.csv"));
     for (const auto &[name, document] : {std::pair<const char *, QString>{"pass-through", passDocument},
-                                         std::pair<const char *, QString>{"filter", filterDocument}}) {
+                                         std::pair<const char *, QString>{"filter", filterDocument},
+                                         std::pair<const char *, QString>{"filter + sort", filterSortDocument},
+                                         std::pair<const char *, QString>{"sort", sortDocument}}) {
         QList<double> times;
         long peak = 0;
         int exitCode = 0;

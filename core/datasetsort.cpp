@@ -5,8 +5,10 @@
 #include "core/numbertext.h"
 
 #include <QDate>
+#include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -55,23 +57,70 @@ bool parseSortNumber(const QString &text, double *value)
     return true;
 }
 
+// Reads plain decimal numbers (an optional minus, digits, optionally a point and
+// more digits) without the locale's parser, when the locale writes such numbers
+// the same way: the value is the same, and a column of a million numbers is read
+// several times faster. Everything else is left to textToDouble.
+class PlainNumbers
+{
+public:
+    PlainNumbers()
+    {
+        const QLocale locale;
+        m_usable = locale.decimalPoint() == QLatin1Char('.') && locale.groupSeparator() != QLatin1Char('.')
+            && locale.zeroDigit() == QLatin1Char('0') && locale.negativeSign() == QLatin1Char('-');
+    }
+
+    bool read(const QString &text, double *value) const
+    {
+        const int size = text.size();
+        if (!m_usable || size == 0 || size > MaxLength)
+            return false;
+        char ascii[MaxLength];
+        const QChar *chars = text.constData();
+        int i = chars[0] == QLatin1Char('-') ? 1 : 0;
+        ascii[0] = '-';
+        int digits = 0;
+        int point = -1;
+        for (; i < size; ++i) {
+            const ushort c = chars[i].unicode();
+            if (c >= '0' && c <= '9') {
+                ++digits;
+            } else if (c == '.' && point < 0 && digits > 0) {
+                point = i;
+            } else {
+                return false;
+            }
+            ascii[i] = char(c);
+        }
+        // Digits on both sides of the point.
+        if (digits == 0 || point == size - 1)
+            return false;
+        const auto [end, error] = std::from_chars(ascii, ascii + size, *value);
+        return error == std::errc() && end == ascii + size && std::isfinite(*value);
+    }
+
+private:
+    static constexpr int MaxLength = 32;
+    bool m_usable = false;
+};
+
 // Numbers the distinct texts of a column in order of appearance: an open-addressing
-// table of ids, sized once for the rows, so that a million cells cost no node
-// allocations.
+// table of ids, sized once for the rows (on the first text, as a column of plain
+// numbers may need none), so that a million cells cost no node allocations.
 class DistinctTexts
 {
 public:
-    explicit DistinctTexts(int rowCount)
-    {
-        std::size_t capacity = 16;
-        while (capacity < std::size_t(rowCount) * 2)
-            capacity *= 2;
-        m_slots.assign(capacity, -1);
-        m_seed = uint(qGlobalQHashSeed());
-    }
+    explicit DistinctTexts(int rowCount) : m_rowCount(rowCount) { m_seed = uint(qGlobalQHashSeed()); }
 
     int idOf(const QString &text)
     {
+        if (m_slots.empty()) {
+            std::size_t capacity = 16;
+            while (capacity < std::size_t(m_rowCount) * 2)
+                capacity *= 2;
+            m_slots.assign(capacity, -1);
+        }
         const uint hash = qHash(text, m_seed);
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -90,6 +139,7 @@ public:
     std::vector<const QString *> texts; // by id, pointing into the rows
 
 private:
+    int m_rowCount = 0;
     std::vector<int> m_slots;
     std::vector<uint> m_hashes;
     uint m_seed = 0;
@@ -99,17 +149,26 @@ private:
 // the texts that are neither dates nor numbers are sorted once among themselves:
 // every cell gets the position of its text, so that the row sort compares numbers
 // only. Texts that compare equal (a and A without case sensitivity) share a position.
+// In a number column without dates, plain numbers are read cell by cell instead:
+// reading one costs less than looking its text up.
 void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString &dateFormat, bool numeric,
-                    bool localeAware, Qt::CaseSensitivity cs)
+                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers)
 {
     const int rowCount = rows.size();
+    const bool readPlainNumbers = numeric && dateFormat.isEmpty();
+    key.cells.resize(rowCount);
     std::vector<int> cellIds(rowCount, -1);
     std::vector<const QString *> texts;
     {
         DistinctTexts distinctTexts(rowCount);
         for (int r = 0; r < rowCount; ++r) {
             const QString &text = rows.at(r).at(key.column);
-            if (!text.isEmpty())
+            if (text.isEmpty())
+                continue;
+            SortCell &cell = key.cells[r];
+            if (readPlainNumbers && plainNumbers.read(text, &cell.value))
+                cell.kind = NumberKind;
+            else
                 cellIds[r] = distinctTexts.idOf(text);
         }
         texts.swap(distinctTexts.texts);
@@ -149,7 +208,6 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
         distinct[textOrder[i]].value = position;
     }
 
-    key.cells.resize(rowCount);
     for (int r = 0; r < rowCount; ++r) {
         if (cellIds[r] >= 0)
             key.cells[r] = distinct[cellIds[r]];
@@ -190,6 +248,7 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
     // Classify every key cell once.
     const QList<QStringList> &rows = m_rows;
     const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const PlainNumbers plainNumbers;
     for (SortKey &key : sortKeys) {
         QString dateFormat;
         bool numeric = false;
@@ -198,7 +257,7 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
                 dateFormat.clear();
             numeric = isNumberColumn(ColumnIndex(key.column), true);
         }
-        classifyColumn(key, rows, dateFormat, numeric, localeAware, cs);
+        classifyColumn(key, rows, dateFormat, numeric, localeAware, cs, plainNumbers);
     }
 
     // The first key travels with the row number, so that most comparisons read

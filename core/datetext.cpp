@@ -70,11 +70,22 @@ QString withFourDigitYears(const QString &format)
     return result;
 }
 
+QDate dateOf(const QDate &date)
+{
+    return date;
+}
+
+QDate dateOf(const QDateTime &dateTime)
+{
+    return dateTime.date();
+}
+
 // Reads the text again with the century written in: tried at each pair of digits,
 // and accepted only when the pair read there is the year. Needed where the
 // century matters to the date itself: 29 February 2000 (1900 was no leap year)
 // and a weekday name, which names a different day in 19xx than in 20xx.
-QDate readWithCentury(const QString &text, const QString &format)
+template <typename Value, typename Read>
+Value readWithCentury(const QString &text, const QString &format, Read read)
 {
     const QString fullFormat = withFourDigitYears(format);
     for (int p = 0; p + 1 < text.size(); ++p) {
@@ -86,34 +97,44 @@ QDate readWithCentury(const QString &text, const QString &format)
         const int century = twoDigits < windowStart % 100 ? windowStart / 100 + 1 : windowStart / 100;
         QString candidate = text;
         candidate.insert(p, QString::number(century));
-        const QDate date = QDate::fromString(candidate, fullFormat);
-        if (date.isValid() && date.year() == century * 100 + twoDigits)
-            return date;
+        const Value value = read(candidate, fullFormat);
+        if (value.isValid() && dateOf(value).year() == century * 100 + twoDigits)
+            return value;
     }
-    return QDate();
+    return Value();
+}
+
+// The date (or date and time) that read() finds in the text, with the years of a
+// format that has only two-digit years moved into the window.
+template <typename Value, typename Read>
+Value readWindowed(const QString &text, const QString &format, Read read)
+{
+    const Value value = read(text, format);
+    const FormatYears years = inspectFormat(format);
+    if (!years.twoDigitYearOnly)
+        return value.isValid() ? value : Value();
+
+    if (value.isValid()) {
+        if (dateOf(value).year() >= windowStart)
+            return value;
+        // 19xx and 20xx have the same leap days apart from 1900, which never
+        // parses as 29 February; only a weekday name tells them apart.
+        if (!years.hasWeekdayName)
+            return value.addYears(100);
+    } else if (!years.hasWeekdayName
+               && !(text.contains(QLatin1String("29")) && text.contains(QLatin1String("00")))) {
+        // Only 29 February 2000 fails in 1900 and parses in 2000.
+        return Value();
+    }
+    return readWithCentury<Value>(text, format, read);
 }
 
 // The date in an already trimmed text.
 QDate readDate(const QString &trimmed, const QString &format)
 {
-    const QDate date = QDate::fromString(trimmed, format);
-    const FormatYears years = inspectFormat(format);
-    if (!years.twoDigitYearOnly)
-        return date.isValid() ? date : QDate();
-
-    if (date.isValid()) {
-        if (date.year() >= windowStart)
-            return date;
-        // 19xx and 20xx have the same leap days apart from 1900, which never
-        // parses as 29 February; only a weekday name tells them apart.
-        if (!years.hasWeekdayName)
-            return date.addYears(100);
-    } else if (!years.hasWeekdayName
-               && !(trimmed.contains(QLatin1String("29")) && trimmed.contains(QLatin1String("00")))) {
-        // Only 29 February 2000 fails in 1900 and parses in 2000.
-        return QDate();
-    }
-    return readWithCentury(trimmed, format);
+    return readWindowed<QDate>(trimmed, format, [](const QString &text, const QString &f) {
+        return QDate::fromString(text, f);
+    });
 }
 }
 
@@ -148,6 +169,14 @@ QString elapsedSecondsText(qint64 milliseconds)
 QDate parseDate(const QString &text, const QString &format)
 {
     return readDate(text.trimmed(), format);
+}
+
+QDateTime parseLocaleDateTime(const QString &text, const QString &format)
+{
+    const QLocale locale;
+    return readWindowed<QDateTime>(text, format, [&locale](const QString &t, const QString &f) {
+        return locale.toDateTime(t, f);
+    });
 }
 
 QDate parseDateAnyFormat(const QString &text, const QStringList &formats)

@@ -27,6 +27,11 @@ QString elapsedSecondsText(qint64 milliseconds);
 // 2000 to 2029, as spreadsheets do.
 QDate parseDate(const QString &text, const QString &format);
 
+// The date and time the text holds in a QLocale::toDateTime pattern, read with the
+// names of the default locale; the text is not trimmed. Two-digit years are read
+// as parseDate reads them. An invalid date-time when the text does not fit.
+QDateTime parseLocaleDateTime(const QString &text, const QString &format);
+
 // The date read with the first format that fits, or a null date.
 QDate parseDateAnyFormat(const QString &text, const QStringList &formats);
 

@@ -13,7 +13,12 @@
 #include "transforms/column/transformrenamecols.h"
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
+#include "transforms/column/transformsplit.h"
+#include "transforms/format/transformdateformat.h"
 #include "transforms/format/transformfilldown.h"
+#include "transforms/format/transformnumbase.h"
+#include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformscale.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
 #include "transforms/framework/transform.h"
@@ -22,14 +27,22 @@
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformstamp.h"
+#include "transforms/other/transformsubstitute.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
+#include "transforms/row/transformdedupe.h"
 #include "transforms/row/transformfilter.h"
 #include "transforms/row/transformnewrows.h"
 #include "transforms/row/transformsample.h"
 #include "transforms/row/transformslice.h"
+#include "transforms/row/transformunique.h"
 #include "transforms/row/transformrownum.h"
 #include "transforms/row/transformsequence.h"
+#include "transforms/row/transformheader.h"
+#include "transforms/row/transformsort.h"
+#include "transforms/row/transformsplitrows.h"
 
 Transform *createTransform(TransformType type)
 {
@@ -61,11 +74,11 @@ Transform *createTransform(TransformType type)
     case TransformType::Cross:
         return new TransformCross;
     case TransformType::DateFormat:
-        return nullptr;
+        return new TransformDateFormat;
     case TransformType::Decode:
         return nullptr;
     case TransformType::Dedupe:
-        return nullptr;
+        return new TransformDedupe;
     case TransformType::Extract:
         return nullptr;
     case TransformType::FillDown:
@@ -77,7 +90,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Hash:
         return nullptr;
     case TransformType::Header:
-        return nullptr;
+        return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
@@ -89,7 +102,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Interpolate:
         return nullptr;
     case TransformType::Javascript:
-        return nullptr;
+        return new TransformJavascript;
     case TransformType::Join:
         return new TransformJoin;
     case TransformType::Lookup:
@@ -103,9 +116,9 @@ Transform *createTransform(TransformType type)
     case TransformType::Ngram:
         return nullptr;
     case TransformType::NumBase:
-        return nullptr;
+        return new TransformNumBase;
     case TransformType::NumberFormat:
-        return nullptr;
+        return new TransformNumberFormat;
     case TransformType::Offset:
         return new TransformOffset;
     case TransformType::Outliers:
@@ -129,7 +142,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Sample:
         return new TransformSample;
     case TransformType::Scale:
-        return nullptr;
+        return new TransformScale;
     case TransformType::Sequence:
         return new TransformSequence;
     case TransformType::Slice:
@@ -137,21 +150,21 @@ Transform *createTransform(TransformType type)
     case TransformType::Slide:
         return new TransformSlide;
     case TransformType::Sort:
-        return nullptr;
+        return new TransformSort;
     case TransformType::Split:
-        return nullptr;
+        return new TransformSplit;
     case TransformType::SplitRows:
-        return nullptr;
+        return new TransformSplitRows;
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
         return new TransformStack;
     case TransformType::Stamp:
-        return nullptr;
+        return new TransformStamp;
     case TransformType::Stats:
         return nullptr;
     case TransformType::Substitute:
-        return nullptr;
+        return new TransformSubstitute;
     case TransformType::Subtract:
         return new TransformSubtract;
     case TransformType::Summary:
@@ -163,7 +176,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
-        return nullptr;
+        return new TransformUnique;
     case TransformType::Units:
         return nullptr;
     case TransformType::Verify:

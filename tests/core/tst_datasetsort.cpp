@@ -184,6 +184,11 @@ void TestDatasetSort::numbersAndRanksFollowTheLocale()
     ds.sortRows({1}, DateFormats, true, 1, 0, false, false, true);
     QCOMPARE(column(ds, 0), (QStringList{"1,5", "1,50", "2", "10"}));
     QCOMPARE(column(ds, 1), (QStringList{"1,5", "1,5", "3", "4"}));
+
+    // A point groups thousands here: 1.234 is more than 999.
+    Dataset grouped = columnOf({"1.234", "999", "-1.000"});
+    grouped.sortRows({1}, DateFormats, false, 0, 0, false, false, true);
+    QCOMPARE(column(grouped, 0), (QStringList{"-1.000", "999", "1.234"}));
 }
 
 void TestDatasetSort::rankTiesAreExactText()

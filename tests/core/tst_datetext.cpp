@@ -10,6 +10,8 @@ class TestDateText : public QObject
 private slots:
     void parseDateTable_data();
     void parseDateTable();
+    void parseLocaleDateTimeTable_data();
+    void parseLocaleDateTimeTable();
     void twoDigitYearWindow();
     void parseDateAnyFormatOrder_data();
     void parseDateAnyFormatOrder();
@@ -55,6 +57,45 @@ void TestDateText::parseDateTable()
     QCOMPARE(date, expected);
     QCOMPARE(date.isNull(), !expected.isValid());
     QCOMPARE(parseDateAnyFormat(text, {QStringLiteral("'never'"), format}), expected);
+    // Date-times read the same dates, two-digit years included.
+    const QDateTime dateTime = parseLocaleDateTime(text.trimmed(), format);
+    QCOMPARE(dateTime.isValid(), expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(dateTime.date(), expected);
+}
+
+void TestDateText::parseLocaleDateTimeTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QDateTime>("expected");
+
+    QTest::newRow("time") << "en_US" << "1/2/24 13:04:05" << "d/M/yy HH:mm:ss"
+                          << QDateTime(QDate(2024, 2, 1), QTime(13, 4, 5));
+    QTest::newRow("am pm") << "en_US" << "1:04 PM 29/02/00" << "h:mm AP dd/MM/yy"
+                           << QDateTime(QDate(2000, 2, 29), QTime(13, 4));
+    QTest::newRow("time only") << "en_US" << "23:59" << "HH:mm" << QDateTime(QDate(1900, 1, 1), QTime(23, 59));
+    QTest::newRow("German month") << "de_DE" << "5. März 24" << "d. MMMM yy"
+                                  << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    QTest::newRow("English month in German") << "de_DE" << "5. March 24" << "d. MMMM yy" << QDateTime();
+    QTest::newRow("German weekday of 2024") << "de_DE" << "Di. 5.3.24" << "ddd d.M.yy"
+                                            << QDateTime(QDate(2024, 3, 5), QTime(0, 0));
+    QTest::newRow("not trimmed") << "en_US" << " 1/2/24" << "d/M/yy" << QDateTime();
+}
+
+void TestDateText::parseLocaleDateTimeTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, format);
+    QFETCH(QDateTime, expected);
+
+    LocaleGuard guard(locale);
+    const QDateTime dateTime = parseLocaleDateTime(text, format);
+    QCOMPARE(dateTime.isValid(), expected.isValid());
+    if (expected.isValid())
+        QCOMPARE(dateTime, expected);
 }
 
 void TestDateText::twoDigitYearWindow()
@@ -64,6 +105,7 @@ void TestDateText::twoDigitYearWindow()
         const int year = yy < 30 ? 2000 + yy : 1900 + yy;
         const QString text = QStringLiteral("5/1/%1").arg(yy, 2, 10, QLatin1Char('0'));
         QCOMPARE(parseDate(text, format), QDate(year, 1, 5));
+        QCOMPARE(parseLocaleDateTime(text, format).date(), QDate(year, 1, 5));
     }
 }
 

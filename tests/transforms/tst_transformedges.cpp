@@ -54,6 +54,7 @@ private slots:
     void removedColumns();
     void progress_data();
     void progress();
+    void hugeSplits();
 };
 
 void TestTransformEdges::earlyReturns_data()
@@ -67,8 +68,15 @@ void TestTransformEdges::earlyReturns_data()
     QTest::newRow("filter") << TransformType::Filter << "Disable" << 0 << QString();
     QTest::newRow("if") << TransformType::If << "Case_Sensitive" << 2 << QString();
     QTest::newRow("compare") << TransformType::Compare << "Column2" << 0 << "0 true, 0 false";
+    QTest::newRow("dedupe") << TransformType::Dedupe << "Drilldown" << 0 << QString();
+    QTest::newRow("unique") << TransformType::Unique << "Count" << 0 << QString();
     QTest::newRow("calculate") << TransformType::Calculate << "Type2" << 0 << "0 calculations succeeded, 0 failed";
     QTest::newRow("verify") << TransformType::Verify << "No_Error" << 2 << QString();
+    QTest::newRow("sort") << TransformType::Sort << "Case_Sensitive" << 0 << QString();
+    QTest::newRow("split") << TransformType::Split << "Max_New_Cols" << 0 << QString();
+    // The row counts still make the summary.
+    QTest::newRow("split rows") << TransformType::SplitRows << "Case_Sensitive" << 0 << "3 rows split into 0";
+    QTest::newRow("header") << TransformType::Header << "Delimiter" << 0 << QString();
 }
 
 void TestTransformEdges::earlyReturns()
@@ -121,6 +129,21 @@ void TestTransformEdges::removedColumns()
     QCOMPARE(calculated.header(), (QStringList{"a", "b", ""}));
     QCOMPARE(calculated.columnValues(ColumnIndex(2)), (QStringList{"", "", ""}));
     QCOMPARE(calculate->summary(), QStringLiteral("0 calculations succeeded, 3 failed"));
+    // Sort levels, the split column and the split rows' start column that are gone
+    // leave the rows as they are.
+    const auto sort = made(TransformType::Sort, input.get());
+    sort->parameter("Columns")->setValue(sortLevelsToVariant({{gone, false}}));
+    QCOMPARE(run(*sort, {input.get()}), input->data());
+    QCOMPARE(sort->summary(), QStringLiteral("No changes"));
+    const auto split = made(TransformType::Split, input.get());
+    split->parameter("Columns")->setValue(gone.toVariant());
+    split->parameter("Delimiter")->setValue("x");
+    QCOMPARE(run(*split, {input.get()}), input->data());
+    QCOMPARE(split->summary(), QStringLiteral("No changes"));
+    const auto splitRows = made(TransformType::SplitRows, input.get());
+    splitRows->parameter("Split_Rows")->setValue(splitRowsSpecToVariant({2, 1, 1, gone, 1, QString()}));
+    QCOMPARE(run(*splitRows, {input.get()}), input->data());
+    QCOMPARE(splitRows->summary(), QStringLiteral("No changes"));
 }
 
 void TestTransformEdges::progress_data()
@@ -130,6 +153,8 @@ void TestTransformEdges::progress_data()
     QTest::newRow("if") << TransformType::If;
     QTest::newRow("compare") << TransformType::Compare;
     QTest::newRow("calculate") << TransformType::Calculate;
+    QTest::newRow("split") << TransformType::Split;
+    QTest::newRow("split rows") << TransformType::SplitRows;
 }
 
 // Before every thousandth row, row 0 included.
@@ -138,7 +163,8 @@ void TestTransformEdges::progress()
     QFETCH(TransformType, type);
     const auto input = twoColumns(2500);
     const auto transform = made(type, input.get());
-    if (Parameter *columns = transform->parameter("Columns"))
+    Parameter *columns = transform->parameter("Columns");
+    if (columns && columns->kind() == ParameterKind::FilterColumns)
         columns->setValue(filterSpecToVariant(FilterSpec{true, true, {Condition(TestNode::ref(1), MatchContains, "1")}}));
     if (Parameter *branches = transform->parameter("If")) {
         IfTable table;
@@ -149,6 +175,12 @@ void TestTransformEdges::progress()
         transform->parameter("Column1")->setValue(TestNode::ref(1).toVariant());
         transform->parameter("Column2")->setValue(TestNode::ref(2).toVariant());
     }
+    if (columns && columns->kind() == ParameterKind::SingleColumn && transform->parameter("Delimiter")) {
+        columns->setValue(TestNode::ref(1).toVariant());
+        transform->parameter("Delimiter")->setValue("x");
+    }
+    if (Parameter *splitRows = transform->parameter("Split_Rows"))
+        splitRows->setValue(splitRowsSpecToVariant({2, 1, 1, TestNode::ref(2), 1, QString()}));
     QSignalSpy spy(transform.get(), &Transform::processed);
     run(*transform, {input.get()});
     QList<double> fractions;
@@ -156,6 +188,38 @@ void TestTransformEdges::progress()
         fractions.append(arguments.at(0).toDouble());
     QCOMPARE(fractions, (QList<double>{0.0, 0.4, 0.8}));
     QVERIFY(!transform->summary().isEmpty());
+}
+
+// A minimum of values far beyond any value's parts: progress comes from inside the
+// loop over one value's parts, so that the memory guard and Stop can end it; past
+// what a table can hold the split stops at once with an error.
+void TestTransformEdges::hugeSplits()
+{
+    const auto input = twoColumns(1);
+    const auto split = made(TransformType::Split, input.get());
+    split->parameter("Columns")->setValue(TestNode::ref(1).toVariant());
+    split->parameter("Delimiter")->setValue(",");
+    split->parameter("Min_New_Cols")->setValue(10000);
+    for (const char *into : {"Columns", "Rows"}) {
+        split->parameter("Into")->setValue(QString::fromLatin1(into));
+        QSignalSpy spy(split.get(), &Transform::processed);
+        const Dataset result = run(*split, {input.get()});
+        QVERIFY2(spy.size() >= 3, into);
+        const bool intoRows = qstrcmp(into, "Rows") == 0;
+        QCOMPARE(result.rowCount(), intoRows ? 10000 : 1);
+        QCOMPARE(result.columnCount(), intoRows ? 2 : 10002);
+    }
+
+    split->parameter("Min_New_Cols")->setValue(999999999);
+    for (const char *into : {"Columns", "Rows"}) {
+        split->parameter("Into")->setValue(QString::fromLatin1(into));
+        split->clearMessages();
+        bool failed = false;
+        const Dataset result = split->execute({input.get()}, &failed);
+        QVERIFY(failed);
+        QCOMPARE(result, input->data());
+        QVERIFY2(split->warnings().last().startsWith("Split stopped: "), qPrintable(split->warnings().join('\n')));
+    }
 }
 
 QTEST_MAIN(TestTransformEdges)

@@ -191,8 +191,8 @@ SplitRowsSpec splitRowsSpecFromVariant(const QVariant &variant)
     if (list.size() < 6)
         return spec;
     spec.mode = list.at(0).toInt();
-    spec.times = list.at(1).toInt();
-    spec.every = list.at(2).toInt();
+    spec.times = qBound(SplitRowsSpec::minimumCount, list.at(1).toInt(), SplitRowsSpec::maximumCount);
+    spec.every = qBound(SplitRowsSpec::minimumCount, list.at(2).toInt(), SplitRowsSpec::maximumCount);
     spec.startColumn = ColumnRef::fromVariant(list.at(3));
     spec.matchOperation = list.at(4).toInt();
     spec.matchValue = list.at(5).toString();

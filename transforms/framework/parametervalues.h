@@ -67,9 +67,14 @@ struct SortLevel
 // The value of a SplitRows parameter.
 struct SplitRowsSpec
 {
+    // The editor's range of times and every. Values read are held to it, so that a
+    // hand-edited document cannot make the split loop run backwards or for ever.
+    static constexpr int minimumCount = 1;
+    static constexpr int maximumCount = 9999;
+
     int mode = 0;  // 0 at matching column names, 1 at repeated names, 2 every N columns
-    int times = 1;
-    int every = 1;
+    int times = 1; // mode 2: the most split points
+    int every = 1; // mode 2: columns from one split point to the next
     ColumnRef startColumn;
     int matchOperation = 1; // a MatchOperator
     QString matchValue;

@@ -109,6 +109,13 @@ void TestParameterValues::splitRowsForm()
     QCOMPARE(stored, QVariant(QVariantList{2, 3, 4, pair(7, 2), 8, "v"}));
     QCOMPARE(splitRowsSpecFromVariant(stored), spec);
     QCOMPARE(splitRowsSpecFromVariant(QVariantList{2, 3, 4, pair(7, 2), 8}), SplitRowsSpec());
+    // Counts outside the editor's range, as a hand-edited document may hold them.
+    const SplitRowsSpec zero = splitRowsSpecFromVariant(QVariantList{2, 0, -3, pair(7, 2), 8, "v"});
+    QCOMPARE(zero.times, 1);
+    QCOMPARE(zero.every, 1);
+    const SplitRowsSpec huge = splitRowsSpecFromVariant(QVariantList{2, 999999999, 10000, pair(7, 2), 8, "v"});
+    QCOMPARE(huge.times, 9999);
+    QCOMPARE(huge.every, 9999);
     const SplitRowsSpec defaults;
     QVERIFY(defaults.mode == 0 && defaults.times == 1 && defaults.every == 1 && defaults.startColumn.isNull()
             && defaults.matchOperation == 1 && defaults.matchValue.isEmpty());
