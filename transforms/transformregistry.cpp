@@ -42,6 +42,8 @@
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformlookup.h"
+#include "transforms/merge/transformcross.h"
+#include "transforms/merge/transformstack.h"
 #include "transforms/merge/transformsubtract.h"
 #include "transforms/other/transformimpute.h"
 #include "transforms/other/transformjavascript.h"
@@ -95,7 +97,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Count:
         return new TransformCount;
     case TransformType::Cross:
-        return nullptr;
+        return new TransformCross;
     case TransformType::DateFormat:
         return new TransformDateFormat;
     case TransformType::Decode:
@@ -181,7 +183,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Spread:
         return new TransformSpread;
     case TransformType::Stack:
-        return nullptr;
+        return new TransformStack;
     case TransformType::Stamp:
         return new TransformStamp;
     case TransformType::Stats:
