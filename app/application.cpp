@@ -10,6 +10,7 @@
 #include "settings/colors.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
+#include "transforms/other/unittables.h"
 #include "transforms/transformregistry.h"
 
 #include <QDebug>
@@ -98,6 +99,7 @@ Application::Application(int &argc, char **argv)
     m_colors = std::make_unique<Colors>();
     QLocale::setDefault(m_settings->locale());
 
+    buildUnitMap();
     makePrototypes();
     makeCodecNames();
 }

@@ -16,33 +16,16 @@
 //
 // The run uses preferences of its own (a fresh folder as XDG_CONFIG_HOME), so the
 // user's settings change nothing.
+#include "bench/quarrowcli.h"
 #include "core/texthelpers.h"
-#include "document/batchsettings.h"
-#include "document/documentformat.h"
-#include "document/documentwriter.h"
-#include "graph/connection.h"
-#include "graph/graphscene.h"
-#include "graph/transformnode.h"
-#include "io/inputnode.h"
-#include "io/outputnode.h"
-#include "transforms/framework/options.h"
-#include "transforms/framework/parameter.h"
-#include "transforms/framework/transform.h"
-#include "transforms/transformregistry.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
 #include <cstdio>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 namespace {
 
@@ -119,110 +102,16 @@ QString sortText(const QString &path)
         .arg(columnNumber(path, QStringLiteral("amount")));
 }
 
-// in -> [Filter] -> [Sort] -> out, written by the program's own writer; the inputs
-// read as the peer documents do (header, comma, quotes, UTF-8, nothing trimmed) and
-// the output writes LF without a byte order mark.
+// in -> [Filter] -> [Sort] -> out.
 bool writeBenchDocument(const QString &path, const QString &filterText, const QString &sortText = QString(),
                         const QString &notes = QString())
 {
-    GraphScene scene;
-    auto *input = new InputNode(MediumFile, ~0u, FileTypeDelimited, QString(), QStringLiteral("input.csv"), QString(),
-                                QString(), true, DelimiterComma, QLatin1Char('*'), false, InputQuotingQuoted,
-                                FixedWidthAutomatic, {}, QStringLiteral("UTF-8"), false, false, false, 0, false,
-                                false, false, 0, QString(), Schema(), QStringLiteral("in"), 0, false);
-    scene.addItem(input);
-    Node *last = input;
-    if (!filterText.isEmpty()) {
-        Transform *filter = createTransform(TransformType::Filter);
-        auto *node = new TransformNode(filter);
-        node->setPos(300, 0);
-        scene.addItem(node);
-        scene.addItem(new Connection(input, node));
-        filter->createParameters({input}, false);
-        filter->parameter(QStringLiteral("Columns"))->setPendingText(filterText, documentFormatVersion);
-        last = node;
-    }
-    if (!sortText.isEmpty()) {
-        Transform *sort = createTransform(TransformType::Sort);
-        auto *node = new TransformNode(sort);
-        node->setPos(450, 0);
-        scene.addItem(node);
-        scene.addItem(new Connection(last, node));
-        sort->createParameters({last}, false);
-        sort->parameter(QStringLiteral("Columns"))->setPendingText(sortText, documentFormatVersion);
-        last = node;
-    }
-    auto *output = new OutputNode(-1, 0, QString(), false, FileTypeDelimited, QString(), QStringLiteral("output.csv"),
-                                  QString(), DelimiterComma, QLatin1Char('*'), QStringLiteral("UTF-8"), false,
-                                  WriteModeOverwrite, 1, QString(), QStringLiteral("root"), QString(),
-                                  QStringLiteral("record"), true, false, 0, QString(), 0, QString(),
-                                  OutputQuotingAsNeeded, LineEndingUnix, true, true, QString(),
-                                  QStringLiteral("out"), false, QString());
-    output->setPos(600, 0);
-    scene.addItem(output);
-    scene.addItem(new Connection(last, output));
-    QString error;
-    if (!writeDocument(nullptr, scene, notes, BatchSettings(), path, true, &error)) {
-        out << error << '\n';
-        return false;
-    }
-    return true;
-}
-
-struct Run
-{
-    double seconds = 0.0;
-    long peakKiB = 0;
-    int exitCode = -1;
-};
-
-Run runQuarrow(const QStringList &arguments, const QByteArray &configHome)
-{
-    QList<QByteArray> storage;
-    storage.append(QByteArray(QUARROW_EXECUTABLE));
-    for (const QString &argument : arguments)
-        storage.append(argument.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    QList<QByteArray> environment;
-    for (char **e = environ; *e; ++e) {
-        const QByteArray entry(*e);
-        if (!entry.startsWith("XDG_CONFIG_HOME=") && !entry.startsWith("QT_QPA_PLATFORM="))
-            environment.append(entry);
-    }
-    environment.append("XDG_CONFIG_HOME=" + configHome);
-    std::vector<char *> envp;
-    for (QByteArray &e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    Run run;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return run;
-    int status = 0;
-    rusage usage {};
-    wait4(pid, &status, 0, &usage);
-    run.seconds = timer.nsecsElapsed() / 1e9;
-    run.peakKiB = usage.ru_maxrss;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
-int lineCount(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    int lines = 0;
-    QByteArray chunk;
-    while (!(chunk = file.read(1 << 20)).isEmpty())
-        lines += int(std::count(chunk.cbegin(), chunk.cend(), '\n'));
-    return lines;
+    QList<BenchStep> steps;
+    if (!filterText.isEmpty())
+        steps.append({TransformType::Filter, {{QStringLiteral("Columns"), filterText}}});
+    if (!sortText.isEmpty())
+        steps.append({TransformType::Sort, {{QStringLiteral("Columns"), sortText}}});
+    return writeChainDocument(path, steps, out, notes);
 }
 
 } // namespace
@@ -236,14 +125,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     const QStringList arguments = QCoreApplication::arguments();
     const int runs = 3;
-    const QDir work(QDir::temp().filePath(QStringLiteral("quarrow-bench-filter")));
-    work.mkpath(QStringLiteral("config/PellamDigital"));
-    {
-        // No memory guard in the way of the measurement.
-        QFile settings(work.filePath(QStringLiteral("config/PellamDigital/Quarrow.conf")));
-        if (settings.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            settings.write("[General]\noptimize_for=0\nmax_memory_usage=16\n");
-    }
+    const QDir work = benchWorkFolder(QStringLiteral("quarrow-bench-filter"));
 
     if (arguments.value(1) == QLatin1String("--write-o1")) {
         if (arguments.size() < 5 || columnNumber(arguments.at(3), QStringLiteral("category")) == 0) {
@@ -287,29 +169,15 @@ int main(int argc, char *argv[])
         return 1;
 
     out << "Input " << input << ", " << lineCount(input) << " lines; median of " << runs << " runs after one\n";
-    const QByteArray configHome = work.filePath(QStringLiteral("config")).toLocal8Bit();
     const QString output = work.filePath(QStringLiteral("output.csv"));
     for (const auto &[name, document] : {std::pair<const char *, QString>{"pass-through", passDocument},
                                          std::pair<const char *, QString>{"filter", filterDocument},
                                          std::pair<const char *, QString>{"filter + sort", filterSortDocument},
                                          std::pair<const char *, QString>{"sort", sortDocument}}) {
-        QList<double> times;
-        long peak = 0;
-        int exitCode = 0;
-        for (int i = 0; i <= runs; ++i) {
-            const Run run = runQuarrow({QStringLiteral("-cli"), document, QStringLiteral("-file"),
-                                        QStringLiteral("in=") + input, QStringLiteral("-file"),
-                                        QStringLiteral("out=") + output},
-                                       configHome);
-            exitCode = qMax(exitCode, run.exitCode);
-            if (i == 0)
-                continue;
-            times.append(run.seconds);
-            peak = qMax(peak, run.peakKiB);
-        }
-        std::sort(times.begin(), times.end());
-        out << QString::asprintf("%-13s %6.2f s  %5ld MiB peak  %8d lines out  exit %d\n", name, times.at(runs / 2),
-                                 peak / 1024, lineCount(output), exitCode);
+        const CliTiming timing = timeDocument(
+            QUARROW_EXECUTABLE, document, {QStringLiteral("in=") + input, QStringLiteral("out=") + output}, work, runs);
+        out << QString::asprintf("%-13s %6.2f s  %5ld MiB peak  %8d lines out  exit %d\n", name,
+                                 timing.medianSeconds, timing.peakKiB / 1024, lineCount(output), timing.exitCode);
         out.flush();
     }
     return 0;

@@ -1,5 +1,13 @@
 #include "transforms/transformregistry.h"
 
+#include "transforms/analysis/transformcorrelate.h"
+#include "transforms/analysis/transformpivot.h"
+#include "transforms/analysis/transformstats.h"
+#include "transforms/analysis/transformcount.h"
+#include "transforms/analysis/transformngram.h"
+#include "transforms/analysis/transformsummary.h"
+#include "transforms/analysis/transformtotal.h"
+#include "transforms/analysis/transformcluster.h"
 #include "transforms/column/transformcalculate.h"
 #include "transforms/column/transformcompare.h"
 #include "transforms/column/transformconcat.h"
@@ -14,20 +22,35 @@
 #include "transforms/column/transformreorder.h"
 #include "transforms/column/transformspread.h"
 #include "transforms/column/transformsplit.h"
+#include "transforms/format/transformcase.h"
 #include "transforms/format/transformdateformat.h"
 #include "transforms/format/transformfilldown.h"
 #include "transforms/format/transformnumbase.h"
 #include "transforms/format/transformnumberformat.h"
+#include "transforms/format/transformpad.h"
+#include "transforms/format/transformreplacemulti.h"
 #include "transforms/format/transformscale.h"
+#include "transforms/format/transformchop.h"
+#include "transforms/format/transformdecode.h"
+#include "transforms/format/transformextract.h"
+#include "transforms/format/transforminsert.h"
 #include "transforms/format/transformslide.h"
 #include "transforms/format/transformunfill.h"
+#include "transforms/format/transformwhitespace.h"
 #include "transforms/framework/transform.h"
 #include "transforms/merge/transformintersect.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/merge/transformsubtract.h"
+#include "transforms/other/transformimpute.h"
 #include "transforms/other/transformjavascript.h"
+#include "transforms/other/transformoutliers.h"
 #include "transforms/other/transformstamp.h"
 #include "transforms/other/transformsubstitute.h"
+#include "transforms/other/transformclone.h"
+#include "transforms/other/transformhash.h"
+#include "transforms/other/transformrandom.h"
+#include "transforms/other/transformtranspose.h"
+#include "transforms/other/transformunits.h"
 #include "transforms/other/transformverify.h"
 #include "transforms/row/transformconcatrows.h"
 #include "transforms/row/transformdedupe.h"
@@ -50,13 +73,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Calculate:
         return new TransformCalculate;
     case TransformType::Case:
-        return nullptr;
+        return new TransformCase;
     case TransformType::Chop:
-        return nullptr;
+        return new TransformChop;
     case TransformType::Clone:
-        return nullptr;
+        return new TransformClone;
     case TransformType::Cluster:
-        return nullptr;
+        return new TransformCluster;
     case TransformType::Compare:
         return new TransformCompare;
     case TransformType::Concat:
@@ -66,19 +89,19 @@ Transform *createTransform(TransformType type)
     case TransformType::Copy:
         return new TransformCopy;
     case TransformType::Correlate:
-        return nullptr;
+        return new TransformCorrelate;
     case TransformType::Count:
-        return nullptr;
+        return new TransformCount;
     case TransformType::Cross:
         return nullptr;
     case TransformType::DateFormat:
         return new TransformDateFormat;
     case TransformType::Decode:
-        return nullptr;
+        return new TransformDecode;
     case TransformType::Dedupe:
         return new TransformDedupe;
     case TransformType::Extract:
-        return nullptr;
+        return new TransformExtract;
     case TransformType::FillDown:
         return new TransformFillDown;
     case TransformType::Filter:
@@ -86,15 +109,15 @@ Transform *createTransform(TransformType type)
     case TransformType::Gather:
         return new TransformGather;
     case TransformType::Hash:
-        return nullptr;
+        return new TransformHash;
     case TransformType::Header:
         return new TransformHeader;
     case TransformType::If:
         return new TransformIf;
     case TransformType::Impute:
-        return nullptr;
+        return new TransformImpute;
     case TransformType::Insert:
-        return nullptr;
+        return new TransformInsert;
     case TransformType::Intersect:
         return new TransformIntersect;
     case TransformType::Interpolate:
@@ -112,7 +135,7 @@ Transform *createTransform(TransformType type)
     case TransformType::NewRows:
         return new TransformNewRows;
     case TransformType::Ngram:
-        return nullptr;
+        return new TransformNgram;
     case TransformType::NumBase:
         return new TransformNumBase;
     case TransformType::NumberFormat:
@@ -120,13 +143,13 @@ Transform *createTransform(TransformType type)
     case TransformType::Offset:
         return new TransformOffset;
     case TransformType::Outliers:
-        return nullptr;
+        return new TransformOutliers;
     case TransformType::Pad:
-        return nullptr;
+        return new TransformPad;
     case TransformType::Pivot:
-        return nullptr;
+        return new TransformPivot;
     case TransformType::Random:
-        return nullptr;
+        return new TransformRandom;
     case TransformType::RemoveCols:
         return new TransformRemoveCols;
     case TransformType::RenameCols:
@@ -134,7 +157,7 @@ Transform *createTransform(TransformType type)
     case TransformType::Reorder:
         return new TransformReorder;
     case TransformType::ReplaceMulti:
-        return nullptr;
+        return new TransformReplaceMulti;
     case TransformType::RowNum:
         return new TransformRowNum;
     case TransformType::Sample:
@@ -160,27 +183,27 @@ Transform *createTransform(TransformType type)
     case TransformType::Stamp:
         return new TransformStamp;
     case TransformType::Stats:
-        return nullptr;
+        return new TransformStats;
     case TransformType::Substitute:
         return new TransformSubstitute;
     case TransformType::Subtract:
         return new TransformSubtract;
     case TransformType::Summary:
-        return nullptr;
+        return new TransformSummary;
     case TransformType::Total:
-        return nullptr;
+        return new TransformTotal;
     case TransformType::Transpose:
-        return nullptr;
+        return new TransformTranspose;
     case TransformType::Unfill:
         return new TransformUnfill;
     case TransformType::Unique:
         return new TransformUnique;
     case TransformType::Units:
-        return nullptr;
+        return new TransformUnits;
     case TransformType::Verify:
         return new TransformVerify;
     case TransformType::Whitespace:
-        return nullptr;
+        return new TransformWhitespace;
     }
     return nullptr;
 }

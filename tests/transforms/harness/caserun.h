@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace golden {
 struct TransformCase;
+}
+using golden::TransformCase;
 
 // What one run of a case gave.
 struct CaseResult

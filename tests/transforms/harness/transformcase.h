@@ -7,7 +7,9 @@
 
 // One golden case of a transform: a folder under tests/transforms/<category>/<kind>/
 // holding the inputs, the options as a document stores them, and what the run must
-// give. See tests/transforms/README.md for the files and their form.
+// give. See tests/transforms/README.md for the files and their form. In a namespace of
+// its own: the program's class of the Case transform has the same name.
+namespace golden {
 struct TransformCase
 {
     // Reads the case in folder; on a malformed case sets *error and returns false.
@@ -41,6 +43,8 @@ private:
     // One "key: value" line of case.txt; false for an unknown key or value.
     bool setOption(const QString &key, const QString &value, bool *resultHeaderGiven);
 };
+} // namespace golden
+using golden::TransformCase;
 
 // Every case below root (category/kind/case folders), sorted by name; a folder that
 // holds an options.txt or an input file is a case.

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "transforms/framework/transform.h"
+
+#include <functional>
+
+// What Chop, Insert, Extract and Decode share: their result is a copy of the input
+// in which each cell of the chosen columns is rewritten on its own, and only the
+// cells whose text changes are stored, so unchanged rows stay shared with the input.
+class CellRewriteTransform : public Transform
+{
+public:
+    using Transform::Transform;
+
+protected:
+    struct CellCounts
+    {
+        qint64 changed = 0;
+        qint64 unchanged = 0;
+    };
+
+    // Gives *rewritten the new text of cell, in that row, and returns true; returns
+    // false when the cell stays as it is.
+    using Rewrite = std::function<bool(RowIndex row, const QString &cell, QString *rewritten)>;
+
+    // Rewrites every cell of columns in data, row by row, reporting progress before
+    // every thousandth row. A new text equal to the old one counts as unchanged.
+    CellCounts rewriteCells(Dataset &data, const QList<ColumnIndex> &columns, const Rewrite &rewrite);
+
+    // The entries of the "Start"/"End" choice, in order.
+    enum TextSide : int { AtStart = 0, AtEnd = 1 };
+    // A Selection of "Start" and "End", "Start" to start with.
+    static Parameter *newTextSideParameter(const QString &key, const QString &label, const QString &toolTip);
+
+    // position, counted in UTF-16 units and clamped to the text, moved off the middle
+    // of a character above U+FFFF: past it when forward, else before it. Cuts made at
+    // such positions never leave half a character behind.
+    static int characterBoundary(const QString &text, qint64 position, bool forward);
+};

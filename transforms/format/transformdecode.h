@@ -1,0 +1,18 @@
+#pragma once
+
+#include "transforms/format/cellrewritetransform.h"
+
+// Converts the values of the chosen columns to or from Base64, URL (percent)
+// encoding, escaped HTML or escaped XML.
+class TransformDecode : public TransformOf<TransformDecode, CellRewriteTransform>
+{
+    Q_OBJECT
+
+public:
+    TransformDecode() : TransformOf(TransformType::Decode) {}
+
+    QSet<QString> keywords() const override;
+    void createParameters(const QList<Node *> &inputs, bool applyDefaults) override;
+    Dataset execute(const QList<Node *> &inputs, bool *failed) override;
+    QString description() const override;
+};
