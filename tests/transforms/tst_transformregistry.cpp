@@ -1,8 +1,17 @@
 #include "transforms/transformregistry.h"
 
 #include "core/dataset.h"
+#include "document/batchsettings.h"
+#include "document/documentreader.h"
+#include "document/documentwriter.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "tests/settings/testsettings.h"
+#include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -19,6 +28,50 @@ public:
     Dataset execute(const QList<Node *> &, bool *) override { return {}; }
 };
 
+// "key=stored text", one per option, in order.
+QStringList optionTexts(const Transform &transform)
+{
+    QStringList texts;
+    for (const Parameter *parameter : transform.parameters())
+        texts.append(parameter->key() + QLatin1Char('=') + parameter->toText());
+    return texts;
+}
+
+// Moves every value option away from its default, so that a document that lost an
+// option, or gave it to another, shows. Texts hold what the document must escape.
+void changeValueOptions(Transform &transform)
+{
+    for (Parameter *parameter : transform.parameters()) {
+        switch (parameter->kind()) {
+        case ParameterKind::Bool:
+            parameter->setValue(!parameter->toBool());
+            break;
+        case ParameterKind::Selection:
+            if (!parameter->options().toStringList().isEmpty())
+                parameter->setValue(parameter->options().toStringList().constLast());
+            break;
+        case ParameterKind::Text:
+        case ParameterKind::LongText:
+        case ParameterKind::Script:
+            parameter->setValue(parameter->toString() + QStringLiteral(" <a^b & \"100%\">\u00e9\n"));
+            break;
+        case ParameterKind::Int:
+            parameter->setValue(parameter->toInt() < parameter->maximumInt() ? parameter->toInt() + 1
+                                                                            : parameter->toInt() - 1);
+            break;
+        case ParameterKind::Real:
+            parameter->setValue(parameter->toReal() + 0.25 <= parameter->maximumReal() ? parameter->toReal() + 0.25
+                                                                                       : parameter->toReal() - 0.25);
+            break;
+        case ParameterKind::Char:
+            parameter->setValue(QChar(QLatin1Char('^')));
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 class TestTransformRegistry : public QObject
@@ -26,10 +79,30 @@ class TestTransformRegistry : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void createdTransformsMatchTheirEntry();
+    void everyTypeHasItsClass();
+    void clonedAndReadBackFromADocument_data();
+    void clonedAndReadBackFromADocument();
     void prototypesInTypeIdOrder();
     void prototypeByTypeName();
+
+private:
+    TestSettings m_settings;
+    QList<Transform *> m_prototypes;
 };
+
+void TestTransformRegistry::initTestCase()
+{
+    m_prototypes = createTransformPrototypes();
+}
+
+void TestTransformRegistry::cleanupTestCase()
+{
+    qDeleteAll(m_prototypes);
+    m_prototypes.clear();
+}
 
 // Types whose class is not written yet give null and are passed over.
 void TestTransformRegistry::createdTransformsMatchTheirEntry()
@@ -44,6 +117,82 @@ void TestTransformRegistry::createdTransformsMatchTheirEntry()
         QVERIFY(transform->parameters().isEmpty());
         QVERIFY2(!transform->description().isEmpty(), info.kind);
     }
+}
+
+// Every type of the catalogue has its class once all are built. Until then the
+// missing ones are listed, and the test holds them against it only with
+// QUARROW_ALL_TRANSFORMS defined.
+void TestTransformRegistry::everyTypeHasItsClass()
+{
+    QStringList missing;
+    for (const TransformInfo &info : transformCatalogue()) {
+        const std::unique_ptr<Transform> transform(createTransform(info.type));
+        if (!transform)
+            missing.append(QString::fromLatin1(info.kind));
+    }
+#ifdef QUARROW_ALL_TRANSFORMS
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no class: ") + missing.join(QStringLiteral(", "))));
+#else
+    if (!missing.isEmpty())
+        qInfo("%d types without a class yet: %s", int(missing.size()), qPrintable(missing.join(QStringLiteral(", "))));
+#endif
+}
+
+void TestTransformRegistry::clonedAndReadBackFromADocument_data()
+{
+    QTest::addColumn<int>("type");
+    for (const TransformInfo &info : transformCatalogue()) {
+        if (const std::unique_ptr<Transform> transform(createTransform(info.type)); transform)
+            QTest::newRow(info.kind) << info.typeId();
+    }
+}
+
+// A transform item without inputs, its value options away from their defaults: a
+// clone and the item read back from a saved document have the same type and the
+// same stored text for every option.
+void TestTransformRegistry::clonedAndReadBackFromADocument()
+{
+    QFETCH(int, type);
+    std::unique_ptr<Transform> transform(createTransform(TransformType(type)));
+    QVERIFY(transform);
+    transform->createParameters({}, true);
+    changeValueOptions(*transform);
+    const QStringList texts = optionTexts(*transform);
+    QStringList keys;
+    for (const Parameter *parameter : transform->parameters())
+        keys.append(parameter->key());
+    QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), keys.size());
+
+    const std::unique_ptr<Transform> clone(transform->clone());
+    QVERIFY(clone);
+    QCOMPARE(clone->typeId(), type);
+    QCOMPARE(optionTexts(*clone), texts);
+    for (int i = 0; i < texts.size(); ++i)
+        QVERIFY(clone->parameters().at(i) != transform->parameters().at(i));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("one.transform"));
+    {
+        GraphScene scene;
+        scene.addItem(new TransformNode(transform.release()));
+        QString error;
+        QVERIFY2(writeDocument(nullptr, scene, QString(), BatchSettings(), path, true, &error), qPrintable(error));
+    }
+    GraphScene scene;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(readDocument(&scene, path, m_prototypes, &properties, &error), qPrintable(error));
+    QCOMPARE(properties.warnings, QString());
+    const QList<TransformNode *> nodes = scene.transformNodes();
+    QCOMPARE(nodes.size(), 1);
+    Transform *read = nodes.first()->transform();
+    QVERIFY(read);
+    QCOMPARE(read->typeId(), type);
+    QCOMPARE(optionTexts(*read), texts);
+    // Parsed, each text gives the value it was written from.
+    for (Parameter *parameter : read->parameters())
+        parameter->applyPendingText();
+    QCOMPARE(optionTexts(*read), texts);
 }
 
 void TestTransformRegistry::prototypesInTypeIdOrder()
