@@ -37,7 +37,6 @@ void TestExampleDocuments::runsAndWritesTheExpectedFiles_data()
 
     QTest::newRow("people") << QStringLiteral("people") << Files{{"in", "people.csv"}} << Files{{"out", "result.csv"}}
                             << QStringList();
-#ifdef QUARROW_ALL_TRANSFORMS
     // The order entered twice is gone (order numbers unique, no Error), the order of
     // 250 items is flagged and kept.
     QTest::newRow("sales") << QStringLiteral("sales")
@@ -46,7 +45,6 @@ void TestExampleDocuments::runsAndWritesTheExpectedFiles_data()
                            << QStringList{QStringLiteral(" Transform: Verify, OK"),
                                           QStringLiteral("Column rule: Maximum value: '100', 1 Warning fail(s) "
                                                          "(input row(s)=16)")};
-#endif
 }
 
 void TestExampleDocuments::runsAndWritesTheExpectedFiles()

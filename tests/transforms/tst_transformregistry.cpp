@@ -104,13 +104,12 @@ void TestTransformRegistry::cleanupTestCase()
     m_prototypes.clear();
 }
 
-// Types whose class is not written yet give null and are passed over.
 void TestTransformRegistry::createdTransformsMatchTheirEntry()
 {
     for (const TransformInfo &info : transformCatalogue()) {
         const std::unique_ptr<Transform> transform(createTransform(info.type));
         if (!transform)
-            continue;
+            continue; // everyTypeHasItsClass() names it
         QCOMPARE(transform->typeId(), info.typeId());
         QCOMPARE(transform->typeName(), QString::fromLatin1(info.typeName));
         QCOMPARE(transform->displayName(), QString::fromLatin1(info.displayName));
@@ -119,9 +118,7 @@ void TestTransformRegistry::createdTransformsMatchTheirEntry()
     }
 }
 
-// Every type of the catalogue has its class once all are built. Until then the
-// missing ones are listed, and the test holds them against it only with
-// QUARROW_ALL_TRANSFORMS defined.
+// Every type of the catalogue has its class.
 void TestTransformRegistry::everyTypeHasItsClass()
 {
     QStringList missing;
@@ -130,12 +127,7 @@ void TestTransformRegistry::everyTypeHasItsClass()
         if (!transform)
             missing.append(QString::fromLatin1(info.kind));
     }
-#ifdef QUARROW_ALL_TRANSFORMS
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no class: ") + missing.join(QStringLiteral(", "))));
-#else
-    if (!missing.isEmpty())
-        qInfo("%d types without a class yet: %s", int(missing.size()), qPrintable(missing.join(QStringLiteral(", "))));
-#endif
 }
 
 void TestTransformRegistry::clonedAndReadBackFromADocument_data()
