@@ -291,11 +291,11 @@ QList<ColumnIndex> Dataset::emptyColumnIndexes() const
     return candidates;
 }
 
+// Header names are not pooled: they are few, and adding them to a pool that a copied
+// table shares would copy the whole pool.
 void Dataset::setHeader(const QStringList &names)
 {
-    QStringList copy = names;
-    internRow(copy);
-    m_header = std::move(copy);
+    m_header = names;
     m_hasHeader = !m_header.isEmpty();
 }
 
@@ -319,18 +319,14 @@ void Dataset::setColumnName(ColumnIndex column, const QString &name)
 {
     const int c = column.value();
     if (!m_header.isEmpty()) {
-        if (c >= 0 && c < m_header.size()) {
-            QString copy = name;
-            internCell(column, copy);
-            m_header[c] = std::move(copy);
-        }
+        if (c >= 0 && c < m_header.size())
+            m_header[c] = name;
         m_hasHeader = true;
         return;
     }
     QStringList names = columnNames();
     if (c >= 0 && c < names.size())
         names[c] = name;
-    internRow(names);
     m_header = std::move(names);
     m_hasHeader = true;
 }
