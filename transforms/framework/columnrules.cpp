@@ -11,6 +11,16 @@ QList<ColumnIndex> chosenColumnIndexes(const Parameter *columns)
     return numbersToIndexes(columns->columns(true));
 }
 
+std::vector<char> chosenColumnMask(const Parameter *columns, int columnCount)
+{
+    std::vector<char> chosen(size_t(qMax(0, columnCount)), 0);
+    for (ColumnIndex column : chosenColumnIndexes(columns)) {
+        if (column.value() >= 0 && column.value() < columnCount)
+            chosen[size_t(column.value())] = 1;
+    }
+    return chosen;
+}
+
 void ensureHeader(Dataset &data)
 {
     if (!data.hasHeader())

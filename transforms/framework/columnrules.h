@@ -5,6 +5,8 @@
 
 #include <QList>
 
+#include <vector>
+
 class Dataset;
 class Parameter;
 class QString;
@@ -16,6 +18,10 @@ class QString;
 // indexes in ascending order: the table's order, whatever order they were chosen
 // in. Columns removed upstream are left out.
 QList<ColumnIndex> chosenColumnIndexes(const Parameter *columns);
+
+// The same as one flag per column of a table of columnCount columns, for loops that
+// go over every cell of a row; numbers beyond the table are left out.
+std::vector<char> chosenColumnMask(const Parameter *columns, int columnCount);
 
 // Gives data a header when it has none, naming the columns by their numbers
 // ("1", "2", ...), so that names set later have a header to live in.

@@ -11,7 +11,6 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 
-#include <vector>
 
 namespace {
 const QString columnsKey = QStringLiteral("Columns");
@@ -111,11 +110,7 @@ Dataset TransformHash::execute(const QList<Node *> &inputs, bool *)
     }
 
     const int columnCount = result.columnCount();
-    std::vector<char> chosen(size_t(columnCount), 0);
-    for (ColumnIndex column : chosenColumnIndexes(columns)) {
-        if (column.value() >= 0 && column.value() < columnCount)
-            chosen[size_t(column.value())] = 1;
-    }
+    const std::vector<char> chosen = chosenColumnMask(columns, columnCount);
 
     const QByteArray key = secret ? secret->toString().toUtf8() : QByteArray();
     QMessageAuthenticationCode hmac(QCryptographicHash::Md5, key);

@@ -9,7 +9,6 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/other/unittables.h"
 
-#include <vector>
 
 namespace {
 const QString columnsKey = QStringLiteral("Columns");
@@ -89,11 +88,7 @@ Dataset TransformUnits::execute(const QList<Node *> &inputs, bool *)
     }
 
     const int columnCount = result.columnCount();
-    std::vector<char> chosen(size_t(columnCount), 0);
-    for (ColumnIndex column : chosenColumnIndexes(columns)) {
-        if (column.value() >= 0 && column.value() < columnCount)
-            chosen[size_t(column.value())] = 1;
-    }
+    const std::vector<char> chosen = chosenColumnMask(columns, columnCount);
 
     qint64 changed = 0;
     qint64 unchanged = 0;
