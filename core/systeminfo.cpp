@@ -67,3 +67,9 @@ QString osName()
 {
     return osNameFor(QSysInfo::productVersion(), QSysInfo::prettyProductName());
 }
+
+QString currentUserName()
+{
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
+}

@@ -17,3 +17,6 @@ QString machineUniqueId();
 QString osName();
 // osName from the system's answers: "Linux" when the version is empty or unknown.
 QString osNameFor(const QString &productVersion, const QString &prettyProductName);
+
+// The environment's USER, else USERNAME.
+QString currentUserName();

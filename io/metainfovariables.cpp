@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/systeminfo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -102,8 +103,3 @@ QString substituteMetaInfoVariables(const QString &text, const QString &path, co
     return result;
 }
 
-QString currentUserName()
-{
-    const QString user = qEnvironmentVariable("USER");
-    return user.isEmpty() ? qEnvironmentVariable("USERNAME") : user;
-}

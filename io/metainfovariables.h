@@ -19,5 +19,3 @@ QString metaInfoVariableValue(const QString &token, const QString &path, const Q
 // The text with every known token replaced; file tokens only when there is a path.
 QString substituteMetaInfoVariables(const QString &text, const QString &path, const QString &sheet,
                                     const Dataset &data);
-// The environment's USER, else USERNAME.
-QString currentUserName();

@@ -1,9 +1,9 @@
 #include "transforms/other/transformstamp.h"
 
 #include "core/dataset.h"
+#include "core/systeminfo.h"
 #include "core/ui/uihelpers.h"
 #include "graph/node.h"
-#include "io/metainfovariables.h"
 #include "transforms/framework/parameter.h"
 
 #include <QDateTime>
