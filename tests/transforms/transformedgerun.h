@@ -79,3 +79,17 @@ inline void verifyEarlyReturns(Transform &transform, Node *input, const QString 
     QCOMPARE(runOn(transform, {input}).columnCount(), 0);
     QCOMPARE(transform.summary(), summary);
 }
+
+// The same for a transform of that type that works on a "Columns" option, both
+// columns of a two-column table chosen; the test's row is fetched from the columns
+// type, dropped and summary.
+inline void verifyEarlyReturnsOnChosenColumns()
+{
+    QFETCH(TransformType, type);
+    QFETCH(QString, dropped);
+    QFETCH(QString, summary);
+    const auto input = tableNode({"a", "b"}, 3);
+    const auto transform = madeFor(type, input.get());
+    transform->parameter("Columns")->setValue(refsOf({1, 2}));
+    verifyEarlyReturns(*transform, input.get(), dropped, summary);
+}

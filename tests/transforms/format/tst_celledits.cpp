@@ -41,13 +41,7 @@ void TestCellEdits::earlyReturns_data()
 
 void TestCellEdits::earlyReturns()
 {
-    QFETCH(TransformType, type);
-    QFETCH(QString, dropped);
-    QFETCH(QString, summary);
-    const auto input = tableNode({"a", "b"}, 3);
-    const auto transform = madeFor(type, input.get());
-    transform->parameter("Columns")->setValue(refsOf({1, 2}));
-    verifyEarlyReturns(*transform, input.get(), dropped, summary);
+    verifyEarlyReturnsOnChosenColumns();
 }
 
 void TestCellEdits::progress_data()

@@ -33,13 +33,7 @@ void TestNumberDateFormats::earlyReturns_data()
 
 void TestNumberDateFormats::earlyReturns()
 {
-    QFETCH(TransformType, type);
-    QFETCH(QString, dropped);
-    QFETCH(QString, summary);
-    const auto input = tableNode({"a", "b"}, 3);
-    const auto transform = madeFor(type, input.get());
-    transform->parameter("Columns")->setValue(refsOf({1, 2}));
-    verifyEarlyReturns(*transform, input.get(), dropped, summary);
+    verifyEarlyReturnsOnChosenColumns();
 }
 
 void TestNumberDateFormats::progress_data()
