@@ -1,6 +1,7 @@
 #include "transforms/format/celledittransform.h"
 
 #include "core/dataset.h"
+#include "transforms/framework/parameter.h"
 #include "transforms/framework/summarytext.h"
 
 namespace {
@@ -8,27 +9,57 @@ namespace {
 constexpr qint64 WrittenUnitsPerReport = qint64(1) << 22;
 }
 
-QString CellEditTransform::editCells(Dataset &data, const QList<ColumnIndex> &columns, const CellEdit &edit)
+CellEditTransform::CellCounts CellEditTransform::rewriteCells(Dataset &data, const QList<ColumnIndex> &columns,
+                                                              const Rewrite &rewrite)
 {
-    const int rowCount = data.rowCount();
-    qint64 changed = 0;
+    CellCounts counts;
+    QString rewritten;
     qint64 written = 0;
-    for (int r = 0; r < rowCount && !columns.isEmpty(); ++r) {
+    const int rowCount = data.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
         const RowIndex row(r);
         for (const ColumnIndex column : columns) {
-            const QString &text = data.cell(row, column);
-            const QString edited = edit(row, text);
-            if (edited == text)
+            const QString &cell = data.cell(row, column);
+            if (!rewrite(row, cell, &rewritten) || rewritten == cell) {
+                ++counts.unchanged;
                 continue;
-            written += edited.size();
-            data.setCell(row, column, edited);
-            ++changed;
+            }
+            written += rewritten.size();
+            data.setCell(row, column, rewritten);
+            ++counts.changed;
             if (written >= WrittenUnitsPerReport) {
                 emit processed(double(r) / rowCount);
                 written = 0;
             }
         }
     }
-    return changedCellsSummary(changed, qint64(rowCount) * columns.size());
+    return counts;
+}
+
+QString CellEditTransform::editCells(Dataset &data, const QList<ColumnIndex> &columns, const CellEdit &edit)
+{
+    if (columns.isEmpty())
+        return changedCellsSummary(0, 0);
+    const CellCounts counts = rewriteCells(data, columns, [&edit](RowIndex row, const QString &text, QString *out) {
+        *out = edit(row, text);
+        return true;
+    });
+    return changedCellsSummary(counts.changed, counts.changed + counts.unchanged);
+}
+
+Parameter *CellEditTransform::newTextSideParameter(const QString &key, const QString &label, const QString &toolTip)
+{
+    const QStringList sides{QStringLiteral("Start"), QStringLiteral("End")};
+    auto *p = new Parameter(ParameterKind::Selection, key, label, sides.first(), sides);
+    p->setToolTip(toolTip);
+    return p;
+}
+
+int CellEditTransform::characterBoundary(const QString &text, qint64 position, bool forward)
+{
+    const int at = int(qBound<qint64>(0, position, text.size()));
+    if (at > 0 && at < text.size() && text.at(at).isLowSurrogate() && text.at(at - 1).isHighSurrogate())
+        return forward ? at + 1 : at - 1;
+    return at;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "transforms/format/cellrewritetransform.h"
+#include "transforms/format/celledittransform.h"
 
 // Removes a number of characters from the start or the end of each value of the
 // chosen columns.
-class TransformChop : public TransformOf<TransformChop, CellRewriteTransform>
+class TransformChop : public TransformOf<TransformChop, CellEditTransform>
 {
     Q_OBJECT
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "transforms/format/cellrewritetransform.h"
+#include "transforms/format/celledittransform.h"
 
 // Converts the values of the chosen columns to or from Base64, URL (percent)
 // encoding, escaped HTML or escaped XML.
-class TransformDecode : public TransformOf<TransformDecode, CellRewriteTransform>
+class TransformDecode : public TransformOf<TransformDecode, CellEditTransform>
 {
     Q_OBJECT
 

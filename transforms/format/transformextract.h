@@ -1,11 +1,11 @@
 #pragma once
 
-#include "transforms/format/cellrewritetransform.h"
+#include "transforms/format/celledittransform.h"
 
 // Replaces each value of the chosen columns by a part of it: a run of characters at
 // an offset from the start or the end, or what a regular expression finds (its
 // first group when it has one).
-class TransformExtract : public TransformOf<TransformExtract, CellRewriteTransform>
+class TransformExtract : public TransformOf<TransformExtract, CellEditTransform>
 {
     Q_OBJECT
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "transforms/format/cellrewritetransform.h"
+#include "transforms/format/celledittransform.h"
 
 // Adds a text, which may hold column variables, at the start or the end of each
 // value of the chosen columns.
-class TransformInsert : public TransformOf<TransformInsert, CellRewriteTransform>
+class TransformInsert : public TransformOf<TransformInsert, CellEditTransform>
 {
     Q_OBJECT
 
