@@ -57,16 +57,32 @@ public:
 
     void flush();
 
+    // Large tables are formatted and encoded in blocks on worker threads and
+    // written here in order. That needs a device to take the bytes and a codec
+    // that carries nothing from one block to the next: UTF-8.
+    bool canEncodeApart() const;
+    // The text in the writer's codec, as flush() would write it after what was
+    // written before: withMark when the byte order mark is still to come (only
+    // for the first block written apart). Thread-safe. Characters the codec cannot
+    // represent are counted in unencodable, the first of them kept in first.
+    QByteArray encodeApart(const QString &text, bool withMark, qint64 &unencodable, uint &first) const;
+    // Whether the byte order mark, when asked for, is still to be written.
+    bool markPending() const { return m_markPending; }
+    // Writes the bytes of encodeApart(), after the block's text.
+    void writeEncoded(const QByteArray &bytes, qint64 unencodable, uint first);
+
 private:
     void start();
-    void noteUnencodable(int count);
-    uint firstUnencodable() const;
+    void noteUnencodable(qint64 count, uint first);
+    void writeBytes(const QByteArray &bytes);
+    static uint firstUnencodable(QTextCodec *codec, const QString &text);
 
     QTextStream &m_stream;
     EncodingIssues *m_issues = nullptr;
     QTextCodec *m_codec = nullptr;
     QIODevice *m_device = nullptr; // null: through the stream
     QTextCodec::ConverterState m_state;
+    bool m_markPending = false;
     QString m_block;
 };
 

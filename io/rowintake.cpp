@@ -2,49 +2,14 @@
 
 #include "core/dataset.h"
 #include "core/numbertext.h"
-#include "core/texthelpers.h"
 #include "io/readreport.h"
 
-#include <algorithm>
-
 RowIntake::RowIntake(Dataset &dataset, bool trimWhitespace, bool simplifyWhitespace, bool ignoreEmptyRows)
-    : m_dataset(dataset),
-      m_intern(Dataset::optimizeFor == 0),
-      m_trim(trimWhitespace),
-      m_simplify(simplifyWhitespace),
-      m_ignoreEmptyRows(ignoreEmptyRows)
+    : m_dataset(dataset), m_cells(trimWhitespace, simplifyWhitespace), m_ignoreEmptyRows(ignoreEmptyRows)
 {
 }
 
 RowIntake::~RowIntake() = default;
-
-void RowIntake::appendCell(QStringList &row, const QChar *data, int size)
-{
-    // QList has no moving append: append a null string and move the cell into it,
-    // which spares two atomic reference counts per cell.
-    row.append(QString());
-    row.last() = makeCell(row.size() - 1, data, size);
-}
-
-QString RowIntake::makeCell(int column, const QChar *data, int size)
-{
-    if (m_trim) {
-        while (size > 0 && data->isSpace()) {
-            ++data;
-            --size;
-        }
-        while (size > 0 && data[size - 1].isSpace())
-            --size;
-    }
-    if (size <= 0)
-        return QString();
-    if (m_simplify && std::any_of(data, data + size, [](QChar c) { return c.isSpace() && c != QLatin1Char(' '); })) {
-        QString cell(data, size);
-        whitespaceToSpaces(cell);
-        return m_intern ? m_interner.intern(column, cell) : cell;
-    }
-    return m_intern ? m_interner.intern(column, data, size) : QString(data, size);
-}
 
 void RowIntake::addRow(QStringList &row)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "io/cellinterner.h"
+#include "io/cellmaker.h"
 
 #include <QMap>
 #include <QStringList>
@@ -9,14 +9,11 @@ class Dataset;
 class QChar;
 class ReadReport;
 
-// Where parsed rows enter a table: cells are made trimmed and with whitespace
-// turned into spaces as the options ask, all-empty rows are dropped and counted,
-// a longer row widens the table and a shorter one is padded. It also keeps how
-// many rows had each number of values, for the report of ragged rows.
-//
-// When the table interns its cells (Dataset::optimizeFor 0) the intake does it
-// itself, by characters before any string is made, and hands the rows over without
-// the table's own pooling: that is most of the cost of a read otherwise.
+// Where parsed rows enter a table: cells are made by a CellMaker, all-empty rows
+// are dropped and counted, a longer row widens the table and a shorter one is
+// padded. It also keeps how many rows had each number of values, for the report
+// of ragged rows. The rows are handed over without the table's own pooling: the
+// cell maker has pooled the cells, by characters before any string was made.
 class RowIntake
 {
 public:
@@ -27,7 +24,7 @@ public:
 
     // Appends to the row a cell of the characters given, cleaned as the options
     // ask (a null string when nothing is left).
-    void appendCell(QStringList &row, const QChar *data, int size);
+    void appendCell(QStringList &row, const QChar *data, int size) { m_cells.appendCell(row, data, size); }
     // Takes the row's cells; the row is left empty. Rows of length 0 still count
     // in the row lengths, as rows of 0 values.
     void addRow(QStringList &row);
@@ -44,13 +41,8 @@ public:
     void reportRaggedRows(ReadReport &report, int ignoredRows) const;
 
 private:
-    QString makeCell(int column, const QChar *data, int size);
-
     Dataset &m_dataset;
-    bool m_intern;
-    CellInterner m_interner;
-    bool m_trim;
-    bool m_simplify;
+    CellMaker m_cells;
     bool m_ignoreEmptyRows;
     int m_emptyRows = 0;
     qint64 m_rowsCounted = 0;

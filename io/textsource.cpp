@@ -105,6 +105,16 @@ bool TextSource::readDeviceChunk(QString &decoded)
     return false;
 }
 
+qint64 TextSource::readBytes(QByteArray &bytes, int maxBytes)
+{
+    const int before = bytes.size();
+    bytes.resize(before + maxBytes);
+    const qint64 n = qMax<qint64>(m_device->read(bytes.data() + before, maxBytes), 0);
+    bytes.resize(before + int(n));
+    m_position += n;
+    return n;
+}
+
 void TextSource::rewind()
 {
     m_position = 0;
@@ -159,6 +169,7 @@ qint64 TextSource::lineOfFirstInvalidUtf8()
         return 0;
     // Counted again from the start only now, so that reading pays nothing for it.
     rewind();
+    m_buffer.resize(qMax(m_chunkSize, 4096));
     qint64 line = 1;
     qint64 at = 0;
     bool afterCarriageReturn = false;

@@ -42,6 +42,20 @@ public:
     // The codec's name, "UTF-16LE" for instance; "UTF-16" for text in memory.
     QString codecName() const;
 
+    // A device read as UTF-8: its bytes can be taken raw (readBytes) and decoded
+    // elsewhere, piece by piece, with Utf8Decoder.
+    bool isUtf8Device() const { return m_device && m_utf8; }
+    // Appends up to maxBytes of the device to bytes, moving the position on; the
+    // count appended, 0 at the end.
+    qint64 readBytes(QByteArray &bytes, int maxBytes);
+    // What decoding the bytes taken by readBytes found, for invalidUtf8Count() and
+    // lineOfFirstInvalidUtf8().
+    void setInvalidUtf8(qint64 count, qint64 firstOffset)
+    {
+        m_invalidUtf8 = count;
+        m_firstInvalidUtf8 = firstOffset;
+    }
+
     // Characters per chunk of text in memory, bytes per chunk of a device.
     void setChunkSize(int size) { m_chunkSize = size > 0 ? size : 1; }
 

@@ -3,10 +3,12 @@
 #include "core/dataset.h"
 #include "core/datasettext.h"
 #include "core/numbertext.h"
+#include "core/orderedwork.h"
 #include "io/blockwriter.h"
 #include "transforms/framework/options.h"
 
 #include <QTextStream>
+#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -167,10 +169,73 @@ QString markdownLine(const QStringList &cells, const QVector<int> &widths, const
     return line;
 }
 
+ParallelWriteLimits g_writeLimits;
+
+// One block of rows as the writer's bytes, with what formatting them found.
+struct EncodedRows
+{
+    QByteArray bytes;
+    int replaced = 0;
+    qint64 unencodable = 0;
+    uint firstUnencodable = 0;
+};
+
+// The data rows written in blocks formatted and encoded on worker threads, when
+// the table is large and the writer can take encoded blocks; false, having
+// written nothing, otherwise. format(QString &text, int row, int *replaced)
+// appends one row's line; it runs on several threads at once.
+template <typename Format>
+bool writeRowsApart(BlockWriter &out, int rowCount, const WriteProgress &progress, int &replaced, Format format)
+{
+    const int threads = g_writeLimits.threads > 0 ? g_writeLimits.threads : QThread::idealThreadCount();
+    if (threads < 2 || rowCount < g_writeLimits.minimumRows || !out.canEncodeApart())
+        return false;
+    out.flush();
+    const int blockRows = qMax(g_writeLimits.blockRows, 1);
+    const bool mark = out.markPending();
+    OrderedWork<EncodedRows> work(threads);
+    int given = 0;
+    for (int done = 0; done < rowCount;) {
+        while (given < rowCount && !work.isFull()) {
+            const int first = given;
+            const int last = qMin(rowCount, first + blockRows);
+            work.submit([&out, first, last, withMark = mark && first == 0, format] {
+                EncodedRows block;
+                QString text;
+                for (int r = first; r < last; ++r)
+                    format(text, r, &block.replaced);
+                block.bytes = out.encodeApart(text, withMark, block.unencodable, block.firstUnencodable);
+                return block;
+            });
+            given = last;
+        }
+        const EncodedRows block = work.takeNext();
+        const int last = qMin(rowCount, done + blockRows);
+        if (progress) {
+            for (int r = (done + 999) / 1000 * 1000; r < last; r += 1000)
+                progress(r, rowCount);
+        }
+        out.writeEncoded(block.bytes, block.unencodable, block.firstUnencodable);
+        replaced += block.replaced;
+        done = last;
+    }
+    return true;
+}
+
 QString htmlComment(const QString &comment)
 {
     return QStringLiteral("<!--%1-->").arg(comment.toHtmlEscaped());
 }
+}
+
+ParallelWriteLimits parallelWriteLimits()
+{
+    return g_writeLimits;
+}
+
+void setParallelWriteLimits(const ParallelWriteLimits &limits)
+{
+    g_writeLimits = limits;
 }
 
 QStringList outputColumnNames(const Dataset &dataset)
@@ -199,10 +264,15 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
             out.written();
         }
         const int rowCount = dataset.rowCount();
-        for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
-            appendDelimitedRow(out.block(), dataset.row(RowIndex(r)), separator, quoting, end, &replaced);
-            out.written();
+        const auto format = [&dataset, separator, quoting, &end](QString &text, int row, int *replacedCount) {
+            appendDelimitedRow(text, dataset.row(RowIndex(row)), separator, quoting, end, replacedCount);
+        };
+        if (!writeRowsApart(out, rowCount, progress, replaced, format)) {
+            for (int r = 0; r < rowCount; ++r) {
+                reportWriteProgress(progress, r, rowCount);
+                format(out.block(), r, &replaced);
+                out.written();
+            }
         }
     }
     stream.flush();
@@ -227,11 +297,18 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
         if (writeHeader && dataset.hasColumns())
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
-        for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
-            for (const QString &cell : dataset.row(RowIndex(r)))
-                out << cell;
-            out << end;
+        const auto format = [&dataset, &end](QString &text, int row, int *) {
+            for (const QString &cell : dataset.row(RowIndex(row)))
+                text += cell;
+            text += end;
+        };
+        int replaced = 0;
+        if (!writeRowsApart(out, rowCount, progress, replaced, format)) {
+            for (int r = 0; r < rowCount; ++r) {
+                reportWriteProgress(progress, r, rowCount);
+                format(out.block(), r, nullptr);
+                out.written();
+            }
         }
     }
     stream.flush();

@@ -33,6 +33,19 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
                     QChar customDelimiter, int quoting, int lineEnding, bool writeHeader, QString *warning,
                     const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);
 
+// A large table written as delimited or plain text through a device in UTF-8 is
+// formatted and encoded in blocks of rows on worker threads and written in order;
+// the bytes, progress reports and issues are those of one thread. From how many
+// rows, the rows of a block and the threads (0: one per core); tests lower them.
+struct ParallelWriteLimits
+{
+    int minimumRows = 10000;
+    int blockRows = 4096;
+    int threads = 0;
+};
+ParallelWriteLimits parallelWriteLimits();
+void setParallelWriteLimits(const ParallelWriteLimits &limits);
+
 // The cells of each row run together, without separators or escaping.
 void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int lineEnding,
                     bool writeHeader, const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);

@@ -17,6 +17,14 @@ public:
     // Replaces out with what the held bytes give at the end of the text.
     void finish(QString &out);
     void reset();
+    // Resets, for bytes that begin at that offset of the text: a byte order mark is
+    // dropped only at offset 0, and invalid bytes are found at their offsets in the
+    // whole text. A text cut after line feeds decodes the same piece by piece.
+    void startAt(qint64 offset)
+    {
+        reset();
+        m_offset = offset;
+    }
 
     qint64 invalidCount() const { return m_invalid; }
     // The byte offset, from the start of the text, of the first invalid byte; -1

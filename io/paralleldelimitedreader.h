@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QChar;
+class ReadReport;
+class RowIntake;
+class TextSource;
+struct QuotingFindings;
+struct TextReadOptions;
+
+// A large UTF-8 file of delimited text is read on several threads: the calling
+// thread reads the bytes and cuts them into blocks after line feeds that end a
+// record (following the quotes, so that a line break inside a quoted value never
+// cuts one), workers decode and parse the blocks side by side, and the calling
+// thread hands their rows to the intake in the file's order, reporting progress as
+// it goes. The table, the notes and the warnings are those of a read on one
+// thread; only which cells share one pooled text may differ.
+//
+// With findings the text is quoted (and they are filled), without it every line is
+// one record. Returns false, having read nothing, when the road does not pay or
+// does not apply (a small file, text in memory, another encoding, a delimiter
+// outside ASCII, a single core): the caller then reads on one thread.
+bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextReadOptions &options, RowIntake &intake,
+                             QuotingFindings *findings, const ReadReport &report);
+
+// From what file size the road is taken, the bytes of a block (a block grows past
+// them only to reach the end of a record) and the worker threads (0: one per core).
+struct ParallelReadLimits
+{
+    qint64 minimumBytes = 8 << 20;
+    int blockBytes = 2 << 20;
+    int threads = 0;
+};
+ParallelReadLimits parallelReadLimits();
+// For tests, which make blocks small to put many boundaries in a small file.
+void setParallelReadLimits(const ParallelReadLimits &limits);
