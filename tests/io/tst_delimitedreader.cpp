@@ -2,6 +2,7 @@
 #include "core/systeminfo.h"
 #include "io/delimitedreader.h"
 #include "io/filetype.h"
+#include "io/paralleldelimitedreader.h"
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"
@@ -9,9 +10,12 @@
 #include "readfixture.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <limits>
 
 Q_DECLARE_METATYPE(Rows)
 
@@ -42,6 +46,41 @@ Dataset readText(const QString &text, const TextReadOptions &options, ReadReport
     return dataset;
 }
 
+// The parallel road for every file while it lives, with blocks of that many bytes
+// (a block grows to the end of a record), so that small files have many blocks.
+class ParallelBlocks
+{
+public:
+    ParallelBlocks(int blockBytes, qint64 minimumBytes = 0) : m_saved(parallelReadLimits())
+    {
+        ParallelReadLimits limits;
+        limits.minimumBytes = minimumBytes;
+        limits.blockBytes = blockBytes;
+        limits.threads = 3;
+        setParallelReadLimits(limits);
+    }
+    ~ParallelBlocks() { setParallelReadLimits(m_saved); }
+
+private:
+    ParallelReadLimits m_saved;
+};
+
+struct FileRead
+{
+    Rows rows;
+    QStringList infos;
+    QStringList warnings;
+};
+
+FileRead readFile(const QString &path, const TextReadOptions &options,
+                  const ReadReport::Progress &progress = ReadReport::Progress())
+{
+    Dataset dataset;
+    ReadReport report(path, progress);
+    readTextFile(FileTypeDelimited, options, dataset, report);
+    return {rowsOf(dataset), report.infos, report.warnings};
+}
+
 TextReadOptions withQuoting(int quoting)
 {
     TextReadOptions options;
@@ -67,6 +106,10 @@ private slots:
     void parsersOnText();
     void guessDelimiter_data();
     void guessDelimiter();
+    void parallelBlocks_data();
+    void parallelBlocks();
+    void parallelMatchesOneThread();
+    void parallelReadStoppedByProgress();
     void interningKeepsCellsAndPreference();
     void rowOfTwoMillionCellsInBoundedMemory();
     void fileErrors();
@@ -185,6 +228,118 @@ void TestDelimitedReader::guessDelimiter()
     QString note;
     QCOMPARE(QString(::guessDelimiter(source, note)), delimiter);
     QVERIFY(note.startsWith(QLatin1String("Delimiter=Automatic guesses '")));
+}
+
+void TestDelimitedReader::parallelBlocks_data()
+{
+    QTest::addColumn<QString>("expectedPath");
+    QTest::addColumn<int>("blockBytes");
+    const QString dir = QFINDTESTDATA("data/delimited");
+    for (const QString &path : ReadFixture::expectedFiles(dir)) {
+        for (const int size : {1, 5, 64}) {
+            const QString name = QStringLiteral("%1 in blocks of %2").arg(QFileInfo(path).fileName()).arg(size);
+            QTest::newRow(qPrintable(name)) << path << size;
+        }
+    }
+}
+
+void TestDelimitedReader::parallelBlocks()
+{
+    // Files of other encodings take the one-thread road; the rest are cut into
+    // blocks at record ends, with quoted line breaks, CR LF pairs, a byte order
+    // mark and invalid bytes on the way.
+    QFETCH(QString, expectedPath);
+    QFETCH(int, blockBytes);
+    const ReadFixture fixture = ReadFixture::load(expectedPath);
+    const ParallelBlocks parallel(blockBytes);
+    const FileRead read = readFile(fixture.inputPath, fixture.options);
+    QCOMPARE(read.rows, fixture.rows);
+    QCOMPARE(read.infos, fixture.infos);
+    QCOMPARE(read.warnings, fixture.warnings);
+}
+
+void TestDelimitedReader::parallelMatchesOneThread()
+{
+    // Random text of the characters that matter to the parsers, read on one thread
+    // and in blocks of random sizes: the same rows, notes and warnings, whatever
+    // the options.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("random.csv"));
+    const QList<QByteArray> pieces{"a", "bc", ",", ",", "\"", "\"", "\n", "\n", "\r", "\r\n", " ",
+                                   "\t", ";", "\xc3\xa9", "\xe2\x82\xac", "\xff", "\xe2\x82"};
+    QRandomGenerator random(17);
+    for (int round = 0; round < 60; ++round) {
+        QByteArray bytes = round % 7 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        const int length = random.bounded(1, 400);
+        for (int i = 0; i < length; ++i)
+            bytes += pieces.at(random.bounded(pieces.size()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+
+        TextReadOptions options;
+        options.delimiter = round % 5 == 4 ? DelimiterSemicolon : DelimiterComma;
+        options.quoting = round % 3 == 2 ? InputQuotingUnquoted : InputQuotingQuoted;
+        options.ignoredRows = round % 4;
+        options.ignoreEmptyRows = round % 2 == 0;
+        options.trimWhitespace = round % 3 == 0;
+        options.simplifyWhitespace = round % 6 == 1;
+        options.ignoreRepeatedDelimiters = round % 5 == 3;
+        options.encoding = round % 2 ? QStringLiteral("UTF-8") : TextReadOptions::automaticEncoding();
+
+        FileRead single;
+        {
+            const ParallelBlocks oneThread(1, std::numeric_limits<qint64>::max());
+            single = readFile(path, options);
+        }
+        const ParallelBlocks parallel(random.bounded(1, 40));
+        const FileRead blocks = readFile(path, options);
+        const QByteArray context = "round " + QByteArray::number(round) + ": " + bytes.toPercentEncoding();
+        QVERIFY2(blocks.rows == single.rows, context.constData());
+        QVERIFY2(blocks.infos == single.infos, context.constData());
+        QVERIFY2(blocks.warnings == single.warnings, context.constData());
+    }
+}
+
+void TestDelimitedReader::parallelReadStoppedByProgress()
+{
+    // The memory guard ends a read by throwing from a progress report: with blocks
+    // still being parsed, the exception reaches the caller once they are done, and
+    // the next read is whole.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QByteArray line = "1,\"two\nlines\",three,4.5\n";
+    for (int r = 0; r < 60000; ++r)
+        file.write(line);
+    file.close();
+
+    TextReadOptions options;
+    options.delimiter = DelimiterComma;
+    options.quoting = InputQuotingQuoted;
+    options.simplifyWhitespace = false;
+    const ParallelBlocks parallel(4096);
+    struct Stopped
+    {
+    };
+    int reports = 0;
+    bool stopped = false;
+    try {
+        readFile(path, options, [&reports](qint64, qint64) {
+            if (++reports == 1)
+                throw Stopped();
+        });
+    } catch (const Stopped &) {
+        stopped = true;
+    }
+    QVERIFY(stopped);
+
+    const FileRead whole = readFile(path, options);
+    QCOMPARE(whole.rows.size(), 60000);
+    QCOMPARE(whole.rows.last(), (QStringList{"1", "two\nlines", "three", "4.5"}));
+    QVERIFY(whole.warnings.isEmpty());
 }
 
 void TestDelimitedReader::interningKeepsCellsAndPreference()

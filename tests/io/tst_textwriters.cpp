@@ -10,6 +10,7 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <limits>
 #include <memory>
 
 namespace {
@@ -89,6 +90,8 @@ private slots:
     void largeTableAcrossBlocks();
     void sameLinesAsJoinDelimitedRow();
     void progressEveryThousandRows();
+    void parallelBlocks_data();
+    void parallelBlocks();
 };
 
 void TestTextWriters::golden_data()
@@ -414,6 +417,75 @@ void TestTextWriters::progressEveryThousandRows()
         write(ds, o, nullptr, [&calls](qint64 row, qint64 count) { calls.append({row, count}); });
         QCOMPARE(calls, (QList<QPair<qint64, qint64>>{{0, 2500}, {1000, 2500}, {2000, 2500}}));
     }
+}
+
+void TestTextWriters::parallelBlocks_data()
+{
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<int>("quoting");
+    QTest::addColumn<bool>("bom");
+    QTest::addColumn<bool>("header");
+    QTest::newRow("as needed") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true;
+    QTest::newRow("always, mark") << int(Delimited) << int(OutputQuotingAlways) << true << true;
+    QTest::newRow("never, mark, no header") << int(Delimited) << int(OutputQuotingNever) << true << false;
+    QTest::newRow("plain, mark, no header") << int(Plain) << int(OutputQuotingAsNeeded) << true << false;
+}
+
+void TestTextWriters::parallelBlocks()
+{
+    // A table written in blocks on worker threads and on one thread: the same bytes
+    // (one byte order mark, before the first block when there is no header), the
+    // same replaced values, unencodable characters and progress reports.
+    QFETCH(int, writer);
+    QFETCH(int, quoting);
+    QFETCH(bool, bom);
+    QFETCH(bool, header);
+    QRandomGenerator random(11);
+    const QStringList values{"a", "b c", ",", "\"", "x\ny", "\r", "\u00e9", "\u20ac", "\U0001F600", QString()};
+    Dataset ds = tableOf({}, {"one", "two", "three"});
+    for (int r = 0; r < 2500; ++r) {
+        QStringList row;
+        for (int c = 0; c < 3; ++c)
+            row.append(values.at(random.bounded(values.size())) + values.at(random.bounded(values.size())));
+        ds.appendRow(row, false);
+    }
+    ds.setCell(RowIndex(1234), ColumnIndex(1), QString(QChar(0xdc00))); // half a pair: unencodable
+    ds.setCell(RowIndex(2345), ColumnIndex(0), QString(QChar(0xd800)));
+
+    struct Written
+    {
+        QByteArray bytes;
+        QString warning;
+        EncodingIssues issues;
+        QList<qint64> progress;
+    };
+    const auto writeWith = [&](int minimumRows) {
+        const ParallelWriteLimits saved = parallelWriteLimits();
+        setParallelWriteLimits({minimumRows, 7, 3});
+        Written written;
+        QBuffer buffer(&written.bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QTextStream stream(&buffer);
+        const WriteProgress progress = [&written](qint64 row, qint64) { written.progress.append(row); };
+        if (writer == Delimited)
+            writeDelimited(stream, ds, bom, QStringLiteral("UTF-8"), DelimiterComma, QChar(), quoting, LineEndingUnix,
+                           header, &written.warning, progress, &written.issues);
+        else
+            writePlainText(stream, ds, bom, QStringLiteral("UTF-8"), LineEndingUnix, header, progress, &written.issues);
+        setParallelWriteLimits(saved);
+        return written;
+    };
+    const Written single = writeWith(std::numeric_limits<int>::max());
+    const Written blocks = writeWith(0);
+    QCOMPARE(blocks.bytes, single.bytes);
+    QCOMPARE(blocks.bytes.startsWith("\xef\xbb\xbf"), bom);
+    QCOMPARE(blocks.bytes.indexOf("\xef\xbb\xbf", 1), -1);
+    QCOMPARE(blocks.warning, single.warning);
+    QCOMPARE(blocks.issues.unencodable, qint64(2));
+    QCOMPARE(blocks.issues.firstUnencodable, uint(0xdc00));
+    QCOMPARE(single.issues.firstUnencodable, uint(0xdc00));
+    QCOMPARE(blocks.progress, (QList<qint64>{0, 1000, 2000}));
+    QCOMPARE(single.progress, blocks.progress);
 }
 
 QTEST_GUILESS_MAIN(TestTextWriters)
