@@ -3,10 +3,12 @@
 #ifdef QUARROW_JEMALLOC
 // The allocator's options, which jemalloc reads at start-up: transparent huge
 // pages where the system allows them, so that the memory of a large table costs
-// fewer page faults.
+// fewer page faults; and one arena for all threads, whose caches spare them the
+// arena's lock: the readers' worker threads would otherwise each fill arenas of
+// their own, leaving more memory half used, and gain no speed from it.
 extern "C" {
 extern const char *malloc_conf;
-const char *malloc_conf = "thp:always,metadata_thp:always";
+const char *malloc_conf = "thp:always,metadata_thp:always,narenas:1";
 }
 #endif
 

@@ -81,6 +81,10 @@ public:
     int removeEmptyRows();
     bool isRowEmpty(RowIndex row) const;
     void setRowCount(int n);
+    // Room for that many rows, so that a reader that knows about how many rows come
+    // spares the table growing step by step (each step holds the old and the new
+    // row list at once).
+    void reserveRows(int count) { m_rows.reserve(count); }
     void resize(int rowCount, int columnCount);
     QList<RowIndex> allRowIndexes() const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "io/cellinterner.h"
+#include "io/sharedcellpool.h"
 
 #include <QStringList>
 
@@ -8,12 +9,13 @@ class QChar;
 
 // Makes the cells of parsed text: trimmed and with whitespace turned into spaces as
 // the options ask, and pooled per column when the table interns its cells
-// (Dataset::optimizeFor 0), by characters before any string is made. One maker
+// (Dataset::optimizeFor 0), by characters before any string is made: in pools of
+// its own, or in pools it shares with the makers of other threads. One maker
 // serves one thread.
 class CellMaker
 {
 public:
-    CellMaker(bool trimWhitespace, bool simplifyWhitespace);
+    CellMaker(bool trimWhitespace, bool simplifyWhitespace, SharedCellPool *shared = nullptr);
 
     // Appends to the row a cell of the characters given (a null string when
     // nothing is left).
@@ -27,8 +29,12 @@ public:
     QString makeCell(int column, const QChar *data, int size);
 
 private:
+    QString intern(int column, const QChar *data, int size, const QString *made);
+
     bool m_intern;
     bool m_trim;
     bool m_simplify;
     CellInterner m_interner;
+    SharedCellPool *m_shared;
+    SharedCellPool::Local m_local;
 };

@@ -6,6 +6,7 @@
 #include "io/linesplitter.h"
 #include "io/readreport.h"
 #include "io/rowintake.h"
+#include "io/sharedcellpool.h"
 #include "io/textreadoptions.h"
 #include "io/textsource.h"
 #include "io/utf8decoder.h"
@@ -124,15 +125,15 @@ struct Block
     QuotingFindings quoting; // offsets in the block's characters
 };
 
-// One cell maker (and so one set of pools) per worker at work, lent to a block
-// while it is parsed.
+// One cell maker per worker at work, lent to a block while it is parsed; the
+// makers share their pools.
 class CellMakers
 {
 public:
     CellMakers(int count, bool trim, bool simplify)
     {
         for (int i = 0; i < count; ++i)
-            m_free.push_back(std::make_unique<CellMaker>(trim, simplify));
+            m_free.push_back(std::make_unique<CellMaker>(trim, simplify, &m_pool));
     }
     std::unique_ptr<CellMaker> take()
     {
@@ -148,6 +149,7 @@ public:
     }
 
 private:
+    SharedCellPool m_pool;
     QMutex m_mutex;
     std::vector<std::unique_ptr<CellMaker>> m_free;
 };
@@ -324,6 +326,9 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
             invalid += block.invalidUtf8;
         }
         characters += block.characters;
+        // The first block tells about how many rows the file holds.
+        if (bytes == 0 && block.bytes > 0 && !block.rows.empty())
+            intake.reserveRows(qint64(double(block.rows.size()) * double(source.size()) / double(block.bytes) * 1.05));
         for (QStringList &row : block.rows) {
             if (record++ >= options.ignoredRows)
                 intake.addRow(row);

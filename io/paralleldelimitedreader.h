@@ -29,7 +29,7 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
 struct ParallelReadLimits
 {
     qint64 minimumBytes = 8 << 20;
-    int blockBytes = 2 << 20;
+    int blockBytes = 512 << 10;
     int threads = 0;
 };
 ParallelReadLimits parallelReadLimits();

@@ -4,6 +4,8 @@
 #include "core/numbertext.h"
 #include "io/readreport.h"
 
+#include <limits>
+
 RowIntake::RowIntake(Dataset &dataset, bool trimWhitespace, bool simplifyWhitespace, bool ignoreEmptyRows)
     : m_dataset(dataset), m_cells(trimWhitespace, simplifyWhitespace), m_ignoreEmptyRows(ignoreEmptyRows)
 {
@@ -38,6 +40,11 @@ void RowIntake::addRowUncounted(QStringList &row)
     // The intake has pooled the cells itself.
     m_dataset.addParsedRow(row, false, false, false, false);
     row.clear();
+}
+
+void RowIntake::reserveRows(qint64 count)
+{
+    m_dataset.reserveRows(int(qMin<qint64>(count, std::numeric_limits<int>::max() / 2)));
 }
 
 int RowIntake::columnCount() const

@@ -31,6 +31,9 @@ public:
     // As addRow, without noting the row's length.
     void addRowUncounted(QStringList &row);
 
+    // Room in the table for that many rows in all.
+    void reserveRows(qint64 count);
+
     int emptyRowCount() const { return m_emptyRows; }
     int columnCount() const;
 

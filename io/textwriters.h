@@ -40,7 +40,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 struct ParallelWriteLimits
 {
     int minimumRows = 10000;
-    int blockRows = 4096;
+    int blockRows = 1024;
     int threads = 0;
 };
 ParallelWriteLimits parallelWriteLimits();
