@@ -223,8 +223,12 @@ public:
                 take(m_pending.size(), block, offset);
                 return true;
             }
-            if (m_pendingOffset == 0 && m_scanned == 0 && m_pending.startsWith("\xEF\xBB\xBF"))
-                m_scanned = 3; // the byte order mark is no text
+            if (m_pendingOffset == 0 && m_scanned == 0) {
+                if (m_pending.size() < 3)
+                    continue; // too few bytes yet to tell a byte order mark
+                if (m_pending.startsWith("\xEF\xBB\xBF"))
+                    m_scanned = 3; // no text: the decoder drops it
+            }
             const qint64 end = m_ends.scan(m_pending.constData(), m_scanned, m_pending.size());
             m_scanned = m_pending.size();
             // Earlier scans of the pending bytes found no record end, or they would

@@ -270,6 +270,8 @@ void TestDelimitedReader::parallelMatchesOneThread()
     QRandomGenerator random(17);
     for (int round = 0; round < 60; ++round) {
         QByteArray bytes = round % 7 == 0 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+        if (round % 14 == 0)
+            bytes += "\"q\nr\",s\n"; // a quote just after the mark, cut in blocks of a byte
         const int length = random.bounded(1, 400);
         for (int i = 0; i < length; ++i)
             bytes += pieces.at(random.bounded(pieces.size()));
@@ -293,7 +295,7 @@ void TestDelimitedReader::parallelMatchesOneThread()
             const ParallelBlocks oneThread(1, std::numeric_limits<qint64>::max());
             single = readFile(path, options);
         }
-        const ParallelBlocks parallel(random.bounded(1, 40));
+        const ParallelBlocks parallel(round % 14 == 0 ? 1 : random.bounded(1, 40));
         const FileRead blocks = readFile(path, options);
         const QByteArray context = "round " + QByteArray::number(round) + ": " + bytes.toPercentEncoding();
         QVERIFY2(blocks.rows == single.rows, context.constData());
