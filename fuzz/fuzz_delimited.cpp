@@ -1,12 +1,13 @@
 // Delimited text through the file road (UTF-8 decoding with byte order mark
 // detection, delimiter and quoting guesses) with options taken from the input.
 // Besides not crashing, a read must give a rectangular table, and the same
-// table and messages however the file is cut into chunks and whichever way
-// cells are pooled.
+// table and messages however the file is cut into chunks or blocks read on
+// worker threads, and whichever way cells are pooled.
 #include "fuzzinput.h"
 
 #include "core/dataset.h"
 #include "io/delimitedreader.h"
+#include "io/paralleldelimitedreader.h"
 #include "io/readreport.h"
 #include "io/textreadoptions.h"
 #include "io/textsource.h"
@@ -15,6 +16,7 @@
 #include <QTextCodec>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 struct Read
@@ -25,8 +27,15 @@ struct Read
     QStringList warnings;
 };
 
-Read read(const QByteArray &bytes, const TextReadOptions &options, int chunkSize, int optimizeFor)
+Read read(const QByteArray &bytes, const TextReadOptions &options, int chunkSize, int optimizeFor,
+          int blockBytes = 0)
 {
+    // Blocks on threads only when asked for, however small the text.
+    ParallelReadLimits limits;
+    limits.minimumBytes = blockBytes > 0 ? 0 : std::numeric_limits<qint64>::max();
+    limits.blockBytes = blockBytes;
+    limits.threads = 3;
+    setParallelReadLimits(limits);
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -64,8 +73,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     const Read whole = read(bytes, options, 1 << 15, 0);
     const Read chunked = read(bytes, options, 1 + b % 7, 1);
-    if (whole.rows != chunked.rows || whole.columns != chunked.columns || whole.infos != chunked.infos
-        || whole.warnings != chunked.warnings)
-        std::abort();
+    const Read blocks = read(bytes, options, 1 << 15, a % 2, 1 + b % 13);
+    for (const Read *other : {&chunked, &blocks}) {
+        if (whole.rows != other->rows || whole.columns != other->columns || whole.infos != other->infos
+            || whole.warnings != other->warnings)
+            std::abort();
+    }
     return 0;
 }
