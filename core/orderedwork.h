@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
+
+// The worker threads for work on blocks: one per core, up to a bound past which
+// the thread that joins the blocks in order is what limits, and more threads
+// only hold more blocks in memory.
+inline int blockWorkerThreads()
+{
+    return qBound(1, QThread::idealThreadCount(), 16);
+}
 
 // Tasks run on worker threads whose results are taken back, on the calling thread,
 // in the order the tasks were given: a large table is read or written in blocks

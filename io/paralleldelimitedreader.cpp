@@ -13,7 +13,6 @@
 
 #include <QByteArray>
 #include <QMutex>
-#include <QThread>
 
 #include <cstring>
 #include <memory>
@@ -284,7 +283,7 @@ void setParallelReadLimits(const ParallelReadLimits &limits)
 bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextReadOptions &options, RowIntake &intake,
                              QuotingFindings *findings, const ReadReport &report)
 {
-    const int threads = g_limits.threads > 0 ? g_limits.threads : QThread::idealThreadCount();
+    const int threads = g_limits.threads > 0 ? g_limits.threads : blockWorkerThreads();
     if (!roadApplies(source, delimiter, threads))
         return false;
     source.rewind();

@@ -25,7 +25,8 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
                              QuotingFindings *findings, const ReadReport &report);
 
 // From what file size the road is taken, the bytes of a block (a block grows past
-// them only to reach the end of a record) and the worker threads (0: one per core).
+// them only to reach the end of a record) and the worker threads (0: one per
+// core, up to 16).
 struct ParallelReadLimits
 {
     qint64 minimumBytes = 8 << 20;

@@ -8,7 +8,6 @@
 #include "transforms/framework/options.h"
 
 #include <QTextStream>
-#include <QThread>
 #include <QVector>
 
 #include <algorithm>
@@ -187,7 +186,7 @@ struct EncodedRows
 template <typename Format>
 bool writeRowsApart(BlockWriter &out, int rowCount, const WriteProgress &progress, int &replaced, Format format)
 {
-    const int threads = g_writeLimits.threads > 0 ? g_writeLimits.threads : QThread::idealThreadCount();
+    const int threads = g_writeLimits.threads > 0 ? g_writeLimits.threads : blockWorkerThreads();
     if (threads < 2 || rowCount < g_writeLimits.minimumRows || !out.canEncodeApart())
         return false;
     out.flush();

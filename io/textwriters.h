@@ -36,7 +36,8 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
 // A large table written as delimited or plain text through a device in UTF-8 is
 // formatted and encoded in blocks of rows on worker threads and written in order;
 // the bytes, progress reports and issues are those of one thread. From how many
-// rows, the rows of a block and the threads (0: one per core); tests lower them.
+// rows, the rows of a block and the threads (0: one per core, up to 16); tests
+// lower them.
 struct ParallelWriteLimits
 {
     int minimumRows = 10000;
