@@ -30,12 +30,17 @@ public:
     RecordEnds(char delimiter, bool quoted) : m_delimiter(delimiter), m_quoted(quoted) {}
 
     // Scans data from `from` to `size`, going on from the state the last scan left;
-    // the offset just past the last line feed in it that ends a record, -1 if none.
+    // the offset just past the last line end in it that ends a record, -1 if none.
+    // A carriage return counts only once the next byte shows it is no CR LF, so
+    // that a file of lone carriage returns is cut into blocks too.
     qint64 scan(const char *data, qint64 from, qint64 size)
     {
         if (!m_quoted) {
-            const void *found = memrchr(data + from, '\n', size_t(size - from));
-            return found ? static_cast<const char *>(found) - data + 1 : -1;
+            for (qint64 i = size - 1; i >= from; --i) {
+                if (data[i] == '\n' || (data[i] == '\r' && i + 1 < size && data[i + 1] != '\n'))
+                    return i + 1;
+            }
+            return -1;
         }
         qint64 last = -1;
         State state = m_state;
@@ -57,27 +62,27 @@ public:
                 // A doubled quote, the value's end, or text read as quoted again.
                 if (c == '"')
                     state = Quoted;
-                else if (c == m_delimiter || c == '\r')
+                else if (c == m_delimiter)
                     state = FieldStart;
-                else if (c == '\n')
-                    state = FieldStart, last = i + 1;
+                else if (c == '\n' || c == '\r')
+                    state = FieldStart, last = lineEnd(data, i, size, last);
                 else
                     state = Quoted;
                 break;
             case FieldStart:
                 if (c == '"')
                     state = Quoted;
-                else if (c == '\n')
-                    last = i + 1;
-                else if (c != m_delimiter && c != '\r')
+                else if (c == '\n' || c == '\r')
+                    last = lineEnd(data, i, size, last);
+                else if (c != m_delimiter)
                     state = Unquoted;
                 break;
             case Unquoted:
                 // Quotes inside an unquoted value are ordinary characters.
-                if (c == m_delimiter || c == '\r')
+                if (c == m_delimiter)
                     state = FieldStart;
-                else if (c == '\n')
-                    state = FieldStart, last = i + 1;
+                else if (c == '\n' || c == '\r')
+                    state = FieldStart, last = lineEnd(data, i, size, last);
                 break;
             }
         }
@@ -87,6 +92,15 @@ public:
 
 private:
     enum State { FieldStart, Unquoted, Quoted, QuoteAfter };
+
+    // The record end after the line end character at i, or last when that is not
+    // known yet.
+    static qint64 lineEnd(const char *data, qint64 i, qint64 size, qint64 last)
+    {
+        if (data[i] == '\n' || (i + 1 < size && data[i + 1] != '\n'))
+            return i + 1;
+        return last;
+    }
 
     const char m_delimiter;
     const bool m_quoted;

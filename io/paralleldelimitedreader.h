@@ -10,7 +10,7 @@ struct QuotingFindings;
 struct TextReadOptions;
 
 // A large UTF-8 file of delimited text is read on several threads: the calling
-// thread reads the bytes and cuts them into blocks after line feeds that end a
+// thread reads the bytes and cuts them into blocks after line ends that end a
 // record (following the quotes, so that a line break inside a quoted value never
 // cuts one), workers decode and parse the blocks side by side, and the calling
 // thread hands their rows to the intake in the file's order, reporting progress as
