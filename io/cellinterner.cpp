@@ -20,11 +20,11 @@ QString CellInterner::find(int column, const QChar *data, int size, const QStrin
         m_columns.resize(size_t(column) + 1);
     Column &pooled = m_columns[size_t(column)];
     if (pooled.off)
-        return made ? *made : QString(data, size);
+        return CellPool::copyOf(data, size, made);
     if (++pooled.seen % JudgeEvery == 0 && isMostlyDistinct(pooled.added, pooled.seen)) {
         pooled.off = true;
         pooled.pool = CellPool(0);
-        return made ? *made : QString(data, size);
+        return CellPool::copyOf(data, size, made);
     }
     bool added = false;
     QString text = pooled.pool.find(CellPool::hashOf(data, size), data, size, made, added);

@@ -33,9 +33,9 @@ int CellPool::slotOf(uint hash, const QChar *data, int size) const
     const int mask = m_entries.size() - 1;
     const Slot *entries = m_entries.constData();
     for (int i = int(hash) & mask;; i = (i + 1) & mask) {
+        // The length beside the hash spares reading a pooled string that differs.
         const Slot &slot = entries[i];
-        if (slot.text.isNull() || (slot.hash == hash && slot.size == size
-                                   && std::memcmp(slot.text.constData(), data, size_t(size) * sizeof(QChar)) == 0))
+        if (slot.text.isNull() || (slot.size == size && holds(hash, data, size, slot.hash, slot.text)))
             return i;
     }
 }
@@ -52,7 +52,7 @@ QString CellPool::find(uint hash, const QChar *data, int size, const QString *ma
     added = false;
     if (m_entries.isEmpty()) {
         if (m_single.isNull()) {
-            m_single = copy(data, size, made);
+            m_single = copyOf(data, size, made);
             m_singleHash = hash;
             m_count = 1;
             added = true;
@@ -69,10 +69,10 @@ QString CellPool::find(uint hash, const QChar *data, int size, const QString *ma
     if (!slot.text.isNull())
         return slot.text;
     if (m_count >= m_maxTexts)
-        return copy(data, size, made);
+        return copyOf(data, size, made);
     slot.hash = hash;
     slot.size = size;
-    slot.text = copy(data, size, made);
+    slot.text = copyOf(data, size, made);
     QString text = slot.text;
     added = true;
     if (++m_count * 2 > m_entries.size())
@@ -97,14 +97,8 @@ void CellPool::grow()
     QVector<Slot> old;
     old.swap(m_entries);
     m_entries.resize(old.size() * 2);
-    const int mask = m_entries.size() - 1;
-    Slot *entries = m_entries.data();
     for (Slot &slot : old) {
-        if (slot.text.isNull())
-            continue;
-        int i = int(slot.hash) & mask;
-        while (!entries[i].text.isNull())
-            i = (i + 1) & mask;
-        entries[i] = std::move(slot);
+        if (!slot.text.isNull())
+            insert(m_entries, slot.hash, std::move(slot.text));
     }
 }

@@ -23,6 +23,13 @@ public:
     // The pooled text equal to the characters; null when there is none.
     QString lookup(uint hash, const QChar *data, int size) const;
 
+    // made when given, else a new string of the characters: the text a pool that
+    // does not take the characters hands out.
+    static QString copyOf(const QChar *data, int size, const QString *made)
+    {
+        return made ? *made : QString(data, size);
+    }
+
     int count() const { return m_count; }
     bool isFull() const { return m_count >= m_maxTexts; }
 
@@ -41,7 +48,6 @@ private:
     int slotOf(uint hash, const QChar *data, int size) const;
     void grow();
     static void insert(QVector<Slot> &entries, uint hash, QString text);
-    static QString copy(const QChar *data, int size, const QString *made) { return made ? *made : QString(data, size); }
 
     int m_maxTexts;
     QVector<Slot> m_entries; // none until a second text; then a power of two in size

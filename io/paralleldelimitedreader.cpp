@@ -12,10 +12,10 @@
 #include "io/utf8decoder.h"
 
 #include <QByteArray>
-#include <QMutex>
 
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace {
@@ -150,20 +150,20 @@ public:
     }
     std::unique_ptr<CellMaker> take()
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         std::unique_ptr<CellMaker> maker = std::move(m_free.back());
         m_free.pop_back();
         return maker;
     }
     void giveBack(std::unique_ptr<CellMaker> maker)
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         m_free.push_back(std::move(maker));
     }
 
 private:
     SharedCellPool m_pool;
-    QMutex m_mutex;
+    std::mutex m_mutex;
     std::vector<std::unique_ptr<CellMaker>> m_free;
 };
 

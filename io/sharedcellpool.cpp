@@ -61,7 +61,7 @@ QString SharedCellPool::intern(Local &local, int column, const QChar *data, int 
         || (++mine.seen == CountEvery && !count(shared, std::exchange(mine.seen, 0), std::exchange(mine.added, 0)))) {
         if (mine.own.count() > 0)
             mine.own = CellPool(0);
-        return made ? *made : QString(data, size);
+        return CellPool::copyOf(data, size, made);
     }
 
     const uint hash = CellPool::hashOf(data, size);
