@@ -13,10 +13,10 @@
 #include "document/documentwriter.h"
 #include "graph/graphscene.h"
 #include "io/ionode.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/outputnode.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QAction>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QAction>
 #include <QDate>

@@ -11,7 +11,7 @@
 #include "graph/transformnode.h"
 #include "io/ionode.h"
 #include "io/outputnode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QAction>
 #include <QDateTime>

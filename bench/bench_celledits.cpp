@@ -3,7 +3,7 @@
 // execute, input table built beforehand. Usage: bench_celledits [rows]
 #include "core/dataset.h"
 #include "tests/transforms/framework/testnode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/transformregistry.h"

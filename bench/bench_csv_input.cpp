@@ -5,7 +5,7 @@
 // values of Dataset::optimizeFor, each in a process of its own. A file path
 // argument reads that file instead, generating it first when it does not exist.
 #include "core/dataset.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"

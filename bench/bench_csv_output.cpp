@@ -8,7 +8,7 @@
 #include "countingdevice.h"
 #include "core/dataset.h"
 #include "io/textwriters.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

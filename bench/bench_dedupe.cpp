@@ -5,7 +5,7 @@
 // kept and the peak resident memory of the process. "bench_dedupe exact" or
 // "bench_dedupe fuzzy" runs one half.
 #include "core/dataset.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/row/duplicatefinder.h"
 
 #include <QCoreApplication>

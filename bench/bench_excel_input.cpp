@@ -6,7 +6,7 @@
 #include "bench/processstatus.h"
 #include "core/dataset.h"
 #include "io/excel/excelreading.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"

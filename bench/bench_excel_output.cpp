@@ -6,7 +6,7 @@
 #include "bench/processstatus.h"
 #include "core/dataset.h"
 #include "io/excel/excelwriting.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QCoreApplication>
 #include <QDate>

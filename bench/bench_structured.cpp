@@ -12,7 +12,7 @@
 #include "io/xmlinput.h"
 #include "io/xmlwriter.h"
 #include "io/yamlwriter.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -12,7 +12,7 @@
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"

@@ -2,11 +2,11 @@
 
 #include "core/paths.h"
 #include "document/documentxml.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/inputnode.h"
 #include "io/schema.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDir>
 

@@ -3,10 +3,10 @@
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "document/documentxml.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/outputnode.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDir>
 

@@ -23,7 +23,7 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "transforms/framework/parameter.h"

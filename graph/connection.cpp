@@ -3,7 +3,7 @@
 #include "core/ui/uihelpers.h"
 #include "graph/node.h"
 #include "graph/scenecolors.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QPainter>
 #include <QPainterPathStroker>

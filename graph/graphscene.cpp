@@ -14,7 +14,7 @@
 #include "graph/transformnode.h"
 #include "settings/colors.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 

@@ -5,7 +5,7 @@
 #include "core/systeminfo.h"
 #include "core/texthelpers.h"
 #include "graph/node.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDateTime>
 #include <QFileInfo>

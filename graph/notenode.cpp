@@ -3,7 +3,7 @@
 #include "core/colorutils.h"
 #include "core/texthelpers.h"
 #include "graph/scenecolors.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>

@@ -3,7 +3,7 @@
 #include "core/colorutils.h"
 #include "core/ui/uihelpers.h"
 #include "settings/colors.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QColor>
 #include <QGraphicsItem>

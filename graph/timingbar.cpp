@@ -2,7 +2,7 @@
 
 #include "graph/node.h"
 #include "graph/scenecolors.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include "graph/nodeordering.h"
 #include "graph/scenecolors.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/framework/transformcatalogue.h"

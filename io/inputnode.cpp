@@ -9,7 +9,7 @@
 #include "io/textreadoptions.h"
 #include "io/metainfovariables.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "io/ionode.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/schema.h"
 
 #include <QList>

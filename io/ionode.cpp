@@ -2,8 +2,8 @@
 
 #include "core/paths.h"
 #include "graph/graphscene.h"
-#include "io/filetype.h"
-#include "transforms/framework/options.h"
+#include "core/filetype.h"
+#include "core/options.h"
 
 #include <QDir>
 

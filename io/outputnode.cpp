@@ -6,12 +6,12 @@
 #include "graph/scenecolors.h"
 #include "io/blockwriter.h"
 #include "io/excel/excelreading.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/structuredoutput.h"
 #include "io/textfileoutput.h"
 #include "io/textwriters.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDir>
 #include <QElapsedTimer>

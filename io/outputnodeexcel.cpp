@@ -4,8 +4,8 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "io/excel/excelwriting.h"
-#include "io/filetype.h"
-#include "transforms/framework/options.h"
+#include "core/filetype.h"
+#include "core/options.h"
 
 #include <QDir>
 #include <QFileInfo>

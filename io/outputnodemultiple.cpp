@@ -7,10 +7,10 @@
 #include "core/ui/uihelpers.h"
 #include "graph/cursorscope.h"
 #include "graph/nodeprogress.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "settings/fileextensions.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDir>
 #include <QFileInfo>

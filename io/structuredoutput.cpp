@@ -1,12 +1,12 @@
 #include "io/structuredoutput.h"
 
 #include "core/dataset.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/jsonwriter.h"
 #include "io/vcardwriter.h"
 #include "io/xmlwriter.h"
 #include "io/yamlwriter.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 namespace {
 // The writers' indentation step.

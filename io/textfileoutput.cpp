@@ -1,6 +1,6 @@
 #include "io/textfileoutput.h"
 
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "core/numbertext.h"
 #include "core/texthelpers.h"
 #include "io/delimitedreader.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/fixedwidthreader.h"
 #include "io/jsoninput.h"
 #include "io/linesplitter.h"

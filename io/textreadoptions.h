@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QChar>
 #include <QList>

@@ -5,7 +5,7 @@
 #include "core/numbertext.h"
 #include "core/orderedwork.h"
 #include "io/blockwriter.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QTextStream>
 #include <QVector>

@@ -3,7 +3,7 @@
 #include "core/dataset.h"
 #include "io/blockwriter.h"
 #include "io/textwriters.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "io/blockwriter.h"
 #include "io/columntree.h"
 #include "io/treenode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QHash>
 #include <QMap>

@@ -4,7 +4,7 @@
 #include "core/texthelpers.h"
 #include "io/blockwriter.h"
 #include "io/textwriters.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QSet>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "core/appearance.h"
 #include "core/colorutils.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QColor>
 

@@ -1,7 +1,7 @@
 #include "settings/fileextensions.h"
 
 #include "core/paths.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "settings/settings.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "core/systeminfo.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QApplication>
 #include <QColor>

@@ -16,7 +16,7 @@
 #include "io/excel/workbookeditor.h"
 #include "io/excel/xlseditor.h"
 #include "io/excel/xlsxeditor.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDate>
 #include <QFileInfo>

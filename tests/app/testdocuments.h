@@ -4,7 +4,7 @@
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 

@@ -8,7 +8,7 @@
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QAction>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "graph/notenode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/iftable.h"
 #include "transforms/framework/parametervalues.h"

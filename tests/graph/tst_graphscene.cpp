@@ -4,7 +4,7 @@
 #include "graph/notenode.h"
 #include "settings/colors.h"
 #include "tests/settings/testsettings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 
 #include <QGraphicsView>

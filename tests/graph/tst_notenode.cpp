@@ -2,7 +2,7 @@
 #include "nodestub.h"
 
 #include "graph/notenode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDir>
 #include <QFontDatabase>

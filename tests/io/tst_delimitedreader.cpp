@@ -1,7 +1,7 @@
 #include "core/dataset.h"
 #include "core/systeminfo.h"
 #include "io/delimitedreader.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/paralleldelimitedreader.h"
 #include "io/readreport.h"
 #include "io/textinput.h"

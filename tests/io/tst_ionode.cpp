@@ -1,9 +1,9 @@
 #include "../graph/nodestub.h"
 
 #include "graph/graphscene.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/ionode.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDir>
 #include <QtTest>

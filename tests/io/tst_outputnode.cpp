@@ -1,9 +1,9 @@
 #include "tests/graph/inforowsfixture.h"
 #include "io/outputnode.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "oraclefixture.h"
 #include "outputfixture.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QDate>
 #include <QtTest>

@@ -6,7 +6,7 @@
 #include "io/xmlwriter.h"
 #include "io/yamlwriter.h"
 #include "oraclefixture.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "writerfixture.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
 #include "io/textfileoutput.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "writerfixture.h"
 
 #include <QDir>

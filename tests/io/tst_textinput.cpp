@@ -1,5 +1,5 @@
 #include "core/dataset.h"
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "io/readreport.h"
 #include "io/textinput.h"
 #include "io/textreadoptions.h"

@@ -1,7 +1,7 @@
 #include "io/textwriters.h"
 #include "io/blockwriter.h"
 #include "core/datasettext.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "writerfixture.h"
 
 #include <QBuffer>

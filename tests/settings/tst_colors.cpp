@@ -2,7 +2,7 @@
 
 #include "settings/colors.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QColor>
 #include <QGuiApplication>

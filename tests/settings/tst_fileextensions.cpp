@@ -1,6 +1,6 @@
 #include "tests/settings/testsettings.h"
 
-#include "io/filetype.h"
+#include "core/filetype.h"
 #include "settings/fileextensions.h"
 #include "settings/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/colorutils.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QColor>
 #include <QDate>

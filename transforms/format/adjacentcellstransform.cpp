@@ -4,7 +4,7 @@
 #include "graph/node.h"
 #include "transforms/framework/columnrules.h"
 #include "transforms/framework/commonparameters.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/summarytext.h"
 

@@ -1,6 +1,6 @@
 #include "transforms/format/formatoptions.h"
 
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "transforms/format/transformfilldown.h"
 
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 QSet<QString> TransformFillDown::keywords() const
 {

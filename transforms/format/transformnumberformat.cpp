@@ -8,7 +8,7 @@
 #include "transforms/framework/columnrules.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/messageblock.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/summarytext.h"
 

@@ -5,7 +5,7 @@
 #include "transforms/framework/columnrules.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/condition.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/framework/replaceterms.h"

@@ -1,7 +1,7 @@
 #include "transforms/format/transformslide.h"
 
 #include "core/dataset.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/summarytext.h"
 
 #include <QVector>

@@ -1,6 +1,6 @@
 #include "transforms/format/transformunfill.h"
 
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 QSet<QString> TransformUnfill::keywords() const
 {

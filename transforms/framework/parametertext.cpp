@@ -6,7 +6,7 @@
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/iftable.h"
 #include "transforms/framework/matchoperator.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/framework/verifyrules.h"
 

@@ -2,7 +2,7 @@
 
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/iftable.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/verifyrules.h"
 
 #include "core/dataset.h"

@@ -1,6 +1,6 @@
 #include "transforms/framework/replaceterms.h"
 
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parametervalues.h"
 
 QList<ReplaceTerm> defaultReplaceTerms()

@@ -3,7 +3,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/similarity.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/row/grouptable.h"
 
 #include <QVarLengthArray>

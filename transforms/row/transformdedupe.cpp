@@ -2,7 +2,7 @@
 
 #include "core/dataset.h"
 #include "graph/node.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/summarytext.h"
 #include "transforms/row/duplicatefinder.h"

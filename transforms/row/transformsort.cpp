@@ -3,7 +3,7 @@
 #include "core/dataset.h"
 #include "graph/node.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 

@@ -5,7 +5,7 @@
 #include "core/numbertext.h"
 #include "graph/node.h"
 #include "settings/settings.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/framework/summarytext.h"

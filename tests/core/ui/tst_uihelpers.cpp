@@ -3,7 +3,7 @@
 #include "core/ui/filedialogs.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/widgethelpers.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QApplication>
 #include <QDesktopServices>

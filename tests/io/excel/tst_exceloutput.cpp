@@ -1,7 +1,7 @@
 #include "../outputfixture.h"
 #include "io/excel/excelreading.h"
-#include "io/filetype.h"
-#include "transforms/framework/options.h"
+#include "core/filetype.h"
+#include "core/options.h"
 #include "workbookoracle.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "../writerfixture.h"
 #include "core/dataset.h"
 #include "io/excel/excelwriting.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "workbookoracle.h"
 
 #include <quazip/quazip.h>

@@ -5,7 +5,7 @@
 #include "tests/transforms/transformedgerun.h"
 
 #include "transforms/format/transformpad.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/framework/replaceterms.h"
 

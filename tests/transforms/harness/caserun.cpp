@@ -12,7 +12,7 @@
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "tests/app/quarrowprocess.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"

@@ -1,6 +1,6 @@
 #include "core/dataset.h"
 #include "core/similarity.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/row/duplicatefinder.h"
 
 #include <QRandomGenerator>

@@ -1,6 +1,6 @@
 // What the golden cases of Unique cannot show: which options it uses, the
 // drill-down links and progress.
-#include "transforms/framework/options.h"
+#include "core/options.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/row/transformunique.h"

@@ -1,5 +1,5 @@
-#include "io/filetype.h"
-#include "transforms/framework/options.h"
+#include "core/filetype.h"
+#include "core/options.h"
 
 #include <QtTest>
 

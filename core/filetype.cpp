@@ -1,7 +1,7 @@
-#include "io/filetype.h"
+#include "core/filetype.h"
 
 #include "core/paths.h"
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 namespace {
 QString defaultExtension(FileType type)

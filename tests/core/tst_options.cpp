@@ -1,4 +1,4 @@
-#include "transforms/framework/options.h"
+#include "core/options.h"
 
 #include <QtTest>
 
