@@ -1,6 +1,7 @@
 // Opening a document into the main window, and the operations on the loaded
 // diagram's inputs and outputs that opening uses.
 #include "app/mainwindow.h"
+#include "core/ui/dialogservice.h"
 
 #include "app/application.h"
 #include "app/autorecovery.h"
@@ -105,7 +106,7 @@ bool MainWindow::loadDocument(const QString &path)
                 const QStringList outputs = describeOutputs(MaxOutputLines);
                 if (!outputs.isEmpty()) {
                     DisableAutoRunDlg dialog(this, resolved, outputs);
-                    if (dialog.exec() == QDialog::Accepted)
+                    if (execDialog(&dialog, QDialog::Rejected) == QDialog::Accepted)
                         autoRun = false;
                 }
                 break;
@@ -227,20 +228,18 @@ void MainWindow::askToAdoptLocale(const QString &localeName)
     const QString currentCountry = QLocale::countryToString(current.country());
     if (documentLanguage == currentLanguage && documentCountry == currentCountry)
         return;
-    QMessageBox box(QMessageBox::Warning, tr("Locale difference"),
-                    tr("This file was saved with locale '%1/%2'. The current locale is '%3/%4'. A difference in "
+    DialogMessage question;
+    question.icon = QMessageBox::Warning;
+    question.title = tr("Locale difference");
+    question.text = tr("This file was saved with locale '%1/%2'. The current locale is '%3/%4'. A difference in "
                        "locale could make a difference to processing. For example, different locales expect "
                        "different decimal separators for numbers. You can also change the locale in "
                        "'Preferences'.")
-                        .arg(documentLanguage, documentCountry, currentLanguage, currentCountry),
-                    QMessageBox::NoButton, this);
-    QPushButton *change =
-        box.addButton(tr("Change locale to %1/%2").arg(documentLanguage, documentCountry), QMessageBox::YesRole);
-    QPushButton *keep =
-        box.addButton(tr("Keep %1/%2 locale").arg(currentLanguage, currentCountry), QMessageBox::NoRole);
-    box.setDefaultButton(keep);
-    box.exec();
-    if (box.clickedButton() != change)
+                        .arg(documentLanguage, documentCountry, currentLanguage, currentCountry);
+    question.customButtons = QStringList{tr("Change locale to %1/%2").arg(documentLanguage, documentCountry),
+                              tr("Keep %1/%2 locale").arg(currentLanguage, currentCountry)};
+    question.defaultCustomButton = 1;
+    if (dialogService()->message(this, question).customButton != 0)
         return;
     app()->settings()->setLocale(document);
     QLocale::setDefault(document);
@@ -429,7 +428,7 @@ bool MainWindow::disableOutputs(bool ask, const QString &documentPath)
     if (ask) {
         lines.sort();
         DisableOutputsDlg dialog(this, documentPath, lines);
-        if (dialog.exec() != QDialog::Accepted)
+        if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
             return false;
     }
     bool changed = false;

@@ -1,5 +1,7 @@
 #include "app/mainwindow.h"
 
+#include "core/ui/dialogservice.h"
+
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/commandline.h"
@@ -48,6 +50,12 @@ MainWindow::MainWindow(QWidget *parent)
         abortRun(options.error);
     m_verboseLog = options.verbose;
     m_fileAliases = options.fileAliases;
+    if (isCommandLineMode())
+        m_dialogService = std::make_unique<UnattendedDialogService>(
+            [this](QMessageBox::Icon, const QString &text) { logWarning(text); });
+    else
+        m_dialogService = std::make_unique<InteractiveDialogService>();
+    m_previousDialogService = setDialogService(m_dialogService.get());
 
     createPanes();
     setDocumentPath(QString());
@@ -66,6 +74,8 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    if (m_dialogService)
+        setDialogService(m_previousDialogService);
     if (isCommandLineMode())
         return; // a command-line run leaves the preferences as they were
     Settings *store = app()->settings();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class DialogService;
 class GraphScene;
 class QAction;
 class QFile;
@@ -97,4 +98,7 @@ private:
     GraphScene *m_scene = nullptr;
     QGraphicsView *m_graphView = nullptr;
     QAction *m_runAutoAction = nullptr;
+    // Shows the boxes in the window; logs them and takes the default in a command-line run.
+    std::unique_ptr<DialogService> m_dialogService;
+    DialogService *m_previousDialogService = nullptr;
 };

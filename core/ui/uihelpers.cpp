@@ -1,6 +1,7 @@
 #include "core/ui/uihelpers.h"
 
 #include "core/appearance.h"
+#include "core/ui/dialogservice.h"
 #include "core/systeminfo.h"
 #include "resources/resources.h"
 #include "settings/settings.h"
@@ -20,7 +21,6 @@
 #include <cmath>
 
 namespace {
-const QString ProductName = QStringLiteral("Quarrow");
 const QString CsvMimeType = QStringLiteral("text/csv");
 constexpr double TwoPi = 2.0 * M_PI;
 }
@@ -29,21 +29,21 @@ QMessageBox::StandardButton criticalBox(QWidget *parent, const QString &text,
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::critical(parent, ProductName, text, buttons, defaultButton);
+    return askMessage(parent, QMessageBox::Critical, text, buttons, defaultButton);
 }
 
 QMessageBox::StandardButton warningBox(QWidget *parent, const QString &text,
                                        QMessageBox::StandardButtons buttons,
                                        QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::warning(parent, ProductName, text, buttons, defaultButton);
+    return askMessage(parent, QMessageBox::Warning, text, buttons, defaultButton);
 }
 
 QMessageBox::StandardButton informationBox(QWidget *parent, const QString &text,
                                            QMessageBox::StandardButtons buttons,
                                            QMessageBox::StandardButton defaultButton)
 {
-    return QMessageBox::information(parent, ProductName, text, buttons, defaultButton);
+    return askMessage(parent, QMessageBox::Information, text, buttons, defaultButton);
 }
 
 QWidget *mainWindow()

@@ -1,3 +1,4 @@
+#include "tests/support/scripteddialogs.h"
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/testdocuments.h"
 
@@ -176,19 +177,13 @@ void TestApplication::exceptionInAnEventHandlerEndsTheProgram()
     QFETCH(QString, warning);
     QFETCH(QString, message);
 
-    QString shown;
+    ScriptedDialogs dialogs;
     QStringList captured;
     warnings = &captured;
     const QtMessageHandler previous = qInstallMessageHandler(captureWarning);
     Thrower thrower;
     thrower.kind = kind;
     QTimer::singleShot(0, [&] {
-        QTimer::singleShot(0, [&shown] {
-            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                shown = box->text();
-                box->accept();
-            }
-        });
         QEvent event(QEvent::User);
         QCoreApplication::sendEvent(&thrower, &event);
     });
@@ -199,7 +194,7 @@ void TestApplication::exceptionInAnEventHandlerEndsTheProgram()
 
     QCOMPARE(app()->fatalExitCode(), exitCode);
     QVERIFY(captured.contains(warning));
-    QCOMPARE(shown, message);
+    QCOMPARE(dialogs.texts(), QStringList{message});
 }
 
 int main(int argc, char *argv[])

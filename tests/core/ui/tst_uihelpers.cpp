@@ -2,6 +2,7 @@
 
 #include "core/ui/filedialogs.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/dialogservice.h"
 #include "core/ui/widgethelpers.h"
 #include "core/options.h"
 
@@ -189,6 +190,9 @@ void TestUiHelpers::messageBoxTitles()
 {
     using Box = QMessageBox::StandardButton (*)(QWidget *, const QString &, QMessageBox::StandardButtons,
                                                 QMessageBox::StandardButton);
+    // The window's service shows real boxes (the offscreen default would answer alone).
+    InteractiveDialogService shown;
+    DialogService *previous = setDialogService(&shown);
     for (const Box box : {Box(criticalBox), Box(warningBox), Box(informationBox)}) {
         QString title;
         QString text;
@@ -201,6 +205,7 @@ void TestUiHelpers::messageBoxTitles()
         QCOMPARE(title, QStringLiteral("Quarrow"));
         QCOMPARE(text, QStringLiteral("Something happened."));
     }
+    setDialogService(previous);
 }
 
 void TestUiHelpers::mimeDataText_data()

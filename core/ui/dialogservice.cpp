@@ -1,0 +1,157 @@
+#include "core/ui/dialogservice.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+
+namespace {
+
+const QString ProductName = QStringLiteral("Quarrow");
+
+DialogService *installed = nullptr;
+
+bool canShowWindows()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+           && QGuiApplication::platformName() != QLatin1String("offscreen")
+           && QGuiApplication::platformName() != QLatin1String("minimal");
+}
+
+class DefaultDialogService : public DialogService
+{
+public:
+    DialogAnswer message(QWidget *parent, const DialogMessage &message) override
+    {
+        if (canShowWindows())
+            return m_interactive.message(parent, message);
+        return m_unattended.message(parent, message);
+    }
+    int exec(QDialog *dialog, int unattendedResult) override
+    {
+        if (canShowWindows())
+            return m_interactive.exec(dialog, unattendedResult);
+        return m_unattended.exec(dialog, unattendedResult);
+    }
+
+private:
+    InteractiveDialogService m_interactive;
+    UnattendedDialogService m_unattended{[](QMessageBox::Icon, const QString &text) { qWarning("%s", qPrintable(text)); }};
+};
+
+QMessageBox::StandardButton firstButtonOf(QMessageBox::StandardButtons buttons)
+{
+    for (QMessageBox::StandardButton preferred : {QMessageBox::Ok, QMessageBox::Yes}) {
+        if (buttons.testFlag(preferred))
+            return preferred;
+    }
+    for (unsigned bit = QMessageBox::FirstButton; bit <= QMessageBox::LastButton; bit <<= 1) {
+        if (buttons.testFlag(QMessageBox::StandardButton(bit)))
+            return QMessageBox::StandardButton(bit);
+    }
+    return QMessageBox::NoButton;
+}
+
+} // namespace
+
+DialogService *dialogService()
+{
+    static DefaultDialogService fallback;
+    return installed ? installed : &fallback;
+}
+
+DialogService *setDialogService(DialogService *service)
+{
+    DialogService *previous = installed;
+    installed = service;
+    return previous;
+}
+
+DialogAnswer defaultAnswer(const DialogMessage &message)
+{
+    DialogAnswer answer;
+    answer.checkBoxChecked = message.checkBoxChecked;
+    if (!message.customButtons.isEmpty()) {
+        answer.customButton = qBound(0, message.defaultCustomButton, int(message.customButtons.size()) - 1);
+        return answer;
+    }
+    answer.button = message.defaultButton != QMessageBox::NoButton ? message.defaultButton
+                                                                   : firstButtonOf(message.buttons);
+    return answer;
+}
+
+DialogAnswer InteractiveDialogService::message(QWidget *parent, const DialogMessage &message)
+{
+    QMessageBox box(message.icon, message.title.isEmpty() ? ProductName : message.title, message.text,
+                    message.customButtons.isEmpty() ? message.buttons : QMessageBox::NoButton, parent);
+    box.setInformativeText(message.informativeText);
+    QList<QPushButton *> custom;
+    for (int i = 0; i < message.customButtons.size(); ++i) {
+        custom.append(box.addButton(message.customButtons.at(i), QMessageBox::AcceptRole));
+        if (i == message.defaultCustomButton)
+            box.setDefaultButton(custom.last());
+    }
+    if (custom.isEmpty() && message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
+    if (!message.checkBoxText.isEmpty()) {
+        auto *check = new QCheckBox(message.checkBoxText, &box);
+        check->setChecked(message.checkBoxChecked);
+        box.setCheckBox(check);
+    }
+    box.exec();
+    DialogAnswer answer;
+    answer.checkBoxChecked = box.checkBox() ? box.checkBox()->isChecked() : message.checkBoxChecked;
+    if (!custom.isEmpty()) {
+        answer.customButton = int(custom.indexOf(static_cast<QPushButton *>(box.clickedButton())));
+        if (answer.customButton < 0) // closed with Escape or the title bar
+            answer.customButton = qBound(0, message.defaultCustomButton, int(custom.size()) - 1);
+    } else {
+        answer.button = box.standardButton(box.clickedButton());
+        if (answer.button == QMessageBox::NoButton)
+            answer.button = box.escapeButton() ? box.standardButton(box.escapeButton()) : QMessageBox::Cancel;
+    }
+    return answer;
+}
+
+int InteractiveDialogService::exec(QDialog *dialog, int /*unattendedResult*/)
+{
+    return dialog->exec();
+}
+
+UnattendedDialogService::UnattendedDialogService(Sink sink)
+    : m_sink(std::move(sink))
+{
+}
+
+DialogAnswer UnattendedDialogService::message(QWidget *, const DialogMessage &message)
+{
+    if (m_sink) {
+        QString text = message.text;
+        if (!message.informativeText.isEmpty())
+            text += QLatin1Char('\n') + message.informativeText;
+        m_sink(message.icon, text);
+    }
+    return defaultAnswer(message);
+}
+
+int UnattendedDialogService::exec(QDialog *, int unattendedResult)
+{
+    return unattendedResult;
+}
+
+QMessageBox::StandardButton askMessage(QWidget *parent, QMessageBox::Icon icon, const QString &text,
+                                       QMessageBox::StandardButtons buttons,
+                                       QMessageBox::StandardButton defaultButton)
+{
+    DialogMessage message;
+    message.icon = icon;
+    message.text = text;
+    message.buttons = buttons;
+    message.defaultButton = defaultButton;
+    return dialogService()->message(parent, message).button;
+}
+
+int execDialog(QDialog *dialog, int unattendedResult)
+{
+    return dialogService()->exec(dialog, unattendedResult);
+}
