@@ -76,6 +76,12 @@ public:
     // with it and pooling nothing: for transforms that pick rows. The caller keeps
     // its length at the column count.
     void appendSharedRow(const QStringList &cells) { m_rows.append(cells); }
+    // The same, taking the list over: no reference counts are touched.
+    void appendSharedRow(QStringList &&cells)
+    {
+        m_rows.append(QStringList());
+        m_rows.last().swap(cells);
+    }
     void prependRow(const QStringList &cells, bool fitToColumns);
     void removeRow(RowIndex row);
     int removeEmptyRows();

@@ -7,6 +7,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <utility>
 
 // The worker threads for work on blocks: one per core, up to a bound past which
 // the thread that joins the blocks in order is what limits, and more threads
@@ -65,3 +66,110 @@ private:
     std::deque<std::future<Result>> m_pending;
     QThreadPool m_pool; // last, so that it is waited for first
 };
+
+// How loops over the rows of a table are cut for the worker threads: how many
+// threads and how many rows a block holds; 0 takes the default. Tests set them to
+// show that any cut gives what one thread gives.
+struct RowBlockLimits
+{
+    int threads = 0;
+    int rows = 0;
+};
+
+inline RowBlockLimits &rowBlockLimits()
+{
+    static RowBlockLimits limits;
+    return limits;
+}
+
+// Sets the limits while it lives.
+class RowBlockLimitsScope
+{
+public:
+    RowBlockLimitsScope(int threads, int rows) : m_saved(rowBlockLimits()) { rowBlockLimits() = {threads, rows}; }
+    ~RowBlockLimitsScope() { rowBlockLimits() = m_saved; }
+    RowBlockLimitsScope(const RowBlockLimitsScope &) = delete;
+    RowBlockLimitsScope &operator=(const RowBlockLimitsScope &) = delete;
+
+private:
+    RowBlockLimits m_saved;
+};
+
+inline int rowBlockThreads()
+{
+    return rowBlockLimits().threads > 0 ? rowBlockLimits().threads : blockWorkerThreads();
+}
+
+// The rows of a block: large enough that handing it out costs little beside its
+// work, small enough that the blocks in flight hold little memory and progress
+// stays frequent.
+inline int rowBlockSize(int defaultRows = 4096)
+{
+    return rowBlockLimits().rows > 0 ? rowBlockLimits().rows : defaultRows;
+}
+
+// Runs work(block) on worker threads for the blocks that cut(block) gives one after
+// another (false when none is left), and hands each result to take(block, result)
+// on the calling thread, in the order of the blocks; so progress, Stop and the
+// memory guard stay with the caller, which may throw from take. With one thread
+// or one block everything runs on the calling thread. work must not touch what
+// take changes.
+template <typename Block, typename Cut, typename Work, typename Take>
+void forBlocksInOrder(Cut &&cut, Work &&work, Take &&take)
+{
+    Block first;
+    if (!cut(first))
+        return;
+    const int threads = rowBlockThreads();
+    Block second;
+    const bool more = threads > 1 && cut(second);
+    if (!more) {
+        take(first, work(first));
+        for (Block block; threads <= 1 && cut(block);)
+            take(block, work(block));
+        return;
+    }
+    using Result = decltype(work(first));
+    OrderedWork<Result> results(threads);
+    std::deque<Block> blocks;
+    const auto submit = [&](const Block &block) {
+        blocks.push_back(block);
+        results.submit([&work, block] { return work(block); });
+    };
+    submit(first);
+    submit(second);
+    bool cutMore = true;
+    for (;;) {
+        while (cutMore && !results.isFull()) {
+            Block block;
+            cutMore = cut(block);
+            if (cutMore)
+                submit(block);
+        }
+        if (!results.hasPending())
+            break;
+        const Block block = blocks.front();
+        blocks.pop_front();
+        take(block, results.takeNext());
+    }
+}
+
+// forBlocksInOrder over consecutive ranges of [0, count), a block being the pair
+// (begin, end).
+template <typename Work, typename Take>
+void forRowBlocksInOrder(int count, int blockRows, Work &&work, Take &&take)
+{
+    using Range = std::pair<int, int>;
+    blockRows = qMax(blockRows, 1);
+    int next = 0;
+    forBlocksInOrder<Range>(
+        [&](Range &range) {
+            if (next >= count)
+                return false;
+            range = Range(next, next + qMin(blockRows, count - next));
+            next = range.second;
+            return true;
+        },
+        [&work](const Range &range) { return work(range.first, range.second); },
+        [&take](const Range &range, auto &&result) { take(range.first, range.second, std::move(result)); });
+}

@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/orderedwork.h"
 #include "graph/node.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 const QString byKey = QStringLiteral("By");
@@ -72,6 +74,11 @@ public:
         const int *rows = m_bottomRows.constData();
         return {rows + m_bottomStart.at(g), rows + m_bottomStart.at(g + 1)};
     }
+    int partnerCount(int topRow) const
+    {
+        const int g = m_topGroup.at(topRow);
+        return g < 0 ? 0 : m_bottomStart.at(g + 1) - m_bottomStart.at(g);
+    }
     // Whether some top row has the key of bottom row r.
     bool hasPartner(int bottomRow) const
     {
@@ -95,20 +102,30 @@ KeyGroups::KeyGroups(const Dataset &top, ColumnIndex topKey, const Dataset &bott
     : m_topGroup(top.rowCount(), -1),
       m_bottomGroup(bottom.rowCount(), -1)
 {
-    const auto keyOf = [caseSensitive](const QString &cell) { return caseSensitive ? cell : cell.toLower(); };
     const auto hash = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
         m_groups.reserve(data.rowCount());
         for (int r = 0; r < groupOf.size(); ++r) {
-            const QString k = keyOf(data.cell(RowIndex(r), key));
+            const QString &cell = data.cell(RowIndex(r), key);
+            const QString k = caseSensitive ? cell : cell.toLower();
             auto it = m_groups.find(k);
             if (it == m_groups.end())
                 it = m_groups.insert(k, m_groups.size());
             groupOf[r] = it.value();
         }
     };
+    // The larger side, read only, on the worker threads.
     const auto probe = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
-        for (int r = 0; r < groupOf.size(); ++r)
-            groupOf[r] = m_groups.value(keyOf(data.cell(RowIndex(r), key)), -1);
+        int *groups = groupOf.data();
+        forRowBlocksInOrder(
+            groupOf.size(), rowBlockSize(16384),
+            [&](int begin, int end) {
+                for (int r = begin; r < end; ++r) {
+                    const QString &cell = data.cell(RowIndex(r), key);
+                    groups[r] = caseSensitive ? m_groups.value(cell, -1) : m_groups.value(cell.toLower(), -1);
+                }
+                return true;
+            },
+            [](int, int, bool) {});
     };
     if (top.rowCount() < bottom.rowCount()) {
         hash(top, topKey, m_topGroup);
@@ -150,6 +167,20 @@ QSet<QString> KeyGroups::matchedKeys() const
     }
     return keys;
 }
+
+// A place among the matched rows: a top row and one of its partners.
+struct JoinCursor
+{
+    int row = 0;
+    int partner = 0;
+};
+
+// The matched rows from one place up to (not including) another.
+struct JoinBlock
+{
+    JoinCursor begin;
+    JoinCursor end;
+};
 
 // The references and names of the result's columns: the top input's, then the
 // bottom input's without the column at skipped (none when it is -1). Equal
@@ -284,59 +315,123 @@ Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, cons
     Dataset result;
     result.setColumnCount(resultColumns);
     const KeyGroups groups(top, options.topKeyIndex, bottom, options.bottomKeyIndex, options.caseSensitive);
+    const ColumnIndex bottomKey = options.bottomKeyIndex;
+    const auto joinedRow = [&](int topRow, int bottomRow) {
+        QStringList row;
+        row.reserve(resultColumns);
+        row.append(top.row(RowIndex(topRow)));
+        appendCellsWithout(row, bottom.row(RowIndex(bottomRow)), bottomKey);
+        return row;
+    };
 
-    // Rows are made whole and handed over without pooling: their cells are the
-    // inputs' own, already shared.
+    // The matched rows are made on the worker threads, in blocks of a bounded
+    // number of rows (a top row with very many partners is cut), and taken in
+    // order. Rows are handed over without pooling: their cells are the inputs'
+    // own, already shared.
     const int topRows = top.rowCount();
+    const int blockRows = rowBlockSize();
+    JoinCursor cursor;
+    const auto cut = [&](JoinBlock &block) {
+        if (cursor.row >= topRows)
+            return false;
+        block.begin = cursor;
+        // A top row without partners costs a little work too.
+        for (int budget = blockRows; budget > 0 && cursor.row < topRows;) {
+            const int left = groups.partnerCount(cursor.row) - cursor.partner;
+            if (left > budget) {
+                cursor.partner += budget;
+                break;
+            }
+            budget -= qMax(left, 1);
+            cursor = JoinCursor{cursor.row + 1, 0};
+        }
+        block.end = cursor;
+        return true;
+    };
+    // Visits the (top row, partner) places of a block in order: each row's start,
+    // then each of its partners.
+    const auto walk = [&](const JoinBlock &block, auto &&onRow, auto &&onPartner) {
+        JoinCursor at = block.begin;
+        while (at.row < block.end.row || (at.row == block.end.row && at.partner < block.end.partner)) {
+            const auto partners = groups.partners(at.row);
+            const int n = int(partners.second - partners.first);
+            if (at.partner == 0)
+                onRow(at.row);
+            if (at.partner < n)
+                onPartner(at.row, at.partner, n, partners.first[at.partner]);
+            if (++at.partner >= n)
+                at = JoinCursor{at.row + 1, 0};
+        }
+    };
     int joined = 0;
     int multiplied = 0; // rows beyond the first of each top row
-    for (int r = 0; r < topRows; ++r) {
-        reportProgress(r, topRows);
-        const auto partners = groups.partners(r);
-        const QStringList &topRow = top.row(RowIndex(r));
-        const int n = int(partners.second - partners.first);
-        for (int i = 0; i < n; ++i) {
-            QStringList row;
-            row.reserve(resultColumns);
-            row.append(topRow);
-            appendCellsWithout(row, bottom.row(RowIndex(partners.first[i])), options.bottomKeyIndex);
-            result.appendSharedRow(row);
-            ++joined;
-            // A key repeated on both sides multiplies rows far beyond either input:
-            // report within the match too, so that the memory guard sees the result grow.
-            if (i > 0 && ++multiplied % 1000 == 0)
-                emit processed((r + double(i) / n) / topRows);
-        }
-    }
+    forBlocksInOrder<JoinBlock>(
+        cut,
+        [&](const JoinBlock &block) {
+            std::vector<QStringList> rows;
+            walk(block, [](int) {}, [&](int topRow, int, int, int bottomRow) {
+                rows.push_back(joinedRow(topRow, bottomRow));
+            });
+            return rows;
+        },
+        [&](const JoinBlock &block, std::vector<QStringList> rows) {
+            auto made = rows.begin();
+            walk(block, [&](int topRow) { reportProgress(topRow, topRows); },
+                 [&](int topRow, int partner, int n, int) {
+                     result.appendSharedRow(std::move(*made++));
+                     ++joined;
+                     // A key repeated on both sides multiplies rows far beyond either
+                     // input: report within the match too, so that the memory guard
+                     // sees the result grow.
+                     if (partner > 0 && ++multiplied % 1000 == 0)
+                         emit processed((topRow + double(partner) / n) / topRows);
+                 });
+        });
 
+    // Rows without partners, made on the worker threads in blocks of rows of the
+    // input they come from.
+    const auto appendUnmatched = [&](int inputRows, auto &&unmatchedRow) {
+        forRowBlocksInOrder(
+            inputRows, blockRows,
+            [&](int begin, int end) {
+                std::vector<QStringList> rows;
+                for (int r = begin; r < end; ++r) {
+                    QStringList row;
+                    if (unmatchedRow(r, row))
+                        rows.push_back(std::move(row));
+                }
+                return rows;
+            },
+            [&](int, int, std::vector<QStringList> rows) {
+                for (QStringList &row : rows)
+                    result.appendSharedRow(std::move(row));
+            });
+    };
     if (options.includeTop) {
-        for (int r = 0; r < topRows; ++r) {
-            const auto partners = groups.partners(r);
-            if (partners.first != partners.second)
-                continue;
-            QStringList row;
+        appendUnmatched(topRows, [&](int r, QStringList &row) {
+            if (groups.partnerCount(r) > 0)
+                return false;
             row.reserve(resultColumns);
             row.append(top.row(RowIndex(r)));
             appendEmptyCells(row, resultColumns - topColumns);
-            result.appendSharedRow(row);
-        }
+            return true;
+        });
     }
     if (options.includeBottom) {
-        for (int r = 0; r < bottom.rowCount(); ++r) {
+        appendUnmatched(bottom.rowCount(), [&](int r, QStringList &row) {
             if (groups.hasPartner(r))
-                continue;
+                return false;
             const QStringList &bottomRow = bottom.row(RowIndex(r));
-            QStringList row;
             row.reserve(resultColumns);
             appendEmptyCells(row, topColumns);
             // The key stays visible, as the bottom row holds it.
-            row[options.topKeyIndex.value()] = bottomRow.at(options.bottomKeyIndex.value());
-            appendCellsWithout(row, bottomRow, options.bottomKeyIndex);
-            result.appendSharedRow(row);
-        }
+            row[options.topKeyIndex.value()] = bottomRow.at(bottomKey.value());
+            appendCellsWithout(row, bottomRow, bottomKey);
+            return true;
+        });
     }
 
-    setJoinedColumns(result, top, bottom, options.bottomKeyIndex);
+    setJoinedColumns(result, top, bottom, bottomKey);
     const int rows = result.rowCount();
     setSummary(QStringLiteral("%1 %2 joined").arg(intToString(rows, true), rowsWord(rows)));
     addInfo(QStringLiteral("%1 rows have keys in both datasets").arg(intToString(joined, true)));

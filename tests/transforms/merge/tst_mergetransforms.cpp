@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/orderedwork.h"
 #include "tests/transforms/framework/testnode.h"
 #include "tests/transforms/merge/memoryguardcheck.h"
 #include "transforms/framework/parameter.h"
@@ -142,14 +143,21 @@ void TestMergeTransforms::joinMatchesNestedLoop_data()
     QTest::addColumn<int>("topRows");
     QTest::addColumn<int>("bottomRows");
     QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("blockRows");
 
-    // The smaller side is the one hashed: both roads, and equal sizes.
-    QTest::newRow("top smaller") << 7 << 40 << true;
-    QTest::newRow("bottom smaller") << 40 << 7 << true;
-    QTest::newRow("equal sizes, no case") << 25 << 25 << false;
-    QTest::newRow("top smaller, no case") << 5 << 60 << false;
-    QTest::newRow("bottom empty") << 10 << 0 << true;
-    QTest::newRow("top empty") << 0 << 10 << false;
+    // The smaller side is the one hashed: both roads, and equal sizes; on one thread
+    // and in blocks of one row and of a few on three, which also cuts a top row's
+    // many partners.
+    for (const auto &[threads, blockRows] : {std::pair<int, int>{1, 0}, {3, 1}, {3, 4}}) {
+        const QByteArray cut = QByteArray::number(threads) + " threads, blocks of " + QByteArray::number(blockRows);
+        QTest::newRow("top smaller, " + cut) << 7 << 40 << true << threads << blockRows;
+        QTest::newRow("bottom smaller, " + cut) << 40 << 7 << true << threads << blockRows;
+        QTest::newRow("equal sizes, no case, " + cut) << 25 << 25 << false << threads << blockRows;
+        QTest::newRow("top smaller, no case, " + cut) << 5 << 60 << false << threads << blockRows;
+        QTest::newRow("bottom empty, " + cut) << 10 << 0 << true << threads << blockRows;
+        QTest::newRow("top empty, " + cut) << 0 << 10 << false << threads << blockRows;
+    }
 }
 
 void TestMergeTransforms::joinMatchesNestedLoop()
@@ -157,7 +165,10 @@ void TestMergeTransforms::joinMatchesNestedLoop()
     QFETCH(int, topRows);
     QFETCH(int, bottomRows);
     QFETCH(bool, caseSensitive);
+    QFETCH(int, threads);
+    QFETCH(int, blockRows);
 
+    const RowBlockLimitsScope blocks(threads, blockRows);
     QRandomGenerator random(uint(topRows * 100 + bottomRows));
     for (int round = 0; round < 20; ++round) {
         const NodePtr top = keyedNode({"key", "t"}, randomKeys(random, topRows), QStringLiteral("t"));
@@ -362,13 +373,17 @@ void TestMergeTransforms::progress()
         t->parameter(QStringLiteral("By"))->setValue(QStringLiteral("Row number"));
         t->parameter(QStringLiteral("Include_Non_Matching_1"))->setValue(true);
     }
-    QSignalSpy spy(t.get(), &Transform::processed);
-    bool failed = false;
-    t->execute(inputs, &failed);
-    QList<double> reported;
-    for (const QList<QVariant> &arguments : qAsConst(spy))
-        reported.append(arguments.at(0).toDouble());
-    QCOMPARE(reported, fractions);
+    // The same reports whether the work runs on one thread or in blocks on three.
+    for (const auto &[threads, blockRows] : {std::pair<int, int>{1, 0}, {3, 7}}) {
+        const RowBlockLimitsScope blocks(threads, blockRows);
+        QSignalSpy spy(t.get(), &Transform::processed);
+        bool failed = false;
+        t->execute(inputs, &failed);
+        QList<double> reported;
+        for (const QList<QVariant> &arguments : qAsConst(spy))
+            reported.append(arguments.at(0).toDouble());
+        QCOMPARE(reported, fractions);
+    }
 }
 
 // One top row whose key 5,000 bottom rows share: the row's own report finds the
@@ -380,10 +395,15 @@ void TestMergeTransforms::memoryGuardStopsMultiplyingMatch()
     const NodePtr bottom = keyedNode({"key", "b"}, QVector<QString>(5000, QStringLiteral("k")).toList(),
                                      QStringLiteral("b"));
     const QList<Node *> inputs{top.get(), bottom.get()};
-    TransformJoin join;
-    join.createParameters(inputs, false);
-    setKeys(&join, 1, 1);
-    verifyMemoryGuardStopsAtSecondReport(join, inputs);
+    // Also where the rows are made in blocks on worker threads: the guard ends the
+    // join as the blocks are taken, and the work still running is waited for.
+    for (const auto &[threads, blockRows] : {std::pair<int, int>{1, 0}, {3, 100}}) {
+        const RowBlockLimitsScope blocks(threads, blockRows);
+        TransformJoin join;
+        join.createParameters(inputs, false);
+        setKeys(&join, 1, 1);
+        verifyMemoryGuardStopsAtSecondReport(join, inputs);
+    }
 }
 
 void TestMergeTransforms::rowNumberModeHidesKeyOptions()
