@@ -3,6 +3,7 @@
 
 #include "core/datetext.h"
 #include "core/numbertext.h"
+#include "core/parallelsort.h"
 
 #include <QDate>
 #include <QLocale>
@@ -105,23 +106,15 @@ private:
     bool m_usable = false;
 };
 
-// Numbers the distinct texts of a column in order of appearance: an open-addressing
-// table of ids, sized once for the rows (on the first text, as a column of plain
-// numbers may need none), so that a million cells cost no node allocations.
+// Numbers distinct texts whose hashes are known: an open-addressing table of ids
+// that grows at half full, so that a million cells cost no node allocations.
 class DistinctTexts
 {
 public:
-    explicit DistinctTexts(int rowCount) : m_rowCount(rowCount) { m_seed = uint(qGlobalQHashSeed()); }
-
-    int idOf(const QString &text)
+    int idOf(uint hash, const QString &text)
     {
-        if (m_slots.empty()) {
-            std::size_t capacity = 16;
-            while (capacity < std::size_t(m_rowCount) * 2)
-                capacity *= 2;
-            m_slots.assign(capacity, -1);
-        }
-        const uint hash = qHash(text, m_seed);
+        if ((texts.size() + 1) * 2 > m_slots.size())
+            grow();
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             const int id = m_slots[i];
@@ -139,79 +132,136 @@ public:
     std::vector<const QString *> texts; // by id, pointing into the rows
 
 private:
-    int m_rowCount = 0;
+    void grow()
+    {
+        m_slots.assign(qMax<std::size_t>(64, m_slots.size() * 2), -1);
+        const std::size_t mask = m_slots.size() - 1;
+        for (int id = 0; id < int(m_hashes.size()); ++id) {
+            std::size_t i = m_hashes[id] & mask;
+            while (m_slots[i] >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = id;
+        }
+    }
+
     std::vector<int> m_slots;
     std::vector<uint> m_hashes;
-    uint m_seed = 0;
 };
+
+// Rows of a block of work on the worker threads.
+int sortBlockRows()
+{
+    return rowBlockSize(16384);
+}
 
 // Classifies the cells of one key column. Each distinct text is parsed once, and
 // the texts that are neither dates nor numbers are sorted once among themselves:
 // every cell gets the position of its text, so that the row sort compares numbers
 // only. Texts that compare equal (a and A without case sensitivity) share a position.
 // In a number column without dates, plain numbers are read cell by cell instead:
-// reading one costs less than looking its text up.
+// reading one costs less than looking its text up. The cells are read, and the
+// distinct texts found and parsed, on the worker threads: the texts are spread
+// over them by hash, so that each finds its share of the distinct texts alone.
 void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString &dateFormat, bool numeric,
                     bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers)
 {
     const int rowCount = rows.size();
     const bool readPlainNumbers = numeric && dateFormat.isEmpty();
-    key.cells.resize(rowCount);
-    std::vector<int> cellIds(rowCount, -1);
-    std::vector<const QString *> texts;
-    {
-        DistinctTexts distinctTexts(rowCount);
-        for (int r = 0; r < rowCount; ++r) {
+    key.cells.assign(size_t(rowCount), SortCell());
+    constexpr int NoText = -1;
+    std::vector<int> cellIds(static_cast<size_t>(rowCount), NoText); // a text's id, first within its share
+    std::vector<uint> hashes(static_cast<size_t>(rowCount));
+    const uint seed = uint(qGlobalQHashSeed());
+    const int blockRows = sortBlockRows();
+    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
             const QString &text = rows.at(r).at(key.column);
             if (text.isEmpty())
                 continue;
-            SortCell &cell = key.cells[r];
-            if (readPlainNumbers && plainNumbers.read(text, &cell.value))
+            SortCell &cell = key.cells[size_t(r)];
+            if (readPlainNumbers && plainNumbers.read(text, &cell.value)) {
                 cell.kind = NumberKind;
-            else
-                cellIds[r] = distinctTexts.idOf(text);
-        }
-        texts.swap(distinctTexts.texts);
-    }
-
-    std::vector<SortCell> distinct(texts.size());
-    std::vector<int> textOrder;
-    for (int i = 0; i < int(texts.size()); ++i) {
-        const QString &text = *texts[i];
-        SortCell &cell = distinct[i];
-        cell.textId = i;
-        if (!dateFormat.isEmpty()) {
-            const QDate date = parseDate(text, dateFormat);
-            if (date.isValid()) {
-                cell.kind = DateKind;
-                cell.value = double(date.toJulianDay());
-                continue;
+            } else {
+                hashes[size_t(r)] = qHash(text, seed);
+                cellIds[size_t(r)] = 0;
             }
         }
-        if (numeric && parseSortNumber(text, &cell.value)) {
-            cell.kind = NumberKind;
-            continue;
+    });
+
+    // Share s holds the texts whose hash's top bits give s.
+    const int shares = rowCount >= 2 * blockRows ? rowBlockThreads() : 1;
+    const auto shareOf = [shares](uint hash) { return int((quint64(hash >> 16) * quint64(shares)) >> 16); };
+    std::vector<std::vector<const QString *>> shareTexts(static_cast<size_t>(shares));
+    forRowBlocks(shares, 1, [&](int share, int) {
+        DistinctTexts distinct;
+        for (int r = 0; r < rowCount; ++r) {
+            if (shareOf(hashes[size_t(r)]) == share && cellIds[size_t(r)] != NoText)
+                cellIds[size_t(r)] = distinct.idOf(hashes[size_t(r)], rows.at(r).at(key.column));
         }
-        cell.kind = TextKind;
-        textOrder.push_back(i);
-    }
+        shareTexts[size_t(share)].swap(distinct.texts);
+    });
+    std::vector<int> firstIds(size_t(shares) + 1, 0);
+    for (int share = 0; share < shares; ++share)
+        firstIds[size_t(share) + 1] = firstIds[size_t(share)] + int(shareTexts[size_t(share)].size());
+    std::vector<const QString *> texts;
+    texts.reserve(size_t(firstIds.back()));
+    for (const std::vector<const QString *> &share : shareTexts)
+        texts.insert(texts.end(), share.begin(), share.end());
+    shareTexts.clear();
+
+    std::vector<SortCell> distinct(texts.size());
+    std::vector<std::vector<int>> blockTextOrder(size_t((int(texts.size()) + blockRows - 1) / blockRows));
+    forRowBlocks(int(texts.size()), blockRows, [&](int begin, int end) {
+        std::vector<int> &textOrder = blockTextOrder[size_t(begin / blockRows)];
+        for (int i = begin; i < end; ++i) {
+            const QString &text = *texts[size_t(i)];
+            SortCell &cell = distinct[size_t(i)];
+            cell.textId = i;
+            if (!dateFormat.isEmpty()) {
+                const QDate date = parseDate(text, dateFormat);
+                if (date.isValid()) {
+                    cell.kind = DateKind;
+                    cell.value = double(date.toJulianDay());
+                    continue;
+                }
+            }
+            if (numeric && parseSortNumber(text, &cell.value)) {
+                cell.kind = NumberKind;
+                continue;
+            }
+            cell.kind = TextKind;
+            textOrder.push_back(i);
+        }
+    });
+    std::vector<int> textOrder;
+    for (const std::vector<int> &block : blockTextOrder)
+        textOrder.insert(textOrder.end(), block.begin(), block.end());
+    blockTextOrder.clear();
 
     const auto compare = [&](int a, int b) {
-        return localeAware ? QString::localeAwareCompare(*texts[a], *texts[b])
-                           : QString::compare(*texts[a], *texts[b], cs);
+        return localeAware ? QString::localeAwareCompare(*texts[size_t(a)], *texts[size_t(b)])
+                           : QString::compare(*texts[size_t(a)], *texts[size_t(b)], cs);
     };
-    std::sort(textOrder.begin(), textOrder.end(), [&](int a, int b) { return compare(a, b) < 0; });
+    const auto less = [&](int a, int b) { return compare(a, b) < 0; };
+    // Which of equal texts comes first does not matter: they share a position.
+    if (localeAware)
+        std::sort(textOrder.begin(), textOrder.end(), less);
+    else
+        parallelStableSort(textOrder, less, blockRows);
     double position = 0;
     for (std::size_t i = 0; i < textOrder.size(); ++i) {
         if (i > 0 && compare(textOrder[i - 1], textOrder[i]) != 0)
             ++position;
-        distinct[textOrder[i]].value = position;
+        distinct[size_t(textOrder[i])].value = position;
     }
 
-    for (int r = 0; r < rowCount; ++r) {
-        if (cellIds[r] >= 0)
-            key.cells[r] = distinct[cellIds[r]];
-    }
+    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            const int id = cellIds[size_t(r)];
+            if (id != NoText)
+                key.cells[size_t(r)] = distinct[size_t(firstIds[size_t(shareOf(hashes[size_t(r)]))] + id)];
+        }
+    });
 }
 
 // The text of a rank: integral ranks are written as integers, which reads the same
@@ -271,7 +321,8 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
     std::vector<Entry> entries(rowCount);
     for (int r = 0; r < rowCount; ++r)
         entries[r] = Entry{firstKey.cells[r], r};
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+    const int blockRows = sortBlockRows();
+    parallelStableSort(entries, [&](const Entry &a, const Entry &b) {
         int c = compareCells(a.first, b.first);
         if (c != 0)
             return firstKey.descending ? c > 0 : c < 0;
@@ -282,16 +333,22 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
                 return key.descending ? c > 0 : c < 0;
         }
         return false;
-    });
+    }, blockRows);
     std::vector<int> sorted(rowCount);
     for (int p = 0; p < rowCount; ++p)
         sorted[p] = entries[p].row;
     entries = std::vector<Entry>();
 
+    // Placed on the worker threads: taking a row's list writes to its memory.
     QList<QStringList> newRows;
     newRows.reserve(rowCount);
-    for (const int r : sorted)
-        newRows.append(rows.at(r));
+    for (int p = 0; p < rowCount; ++p)
+        newRows.append(QStringList());
+    const QList<QStringList>::iterator placed = newRows.begin();
+    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p)
+            *(placed + p) = rows.at(sorted[size_t(p)]);
+    });
 
     QStringList rankCells;
     if (fillRank && m_columnCount > 0) {

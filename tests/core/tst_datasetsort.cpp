@@ -1,8 +1,10 @@
 #include "core/dataset.h"
+#include "core/orderedwork.h"
 #include "datasetfixture.h"
 #include "localeguard.h"
 
 #include <QDate>
+#include <QRandomGenerator>
 #include <QtTest>
 
 
@@ -33,6 +35,8 @@ private slots:
     void rankTiesAreExactText();
     void rowAndColumnEquality();
     void comparablePair();
+    void blocksOnThreadsSortAsOneThread_data();
+    void blocksOnThreadsSortAsOneThread();
 };
 
 void TestDatasetSort::sortOneColumn_data()
@@ -248,6 +252,64 @@ void TestDatasetSort::comparablePair()
     parseComparablePair("12", "x", QString(), QString(), &bothDates, &dateA, &dateB, &bothNumbers, &numberA,
                         &numberB);
     QVERIFY(!bothNumbers);
+}
+
+void TestDatasetSort::blocksOnThreadsSortAsOneThread_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("blockRows");
+
+    QTest::newRow("blocks of 1") << 40 << 1;
+    QTest::newRow("blocks of 7") << 500 << 7;
+    QTest::newRow("blocks of 64") << 5000 << 64;
+}
+
+// Random tables of numbers, dates, texts in two cases, repeats and empty cells,
+// sorted on random keys with and without ranks: the same rows in the same order
+// whether the cells are classified, the texts found and the rows sorted in blocks
+// on three threads or on one.
+void TestDatasetSort::blocksOnThreadsSortAsOneThread()
+{
+    QFETCH(int, rows);
+    QFETCH(int, blockRows);
+
+    QRandomGenerator random(static_cast<uint>(rows));
+    const QStringList words{"pear", "Pear", "apple", "Apple", "fig", "Éclair", "10", "9.5", "-3", "2021-03-04",
+                            "2020-12-31", "04/03/2021", "", "x y", "1e3", "0.0", "00"};
+    const auto cell = [&](int kind) {
+        switch (kind) {
+        case 0:
+            return QString::number(random.bounded(50) - 10) + (random.bounded(3) == 0 ? ".5" : "");
+        case 1:
+            return words.at(random.bounded(words.size()));
+        default:
+            return QString::number(random.bounded(rows)); // mostly distinct
+        }
+    };
+    for (int round = 0; round < 6; ++round) {
+        QList<QStringList> cells;
+        for (int r = 0; r < rows; ++r)
+            cells.append(QStringList{cell(0), cell(1), cell(random.bounded(2)), cell(2)});
+        Dataset table = tableOf(cells);
+        QList<int> keys;
+        for (int k = 0, n = 1 + random.bounded(3); k < n; ++k)
+            keys.append((1 + random.bounded(4)) * (random.bounded(2) ? 1 : -1));
+        const bool rank = round % 2;
+        const bool caseSensitive = round % 3 != 0;
+        const int rankBy = round == 3 ? 2 : 0;
+        if (rank)
+            table.addColumn();
+        const auto sorted = [&](int threads, int block) {
+            const RowBlockLimitsScope limits(threads, block);
+            Dataset copy = table;
+            copy.sortRows(keys, DateFormats, rank, round % 5, rankBy, false, caseSensitive, round != 4);
+            return copy;
+        };
+        const Dataset one = sorted(1, 0);
+        const Dataset three = sorted(3, blockRows);
+        QCOMPARE(three.columnValues(ColumnIndex(0)), one.columnValues(ColumnIndex(0)));
+        QVERIFY(three == one);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDatasetSort)
