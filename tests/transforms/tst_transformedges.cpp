@@ -3,6 +3,7 @@
 #include "transforms/transformregistry.h"
 
 #include "core/dataset.h"
+#include "core/orderedwork.h"
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/iftable.h"
 #include "transforms/framework/matchoperator.h"
@@ -181,13 +182,17 @@ void TestTransformEdges::progress()
     }
     if (Parameter *splitRows = transform->parameter("Split_Rows"))
         splitRows->setValue(splitRowsSpecToVariant({2, 1, 1, TestNode::ref(2), 1, QString()}));
-    QSignalSpy spy(transform.get(), &Transform::processed);
-    run(*transform, {input.get()});
-    QList<double> fractions;
-    for (const QList<QVariant> &arguments : spy)
-        fractions.append(arguments.at(0).toDouble());
-    QCOMPARE(fractions, (QList<double>{0.0, 0.4, 0.8}));
-    QVERIFY(!transform->summary().isEmpty());
+    // The same where the rows are worked on in blocks on three threads.
+    for (const auto &[threads, blockRows] : {std::pair<int, int>{1, 0}, {3, 300}}) {
+        const RowBlockLimitsScope blocks(threads, blockRows);
+        QSignalSpy spy(transform.get(), &Transform::processed);
+        run(*transform, {input.get()});
+        QList<double> fractions;
+        for (const QList<QVariant> &arguments : spy)
+            fractions.append(arguments.at(0).toDouble());
+        QCOMPARE(fractions, (QList<double>{0.0, 0.4, 0.8}));
+        QVERIFY(!transform->summary().isEmpty());
+    }
 }
 
 // A minimum of values far beyond any value's parts: progress comes from inside the

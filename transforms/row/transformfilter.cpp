@@ -2,10 +2,13 @@
 
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/orderedwork.h"
 #include "graph/node.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/parameter.h"
+
+#include <vector>
 
 namespace {
 const QString columnsKey = QStringLiteral("Columns");
@@ -64,15 +67,37 @@ Dataset TransformFilter::execute(const QList<Node *> &inputs, bool *)
             // A pattern as written is known to be broken before any row is tested.
             regexWarning = matcher.invalidRegexWarning();
             if (regexWarning.isEmpty()) {
+                // Rows are tested in blocks on the worker threads, each with a copy
+                // of the matcher, whose caches are its own; a pattern made of a
+                // row's cells may break on some rows only, and the first block that
+                // found one tells the warning one thread would have given.
                 const int rowCount = input->rowCount();
-                for (int r = 0; r < rowCount; ++r) {
-                    reportProgress(r, rowCount);
-                    const QStringList &row = input->row(RowIndex(r));
-                    if (matcher.matches(columnsByName, row))
-                        result.appendSharedRow(row);
-                }
-                // A pattern made of a row's cells may break on some rows only.
-                regexWarning = matcher.invalidRegexWarning();
+                struct Kept
+                {
+                    std::vector<QStringList> rows;
+                    QString regexWarning;
+                };
+                forRowBlocksInOrder(
+                    rowCount, rowBlockSize(),
+                    [&](int begin, int end) {
+                        const FilterMatcher blockMatcher = matcher;
+                        Kept kept;
+                        for (int r = begin; r < end; ++r) {
+                            const QStringList &row = input->row(RowIndex(r));
+                            if (blockMatcher.matches(columnsByName, row))
+                                kept.rows.push_back(row);
+                        }
+                        kept.regexWarning = blockMatcher.invalidRegexWarning();
+                        return kept;
+                    },
+                    [&](int begin, int end, Kept kept) {
+                        for (int r = begin; r < end; ++r)
+                            reportProgress(r, rowCount);
+                        for (QStringList &row : kept.rows)
+                            result.appendSharedRow(std::move(row));
+                        if (regexWarning.isEmpty())
+                            regexWarning = kept.regexWarning;
+                    });
             }
         }
         if (regexWarning.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "tablediff.h"
 #include "transformcase.h"
 
+#include "core/orderedwork.h"
+
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -127,18 +129,24 @@ void TestTransformCases::inProcess()
     QString error;
     QVERIFY2(testCase.load(folder, &error), qPrintable(error));
     const CaseEnvironment environment(testCase);
-    const CaseResult result = runCase(testCase);
-    QVERIFY2(result.setupError.isEmpty(), qPrintable(result.setupError));
+    // As the loops over rows run on one thread, and in blocks of one row on three.
+    for (const int threads : {1, 3}) {
+        const RowBlockLimitsScope blocks(threads, threads == 1 ? 0 : 1);
+        const CaseResult result = runCase(testCase);
+        QVERIFY2(result.setupError.isEmpty(), qPrintable(result.setupError));
 
-    QStringList problems;
-    const QString table = checkTable(testCase, result);
-    if (!table.isEmpty())
-        problems.append(table);
-    const QString messages = checkLines(testCase.expectedMessagesPath(), QFile::exists(testCase.expectedMessagesPath()),
-                                        testCase.expectedMessages(), result.messages);
-    if (!messages.isEmpty())
-        problems.append(messages);
-    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n") + problems.join(QLatin1Char('\n'))));
+        QStringList problems;
+        const QString table = checkTable(testCase, result);
+        if (!table.isEmpty())
+            problems.append(table);
+        const QString messages = checkLines(testCase.expectedMessagesPath(),
+                                            QFile::exists(testCase.expectedMessagesPath()),
+                                            testCase.expectedMessages(), result.messages);
+        if (!messages.isEmpty())
+            problems.append(messages);
+        QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("\n%1 thread(s):\n").arg(threads)
+                                                + problems.join(QLatin1Char('\n'))));
+    }
 }
 
 void TestTransformCases::commandLine_data()
