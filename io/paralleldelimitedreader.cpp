@@ -44,9 +44,32 @@ public:
         }
         qint64 last = -1;
         State state = m_state;
-        for (qint64 i = from; i < size; ++i) {
-            const char c = data[i];
+        qint64 i = from;
+        while (i < size) {
             switch (state) {
+            case FieldStart:
+            case Unquoted: {
+                // Up to the next quote only the last line end matters, and the last
+                // byte, which tells whether a value has just started.
+                const void *quote = std::memchr(data + i, '"', size_t(size - i));
+                const qint64 stop = quote ? static_cast<const char *>(quote) - data : size;
+                if (stop > i) {
+                    for (qint64 j = stop - 1; j >= i; --j) {
+                        if (data[j] == '\n' || (data[j] == '\r' && j + 1 < size && data[j + 1] != '\n')) {
+                            last = j + 1;
+                            break;
+                        }
+                    }
+                    const char c = data[stop - 1];
+                    state = c == m_delimiter || c == '\n' || c == '\r' ? FieldStart : Unquoted;
+                }
+                // A quote opens a value only at its start; inside an unquoted value
+                // it is an ordinary character.
+                if (stop < size && state == FieldStart)
+                    state = Quoted;
+                i = stop + 1;
+                break;
+            }
             case Quoted: {
                 // Everything up to the next quote belongs to the value.
                 const void *quote = std::memchr(data + i, '"', size_t(size - i));
@@ -54,12 +77,13 @@ public:
                     i = size;
                     break;
                 }
-                i = static_cast<const char *>(quote) - data;
+                i = static_cast<const char *>(quote) - data + 1;
                 state = QuoteAfter;
                 break;
             }
-            case QuoteAfter:
+            case QuoteAfter: {
                 // A doubled quote, the value's end, or text read as quoted again.
+                const char c = data[i];
                 if (c == '"')
                     state = Quoted;
                 else if (c == m_delimiter)
@@ -68,22 +92,9 @@ public:
                     state = FieldStart, last = lineEnd(data, i, size, last);
                 else
                     state = Quoted;
+                ++i;
                 break;
-            case FieldStart:
-                if (c == '"')
-                    state = Quoted;
-                else if (c == '\n' || c == '\r')
-                    last = lineEnd(data, i, size, last);
-                else if (c != m_delimiter)
-                    state = Unquoted;
-                break;
-            case Unquoted:
-                // Quotes inside an unquoted value are ordinary characters.
-                if (c == m_delimiter)
-                    state = FieldStart;
-                else if (c == '\n' || c == '\r')
-                    state = FieldStart, last = lineEnd(data, i, size, last);
-                break;
+            }
             }
         }
         m_state = state;
