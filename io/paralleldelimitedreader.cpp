@@ -316,7 +316,9 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
     const bool quoted = findings != nullptr;
     const bool ignoreRepeated = options.ignoreRepeatedDelimiters;
     CellMakers makers(threads, options.trimWhitespace, options.simplifyWhitespace);
-    BlockCutter cutter(source, char(delimiter.unicode()), quoted, qMax(g_limits.blockBytes, 1));
+    // A smaller file is cut finer, so that it still reaches every worker.
+    const qint64 spreadBytes = qMax<qint64>(64 << 10, source.size() / (2 * threads));
+    BlockCutter cutter(source, char(delimiter.unicode()), quoted, int(qBound<qint64>(1, spreadBytes, g_limits.blockBytes)));
     OrderedWork<Block> work(threads); // after what its tasks use, so that it is waited for first
 
     ProgressThrottle progress(report, SourceProgressStep);

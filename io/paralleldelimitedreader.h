@@ -24,12 +24,12 @@ struct TextReadOptions;
 bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextReadOptions &options, RowIntake &intake,
                              QuotingFindings *findings, const ReadReport &report);
 
-// From what file size the road is taken, the bytes of a block (a block grows past
-// them only to reach the end of a record) and the worker threads (0: one per
-// core, up to 16).
+// From what file size the road is taken, the most bytes of a block (a block grows
+// past them only to reach the end of a record; a smaller file is cut finer) and
+// the worker threads (0: one per core, up to 16).
 struct ParallelReadLimits
 {
-    qint64 minimumBytes = 8 << 20;
+    qint64 minimumBytes = 1 << 20;
     int blockBytes = 512 << 10;
     int threads = 0;
 };
