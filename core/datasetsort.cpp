@@ -19,18 +19,20 @@ namespace {
 // first (they compare as the smallest texts), then dates, numbers and other texts.
 enum CellKind : quint8 { EmptyKind, DateKind, NumberKind, TextKind };
 
+// Left uninitialised when made in bulk: the worker threads write every cell.
 struct SortCell
 {
-    double value = 0.0; // Julian day, number, or the rank of the text among the column's texts
-    int textId = -1;    // the same id for exactly the same text
-    CellKind kind = EmptyKind;
+    double value; // Julian day, number, or the rank of the text among the column's texts
+    int textId;   // the same id for exactly the same text
+    CellKind kind;
 };
+constexpr SortCell EmptyCell{0.0, -1, EmptyKind};
 
 struct SortKey
 {
     int column = 0;
     bool descending = false;
-    std::vector<SortCell> cells; // by row index
+    UninitializedVector<SortCell> cells; // by row index
 };
 
 int compareCells(const SortCell &a, const SortCell &b)
@@ -167,18 +169,22 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
 {
     const int rowCount = rows.size();
     const bool readPlainNumbers = numeric && dateFormat.isEmpty();
-    key.cells.assign(size_t(rowCount), SortCell());
+    key.cells.resize(size_t(rowCount));
     constexpr int NoText = -1;
-    std::vector<int> cellIds(static_cast<size_t>(rowCount), NoText); // a text's id, first within its share
-    std::vector<uint> hashes(static_cast<size_t>(rowCount));
+    // A text's id, first within its share; the hash of a text (0 for none).
+    UninitializedVector<int> cellIds(static_cast<size_t>(rowCount));
+    UninitializedVector<uint> hashes(static_cast<size_t>(rowCount));
     const uint seed = uint(qGlobalQHashSeed());
     const int blockRows = sortBlockRows();
     forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const QString &text = rows.at(r).at(key.column);
+            SortCell &cell = key.cells[size_t(r)];
+            cell = EmptyCell;
+            cellIds[size_t(r)] = NoText;
+            hashes[size_t(r)] = 0;
             if (text.isEmpty())
                 continue;
-            SortCell &cell = key.cells[size_t(r)];
             if (readPlainNumbers && plainNumbers.read(text, &cell.value)) {
                 cell.kind = NumberKind;
             } else {
@@ -318,10 +324,12 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         int row;
     };
     const SortKey &firstKey = sortKeys.front();
-    std::vector<Entry> entries(rowCount);
-    for (int r = 0; r < rowCount; ++r)
-        entries[r] = Entry{firstKey.cells[r], r};
     const int blockRows = sortBlockRows();
+    UninitializedVector<Entry> entries(static_cast<size_t>(rowCount));
+    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r)
+            entries[size_t(r)] = Entry{firstKey.cells[size_t(r)], r};
+    });
     parallelStableSort(entries, [&](const Entry &a, const Entry &b) {
         int c = compareCells(a.first, b.first);
         if (c != 0)
@@ -334,10 +342,12 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         }
         return false;
     }, blockRows);
-    std::vector<int> sorted(rowCount);
-    for (int p = 0; p < rowCount; ++p)
-        sorted[p] = entries[p].row;
-    entries = std::vector<Entry>();
+    UninitializedVector<int> sorted(static_cast<size_t>(rowCount));
+    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+        for (int p = begin; p < end; ++p)
+            sorted[size_t(p)] = entries[size_t(p)].row;
+    });
+    entries = UninitializedVector<Entry>();
 
     // Placed on the worker threads: taking a row's list writes to its memory.
     QList<QStringList> newRows;

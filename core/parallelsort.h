@@ -4,7 +4,42 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
+
+// An allocator that leaves trivial elements uninitialised when a vector is sized:
+// large buffers that worker threads fill are then first written (and their fresh
+// pages taken) by those threads, not by the thread that made them.
+template <typename T>
+struct UninitializedAllocator : std::allocator<T>
+{
+    template <typename U>
+    struct rebind
+    {
+        using other = UninitializedAllocator<U>;
+    };
+    UninitializedAllocator() = default;
+    template <typename U>
+    UninitializedAllocator(const UninitializedAllocator<U> &) noexcept
+    {
+    }
+    template <typename U>
+    void construct(U *at) noexcept(std::is_nothrow_default_constructible<U>::value)
+    {
+        ::new (static_cast<void *>(at)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *at, Args &&...args)
+    {
+        ::new (static_cast<void *>(at)) U(std::forward<Args>(args)...);
+    }
+};
+
+template <typename T>
+using UninitializedVector = std::vector<T, UninitializedAllocator<T>>;
 
 // Runs work(begin, end) over blocks of [0, count) on the worker threads and returns
 // when all are done; on the calling thread with one thread or one block.
@@ -23,8 +58,8 @@ void forRowBlocks(int count, int blockRows, Work &&work)
 // std::stable_sort on the worker threads: parts sorted side by side, then merged
 // pairwise, each level's merges side by side. Merging takes the earlier part's
 // element first among equals, so the order is the one std::stable_sort gives.
-template <typename T, typename Less>
-void parallelStableSort(std::vector<T> &items, Less less, int minimumPart)
+template <typename Vector, typename Less>
+void parallelStableSort(Vector &items, Less less, int minimumPart)
 {
     const int count = int(items.size());
     const int threads = rowBlockThreads();
@@ -40,9 +75,9 @@ void parallelStableSort(std::vector<T> &items, Less less, int minimumPart)
         std::stable_sort(items.begin() + bounds[size_t(p)], items.begin() + bounds[size_t(p) + 1], less);
     });
 
-    std::vector<T> merged(items.size());
-    std::vector<T> *from = &items;
-    std::vector<T> *to = &merged;
+    Vector merged(items.size());
+    Vector *from = &items;
+    Vector *to = &merged;
     while (parts > 1) {
         const int pairs = (parts + 1) / 2;
         forRowBlocks(pairs, 1, [&](int pair, int) {
