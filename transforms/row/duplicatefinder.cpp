@@ -4,6 +4,7 @@
 #include "core/numbertext.h"
 #include "core/similarity.h"
 #include "core/options.h"
+#include "core/parallelsort.h"
 #include "transforms/row/grouptable.h"
 
 #include <QVarLengthArray>
@@ -135,7 +136,7 @@ public:
           m_rowCount(input.rowCount())
     {
         if (m_exact)
-            m_table.reserve(m_rowCount);
+            findFirstRows();
     }
 
     // The group of the row, and whether the row starts it; false when a stop
@@ -176,15 +177,52 @@ public:
     void countDuplicate() { ++m_duplicateCount; }
 
 private:
+    // The first row of each row's key, found before the rows are taken in order:
+    // the keys are hashed in blocks on the worker threads, then each thread finds
+    // the first rows of the keys whose hashes fall in its share, alone and in row
+    // order.
+    void findFirstRows()
+    {
+        const int rowCount = m_rowCount;
+        m_firstRowOf.resize(size_t(rowCount));
+        UninitializedVector<uint> hashes(static_cast<size_t>(rowCount));
+        const int blockRows = rowBlockSize(16384);
+        forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+            for (int row = begin; row < end; ++row) {
+                hashes[size_t(row)] =
+                    m_keys.normalises() ? GroupTable::keyHash(m_keys.values(row)) : m_keys.cellsHash(row);
+            }
+        });
+        const int shares = rowCount >= 2 * blockRows ? rowBlockThreads() : 1;
+        const auto shareOf = [shares](uint hash) { return int((quint64(hash >> 16) * quint64(shares)) >> 16); };
+        forRowBlocks(shares, 1, [&](int share, int) {
+            GroupTable firstRows; // the first row of each key stands for its group
+            firstRows.reserve(rowCount / shares);
+            for (int row = 0; row < rowCount; ++row) {
+                const uint hash = hashes[size_t(row)];
+                if (shareOf(hash) != share)
+                    continue;
+                int first;
+                if (!m_keys.normalises()) {
+                    first = firstRows.findOrInsert(hash, row, [&](int other) { return m_keys.sameCells(other, row); });
+                } else {
+                    const QStringList key = m_keys.values(row);
+                    first = firstRows.findOrInsert(hash, row, [&](int other) { return m_keys.values(other) == key; });
+                }
+                m_firstRowOf[size_t(row)] = first < 0 ? row : first;
+            }
+        });
+    }
+
     int exactGroup(int row, int newGroup)
     {
-        if (!m_keys.normalises()) {
-            return m_table.findOrInsert(m_keys.cellsHash(row), newGroup,
-                                        [&](int group) { return m_keys.sameCells(m_firstRows[group], row); });
+        // A first row, once taken, holds its group instead, as -1 - group.
+        int &first = m_firstRowOf[size_t(row)];
+        if (first == row) {
+            first = -1 - newGroup;
+            return -1;
         }
-        const QStringList key = m_keys.values(row);
-        return m_table.findOrInsert(GroupTable::keyHash(key), newGroup,
-                                    [&](int group) { return m_keys.values(m_firstRows[group]) == key; });
+        return -1 - m_firstRowOf[size_t(first)];
     }
 
     // Compares the row with the first row of every group: in the annotating mode the
@@ -252,7 +290,7 @@ private:
     int m_duplicateCount = 0;
     int m_comparisons = 0;
     std::vector<int> m_firstRows; // by group
-    GroupTable m_table;           // exact matching
+    UninitializedVector<int> m_firstRowOf; // exact matching, by row
     std::vector<QStringList> m_groupKeys; // fuzzy matching, by group
     std::vector<FieldSignature> m_groupSignatures; // of their fields, one run a group
 };

@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/orderedwork.h"
 #include "core/similarity.h"
 #include "core/options.h"
 #include "transforms/row/duplicatefinder.h"
@@ -87,6 +88,8 @@ private slots:
     void earlierStopRequestDoesNotStopTheNextSearch();
     void stopDuringAnnotatingSearchKeepsRowsSeen();
     void stopInsideFuzzyComparisons();
+    void exactKeysFoundOnThreadsAsOnOne_data();
+    void exactKeysFoundOnThreadsAsOnOne();
 };
 
 void TestDuplicateFinder::removeAndKeepOnly_data()
@@ -470,6 +473,75 @@ void TestDuplicateFinder::stopInsideFuzzyComparisons()
     QVERIFY(result.rowCount() > 25 && result.rowCount() < 200);
     QCOMPARE(finder.duplicates(), 0);
     QCOMPARE(finder.nonDuplicates(), result.rowCount());
+}
+
+void TestDuplicateFinder::exactKeysFoundOnThreadsAsOnOne_data()
+{
+    QTest::addColumn<int>("blockRows");
+    QTest::newRow("blocks of 1") << 1;
+    QTest::newRow("blocks of 7") << 7;
+}
+
+// Random two-field keys with repeats, case and space variants: every mode, with
+// and without normalising, gives the same table, counts and progress whether the
+// first rows of the keys are found in blocks on three threads or on one; a stop
+// ends both after the same rows.
+void TestDuplicateFinder::exactKeysFoundOnThreadsAsOnOne()
+{
+    QFETCH(int, blockRows);
+    QRandomGenerator random(static_cast<quint32>(blockRows));
+    const QStringList words{"a", "A", "a ", "b", "B.", "", "ab", "ba"};
+    Dataset input;
+    input.setColumnCount(3);
+    for (int r = 0; r < 2500; ++r) {
+        input.appendRow({words.at(random.bounded(words.size())), words.at(random.bounded(words.size())),
+                         QString::number(r + 1)},
+                        false);
+    }
+    struct Found
+    {
+        QList<QStringList> rows;
+        int nonDuplicates = 0;
+        int duplicates = 0;
+        QList<double> progress;
+        bool stopped = false;
+    };
+    for (const int mode : {int(DuplicatesRemove), int(DuplicatesKeepOnly), int(DuplicatesAddInformation)}) {
+        for (const bool normalise : {false, true}) {
+            for (const bool stop : {false, true}) {
+                Matching matching = onColumns({1, 2});
+                matching.caseSensitive = !normalise;
+                matching.ignoreSpaces = normalise;
+                matching.ignorePunctuation = normalise;
+                const auto find = [&](int threads, int rows) {
+                    const RowBlockLimitsScope blocks(threads, rows);
+                    DuplicateFinder finder;
+                    QSignalSpy spy(&finder, qOverload<double>(&DuplicateFinder::processed));
+                    if (stop) {
+                        connect(&finder, qOverload<double>(&DuplicateFinder::processed), &finder,
+                                [&finder](double progress) {
+                                    if (progress > 0.3 && progress < 1.0)
+                                        finder.requestStop();
+                                });
+                    }
+                    Found found;
+                    found.rows = rowsAsLists(finder.findDuplicates(input, matching, mode, true));
+                    found.nonDuplicates = finder.nonDuplicates();
+                    found.duplicates = finder.duplicates();
+                    found.progress = fractions(spy);
+                    found.stopped = finder.wasStopped();
+                    return found;
+                };
+                const Found one = find(1, 0);
+                const Found three = find(3, blockRows);
+                QCOMPARE(three.rows, one.rows);
+                QCOMPARE(three.nonDuplicates, one.nonDuplicates);
+                QCOMPARE(three.duplicates, one.duplicates);
+                QCOMPARE(three.progress, one.progress);
+                QCOMPARE(three.stopped, stop);
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateFinder)
