@@ -1,7 +1,9 @@
 // Runs Case, Pad, Whitespace and Replace over a table of 1,000,000 rows (a code, a
 // name, a sentence with stray whitespace) and prints the time and CPU time of each
-// execute, input table built beforehand. Usage: bench_celledits [rows]
+// execute, input table built beforehand. Usage: bench_celledits [rows] [threads]
+// (threads for the loops over rows; 0, the default, one per core).
 #include "core/dataset.h"
+#include "core/orderedwork.h"
 #include "tests/transforms/framework/testnode.h"
 #include "core/options.h"
 #include "transforms/framework/parameter.h"
@@ -47,6 +49,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
+    const RowBlockLimitsScope blocks(argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 0, 0);
     TestNode node({QStringLiteral("Code"), QStringLiteral("Name"), QStringLiteral("Note")});
     QRandomGenerator random(5);
     for (int r = 0; r < rows; ++r) {

@@ -1,8 +1,11 @@
 #include "transforms/format/celledittransform.h"
 
 #include "core/dataset.h"
+#include "core/orderedwork.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/summarytext.h"
+
+#include <vector>
 
 namespace {
 // UTF-16 units of new text between two extra progress reports.
@@ -37,14 +40,84 @@ CellEditTransform::CellCounts CellEditTransform::rewriteCells(Dataset &data, con
     return counts;
 }
 
-QString CellEditTransform::editCells(Dataset &data, const QList<ColumnIndex> &columns, const CellEdit &edit)
+CellEditTransform::CellCounts CellEditTransform::rewriteCellsInBlocks(Dataset &data, const QList<ColumnIndex> &columns,
+                                                                      const std::function<Rewrite()> &makeRewrite)
+{
+    const int rowCount = data.rowCount();
+    if (rowCount == 0 || columns.isEmpty())
+        return {};
+    // The table's own list of rows before the blocks read it: storing a cell then
+    // changes only the rows already rewritten.
+    data.rowRef(RowIndex(0));
+    struct Change
+    {
+        int row;
+        ColumnIndex column;
+        QString text;
+    };
+    struct Rewritten
+    {
+        std::vector<Change> changes;
+        qint64 unchanged = 0;
+    };
+    CellCounts counts;
+    qint64 written = 0;
+    forRowBlocksInOrder(
+        rowCount, rowBlockSize(),
+        [&](int begin, int end) {
+            const Rewrite rewrite = makeRewrite();
+            Rewritten block;
+            QString rewritten;
+            for (int r = begin; r < end; ++r) {
+                const RowIndex row(r);
+                const size_t before = block.changes.size();
+                for (const ColumnIndex column : columns) {
+                    const QString &cell = data.cell(row, column);
+                    if (!rewrite(row, cell, &rewritten) || rewritten == cell) {
+                        ++block.unchanged;
+                    } else {
+                        rewritten.squeeze();
+                        block.changes.push_back(Change{r, column, std::move(rewritten)});
+                    }
+                }
+                // A row that changes gets a list of its own here, which storing its
+                // cells would otherwise copy on the calling thread; the others stay
+                // shared with the input.
+                if (block.changes.size() > before)
+                    data.rowRef(row).detach();
+            }
+            return block;
+        },
+        [&](int begin, int end, Rewritten block) {
+            auto change = block.changes.begin();
+            for (int r = begin; r < end; ++r) {
+                reportProgress(r, rowCount);
+                for (; change != block.changes.end() && change->row == r; ++change) {
+                    written += change->text.size();
+                    data.setCell(RowIndex(r), change->column, change->text);
+                    ++counts.changed;
+                    if (written >= WrittenUnitsPerReport) {
+                        emit processed(double(r) / rowCount);
+                        written = 0;
+                    }
+                }
+            }
+            counts.unchanged += block.unchanged;
+        });
+    return counts;
+}
+
+QString CellEditTransform::editCells(Dataset &data, const QList<ColumnIndex> &columns, const CellEdit &edit,
+                                     bool inBlocks)
 {
     if (columns.isEmpty())
         return changedCellsSummary(0, 0);
-    const CellCounts counts = rewriteCells(data, columns, [&edit](RowIndex row, const QString &text, QString *out) {
+    const Rewrite rewrite = [&edit](RowIndex row, const QString &text, QString *out) {
         *out = edit(row, text);
         return true;
-    });
+    };
+    const CellCounts counts = inBlocks ? rewriteCellsInBlocks(data, columns, [&rewrite] { return rewrite; })
+                                       : rewriteCells(data, columns, rewrite);
     return changedCellsSummary(counts.changed, counts.changed + counts.unchanged);
 }
 

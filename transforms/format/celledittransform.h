@@ -32,9 +32,18 @@ protected:
     // and Stop reach a run whose cells grow very long.
     CellCounts rewriteCells(Dataset &data, const QList<ColumnIndex> &columns, const Rewrite &rewrite);
 
+    // The same in blocks of rows on the worker threads, each block with the rewrite
+    // makeRewrite gives it (a rewrite that keeps state between cells needs one of
+    // its own); the cells are stored, counted and reported in order on the calling
+    // thread, as rewriteCells does.
+    CellCounts rewriteCellsInBlocks(Dataset &data, const QList<ColumnIndex> &columns,
+                                    const std::function<Rewrite()> &makeRewrite);
+
     // The same with edit giving every cell's new text; returns "%1 changed,
-    // %2 unchanged" or "No changes". Nothing is reported without columns.
-    QString editCells(Dataset &data, const QList<ColumnIndex> &columns, const CellEdit &edit);
+    // %2 unchanged" or "No changes". Nothing is reported without columns. An edit
+    // that keeps no state, and may so run on several threads at once, is given
+    // with inBlocks true.
+    QString editCells(Dataset &data, const QList<ColumnIndex> &columns, const CellEdit &edit, bool inBlocks = false);
 
     // The entries of the "Start"/"End" choice, in order.
     enum TextSide : int { AtStart = 0, AtEnd = 1 };

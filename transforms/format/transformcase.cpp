@@ -106,7 +106,8 @@ Dataset TransformCase::execute(const QList<Node *> &inputs, bool *)
         setSummary(QStringLiteral("No changes"));
         return result;
     }
-    setSummary(editCells(result, chosen, [index](RowIndex, const QString &text) { return convertCase(index, text); }));
+    setSummary(editCells(
+        result, chosen, [index](RowIndex, const QString &text) { return convertCase(index, text); }, true));
     return result;
 }
 

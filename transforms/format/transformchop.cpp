@@ -62,7 +62,7 @@ Dataset TransformChop::execute(const QList<Node *> &inputs, bool *)
             *chopped = cell.mid(characterBoundary(cell, n, true));
         return true;
     };
-    const CellCounts counts = rewriteCells(result, chosen, chop);
+    const CellCounts counts = rewriteCellsInBlocks(result, chosen, [&chop] { return Rewrite(chop); });
     setSummary(changedCellsSummary(counts.changed, counts.changed + counts.unchanged));
     return result;
 }

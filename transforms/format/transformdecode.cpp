@@ -210,7 +210,10 @@ Dataset TransformDecode::execute(const QList<Node *> &inputs, bool *)
         convert = convertWith(escapeXml);
         break;
     }
-    const CellCounts counts = rewriteCells(result, chosen, convert);
+    // The HTML reader keeps a document between cells: one thread.
+    const CellCounts counts = chosenConversion == FromHtml
+        ? rewriteCells(result, chosen, convert)
+        : rewriteCellsInBlocks(result, chosen, [&convert] { return convert; });
     setSummary(changedCellsSummary(counts.changed, counts.changed + counts.unchanged));
     return result;
 }

@@ -124,7 +124,7 @@ Dataset TransformExtract::execute(const QList<Node *> &inputs, bool *)
             return true;
         };
     }
-    const CellCounts counts = rewriteCells(result, chosen, extract);
+    const CellCounts counts = rewriteCellsInBlocks(result, chosen, [&extract] { return extract; });
     setSummary(changedCellsSummary(counts.changed, counts.changed + counts.unchanged));
     return result;
 }

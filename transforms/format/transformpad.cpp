@@ -68,6 +68,9 @@ Dataset TransformPad::execute(const QList<Node *> &inputs, bool *)
     const int minimumLength = qBound(0, length->toInt(), length->maximumInt());
     // A stored end that is no entry has always padded at the right.
     const bool left = selectedIndex(end, PadRight) == PadLeft;
+    // Cells padded to a great length are made on one thread, where the memory
+    // guard sees each one as it comes; short ones in blocks on the worker threads.
+    const bool inBlocks = minimumLength <= 4096;
     setSummary(editCells(result, chosen, [&](RowIndex, const QString &text) {
         const int missing = minimumLength - text.size();
         if (missing <= 0)
@@ -76,7 +79,7 @@ Dataset TransformPad::execute(const QList<Node *> &inputs, bool *)
         QString padded(minimumLength, padding);
         std::copy(text.cbegin(), text.cend(), padded.begin() + (left ? missing : 0));
         return padded;
-    }));
+    }, inBlocks));
     return result;
 }
 

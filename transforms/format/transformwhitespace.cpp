@@ -178,7 +178,8 @@ Dataset TransformWhitespace::execute(const QList<Node *> &inputs, bool *)
     const Options options{on[0], on[1], on[2], on[3], on[4], on[5], on[6]};
     result = *inputs.first()->dataset();
     const QList<ColumnIndex> chosen = chosenColumnIndexes(columns);
-    setSummary(editCells(result, chosen, [&options](RowIndex, const QString &text) { return cleaned(text, options); }));
+    setSummary(editCells(
+        result, chosen, [&options](RowIndex, const QString &text) { return cleaned(text, options); }, true));
     return result;
 }
 

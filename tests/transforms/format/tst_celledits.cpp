@@ -4,8 +4,9 @@
 #include "tests/transforms/memoryguardrun.h"
 #include "tests/transforms/transformedgerun.h"
 
-#include "transforms/format/transformpad.h"
 #include "core/options.h"
+#include "core/orderedwork.h"
+#include "transforms/format/transformpad.h"
 #include "transforms/framework/parametervalues.h"
 #include "transforms/framework/replaceterms.h"
 
@@ -69,8 +70,12 @@ void TestCellEdits::progress()
     transform->parameter("Columns")->setValue(refsOf({1, 2}));
     if (Parameter *terms = transform->parameter("Replace"))
         terms->setValue(replaceTermsToVariant({ReplaceTerm{ReplaceDigits, QString(), QStringLiteral("#")}}));
-    QCOMPARE(progressOf(*transform, input.get()), fractions);
-    QVERIFY(transform->warnings().isEmpty());
+    // The same on one thread and in blocks on three.
+    for (const auto &[threads, blockRows] : {std::pair<int, int>{1, 0}, {3, 300}}) {
+        const RowBlockLimitsScope blocks(threads, blockRows);
+        QCOMPARE(progressOf(*transform, input.get()), fractions);
+        QVERIFY(transform->warnings().isEmpty());
+    }
 }
 
 // A length of a hundred million over a thousand rows would need 200 GB: the run

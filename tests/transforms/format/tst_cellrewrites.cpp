@@ -4,6 +4,7 @@
 #include "tests/transforms/transformedgerun.h"
 
 #include "core/numbertext.h"
+#include "core/orderedwork.h"
 
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -83,7 +84,11 @@ void TestCellRewrites::progress()
     const auto input = tableNode({"a", "b"}, rows);
     const auto transform = madeFor(type, input.get());
     setWorkingOptions(*transform);
-    QCOMPARE(progressOf(*transform, input.get()), fractions);
+    // The same on one thread and in blocks on three.
+    for (const auto &[threads, blockRows] : {std::pair<int, int>{1, 0}, {3, 300}}) {
+        const RowBlockLimitsScope blocks(threads, blockRows);
+        QCOMPARE(progressOf(*transform, input.get()), fractions);
+    }
     QString summary = QStringLiteral("No changes");
     if (rows > 0) {
         summary = intToString(rows, true) + QStringLiteral(" changed");
