@@ -1,6 +1,7 @@
 #include "core/dataset.h"
 
 #include "core/internstring.h"
+#include "core/parallelsort.h"
 
 #include <utility>
 
@@ -180,8 +181,15 @@ void Dataset::addColumn()
     ++m_columnCount;
     m_columnRefs.append(ColumnRef());
     m_columnIndexCacheDirty = true;
-    for (QStringList &cells : m_rows)
-        cells.append(QString());
+    // A row list shared with another table is copied to grow: in blocks on the
+    // worker threads, once the table's own list of rows is its own.
+    if (!m_rows.isEmpty()) {
+        const QList<QStringList>::iterator rows = m_rows.begin();
+        forRowBlocks(m_rows.size(), rowBlockSize(16384), [rows](int begin, int end) {
+            for (int r = begin; r < end; ++r)
+                (rows + r)->append(QString());
+        });
+    }
     if (m_hasHeader)
         m_header.append(QString());
 }

@@ -3,11 +3,14 @@
 #include "core/dataset.h"
 #include "core/datetext.h"
 #include "core/numbertext.h"
+#include "core/orderedwork.h"
 #include "graph/node.h"
 #include "settings/settings.h"
 #include "transforms/column/calculateoperations.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
+
+#include <vector>
 
 namespace {
 
@@ -178,12 +181,39 @@ Dataset TransformCalculate::execute(const QList<Node *> &inputs, bool *)
         setup.columnName2 = input.columnName(column2);
     }
 
+    // The cells are computed in blocks on the worker threads, each block with a
+    // tally of its own, and stored in order on the calling thread, which adds the
+    // tallies up: the warning lines are still those of the first failing rows.
+    struct Computed
+    {
+        std::vector<QString> cells;
+        CalculateTally tally;
+    };
     CalculateTally tally;
-    for (RowIndex row(0); row.value() < rowCount; ++row) {
-        reportProgress(row.value(), rowCount);
-        const QString &value2 = column2.isValid() ? input.cell(row, column2) : constant;
-        result.setCell(row, newColumn, calculateCell(setup, input.cell(row, column1), value2, indexToNumber(row), tally));
-    }
+    forRowBlocksInOrder(
+        rowCount, rowBlockSize(),
+        [&](int begin, int end) {
+            Computed block;
+            block.cells.reserve(size_t(end - begin));
+            for (RowIndex row(begin); row.value() < end; ++row) {
+                const QString &value2 = column2.isValid() ? input.cell(row, column2) : constant;
+                block.cells.push_back(
+                    calculateCell(setup, input.cell(row, column1), value2, indexToNumber(row), block.tally));
+            }
+            return block;
+        },
+        [&](int begin, int end, Computed block) {
+            for (int r = begin; r < end; ++r) {
+                reportProgress(r, rowCount);
+                result.setCell(RowIndex(r), newColumn, block.cells[size_t(r - begin)]);
+            }
+            tally.succeeded += block.tally.succeeded;
+            tally.failures += block.tally.failures;
+            for (const QString &line : qAsConst(block.tally.warningLines)) {
+                if (tally.warningLines.size() < CalculateTally::MaxWarningLines)
+                    tally.warningLines.append(line);
+            }
+        });
 
     // The new column's name; the result always has a header from here on.
     QStringList names = result.columnNames();

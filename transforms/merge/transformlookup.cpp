@@ -2,6 +2,7 @@
 
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/orderedwork.h"
 #include "core/similarity.h"
 #include "graph/node.h"
 #include "transforms/framework/commonparameters.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <vector>
 
 namespace {
 const QString topKeyKey = QStringLiteral("Top_Lookup_Column");
@@ -409,13 +411,27 @@ void TransformLookup::matchExact(const Run &run, Cells &cells)
         texts[int(g)] = allValues[g].joined(run.delimiter);
     allValues.clear();
 
-    for (int r = 0; r < topRows; ++r) {
-        if (r % 1000 == 0)
-            emit processed(bottomShare + (1.0 - bottomShare) * r / topRows);
-        const QString &key = run.topKey(r);
-        const auto it = run.caseSensitive ? groupOf.constFind(key) : groupOf.constFind(key.toLower());
-        cells.write(r, it == groupOf.cend() ? nullptr : &texts.at(it.value()));
-    }
+    // The top keys are looked up in blocks on the worker threads; the cells are
+    // written in order on the calling thread.
+    forRowBlocksInOrder(
+        topRows, rowBlockSize(),
+        [&](int begin, int end) {
+            std::vector<int> groups;
+            groups.reserve(size_t(end - begin));
+            for (int r = begin; r < end; ++r) {
+                const QString &key = run.topKey(r);
+                groups.push_back(run.caseSensitive ? groupOf.value(key, -1) : groupOf.value(key.toLower(), -1));
+            }
+            return groups;
+        },
+        [&](int begin, int end, std::vector<int> groups) {
+            for (int r = begin; r < end; ++r) {
+                if (r % 1000 == 0)
+                    emit processed(bottomShare + (1.0 - bottomShare) * r / topRows);
+                const int group = groups[size_t(r - begin)];
+                cells.write(r, group < 0 ? nullptr : &texts.at(group));
+            }
+        });
 
     if (!all)
         reportDuplicateKeys(run.bottomLabel, &run.bottom, run.columns.bottom, run.caseSensitive);
