@@ -56,8 +56,10 @@ void forRowBlocks(int count, int blockRows, Work &&work)
 }
 
 // std::stable_sort on the worker threads: parts sorted side by side, then merged
-// pairwise, each level's merges side by side. Merging takes the earlier part's
-// element first among equals, so the order is the one std::stable_sort gives.
+// pairwise, each level's merges side by side, each moving its first part aside
+// and merging it back with the second, so that the buffer is half the items, as
+// std::stable_sort's. Merging takes the earlier part's element first among
+// equals, so the order is the one std::stable_sort gives.
 template <typename Vector, typename Less>
 void parallelStableSort(Vector &items, Less less, int minimumPart)
 {
@@ -75,22 +77,30 @@ void parallelStableSort(Vector &items, Less less, int minimumPart)
         std::stable_sort(items.begin() + bounds[size_t(p)], items.begin() + bounds[size_t(p) + 1], less);
     });
 
-    Vector merged(items.size());
-    Vector *from = &items;
-    Vector *to = &merged;
+    Vector aside;
     while (parts > 1) {
-        const int pairs = (parts + 1) / 2;
+        const int pairs = parts / 2;
+        // Where each pair's first part goes aside.
+        std::vector<int> asideAt(size_t(pairs) + 1, 0);
+        for (int pair = 0; pair < pairs; ++pair) {
+            asideAt[size_t(pair) + 1] =
+                asideAt[size_t(pair)] + bounds[size_t(2 * pair) + 1] - bounds[size_t(2 * pair)];
+        }
+        if (aside.size() < size_t(asideAt.back()))
+            aside.resize(size_t(asideAt.back()));
         forRowBlocks(pairs, 1, [&](int pair, int) {
-            const auto at = [&](int p) { return from->begin() + bounds[size_t(p)]; };
-            const int first = 2 * pair;
-            const int last = qMin(first + 2, parts);
-            auto out = to->begin() + bounds[size_t(first)];
-            if (last - first == 2) {
-                std::merge(std::make_move_iterator(at(first)), std::make_move_iterator(at(first + 1)),
-                           std::make_move_iterator(at(first + 1)), std::make_move_iterator(at(last)), out, less);
-            } else {
-                std::move(at(first), at(last), out);
-            }
+            const auto out0 = items.begin() + bounds[size_t(2 * pair)];
+            const auto second = items.begin() + bounds[size_t(2 * pair) + 1];
+            const auto end = items.begin() + bounds[size_t(2 * pair) + 2];
+            const auto first = aside.begin() + asideAt[size_t(pair)];
+            const auto firstEnd = std::move(out0, second, first);
+            // The output never overtakes the second part's next element.
+            auto out = out0;
+            auto a = first;
+            auto b = second;
+            while (a != firstEnd && b != end)
+                *out++ = less(*b, *a) ? std::move(*b++) : std::move(*a++);
+            std::move(a, firstEnd, out);
         });
         std::vector<int> kept;
         for (int p = 0; p <= parts; p += 2)
@@ -99,8 +109,5 @@ void parallelStableSort(Vector &items, Less less, int minimumPart)
             kept.push_back(count);
         bounds.swap(kept);
         parts = int(bounds.size()) - 1;
-        std::swap(from, to);
     }
-    if (from != &items)
-        items.swap(*from);
 }

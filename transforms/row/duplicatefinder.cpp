@@ -184,24 +184,27 @@ private:
     void findFirstRows()
     {
         const int rowCount = m_rowCount;
-        m_firstRowOf.resize(size_t(rowCount));
-        UninitializedVector<uint> hashes(static_cast<size_t>(rowCount));
         const int blockRows = rowBlockSize(16384);
+        const int shares = rowCount >= 2 * blockRows ? rowBlockThreads() : 1;
+        // Each row's hash waits where its first row will go; its share is kept
+        // apart, as the other shares read it.
+        m_firstRowOf.resize(size_t(rowCount));
+        UninitializedVector<quint8> shareOf(static_cast<size_t>(rowCount));
         forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
             for (int row = begin; row < end; ++row) {
-                hashes[size_t(row)] =
+                const uint hash =
                     m_keys.normalises() ? GroupTable::keyHash(m_keys.values(row)) : m_keys.cellsHash(row);
+                m_firstRowOf[size_t(row)] = int(hash);
+                shareOf[size_t(row)] = quint8((quint64(hash >> 16) * quint64(shares)) >> 16);
             }
         });
-        const int shares = rowCount >= 2 * blockRows ? rowBlockThreads() : 1;
-        const auto shareOf = [shares](uint hash) { return int((quint64(hash >> 16) * quint64(shares)) >> 16); };
         forRowBlocks(shares, 1, [&](int share, int) {
             GroupTable firstRows; // the first row of each key stands for its group
             firstRows.reserve(rowCount / shares);
             for (int row = 0; row < rowCount; ++row) {
-                const uint hash = hashes[size_t(row)];
-                if (shareOf(hash) != share)
+                if (shareOf[size_t(row)] != share)
                     continue;
+                const uint hash = uint(m_firstRowOf[size_t(row)]);
                 int first;
                 if (!m_keys.normalises()) {
                     first = firstRows.findOrInsert(hash, row, [&](int other) { return m_keys.sameCells(other, row); });
