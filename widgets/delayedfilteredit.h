@@ -1,0 +1,33 @@
+#pragma once
+
+#include "widgets/filteredit.h"
+
+#include <QTimer>
+
+// A filter field that reports a change once the user has stopped typing for the
+// filter delay (400 ms), or at once when it loses the focus with a change pending.
+class DelayedFilterEdit : public FilterEdit
+{
+    Q_OBJECT
+public:
+    DelayedFilterEdit(QWidget *parent, const QString &hint, bool compact);
+    // A filter holds no data of the model: a change pending at destruction is dropped.
+    ~DelayedFilterEdit() override;
+
+    bool hasPendingEdit() const { return m_timer.isActive(); }
+    // Reports a pending change now; nothing when there is none.
+    void flush();
+
+signals:
+    void delayedEditTextChanged();
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+
+protected slots:
+    void onTextChanged();
+    void onTimeOut();
+
+private:
+    QTimer m_timer;
+};
