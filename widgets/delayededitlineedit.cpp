@@ -1,24 +1,16 @@
 #include "widgets/delayededitlineedit.h"
 
-#include "widgets/editdelays.h"
-
 #include <QKeyEvent>
 
-DelayedEditLineEdit::DelayedEditLineEdit(QWidget *parent) : HighlightEmptyLineEdit(parent)
+DelayedEditLineEdit::DelayedEditLineEdit(QWidget *parent)
+    : HighlightEmptyLineEdit(parent), m_delay(delayedEditMsecs, [this]() { onTimeOut(); })
 {
     connect(this, &QLineEdit::textEdited, this, &DelayedEditLineEdit::onTextChanged);
-    connect(&m_timer, &QTimer::timeout, this, &DelayedEditLineEdit::onTimeOut);
 }
 
 DelayedEditLineEdit::~DelayedEditLineEdit()
 {
     flush();
-}
-
-void DelayedEditLineEdit::flush()
-{
-    if (m_timer.isActive())
-        onTimeOut();
 }
 
 void DelayedEditLineEdit::keyPressEvent(QKeyEvent *event)
@@ -36,11 +28,10 @@ void DelayedEditLineEdit::focusOutEvent(QFocusEvent *event)
 
 void DelayedEditLineEdit::onTextChanged()
 {
-    restartDelay(m_timer, delayedEditMsecs());
+    m_delay.restart();
 }
 
 void DelayedEditLineEdit::onTimeOut()
 {
-    m_timer.stop();
     emit delayedEditTextChanged(text());
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "widgets/editdelays.h"
 #include "widgets/highlightemptylineedit.h"
-
-#include <QTimer>
 
 // A line edit (framed while empty) that reports the user's edit once the user has
 // stopped typing for the edit delay (1000 ms), or at once when it loses the focus
@@ -17,10 +16,10 @@ public:
     // time its children go, its slots must not run.
     ~DelayedEditLineEdit() override;
 
-    bool hasPendingEdit() const { return m_timer.isActive(); }
+    bool hasPendingEdit() const { return m_delay.isPending(); }
     // Reports a pending edit now (before a save, an undo or a run); nothing when
     // there is none.
-    void flush();
+    void flush() { m_delay.flush(); }
 
 signals:
     void delayedEditTextChanged(const QString &text);
@@ -35,5 +34,5 @@ protected slots:
     void onTimeOut();
 
 private:
-    QTimer m_timer;
+    EditDelay m_delay;
 };

@@ -1,23 +1,15 @@
 #include "widgets/delayededitplaintextedit.h"
 
-#include "widgets/editdelays.h"
-
-DelayedEditPlainTextEdit::DelayedEditPlainTextEdit(QWidget *parent, const QString &text) : QPlainTextEdit(parent)
+DelayedEditPlainTextEdit::DelayedEditPlainTextEdit(QWidget *parent, const QString &text)
+    : QPlainTextEdit(parent), m_delay(delayedEditMsecs, [this]() { onTimeOut(); })
 {
     setPlainText(text);
     connect(this, &QPlainTextEdit::textChanged, this, &DelayedEditPlainTextEdit::onTextChanged);
-    connect(&m_timer, &QTimer::timeout, this, &DelayedEditPlainTextEdit::onTimeOut);
 }
 
 DelayedEditPlainTextEdit::~DelayedEditPlainTextEdit()
 {
     flush();
-}
-
-void DelayedEditPlainTextEdit::flush()
-{
-    if (m_timer.isActive())
-        onTimeOut();
 }
 
 void DelayedEditPlainTextEdit::focusOutEvent(QFocusEvent *event)
@@ -28,11 +20,10 @@ void DelayedEditPlainTextEdit::focusOutEvent(QFocusEvent *event)
 
 void DelayedEditPlainTextEdit::onTextChanged()
 {
-    restartDelay(m_timer, delayedEditMsecs());
+    m_delay.restart();
 }
 
 void DelayedEditPlainTextEdit::onTimeOut()
 {
-    m_timer.stop();
     emit delayedEditTextChanged();
 }

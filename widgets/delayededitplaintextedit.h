@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/editdelays.h"
+
 #include <QPlainTextEdit>
-#include <QTimer>
 
 // A plain-text edit that reports a change once typing has paused for the edit delay
 // (1000 ms), or at once when it loses the focus with a change pending. The text
@@ -16,10 +17,10 @@ public:
     // time its children go, its slots must not run.
     ~DelayedEditPlainTextEdit() override;
 
-    bool hasPendingEdit() const { return m_timer.isActive(); }
+    bool hasPendingEdit() const { return m_delay.isPending(); }
     // Reports a pending change now (before a save, an undo or a run); nothing when
     // there is none.
-    void flush();
+    void flush() { m_delay.flush(); }
 
 signals:
     void delayedEditTextChanged();
@@ -32,5 +33,5 @@ protected slots:
     void onTimeOut();
 
 private:
-    QTimer m_timer;
+    EditDelay m_delay;
 };

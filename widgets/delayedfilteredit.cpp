@@ -1,21 +1,12 @@
 #include "widgets/delayedfilteredit.h"
 
-#include "widgets/editdelays.h"
-
 DelayedFilterEdit::DelayedFilterEdit(QWidget *parent, const QString &hint, bool compact)
-    : FilterEdit(parent, hint, compact)
+    : FilterEdit(parent, hint, compact), m_delay(filterEditMsecs, [this]() { onTimeOut(); })
 {
     connect(this, &QLineEdit::textChanged, this, &DelayedFilterEdit::onTextChanged);
-    connect(&m_timer, &QTimer::timeout, this, &DelayedFilterEdit::onTimeOut);
 }
 
 DelayedFilterEdit::~DelayedFilterEdit() = default;
-
-void DelayedFilterEdit::flush()
-{
-    if (m_timer.isActive())
-        onTimeOut();
-}
 
 void DelayedFilterEdit::focusOutEvent(QFocusEvent *event)
 {
@@ -25,11 +16,10 @@ void DelayedFilterEdit::focusOutEvent(QFocusEvent *event)
 
 void DelayedFilterEdit::onTextChanged()
 {
-    restartDelay(m_timer, filterEditMsecs());
+    m_delay.restart();
 }
 
 void DelayedFilterEdit::onTimeOut()
 {
-    m_timer.stop();
     emit delayedEditTextChanged();
 }

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "widgets/editdelays.h"
 #include "widgets/filteredit.h"
-
-#include <QTimer>
 
 // A filter field that reports a change once the user has stopped typing for the
 // filter delay (400 ms), or at once when it loses the focus with a change pending.
@@ -14,9 +13,9 @@ public:
     // A filter holds no data of the model: a change pending at destruction is dropped.
     ~DelayedFilterEdit() override;
 
-    bool hasPendingEdit() const { return m_timer.isActive(); }
+    bool hasPendingEdit() const { return m_delay.isPending(); }
     // Reports a pending change now; nothing when there is none.
-    void flush();
+    void flush() { m_delay.flush(); }
 
 signals:
     void delayedEditTextChanged();
@@ -29,5 +28,5 @@ protected slots:
     void onTimeOut();
 
 private:
-    QTimer m_timer;
+    EditDelay m_delay;
 };

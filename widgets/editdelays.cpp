@@ -1,7 +1,5 @@
 #include "widgets/editdelays.h"
 
-#include <QTimer>
-
 namespace {
 int g_delayedEditMsecs = 1000;
 int g_filterEditMsecs = 400;
@@ -27,9 +25,27 @@ void setFilterEditMsecs(int msecs)
     g_filterEditMsecs = msecs;
 }
 
-void restartDelay(QTimer &timer, int msecs)
+EditDelay::EditDelay(int (*interval)(), std::function<void()> report)
+    : m_interval(interval), m_report(std::move(report))
 {
-    timer.stop();
-    timer.setSingleShot(true);
-    timer.start(msecs);
+    m_timer.setSingleShot(true);
+    QObject::connect(&m_timer, &QTimer::timeout, [this]() { fire(); });
+}
+
+void EditDelay::restart()
+{
+    m_timer.stop();
+    m_timer.start(m_interval());
+}
+
+void EditDelay::flush()
+{
+    if (m_timer.isActive())
+        fire();
+}
+
+void EditDelay::fire()
+{
+    m_timer.stop();
+    m_report();
 }
