@@ -1,5 +1,6 @@
 #include "widgets/multiplecolumnswidget.h"
 
+#include "core/ui/balloontip.h"
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/uihelpers.h"
 #include "widgets/columnslistwidget.h"
@@ -158,4 +159,9 @@ void MultipleColumnsWidget::onFilterChanged()
 
 void MultipleColumnsWidget::onShowTip()
 {
+    if (m_list->count() == 0 || m_list->checkedCount() > 0)
+        return;
+    showTipOnce(this, nullptr, QStringLiteral("tip_select_columns"), QStringLiteral("Select columns"),
+                QStringLiteral("Select the columns to transform."), QStringLiteral("tip_edit_transform"), 20000, true,
+                true, false);
 }

@@ -1,5 +1,6 @@
 #include "tests/settings/testsettings.h"
 
+#include "core/ui/balloontip.h"
 #include "widgets/columnslistwidget.h"
 #include "widgets/filteredit.h"
 #include "widgets/multiplecolumnswidget.h"
@@ -133,6 +134,34 @@ private slots:
         list->setCheckedColumns({});
         QCOMPARE(toggled.count(), 2);
         QCOMPARE(list->checkedCount(), 0);
+    }
+
+    void tipToSelectColumns_data()
+    {
+        QTest::addColumn<bool>("editTipShown");
+        QTest::addColumn<QList<int>>("checked");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("nothing ticked") << true << QList<int>{} << true;
+        QTest::newRow("before the editing tip") << false << QList<int>{} << false;
+        QTest::newRow("a column ticked") << true << QList<int>{1} << false;
+    }
+
+    void tipToSelectColumns()
+    {
+        QFETCH(bool, editTipShown);
+        QFETCH(QList<int>, checked);
+        QFETCH(bool, shown);
+        TestSettings store;
+        if (editTipShown)
+            store.store()->setFlag(QStringLiteral("tip_edit_transform"));
+        MultipleColumnsWidget widget;
+        widget.setColumns({"Amount", "Name"}, {QString(), QString()}, checked);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QVERIFY(QMetaObject::invokeMethod(&widget, "onShowTip"));
+        QCOMPARE(BalloonTip::isShowing(), shown);
+        QCOMPARE(store.store()->flag(QStringLiteral("tip_select_columns")), shown);
+        BalloonTip::hideBalloon();
     }
 
     void listHeightFollowsThreeRows_data()
