@@ -1,5 +1,6 @@
 #include "tests/graph/nodestub.h"
 #include "tests/settings/testsettings.h"
+#include "tests/widgets/focuswindow.h"
 
 #include "transforms/framework/matchoperator.h"
 #include "widgets/columncombobox.h"
@@ -42,24 +43,6 @@ bool framed(QWidget *combo)
     const QImage image = combo->grab().toImage();
     return image.pixelColor(image.width() / 2, 2) == Warning;
 }
-
-// A window with the widget under test and a line edit to move the focus to.
-struct FocusWindow
-{
-    QWidget window;
-    QLineEdit *other = new QLineEdit;
-    bool exposed = false;
-
-    explicit FocusWindow(QWidget *widget)
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(widget);
-        layout->addWidget(other);
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
-        QApplication::setActiveWindow(&window);
-    }
-};
 
 const QStringList Columns{"Amount", "Name", "Date"};
 const QStringList Samples{"( 1, 2 )", "( Ann, Bo )", "( 2020-01-01 )"};
@@ -150,7 +133,7 @@ private slots:
         combo->columnCompleter()->popup()->hide();
 
         combo->lineEdit()->setText(QStringLiteral("Amount"));
-        window.other->setFocus();
+        window.leaveField();
         QCOMPARE(combo->currentIndex(), 0);
         QCOMPARE(finished.count(), 1);
 
@@ -158,12 +141,12 @@ private slots:
         combo->lineEdit()->setText(QStringLiteral("amount"));
         combo->columnCompleter()->popup()->hide();
         combo->columnCompleter()->setCompletionPrefix(QStringLiteral("zzz"));
-        window.other->setFocus();
+        window.leaveField();
         QCOMPARE(combo->currentIndex(), -1);
         QCOMPARE(finished.count(), 2);
 
         combo->setFocus();
-        window.other->setFocus();
+        window.leaveField();
         QCOMPARE(finished.count(), 3);
     }
 
@@ -265,7 +248,7 @@ private slots:
         chooser->filterButton()->click();
         QCOMPARE(chooser->filterField()->currentText(), QStringLiteral("Date"));
         chooser->filterField()->lineEdit()->setText(QStringLiteral("nothing"));
-        window.other->setFocus();
+        window.leaveField();
         QCOMPARE(chooser->currentIndex(), 3);
         QVERIFY(chooser->filterField()->isHidden());
     }

@@ -1,4 +1,5 @@
 #include "tests/settings/testsettings.h"
+#include "tests/widgets/focuswindow.h"
 
 #include "core/options.h"
 #include "widgets/delayededitlineedit.h"
@@ -19,28 +20,6 @@ namespace {
 // Long enough that only a flush or a focus change reports within a test.
 constexpr int Never = 600000;
 constexpr int Short = 20;
-
-// A window holding the field under test and a second field to move the focus to.
-struct FocusWindow
-{
-    QWidget window;
-    QLineEdit *other;
-    bool exposed = false;
-
-    explicit FocusWindow(QWidget *field)
-    {
-        auto *layout = new QVBoxLayout(&window);
-        layout->addWidget(field);
-        other = new QLineEdit;
-        layout->addWidget(other);
-        window.show();
-        exposed = QTest::qWaitForWindowExposed(&window);
-        QApplication::setActiveWindow(&window);
-        field->setFocus();
-    }
-
-    void leaveField() { other->setFocus(); }
-};
 
 } // namespace
 
