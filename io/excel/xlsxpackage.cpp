@@ -108,17 +108,30 @@ bool XlsxPackage::open(const QString &path)
         m_error = QStringLiteral("The zip directory cannot be read.");
         return false;
     }
-    for (const QuaZipFileInfo64 &entry : entries) {
-        m_names.insert(entry.name.toLower(), entry.name);
+    const int announced = m_zip->getEntriesCount();
+    if (announced >= 0 && announced != 0xFFFF && announced != entries.size())
+        m_directoryProblem = QStringLiteral("The zip directory announces %1 entries but holds %2.")
+                                 .arg(announced)
+                                 .arg(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const QuaZipFileInfo64 &entry = entries.at(i);
+        if (entry.name.isEmpty()) {
+            if (m_directoryProblem.isEmpty())
+                m_directoryProblem = QStringLiteral("Entry %1 of the zip directory has no name.").arg(i + 1);
+            continue;
+        }
+        const QString lower = entry.name.toLower();
+        if (m_names.contains(lower)) {
+            if (m_directoryProblem.isEmpty())
+                m_directoryProblem = QStringLiteral("The zip directory names the part '%1' twice.").arg(entry.name);
+            continue;
+        }
+        m_names.insert(lower, entry.name);
+        m_partNames.append(entry.name);
         // A header may lie; the whole file bounds what the entry can hold.
         m_compressedSizes.insert(entry.name, qMin<qint64>(qint64(entry.compressedSize), m_fileSize));
     }
     return true;
-}
-
-QStringList XlsxPackage::partNames() const
-{
-    return m_zip ? m_zip->getFileNameList() : QStringList();
 }
 
 QString XlsxPackage::actualName(const QString &name) const
