@@ -84,6 +84,9 @@ int worksheetOrder(const QStringRef &name)
     const int index = order.indexOf(name.toString());
     return index < 0 ? order.size() : index;
 }
+// The largest sheet or number format id taken from a file: the ids of what an
+// edit adds count on from it, and must not overflow.
+constexpr int MaxIdFromFile = 0x7FFF0000;
 constexpr int OrderCols = 4;
 constexpr int OrderMergeCells = 14;
 constexpr int OrderHyperlinks = 18;
@@ -508,7 +511,14 @@ bool XlsxEditor::scanWorkbook()
         const auto target = targets.value(sheet.relationshipId);
         sheet.part = target.second;
         sheet.worksheet = target.first == QLatin1String("worksheet");
-        m_maxSheetId = qMax(m_maxSheetId, attributes.value(QLatin1String("sheetId")).toInt());
+        // New sheets take the numbers after the largest: it is checked before any
+        // is added to it.
+        const int sheetId = attributes.value(QLatin1String("sheetId")).toInt();
+        if (sheetId > MaxIdFromFile)
+            return fail(QStringLiteral("The part '%1' is damaged: the sheet id %2 is out of range.")
+                            .arg(m_workbookPart)
+                            .arg(sheetId));
+        m_maxSheetId = qMax(m_maxSheetId, sheetId);
         m_sheets.append(sheet);
     }
     if (xml.hasError())
@@ -549,8 +559,16 @@ bool XlsxEditor::scanStyles()
             ++m_styles.borders;
         else if (section == QLatin1String("cellXfs"))
             ++m_styles.cellXfs;
-        else if (section == QLatin1String("numFmts"))
-            m_styles.maxNumFormat = qMax(m_styles.maxNumFormat, xml.attributes().value(QLatin1String("numFmtId")).toInt());
+        else if (section == QLatin1String("numFmts")) {
+            // New formats take the ids after the largest: it is checked before any
+            // is added to it.
+            const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+            if (id > MaxIdFromFile)
+                return fail(QStringLiteral("The part '%1' is damaged: the number format id %2 is out of range.")
+                                .arg(m_stylesPart)
+                                .arg(id));
+            m_styles.maxNumFormat = qMax(m_styles.maxNumFormat, id);
+        }
     }
     if (xml.hasError())
         return fail(QStringLiteral("The part '%1' is not well-formed XML.").arg(m_stylesPart));

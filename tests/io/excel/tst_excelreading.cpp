@@ -310,6 +310,11 @@ void TestExcelReading::malformed_data()
                               << "The part 'xl/worksheets/sheet1.xml' inflates past a sane size; the file may be a "
                                  "zip bomb.";
     QTest::newRow("encrypted") << "encrypted.xlsx" << 1 << "The workbook is encrypted.";
+    // Found by fuzz_excel: a directory entry whose extra field runs 63 KB past the end
+    // of the file, which minizip walked four bytes at a time for every part opened.
+    QTest::newRow("zip directory past the file") << QFINDTESTDATA("data/xlsx-extra-field-past-end.xlsx") << 1
+                                                 << "The zip directory is damaged: entry 16 runs past the end of the "
+                                                    "file.";
     QTest::newRow("compound file without workbook") << "nothing.xls" << 2
                                                     << "The compound file holds no workbook stream.";
     QTest::newRow("truncated XLS") << "truncated.xls" << 2 << "The file is no OLE2 compound file: ";
