@@ -174,6 +174,9 @@ void TestUnattendedRun::unknownTransformEndsInErrorWithoutWriting()
     // The document stores the name the transform is shown by instead of its type
     // name: the transform cannot be made, so the output gets nothing to write.
     QuarrowProcess quarrow;
+    // Nothing in the environment, not even a runtime folder: the console holds the
+    // report and nothing else.
+    quarrow.useEmptyEnvironment();
     QVERIFY(QFile::copy(QFINDTESTDATA("data/unknown-transform-name.transform"), quarrow.path("doc.transform")));
     writeFile(quarrow.path("input.csv"), "date,v\n2012-01-07,1\n");
     QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "in=input.csv", "-file", "out=result.csv", "-verbose"}));
