@@ -278,7 +278,7 @@ void Application::handleFatalException(int exitCode, const QString &logText, con
         window->runLog().warning(logText);
         window->runLog().warning(messageText);
     } else {
-        qWarning().noquote() << logText;
+        qCWarning(programMessages).noquote() << logText;
         criticalBox(nullptr, messageText);
     }
     if (window)

@@ -84,7 +84,7 @@ private:
     // The unattended run of a loaded document; ends the process.
     [[noreturn]] void runUnattended(const QString &path, const DocumentProperties &properties);
     void reportRun(const QString &path);
-    int runExitCode() const;
+    int runExitCode(const DocumentProperties &properties) const;
     QStringList sharedOutputFiles() const;
 
     RunLog m_runLog;

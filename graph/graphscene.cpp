@@ -450,8 +450,9 @@ void GraphScene::runOnce(int mode, bool batch)
                 if (mode == 0 || mode == 3 || (mode == 1 && node->status() == Node::Error))
                     node->setStatus(Node::Stale, false);
             }
+            failHeldBack(all);
             m_itemsToProcess = int(std::count_if(all.cbegin(), all.cend(), [](const Node *node) {
-                return node->status() != Node::UpToDate;
+                return node->status() == Node::Stale;
             }));
             processFromRoots(mode == 3);
         }
@@ -477,6 +478,27 @@ void GraphScene::runOnce(int mode, bool batch)
     if (!batch && store && store->beepAfterProcessing() && qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::beep();
     emit allowUserInteraction(true);
+}
+
+void GraphScene::holdBack(Node *node, const QString &reason)
+{
+    m_heldBack.insert(node->id(), reason);
+}
+
+bool GraphScene::isHeldBack(const Node *node) const
+{
+    return m_heldBack.contains(node->id());
+}
+
+void GraphScene::failHeldBack(const QList<Node *> &nodes)
+{
+    if (m_heldBack.isEmpty())
+        return;
+    for (Node *node : nodes) {
+        const auto held = m_heldBack.constFind(node->id());
+        if (held != m_heldBack.constEnd())
+            node->failUnprocessed(*held);
+    }
 }
 
 void GraphScene::logStopped()
@@ -513,7 +535,7 @@ void GraphScene::cascadeFrom(Node *root, bool batch)
         if (stopProcessingRequested)
             return;
         const QPointer<Node> node = pending.takeLast();
-        if (!node || m_processedInRun.contains(node) || m_cascadedInRun.contains(node))
+        if (!node || m_processedInRun.contains(node) || m_cascadedInRun.contains(node) || isHeldBack(node))
             continue;
         node->process(false, batch);
         if (!node || node->status() != Node::UpToDate || m_cascadedInRun.contains(node))
@@ -530,11 +552,14 @@ void GraphScene::processSelected()
     const QList<Node *> selected = nodes(true);
     for (Node *node : selected)
         node->setStatus(Node::Stale, true);
+    failHeldBack(nodes(false));
 
     QList<Node *> work;
     QSet<Node *> inWork;
     QSet<Node *> seenAncestors;
     for (Node *node : selected) {
+        if (isHeldBack(node))
+            continue;
         if (!inWork.contains(node)) {
             inWork.insert(node);
             work.append(node);
@@ -543,7 +568,8 @@ void GraphScene::processSelected()
         appendAncestors(node, ancestors, seenAncestors);
         for (Node *ancestor : ancestors) {
             const int status = ancestor->status();
-            if ((status == Node::Stale || status == Node::Error) && !inWork.contains(ancestor)) {
+            if ((status == Node::Stale || status == Node::Error) && !inWork.contains(ancestor)
+                && !isHeldBack(ancestor)) {
                 inWork.insert(ancestor);
                 work.append(ancestor);
             }

@@ -96,6 +96,11 @@ public:
     // as failed. Batch runs are always unattended.
     void setUnattended(bool on) { m_unattended = on; }
     bool isUnattended() const { return m_unattended; }
+    // Keeps the node out of every later run: each run puts it in error, uncomputed,
+    // with the reason as its warning, and what lies downstream of it waits as it
+    // waits for any failed input. A command-line run holds back the items that
+    // depend on an item the document could not make.
+    void holdBack(Node *node, const QString &reason);
     // Whether the last run ended at the memory limit.
     bool lastRunFailed() const { return m_lastRunFailed; }
     // The progress denominator of the last run and the nodes that ended processing
@@ -137,6 +142,8 @@ private:
     bool takeFollowUp(int &mode, bool &batch);
     void queueRun(int mode, bool batch);
     void processSelected();
+    bool isHeldBack(const Node *node) const;
+    void failHeldBack(const QList<Node *> &nodes);
     void processFromRoots(bool batch);
     // Asks the node, then each node downstream of it, depth first in connection
     // order; a node is computed at most once and cascades at most once.
@@ -166,6 +173,8 @@ private:
     // Nodes that ended processing in this run, and nodes that have cascaded.
     QSet<Node *> m_processedInRun;
     QSet<Node *> m_cascadedInRun;
+    // Node id to the reason it is held back.
+    QHash<int, QString> m_heldBack;
 };
 
 // Selection rules of the actions, from the numbers of selected items by kind.

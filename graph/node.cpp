@@ -202,6 +202,14 @@ void Node::deleteWithConnections()
     delete this;
 }
 
+void Node::failUnprocessed(const QString &reason)
+{
+    m_dataset.clear();
+    m_warnings = QStringList{reason};
+    m_infos.clear();
+    setStatus(Error, false);
+}
+
 void Node::setStatus(int status, bool propagate)
 {
     const bool changed = m_status != status;

@@ -223,6 +223,8 @@ public:
     void releaseUpstreamData();
     // Every direct upstream node is up to date: the node may be computed.
     bool inputsUpToDate() const;
+    // Puts the node in error without computing it, the reason its one warning.
+    void failUnprocessed(const QString &reason);
 
 signals:
     void nodePosChanged(Node *node);

@@ -6,6 +6,7 @@
 #include "app/autorecovery.h"
 #include "app/mainwindow.h"
 #include "graph/maxmemoryexception.h"
+#include "graph/graphscene.h"
 #include "graph/node.h"
 #include "settings/settings.h"
 #include "core/options.h"
@@ -48,6 +49,7 @@ private slots:
     void aMissingInputCanBePointedAtAnotherFile();
     void documentOfAnotherLocaleAsksToAdoptIt();
     void documentOfALaterVersionIsReported();
+    void documentWithAnUnknownTransformOpensWithTheWarning();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -267,6 +269,29 @@ void TestMainWindow::documentOfALaterVersionIsReported()
                             "Some information may not be readable and information may be lost if you overwrite the "
                             "existing document.\n"
                             "It is recommended that you click 'Save' and save to a new document before continuing."));
+}
+
+void TestMainWindow::documentWithAnUnknownTransformOpensWithTheWarning()
+{
+    // The window opens what could be made, so that the user can put the transform
+    // back; the warning says which one is missing.
+    writeFile(path("unknown.transform"),
+              QStringLiteral("<!DOCTYPE Quarrow>\n<root><inputs><input id='1' alias='in' path='%1'/></inputs>"
+                             "<transforms><transform id='2' name='DateTime Format'/></transforms>"
+                             "<outputs><output id='3' alias='out' path='%2'/></outputs>"
+                             "<connections><connection start_id='1' end_id='2'/>"
+                             "<connection start_id='2' end_id='3'/></connections></root>\n")
+                  .arg(path("data.csv"), path("result.csv"))
+                  .toUtf8());
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::click(QStringLiteral("OK")));
+    QVERIFY(m_window->loadDocument(path("unknown.transform")));
+    QCOMPARE(answerer.texts.value(0),
+             QStringLiteral("The following unknown transforms were not added:\n'DateTime Format' (1 occurrence) - the "
+                            "type name of the 'DateTime Format' transform is 'Date_Format'."));
+    QCOMPARE(m_window->documentPath(), path("unknown.transform"));
+    QCOMPARE(m_window->scene()->nodes(false).size(), 2);
+    QVERIFY(!QFile::exists(path("result.csv")));
 }
 
 void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
