@@ -152,7 +152,7 @@ Dataset TransformCalculate::execute(const QList<Node *> &inputs, bool *)
 
     // An operation or value 2 type that is no entry falls back to the first entry,
     // with a warning; the value 2 type only matters to two-operand operations.
-    const QString operationText = operationOption->options().toStringList().value(selectedIndex(operationOption, 0));
+    const QString operationText = operationOption->optionText(selectedIndex(operationOption, 0));
     CalculateSetup setup;
     setup.operation = calculateOperationFromName(operationText);
     const bool binary = isBinaryOperation(setup.operation);
