@@ -168,6 +168,8 @@ Dataset TransformCalculate::execute(const QList<Node *> &inputs, bool *)
     // Whether values are dates, and in which format, is decided once for the run.
     const QStringList dateFormats = settings() ? settings()->dateFormats() : QStringList();
     setup.value1IsDate = input.isDateColumn(column1, dateFormats, &setup.dateFormat1);
+    if (setup.value1IsDate)
+        setup.resultDateFormat = input.dateWritingFormat(column1, setup.dateFormat1);
     setup.columnName1 = input.columnName(column1);
     const QString constant = constant2->toString();
     if (binary && setup.value2IsConstant) {
