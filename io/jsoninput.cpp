@@ -184,7 +184,12 @@ void readRecord(const QJsonValue &value, TreeNode *container, TreeBuilding &buil
                 bool longLayout, const ReadReport &report, double from, double span)
 {
     jsonValueToTree(value, QString(), container, building);
-    QList<QStringList> rows{QStringList()};
+    // An object in a top-level array starts its own row, as any object at that
+    // depth does; the container's row would only stand empty before it.
+    const bool ownRow = value.isObject() && container->depth() == 1;
+    QList<QStringList> rows;
+    if (!ownRow)
+        rows.append(QStringList());
     const TreeFlattening flattening{table, longLayout, report, from, span};
     flattenTree(container, container->depth(), QString(), rows, flattening);
     table.appendRows(rows);

@@ -145,6 +145,12 @@ void TestStructuredInput::parsedTexts_data()
     QTest::newRow("json: arrays of arrays, wide")
         << int(FileTypeJson) << "[[1, [2, 3]]]" << layout(JsonArraysWide) << QStringList{"0", "1.0", "1.1"}
         << Rows{{"1", "2", "3"}};
+    QTest::newRow("json: records of an array with empty rows kept, long")
+        << int(FileTypeJson) << R"([{"a": 1, "t": [1, 2]}, {"a": 2}])" << layout(JsonArraysLong, true, true, false)
+        << QStringList{"a", "t"} << Rows{{"1", "1"}, {"1", "2"}, {"2", ""}};
+    QTest::newRow("json: an array of arrays with empty rows kept")
+        << int(FileTypeJson) << "[[1], []]" << layout(JsonArraysWide, true, true, false) << QStringList{"0"}
+        << Rows{{"1"}, {""}};
     QTest::newRow("json: an array line in JSON lines is refused")
         << int(FileTypeJson) << "{\"a\": 1}\n[1]\n" << layout(JsonArraysWide) << QStringList() << Rows();
     QTest::newRow("xml: elements keep document order, attributes come first")
@@ -159,6 +165,9 @@ void TestStructuredInput::parsedTexts_data()
     QTest::newRow("xml: empty records left out, kept when asked")
         << int(FileTypeXml) << "<r><x><a/></x><x><a>1</a></x></r>" << layout(JsonArraysWide, true, true, false)
         << QStringList{"a"} << Rows{{""}, {"1"}};
+    QTest::newRow("xml: records with empty rows kept, long")
+        << int(FileTypeXml) << "<r><x><a>1</a></x><x><a>2</a><a>3</a></x></r>"
+        << layout(JsonArraysLong, true, true, false) << QStringList{"a"} << Rows{{"1"}, {"3"}, {"2"}};
     QTest::newRow("vcard: trimmed name, untrimmed value")
         << int(FileTypeVCard) << "BEGIN:VCARD\nNOTE :  x \nEND:VCARD" << layout(0, false, false)
         << QStringList{"NOTE"} << Rows{{"  x "}};
