@@ -17,6 +17,7 @@ namespace {
 constexpr int TypeSampleRows = 100;
 constexpr int KeySampleRows = 50;
 constexpr int DateSampleCells = 25;
+constexpr int DateFormSampleCells = 1000;
 constexpr int CharExampleRows = 3;
 
 // True when every non-empty cell of the first rows passes the test and one exists.
@@ -98,6 +99,20 @@ bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, Q
             break;
     }
     return best == sample.size();
+}
+
+QString Dataset::dateWritingFormat(ColumnIndex column, const QString &format) const
+{
+    // Spread over the whole column, so that a run of late-month days at its top
+    // does not hide how the days below 10 are written.
+    QStringList sample;
+    const int step = qMax(1, m_rows.size() / DateFormSampleCells);
+    for (int r = 0; r < m_rows.size(); r += step) {
+        const QString &cell = m_rows.at(r).at(column.value());
+        if (!cell.isEmpty())
+            sample.append(cell);
+    }
+    return dateFormatOfCells(format, sample);
 }
 
 bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
