@@ -5,11 +5,11 @@
 
 #include "app/application.h"
 #include "app/autorecovery.h"
-#include "app/busycursor.h"
 #include "app/disabledialogs.h"
 #include "core/paths.h"
 #include "core/ui/filedialogs.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/waitcursor.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
 #include "graph/graphscene.h"
@@ -75,7 +75,7 @@ bool MainWindow::loadDocument(const QString &path)
     QString error;
     bool read = false;
     {
-        BusyCursor busy;
+        WaitCursor busy;
         read = readDocument(m_scene, resolved, app()->transformPrototypes(), &properties, &error,
                             [this] { resetDocument(); });
     }

@@ -5,7 +5,7 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "graph/connection.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/nodeordering.h"
@@ -431,8 +431,7 @@ void GraphScene::runOnce(int mode, bool batch)
         unattended.emplace();
 
     emit allowUserInteraction(false);
-    // The wait cursor of the reusable widgets replaces this one when it exists.
-    CursorScope waitCursor(Qt::WaitCursor);
+    WaitCursor waitCursor;
     letEventLoopRun();
     emit showLogMessage(
         QStringLiteral("Started run at: %1").arg(QDateTime::currentDateTime().toString(Qt::TextDate)));

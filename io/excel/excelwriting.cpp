@@ -4,7 +4,7 @@
 #include "core/datetext.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
 #include "graph/node.h"
 #include "io/excel/book.h"
 #include "io/excel/exceldates.h"
@@ -242,7 +242,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
     if (path.trimmed().isEmpty())
         return false;
     std::unique_ptr<excel::WorkbookEditor> editor = makeEditor(fileType);
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     if (progressNode)
         emit progressNode->processed(progressNode, 0.0);
 
@@ -365,7 +365,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
 bool copyExcelStyling(int templateType, const QString &templatePath, const QString &templateSheet, int targetType,
                       const QString &targetPath, const QString &targetSheet, QString *error)
 {
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     if (samePath(templatePath, targetPath) && templateSheet.compare(targetSheet, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Cannot use a sheet as it's own style template.");
         return false;
