@@ -6,12 +6,15 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/texthelpers.h"
+#include "core/ui/balloontip.h"
 #include "core/ui/dialogservice.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/updateblocker.h"
+#include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
-#include "graph/cursorscope.h"
 #include "graph/node.h"
 #include "settings/settings.h"
+#include "settings/settingskeys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,7 +25,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -54,28 +56,6 @@ int sampleSizeForColumns(int columns)
         return 10;
     return 5;
 }
-
-// Restores the widget's repaints at the end of a scope, unless the widget is gone.
-class RepaintPause
-{
-public:
-    explicit RepaintPause(QWidget *widget) : m_widget(widget), m_wasEnabled(widget->updatesEnabled())
-    {
-        if (m_wasEnabled)
-            widget->setUpdatesEnabled(false);
-    }
-    ~RepaintPause()
-    {
-        if (m_wasEnabled && m_widget)
-            m_widget->setUpdatesEnabled(true);
-    }
-    RepaintPause(const RepaintPause &) = delete;
-    RepaintPause &operator=(const RepaintPause &) = delete;
-
-private:
-    QPointer<QWidget> m_widget;
-    bool m_wasEnabled;
-};
 }
 
 DataTableView::DataTableView(QWidget *parent, bool isNodeView)
@@ -135,7 +115,7 @@ void DataTableView::setNode(Node *node)
 
 void DataTableView::setDataset(Dataset *data, Node *node, Dataset *sourceDataset)
 {
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     DataTableModel *previous = m_model;
     m_model = new DataTableModel(this, data, node, sourceDataset);
     setModel(m_model);
@@ -149,9 +129,9 @@ void DataTableView::refreshData()
 {
     if (!m_model)
         return;
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     {
-        RepaintPause pause(this);
+        UpdateBlocker blocker(this);
         if (m_scrollRestored && m_model->node() && m_model->nodeState() == Node::Stale) {
             m_savedHorizontalScroll = horizontalScrollBar()->value();
             m_savedVerticalScroll = verticalScrollBar()->value();
@@ -173,6 +153,14 @@ void DataTableView::refreshData()
         }
     }
     emit changeMessage(QString());
+    if (m_model->hasVerifyMarks()) {
+        showTipOnce(this, nullptr, QString::fromLatin1(SettingsKey::TipHoverVerification), tr("Verification"),
+                    tr("Hover over a cell for details on verification fails."), QString(), 20000, true, true, false);
+    } else if (m_model->hasDrilldown()) {
+        showTipOnce(this, nullptr, QString::fromLatin1(SettingsKey::TipDrilldown), tr("Drilldown"),
+                    tr("Double-click on a cell to drilldown to the original data."), QString(), 20000, true, true,
+                    false);
+    }
     emit selectedDataCellsChanged();
 }
 
@@ -183,8 +171,8 @@ void DataTableView::autoSizeColumns()
     const int columns = m_model->columnCount();
     if (columns == 0 || columns > MaxFittedColumns)
         return;
-    CursorScope wait(Qt::WaitCursor);
-    RepaintPause pause(this);
+    WaitCursor wait;
+    UpdateBlocker blocker(this);
 
     const int rows = m_model->rowCount();
     const int sampleSize = qMin(sampleSizeForColumns(columns), rows);
@@ -236,7 +224,7 @@ void DataTableView::showAllRowsAndColumns()
     if (!m_model)
         return;
     {
-        RepaintPause pause(this);
+        UpdateBlocker blocker(this);
         if (m_columnsHidden) {
             for (int c = 0; c < m_model->columnCount(); ++c) {
                 if (isColumnHidden(c))
@@ -265,8 +253,8 @@ void DataTableView::applyFilter(const QString &text, int mode)
         return;
     }
     {
-        CursorScope wait(Qt::WaitCursor);
-        RepaintPause pause(this);
+        WaitCursor wait;
+        UpdateBlocker blocker(this);
         if (mode == 1) {
             m_rowsHidden = false;
             for (int r = 0; r < m_model->rowCount(); ++r) {

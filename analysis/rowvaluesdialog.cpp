@@ -5,8 +5,9 @@
 #include "core/numbertext.h"
 #include "core/texthelpers.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/updateblocker.h"
+#include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
-#include "graph/cursorscope.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -102,9 +103,8 @@ int RowValuesDialog::modelRowCount() const
 
 void RowValuesDialog::populate()
 {
-    CursorScope wait(Qt::WaitCursor);
-    const bool repaint = m_tableWidget->updatesEnabled();
-    m_tableWidget->setUpdatesEnabled(false);
+    WaitCursor wait;
+    UpdateBlocker blocker(m_tableWidget);
     const int columns = m_model ? m_model->columnCount() : 0;
     const int row = m_rowSpinBox->value() - 1;
     const bool rowExists = row < modelRowCount();
@@ -133,7 +133,6 @@ void RowValuesDialog::populate()
         }
     }
     m_tableWidget->setCurrentItem(nullptr);
-    m_tableWidget->setUpdatesEnabled(repaint);
 }
 
 void RowValuesDialog::updateButtons()
