@@ -248,6 +248,38 @@ QString DataTableModel::cellText(int row, int column) const
     return cell ? *cell : QString();
 }
 
+Dataset DataTableModel::subTable(const QList<int> &rows, const QList<int> &columns, bool withHeader) const
+{
+    Dataset table;
+    table.setColumnCount(columns.size());
+    if (withHeader) {
+        QStringList names;
+        names.reserve(columns.size());
+        for (int column : columns)
+            names.append(columnName(column));
+        table.setHeader(names);
+    }
+    bool wholeRows = columns.size() == m_data->columnCount();
+    for (int i = 0; wholeRows && i < columns.size(); ++i)
+        wholeRows = columns.at(i) == i;
+    table.reserveRows(rows.size());
+    for (int row : rows) {
+        if (row < 0 || row >= m_data->rowCount())
+            continue;
+        const QStringList &cells = m_data->row(RowIndex(row));
+        if (wholeRows) {
+            table.appendSharedRow(cells);
+            continue;
+        }
+        QStringList picked;
+        picked.reserve(columns.size());
+        for (int column : columns)
+            picked.append(cells.value(column));
+        table.appendSharedRow(picked);
+    }
+    return table;
+}
+
 QString DataTableModel::columnName(int column) const
 {
     return m_data->columnName(ColumnIndex(column));

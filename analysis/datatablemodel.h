@@ -68,6 +68,10 @@ public:
     // The raw text of a cell; empty outside the table.
     QString cellText(int row, int column) const;
     QModelIndex cellIndex(int row, int column) const { return createIndex(row, column); }
+    // The listed rows and columns as a table of their own, with the column names as
+    // its header when asked. Rows outside the table are left out; whole rows are
+    // shared with the shown table, not copied.
+    Dataset subTable(const QList<int> &rows, const QList<int> &columns, bool withHeader) const;
     QString columnName(int column) const;
     QStringList headerNames() const;
     QStringList columnExamples(int maxRows, int maxLength) const;

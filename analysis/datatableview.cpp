@@ -1,5 +1,6 @@
 #include "analysis/datatableview.h"
 
+#include "analysis/datagrid.h"
 #include "analysis/datatablemodel.h"
 #include "analysis/rowvaluesdialog.h"
 #include "analysis/valuedialog.h"
@@ -61,20 +62,11 @@ int sampleSizeForColumns(int columns)
 DataTableView::DataTableView(QWidget *parent, bool isNodeView)
     : QTableView(parent), m_isNodeView(isNodeView), m_placeholderText(tr("No data"))
 {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    policy.setHorizontalStretch(1);
-    policy.setVerticalStretch(1);
-    setSizePolicy(policy);
-    const Settings *store = settings();
-    if (store)
-        setFont(store->dataFont());
-    setAlternatingRowColors(true);
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setUpDataGrid(this, QSizePolicy::Expanding);
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    const Settings *store = settings();
     if (store && store->sessions() <= 2) {
         setToolTip(tr("Data values.\nSelect cell(s) and %1+C to copy to clipboard.\nDouble-click the header on the "
                       "left of a row to display the row values in a new window.\nDouble-click the header on the top "
@@ -408,24 +400,7 @@ void DataTableView::copySelection(bool withHeader, bool withData)
     }
     if (!confirmCopy(this, rows.size(), columns.size()))
         return;
-
-    Dataset table;
-    table.setColumnCount(columns.size());
-    if (withHeader) {
-        QStringList names;
-        for (int column : qAsConst(columns))
-            names.append(m_model->columnName(column));
-        table.setHeader(names);
-    }
-    table.reserveRows(rows.size());
-    for (int row : qAsConst(rows)) {
-        QStringList cells;
-        cells.reserve(columns.size());
-        for (int column : qAsConst(columns))
-            cells.append(m_model->cellText(row, column));
-        table.appendSharedRow(cells);
-    }
-    copyToClipboard(table);
+    copyToClipboard(m_model->subTable(rows, columns, withHeader));
 }
 
 bool DataTableView::confirmCopy(QWidget *parent, qint64 rows, qint64 columns)

@@ -39,22 +39,33 @@ ValueDialog::ValueDialog(QWidget *parent, DataTableModel *model, const QModelInd
                                        invisibleCharactersLegend());
     m_showWhitespaceButton->setCheckable(true);
     m_buttonLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    m_scrollXLeftButton = addButton(QStringLiteral("m_scrollXLeftButton"), QStringLiteral("arrow-xleft@2x.png"),
-                                    tr("Move to the first colmn."));
-    m_scrollLeftButton = addButton(QStringLiteral("m_scrollLeftButton"), QStringLiteral("arrow-left@2x.png"),
-                                   tr("Move left 1 column."));
-    m_scrollRightButton = addButton(QStringLiteral("m_scrollRightButton"), QStringLiteral("arrow-right@2x.png"),
-                                    tr("Move right 1 column."));
-    m_scrollXRightButton = addButton(QStringLiteral("m_scrollXRightButton"), QStringLiteral("arrow-xright@2x.png"),
-                                     tr("Move to the last column."));
-    m_scrollTopButton = addButton(QStringLiteral("m_scrollTopButton"), QStringLiteral("arrow-top@2x.png"),
-                                  tr("Move to the first row."));
-    m_scrollUpButton = addButton(QStringLiteral("m_scrollUpButton"), QStringLiteral("arrow-up@2x.png"),
-                                 tr("Move up 1 row."));
-    m_scrollDownButton = addButton(QStringLiteral("m_scrollDownButton"), QStringLiteral("arrow-down@2x.png"),
-                                   tr("Move down 1 row."));
-    m_scrollBottomButton = addButton(QStringLiteral("m_scrollBottomButton"), QStringLiteral("arrow-end@2x.png"),
-                                     tr("Move to the last row."));
+    const struct Step {
+        QToolButton **button;
+        const char *name;
+        const char *icon;
+        QString toolTip;
+        void (ValueDialog::*slot)();
+    } steps[] = {
+        {&m_scrollXLeftButton, "m_scrollXLeftButton", "arrow-xleft@2x.png", tr("Move to the first colmn."),
+         &ValueDialog::onScrollXLeft},
+        {&m_scrollLeftButton, "m_scrollLeftButton", "arrow-left@2x.png", tr("Move left 1 column."),
+         &ValueDialog::onScrollLeft},
+        {&m_scrollRightButton, "m_scrollRightButton", "arrow-right@2x.png", tr("Move right 1 column."),
+         &ValueDialog::onScrollRight},
+        {&m_scrollXRightButton, "m_scrollXRightButton", "arrow-xright@2x.png", tr("Move to the last column."),
+         &ValueDialog::onScrollXRight},
+        {&m_scrollTopButton, "m_scrollTopButton", "arrow-top@2x.png", tr("Move to the first row."),
+         &ValueDialog::onScrollTop},
+        {&m_scrollUpButton, "m_scrollUpButton", "arrow-up@2x.png", tr("Move up 1 row."), &ValueDialog::onScrollUp},
+        {&m_scrollDownButton, "m_scrollDownButton", "arrow-down@2x.png", tr("Move down 1 row."),
+         &ValueDialog::onScrollDown},
+        {&m_scrollBottomButton, "m_scrollBottomButton", "arrow-end@2x.png", tr("Move to the last row."),
+         &ValueDialog::onScrollBottom},
+    };
+    for (const Step &step : steps) {
+        *step.button = addButton(QString::fromLatin1(step.name), QString::fromLatin1(step.icon), step.toolTip);
+        connect(*step.button, &QToolButton::clicked, this, step.slot);
+    }
     m_textEdit = new QPlainTextEdit(this);
     m_textEdit->setObjectName(QStringLiteral("m_textEdit"));
     m_textEdit->setReadOnly(true);
@@ -70,14 +81,6 @@ ValueDialog::ValueDialog(QWidget *parent, DataTableModel *model, const QModelInd
 
     connect(m_copyButton, &QToolButton::clicked, this, &ValueDialog::onCopy);
     connect(m_showWhitespaceButton, &QToolButton::toggled, this, &ValueDialog::onPopulateText);
-    connect(m_scrollXLeftButton, &QToolButton::clicked, this, &ValueDialog::onScrollXLeft);
-    connect(m_scrollLeftButton, &QToolButton::clicked, this, &ValueDialog::onScrollLeft);
-    connect(m_scrollRightButton, &QToolButton::clicked, this, &ValueDialog::onScrollRight);
-    connect(m_scrollXRightButton, &QToolButton::clicked, this, &ValueDialog::onScrollXRight);
-    connect(m_scrollTopButton, &QToolButton::clicked, this, &ValueDialog::onScrollTop);
-    connect(m_scrollUpButton, &QToolButton::clicked, this, &ValueDialog::onScrollUp);
-    connect(m_scrollDownButton, &QToolButton::clicked, this, &ValueDialog::onScrollDown);
-    connect(m_scrollBottomButton, &QToolButton::clicked, this, &ValueDialog::onScrollBottom);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (model) {
         connect(model, &QAbstractItemModel::modelReset, this, &ValueDialog::onPopulateText);

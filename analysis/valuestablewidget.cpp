@@ -1,5 +1,6 @@
 #include "analysis/valuestablewidget.h"
 
+#include "analysis/datagrid.h"
 #include "core/dataset.h"
 #include "core/ui/widgethelpers.h"
 #include "settings/settings.h"
@@ -14,20 +15,11 @@
 
 ValuesTableWidget::ValuesTableWidget(QWidget *parent) : QTableWidget(parent)
 {
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Maximum);
-    policy.setHorizontalStretch(1);
-    policy.setVerticalStretch(1);
-    setSizePolicy(policy);
+    setUpDataGrid(this, QSizePolicy::Maximum);
     verticalHeader()->hide();
     horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const Settings *store = settings();
-    if (store)
-        setFont(store->dataFont());
-    setAlternatingRowColors(true);
-    setSelectionMode(QAbstractItemView::ContiguousSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     if (store && store->sessions() <= 2)
         setToolTip(tr("Data values.\nSelect cell(s) and %1+C to copy to clipboard.").arg(QStringLiteral("Ctrl")));
     horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
