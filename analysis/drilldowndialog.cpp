@@ -65,6 +65,8 @@ DrilldownDialog::DrilldownDialog(QWidget *parent, const Dataset *source, const Q
 DrilldownDialog::~DrilldownDialog()
 {
     saveWidgetGeometry(this, QString::fromLatin1(SettingsKey::DrilldownWindowGeometry));
+    // The view reads the table, which goes before the dialog's children do.
+    delete m_tableView;
 }
 
 void DrilldownDialog::onClickedClipboard()
