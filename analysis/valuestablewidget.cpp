@@ -13,7 +13,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 
-ValuesTableWidget::ValuesTableWidget(QWidget *parent) : QTableWidget(parent)
+ValuesTableWidget::ValuesTableWidget(QWidget *parent) : TableWidgetWithBorders(parent)
 {
     setUpDataGrid(this, QSizePolicy::Maximum);
     verticalHeader()->hide();
@@ -76,7 +76,7 @@ void ValuesTableWidget::copySelection(bool withHeader)
 
 QSize ValuesTableWidget::sizeHint() const
 {
-    const QSize base = QTableWidget::sizeHint();
+    const QSize base = TableWidgetWithBorders::sizeHint();
     const int rowHeight = verticalHeader()->defaultSectionSize();
     int height = horizontalHeader()->height() + rowCount() * rowHeight;
     if (horizontalScrollBar()->isVisible() && horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
@@ -105,7 +105,7 @@ void ValuesTableWidget::onHorizontalHeaderRightClicked(const QPoint &pos)
 
 void ValuesTableWidget::mouseReleaseEvent(QMouseEvent *event)
 {
-    QTableWidget::mouseReleaseEvent(event);
+    TableWidgetWithBorders::mouseReleaseEvent(event);
     if (event->button() == Qt::RightButton)
         showCopyMenu(event->globalPos());
 }
@@ -117,12 +117,12 @@ void ValuesTableWidget::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
-    QTableWidget::keyPressEvent(event);
+    TableWidgetWithBorders::keyPressEvent(event);
 }
 
 void ValuesTableWidget::paintEvent(QPaintEvent *event)
 {
-    QTableWidget::paintEvent(event);
+    TableWidgetWithBorders::paintEvent(event);
     if (rowCount() == 0)
         drawPlaceholderText(viewport(), m_placeholderText, false);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QTableWidget>
+#include "widgets/tablewidgetwithborders.h"
 
 // The read-only grid of the row viewer and the analysis dialogs. A cell may hold
 // its raw value under Qt::UserRole beside the text it shows; copying prefers it.
 // Copies are comma-separated text (quoted where needed) with an HTML table.
-class ValuesTableWidget : public QTableWidget
+class ValuesTableWidget : public TableWidgetWithBorders
 {
     Q_OBJECT
 
