@@ -29,7 +29,6 @@
 #include <QScrollBar>
 #include <QToolTip>
 
-#include <cmath>
 #include <limits>
 
 namespace {

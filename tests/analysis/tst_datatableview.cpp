@@ -3,12 +3,14 @@
 
 #include "analysis/datatablemodel.h"
 #include "analysis/datatableview.h"
+#include "graph/connection.h"
 #include "tests/core/localeguard.h"
 #include "tests/settings/testsettings.h"
 #include "tests/support/scripteddialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QGraphicsScene>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
@@ -92,6 +94,7 @@ private slots:
     void resizedColumnsAndScrollSurviveARerun();
     void cellMenuOffersFilterAndDrilldown();
     void doubleClickAndKeysOpenViewers();
+    void anItemIsComparedWithItsOnlyInput();
 
 private:
     TestSettings m_settings;
@@ -372,6 +375,29 @@ void TestDataTableView::doubleClickAndKeysOpenViewers()
     QTest::keyClick(&view, Qt::Key_Space);
     emit view.verticalHeader()->sectionDoubleClicked(0);
     QCOMPARE(dialogs.dialogs(), (QStringList{"DrilldownDialog", "ValueDialog", "RowValuesDialog"}));
+}
+
+void TestDataTableView::anItemIsComparedWithItsOnlyInput()
+{
+    QGraphicsScene scene;
+    auto *first = resultNode<TransformType::Sort>(makeTable({"a"}, {{"1"}}));
+    auto *second = resultNode<TransformType::Sort>(makeTable({"a"}, {{"2"}}));
+    auto *result = resultNode<TransformType::Sort>(makeTable({"a"}, {{"3"}}));
+    for (Node *node : {first, second, result})
+        scene.addItem(node);
+    scene.addItem(new Connection(first, result));
+    DataTableView view(nullptr, true);
+    view.setNode(result);
+    QCOMPARE(view.dataModel()->node(), result);
+    QCOMPARE(view.dataModel()->sourceDataset(), first->dataset());
+    QCOMPARE(view.dataModel()->cellText(0, 0), QStringLiteral("3"));
+
+    scene.addItem(new Connection(second, result));
+    view.setNode(result);
+    QCOMPARE(view.dataModel()->sourceDataset(), nullptr);
+    view.setNode(nullptr);
+    QVERIFY(view.dataModel()->isEmpty());
+    QCOMPARE(view.model()->rowCount(), 0);
 }
 
 QTEST_MAIN(TestDataTableView)
