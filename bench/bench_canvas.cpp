@@ -1,7 +1,9 @@
 // The diagram on the canvas: a document of 1,000 items (200 lanes of an input,
 // three transforms and an output, 800 connections) is opened into a graph pane and
 // painted, then run and painted again with every status and size shown, and one
-// item is dragged across the canvas, each step repainted. Prints the times.
+// item is dragged across the canvas, each step repainted. Prints the times: the
+// CPU time of the main thread, which is what the work costs however busy the
+// machine is, and for the opening the wall time too.
 // Usage: bench_canvas [lanes]
 #include "document/batchsettings.h"
 #include "document/documentreader.h"
@@ -23,6 +25,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
@@ -57,10 +60,29 @@ void buildDiagram(GraphScene &scene, int lanes)
     }
 }
 
-double msSince(const QElapsedTimer &timer)
+// Wall time, and the CPU time of this thread: on a busy machine the second is what
+// the work itself costs.
+class Stopwatch
 {
-    return timer.nsecsElapsed() / 1e6;
-}
+public:
+    void restart()
+    {
+        m_wall.restart();
+        m_cpu = threadCpuNs();
+    }
+    double wallMs() const { return m_wall.nsecsElapsed() / 1e6; }
+    double cpuMs() const { return (threadCpuNs() - m_cpu) / 1e6; }
+
+private:
+    static qint64 threadCpuNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    QElapsedTimer m_wall;
+    qint64 m_cpu = 0;
+};
 
 } // namespace
 
@@ -89,8 +111,8 @@ int main(int argc, char *argv[])
     GraphScene scene;
     GraphPane pane;
     pane.resize(1400, 900);
-    QElapsedTimer timer;
-    timer.start();
+    Stopwatch timer;
+    timer.restart();
     DocumentProperties properties;
     QString error;
     if (!readDocument(&scene, path, prototypes, &properties, &error)) {
@@ -98,21 +120,24 @@ int main(int argc, char *argv[])
         return 1;
     }
     scene.updateSceneRect();
-    const double read = msSince(timer);
+    const double read = timer.cpuMs();
     pane.setScene(&scene);
     pane.show();
     pane.onZoomToFit();
-    pane.viewport()->repaint();
-    const double opened = msSince(timer);
+    const double painting = timer.cpuMs();
+    pane.viewport()->grab(); // paints every item, whether the window is on a screen yet or not
+    const double opened = timer.cpuMs();
+    const double openedWall = timer.wallMs();
     out << scene.nodes().size() << " items, " << scene.connections().size() << " connections\n";
-    out << "open and first paint: " << opened << " ms (reading " << read << " ms)\n";
+    out << "open and first paint: " << opened << " ms CPU, " << openedWall << " ms wall (reading " << read
+        << " ms, painting " << opened - painting << " ms CPU)\n";
 
     timer.restart();
     scene.run(0, false);
-    out << "run: " << msSince(timer) << " ms\n";
+    out << "run: " << timer.cpuMs() << " ms CPU, " << timer.wallMs() << " ms wall\n";
     timer.restart();
-    pane.viewport()->repaint();
-    out << "paint with statuses and sizes, whole diagram: " << msSince(timer) << " ms\n";
+    pane.viewport()->grab();
+    out << "paint with statuses and sizes, whole diagram: " << timer.cpuMs() << " ms CPU\n";
 
     // Drag one item of the middle lane, at the fitted zoom and at 100%.
     for (const double zoom : {0.0, 1.0}) {
@@ -144,7 +169,7 @@ int main(int argc, char *argv[])
             at += QPoint(i < 30 ? 3 : -3, 2);
             send(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton);
             QCoreApplication::processEvents(); // the repaint of what changed
-            steps.append(msSince(timer));
+            steps.append(timer.cpuMs());
         }
         send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
         std::sort(steps.begin(), steps.end());
@@ -152,7 +177,8 @@ int main(int argc, char *argv[])
         for (double s : steps)
             sum += s;
         out << "drag, " << (zoom > 0.0 ? "100% zoom" : "whole diagram fitted") << ": mean " << sum / steps.size()
-            << " ms, median " << steps.at(steps.size() / 2) << " ms, slowest " << steps.last() << " ms a step" << Qt::endl;
+            << " ms, median " << steps.at(steps.size() / 2) << " ms, slowest " << steps.last() << " ms CPU a step"
+            << Qt::endl;
     }
     qDeleteAll(prototypes);
     return 0;

@@ -32,6 +32,7 @@ private slots:
     void statusIconPixmap();
     void timingBarColourFollowsTheShare_data();
     void timingBarColourFollowsTheShare();
+    void shadowFallsBelowAndFades();
     void paintingStartsNoFurtherPaint();
     void selectedLastIsDrawnOnTop();
 
@@ -210,6 +211,26 @@ void TestNodeDrawing::timingBarColourFollowsTheShare()
         QCOMPARE_COLOR(colorAt(image, area, barEnd), applicationColor(ColorRoleBackground, true));
     node->removeTimingBar();
     QVERIFY(!node->timingBar());
+}
+
+void TestNodeDrawing::shadowFallsBelowAndFades()
+{
+    QGraphicsScene scene;
+    auto *node = new PaintNode;
+    node->setState(Node::UpToDate);
+    scene.addItem(node);
+    const QRectF area(-60, -60, 300, 210);
+    const QImage image = renderScene(scene, area, 1);
+    const QColor shadow = applicationColor(ColorRoleShadow, true);
+    QVERIFY(shadow.isValid());
+    // Just below the box it is dark, 40 device pixels on it is gone; the shadow
+    // lies lower right of the box, so above it there is less of it.
+    const int below = colorAt(image, area, {90, 94}, 1).value();
+    QVERIFY2(below < 235, qPrintable(QString::number(below)));
+    QCOMPARE(colorAt(image, area, {90, 145}, 1), QColor(Qt::white));
+    QVERIFY(colorAt(image, area, {90, -4}, 1).value() > below);
+    // The same picture again when nothing changed.
+    QCOMPARE(renderScene(scene, area, 1), image);
 }
 
 void TestNodeDrawing::paintingStartsNoFurtherPaint()
