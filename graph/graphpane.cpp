@@ -73,7 +73,8 @@ GraphPane::GraphPane(QWidget *parent)
     viewport()->grabGesture(Qt::PinchGesture);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
-    // Room for the pictures of the nodes and their shadows of a large diagram.
+    // Room for the pictures of all the nodes of a large diagram, which their
+    // shadows draw from: redrawn on every repaint, each would blur its shadow again.
     if (QPixmapCache::cacheLimit() < PictureCacheKiB)
         QPixmapCache::setCacheLimit(PictureCacheKiB);
 }
