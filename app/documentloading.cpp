@@ -12,7 +12,9 @@
 #include "core/ui/waitcursor.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/nodestatuswidget.h"
 #include "io/ionode.h"
 #include "core/filetype.h"
 #include "io/outputnode.h"
@@ -202,7 +204,9 @@ bool MainWindow::saveDocumentAs()
 
 void MainWindow::resetDocument()
 {
+    m_graphPane->hideToolTip();
     m_scene->clear();
+    m_nodeStatusWidget->clear();
     m_batchSettings.clear();
     setWindowModified(true);
 }

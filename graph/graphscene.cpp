@@ -6,6 +6,7 @@
 #include "core/ui/uihelpers.h"
 #include "graph/connection.h"
 #include "core/ui/waitcursor.h"
+#include "graph/graphpane.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/nodeordering.h"
@@ -29,6 +30,14 @@
 #include <optional>
 
 namespace {
+
+constexpr double GridColumn = 239.4;
+constexpr double GridRow = 119.7;
+// A centre this close to its grid point is left where it is.
+constexpr double SnapTolerance = 0.2394;
+// Two centres closer than this in x and in y hide one another.
+constexpr double StackedDistance = 11.8503;
+constexpr double StackStep = 11.97;
 
 // Time of the last progress report that let the event loop run, for the whole
 // process; -1 until the first.
@@ -246,6 +255,87 @@ QGraphicsView *GraphScene::graphView() const
 {
     const QList<QGraphicsView *> all = views();
     return all.isEmpty() ? nullptr : all.first();
+}
+
+GraphPane *GraphScene::graphPane() const
+{
+    return qobject_cast<GraphPane *>(graphView());
+}
+
+void GraphScene::snapNodesToGrid(const QList<Node *> &nodes)
+{
+    for (Node *node : nodes) {
+        const QPointF centre = node->centerPos();
+        const QPointF target(qRound(centre.x() / GridColumn) * GridColumn, qRound(centre.y() / GridRow) * GridRow);
+        if (std::abs(centre.x() - target.x()) > SnapTolerance || std::abs(centre.y() - target.y()) > SnapTolerance)
+            node->setCenterPos(target);
+    }
+    // Nodes landing on one another move on diagonally until each shows.
+    for (Node *node : nodes) {
+        for (;;) {
+            const QPointF centre = node->centerPos();
+            const QList<Node *> others = collidingNodes(node);
+            const bool stacked = std::any_of(others.cbegin(), others.cend(), [&](const Node *other) {
+                const QPointF d = other->centerPos() - centre;
+                return std::abs(d.x()) < StackedDistance && std::abs(d.y()) < StackedDistance;
+            });
+            if (!stacked)
+                break;
+            node->moveBy(StackStep, StackStep);
+        }
+        node->update();
+    }
+}
+
+void GraphScene::snapNodeToGrid(Node *node)
+{
+    if (node)
+        snapNodesToGrid({node});
+}
+
+Node *GraphScene::steppedNode(Node *node, int step) const
+{
+    if (!node)
+        return nullptr;
+    if (!node->upstreamNodes().isEmpty())
+        return step < 0 ? node->previousSibling() : node->nextSibling();
+    QList<Node *> roots = rootNodes();
+    if (roots.size() < 2)
+        return nullptr;
+    sortNodesByYThenX(roots);
+    const int index = roots.indexOf(node);
+    if (index < 0)
+        return nullptr;
+    const int next = index + step;
+    return next >= 0 && next < roots.size() ? roots.at(next) : nullptr;
+}
+
+Node *GraphScene::previousNode(Node *node) const
+{
+    return steppedNode(node, -1);
+}
+
+Node *GraphScene::nextNode(Node *node) const
+{
+    return steppedNode(node, 1);
+}
+
+void GraphScene::onPosChanged(Node *node)
+{
+    if (!node)
+        return;
+    bool reordered = false;
+    for (TransformNode *down : downstreamNodeList(node, false)) {
+        if (down->hasMultipleInputs() && down->updateInputOrder()) {
+            emit nodeParametersChanged(down);
+            down->setStatus(Node::Stale, true);
+            reordered = true;
+        }
+    }
+    if (reordered && isAutoRunOn())
+        run(1, false);
+    updateSceneRect();
+    emit nodePosChanged(node);
 }
 
 bool GraphScene::canCompareDatasets() const
@@ -472,7 +562,9 @@ void GraphScene::runOnce(int mode, bool batch)
     if (m_itemsProcessed >= 1)
         logRunSummary(elapsed);
 
-    // The graph pane hides its tool tip here once it exists.
+    // A tip shown before the run tells of the old results.
+    if (GraphPane *pane = graphPane())
+        pane->hideToolTip();
     update();
     const Settings *store = settings();
     if (!batch && store && store->beepAfterProcessing() && qobject_cast<QApplication *>(QCoreApplication::instance()))

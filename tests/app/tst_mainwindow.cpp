@@ -5,8 +5,10 @@
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/mainwindow.h"
-#include "graph/maxmemoryexception.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/maxmemoryexception.h"
+#include "graph/nodestatuswidget.h"
 #include "graph/node.h"
 #include "settings/settings.h"
 #include "core/options.h"
@@ -50,6 +52,7 @@ private slots:
     void documentOfAnotherLocaleAsksToAdoptIt();
     void documentOfALaterVersionIsReported();
     void documentWithAnUnknownTransformOpensWithTheWarning();
+    void canvasShowsTheRunAndZoomsByKeys();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -292,6 +295,39 @@ void TestMainWindow::documentWithAnUnknownTransformOpensWithTheWarning()
     QCOMPARE(m_window->documentPath(), path("unknown.transform"));
     QCOMPARE(m_window->scene()->nodes(false).size(), 2);
     QVERIFY(!QFile::exists(path("result.csv")));
+}
+
+void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
+{
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    writeCsvDocument(path("canvas.transform"), path("data.csv"), {path("result canvas.csv")});
+    QVERIFY(m_window->loadDocument(path("canvas.transform")));
+    GraphPane *pane = m_window->graphPane();
+    QCOMPARE(m_window->centralWidget(), pane);
+    QCOMPARE(pane->scene(), m_window->scene());
+    QVERIFY(pane->isAutoZoom());
+    // Both items ran: the summary counts them.
+    NodeStatusWidget *summary = m_window->nodeStatusWidget();
+    QVERIFY(!summary->isHidden());
+    QCOMPARE(summary->toolTip(),
+             QString("Item status: 2 ok.\nClick an icon to select and zoom to items with that status."));
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const double fitted = pane->currentScale();
+    QTest::keyClick(pane, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(pane->currentScale(), fitted * 1.25);
+    QVERIFY(!pane->isAutoZoom());
+    QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(pane->currentScale(), fitted * 1.25 * 0.8 * 0.8);
+    QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(pane->isAutoZoom());
+    QCOMPARE(pane->currentScale(), fitted);
+    QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(pane->isMagnifierOn());
+    QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!pane->isMagnifierOn());
 }
 
 void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
