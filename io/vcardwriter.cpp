@@ -5,7 +5,6 @@
 #include "io/textwriters.h"
 #include "core/options.h"
 
-#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
@@ -68,12 +67,25 @@ bool isPropertyName(const QString &name)
 }
 
 // Each line break (CR LF, LF or a lone CR) as one space; true when there was one.
+// By hand: a regular expression matches nothing in a text holding half of a
+// surrogate pair alone.
 bool replaceLineBreaks(QString &text)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n|\\r"));
     if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
         return false;
-    text.replace(lineBreak, QStringLiteral(" "));
+    QString spaced;
+    spaced.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n')) {
+            spaced += c;
+            continue;
+        }
+        spaced += QLatin1Char(' ');
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+    }
+    text = spaced;
     return true;
 }
 }

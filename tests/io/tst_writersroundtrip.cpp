@@ -76,7 +76,7 @@ Dataset hostileCells()
                             QStringLiteral("low ") + QChar(0xDC00),
                             QString(QChar(0xDC00)) + QChar(0xD800),
                             "a\rb",
-                            "a\r\nb",
+                            QStringLiteral("a\r\nb ") + QChar(0xDC00),
                             "a\nb",
                             QStringLiteral("nul") + QChar(0) + QStringLiteral("x"),
                             "END:VCARD",
@@ -265,7 +265,7 @@ void TestWritersRoundTrip::hostileTables_data()
     const Dataset noRows = tableOf({}, {"a", "b.c", "_id"});
 
     QTest::newRow("csv, names") << Csv << names << QStringList{"1 character(s) " + encoding};
-    QTest::newRow("csv, cells") << Csv << cells << QStringList{"4 character(s) " + encoding};
+    QTest::newRow("csv, cells") << Csv << cells << QStringList{"5 character(s) " + encoding};
     QTest::newRow("csv, no rows") << Csv << noRows << QStringList();
     QTest::newRow("json, names") << Json << names << QStringList();
     QTest::newRow("json, cells") << Json << cells << QStringList();
@@ -285,7 +285,7 @@ void TestWritersRoundTrip::hostileTables_data()
                        "Column name 'a:b' invalid as an XML tag: invalid character ':'. Written as 'a_b'.",
                        "Column name 'xmlData' invalid as an XML tag: starts with 'xml'."};
     QTest::newRow("xml, cells") << Xml << cells
-                                << QStringList{"7 character(s) that XML cannot hold were replaced with '\uFFFD'."};
+                                << QStringList{"8 character(s) that XML cannot hold were replaced with '\uFFFD'."};
     QTest::newRow("xml, no rows") << Xml << noRows << QStringList();
     QTest::newRow("yaml, names") << Yaml << names << QStringList();
     QTest::newRow("yaml, cells") << Yaml << cells << QStringList();
@@ -299,12 +299,12 @@ void TestWritersRoundTrip::hostileTables_data()
                        "Column name 'cr\rname' invalid as a vCard property name. Written as 'X-cr-name'.",
                        "Column name 'a:b' invalid as a vCard property name. Written as 'X-a-b-2'."};
     QTest::newRow("vcard, cells") << Vcard << cells
-                                  << QStringList{"3 value(s) held line breaks", "4 character(s) " + encoding};
+                                  << QStringList{"3 value(s) held line breaks", "5 character(s) " + encoding};
     QTest::newRow("vcard, no rows") << Vcard << noRows
                                     << QStringList{"Column name '_id' invalid as a vCard property name. Written as "
                                                    "'X--id'."};
     QTest::newRow("xlsx, names") << Xlsx << names << QStringList{"1 " + xlsxReplaced};
-    QTest::newRow("xlsx, cells") << Xlsx << cells << QStringList{"4 " + xlsxReplaced};
+    QTest::newRow("xlsx, cells") << Xlsx << cells << QStringList{"5 " + xlsxReplaced};
     QTest::newRow("xlsx, no rows") << Xlsx << noRows << QStringList();
     QTest::newRow("xls, names") << Xls << names << QStringList();
     QTest::newRow("xls, cells") << Xls << cells << QStringList();
@@ -348,6 +348,10 @@ void TestWritersRoundTrip::foundByFuzzing_data()
     row("writers-vcard-end-column-splits-card", Vcard,
         {"Column name 'END' invalid as a vCard property name. Written as 'X-END'.",
          "Column name 'BEGIN' invalid as a vCard property name. Written as 'X-BEGIN'."});
+    row("writers-vcard-line-break-beside-lone-surrogate", Vcard,
+        {QStringLiteral("Column name 'a\uFFFD\bm\uFFFD\u0005' invalid as a vCard property name. Written as "
+                        "'X-a--m--'."),
+         "1 value(s) held line breaks", "1 character(s) cannot be written in encoding 'UTF-8'"});
     row("writers-vcard-name-leading-space-folds", Vcard,
         {"Column name ' name' invalid as a vCard property name. Written as 'X--name'.",
          "Column name ' tel' invalid as a vCard property name. Written as 'X--tel'."});
