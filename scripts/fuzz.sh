@@ -27,6 +27,7 @@ declare -A seeds=(
     [fuzz_numbers]="$root/fuzz/seeds/numbers"
     [fuzz_parametertext]="$root/fuzz/seeds/parametertext"
     [fuzz_document]="$root/tests/document/data"
+    [fuzz_writers]="$root/tests/io/data/writertables"
 )
 targets=()
 for name in "${!seeds[@]}"; do
