@@ -289,14 +289,20 @@ QString prefixOf(const QXmlStreamReader &in)
     return prefix.isEmpty() ? QString() : prefix.toString() + QLatin1Char(':');
 }
 
-// Text as an XML string of the format: characters XML cannot hold are written
-// _xHHHH_, and an underscore that would read as the start of one is escaped itself.
-QString encodedText(const QString &text)
+// Text as an XML string of the format: characters XML cannot hold, and carriage
+// returns (which readers take for line feeds), are written _xHHHH_, and an
+// underscore that would read as the start of one is escaped itself. Half of a
+// surrogate pair that stands alone has no form at all: it becomes U+FFFD, counted
+// in *replaced.
+QString encodedText(const QString &text, int *replaced)
 {
+    const auto needsCode = [](QChar c) {
+        const ushort u = c.unicode();
+        return (u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF;
+    };
     bool plain = true;
     for (const QChar c : text) {
-        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || c == QLatin1Char('_')) {
+        if (needsCode(c) || c == QLatin1Char('_') || c.isSurrogate()) {
             plain = false;
             break;
         }
@@ -307,19 +313,23 @@ QString encodedText(const QString &text)
     encoded.reserve(text.size() + 8);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const bool control = (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
-                              && c != QLatin1Char('\r'))
-            || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
         const bool escapeLike = c == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
             && text.at(i + 6) == QLatin1Char('_');
-        if (control)
+        if (needsCode(c)) {
             encoded += QLatin1String("_x")
                 + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()
                 + QLatin1Char('_');
-        else if (escapeLike)
+        } else if (escapeLike) {
             encoded += QLatin1String("_x005F_");
-        else
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             encoded += c;
+            encoded += text.at(++i);
+        } else if (c.isSurrogate()) {
+            encoded += QChar(QChar::ReplacementCharacter);
+            ++*replaced;
+        } else {
+            encoded += c;
+        }
     }
     return encoded;
 }
@@ -955,12 +965,14 @@ public:
     void text(int col, const QString &text, int style) override;
     void boolean(int col, bool value, int style) override;
     void formula(int col, const QString &formula, int style) override;
+    int replacedCharacters() const override { return m_replaced; }
 
 private:
     void startCell(int col, int style, const char *type);
 
     QXmlStreamWriter &m_xml;
     int m_row = 0;
+    int m_replaced = 0;
 };
 
 void XlsxRowWriter::beginRow(int row)
@@ -999,7 +1011,7 @@ void XlsxRowWriter::text(int col, const QString &text, int style)
     m_xml.writeStartElement(QStringLiteral("t"));
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(QLatin1Char('\n'))))
         m_xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    m_xml.writeCharacters(encodedText(text));
+    m_xml.writeCharacters(encodedText(text, &m_replaced));
     m_xml.writeEndElement();
     m_xml.writeEndElement();
     m_xml.writeEndElement();
@@ -1015,7 +1027,7 @@ void XlsxRowWriter::boolean(int col, bool value, int style)
 void XlsxRowWriter::formula(int col, const QString &formula, int style)
 {
     startCell(col, style, nullptr);
-    m_xml.writeTextElement(QStringLiteral("f"), encodedText(formula));
+    m_xml.writeTextElement(QStringLiteral("f"), encodedText(formula, &m_replaced));
     m_xml.writeEndElement();
 }
 
