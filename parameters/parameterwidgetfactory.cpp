@@ -1,6 +1,12 @@
 #include "parameters/parameterwidgetfactory.h"
 
-#include "parameters/parameterwidget.h"
+#include "parameters/boolparameterwidget.h"
+#include "parameters/charparameterwidget.h"
+#include "parameters/intparameterwidget.h"
+#include "parameters/longtextparameterwidget.h"
+#include "parameters/realparameterwidget.h"
+#include "parameters/selectionparameterwidget.h"
+#include "parameters/textparameterwidget.h"
 #include "transforms/framework/parameter.h"
 
 // Every kind is listed without a default, so a new kind is flagged by the compiler.
@@ -8,7 +14,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
 {
     if (!parameter)
         return nullptr;
-    Q_UNUSED(parent)
     switch (parameter->kind()) {
     case ParameterKind::SingleColumn:
     case ParameterKind::MultipleColumns:
@@ -16,21 +21,28 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::SortColumns:
     case ParameterKind::FilterColumns:
     case ParameterKind::ReorderColumns:
-    case ParameterKind::Bool:
-    case ParameterKind::Selection:
-    case ParameterKind::Text:
-    case ParameterKind::Int:
-    case ParameterKind::Char:
     case ParameterKind::If:
     case ParameterKind::Script:
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
     case ParameterKind::ReplaceTerms:
-    case ParameterKind::Real:
-    case ParameterKind::LongText:
     case ParameterKind::VerifyRules:
         return nullptr;
+    case ParameterKind::Bool:
+        return new BoolParameterWidget(parent, parameter);
+    case ParameterKind::Selection:
+        return new SelectionParameterWidget(parent, parameter);
+    case ParameterKind::Text:
+        return new TextParameterWidget(parent, parameter);
+    case ParameterKind::Int:
+        return new IntParameterWidget(parent, parameter);
+    case ParameterKind::Char:
+        return new CharParameterWidget(parent, parameter);
+    case ParameterKind::Real:
+        return new RealParameterWidget(parent, parameter);
+    case ParameterKind::LongText:
+        return new LongTextParameterWidget(parent, parameter);
     }
     return nullptr;
 }
