@@ -2,6 +2,7 @@
 
 #include "parameters/boolparameterwidget.h"
 #include "parameters/charparameterwidget.h"
+#include "parameters/filtercolumnsparameterwidget.h"
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
 #include "parameters/realparameterwidget.h"
@@ -19,14 +20,13 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::MultipleColumns:
     case ParameterKind::RemoveColumns:
     case ParameterKind::SortColumns:
-    case ParameterKind::FilterColumns:
     case ParameterKind::ReorderColumns:
-    case ParameterKind::If:
-    case ParameterKind::Script:
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
+    case ParameterKind::If:
     case ParameterKind::ReplaceTerms:
+    case ParameterKind::Script:
     case ParameterKind::VerifyRules:
         return nullptr;
     case ParameterKind::Bool:
@@ -43,6 +43,8 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new RealParameterWidget(parent, parameter);
     case ParameterKind::LongText:
         return new LongTextParameterWidget(parent, parameter);
+    case ParameterKind::FilterColumns:
+        return new FilterColumnsParameterWidget(parent, parameter);
     }
     return nullptr;
 }
