@@ -3,6 +3,7 @@
 #include "parameters/boolparameterwidget.h"
 #include "parameters/charparameterwidget.h"
 #include "parameters/filtercolumnsparameterwidget.h"
+#include "parameters/ifparameterwidget.h"
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
 #include "parameters/realparameterwidget.h"
@@ -24,7 +25,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
-    case ParameterKind::If:
     case ParameterKind::ReplaceTerms:
     case ParameterKind::Script:
     case ParameterKind::VerifyRules:
@@ -45,6 +45,8 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new LongTextParameterWidget(parent, parameter);
     case ParameterKind::FilterColumns:
         return new FilterColumnsParameterWidget(parent, parameter);
+    case ParameterKind::If:
+        return new IfParameterWidget(parent, parameter);
     }
     return nullptr;
 }
