@@ -7,6 +7,7 @@
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
 #include "parameters/realparameterwidget.h"
+#include "parameters/replacetermsparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
 #include "parameters/textparameterwidget.h"
 #include "transforms/framework/parameter.h"
@@ -25,7 +26,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
-    case ParameterKind::ReplaceTerms:
     case ParameterKind::Script:
     case ParameterKind::VerifyRules:
         return nullptr;
@@ -47,6 +47,8 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new FilterColumnsParameterWidget(parent, parameter);
     case ParameterKind::If:
         return new IfParameterWidget(parent, parameter);
+    case ParameterKind::ReplaceTerms:
+        return new ReplaceTermsParameterWidget(parent, parameter);
     }
     return nullptr;
 }
