@@ -8,6 +8,7 @@
 #include "parameters/longtextparameterwidget.h"
 #include "parameters/realparameterwidget.h"
 #include "parameters/replacetermsparameterwidget.h"
+#include "parameters/scriptparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
 #include "parameters/textparameterwidget.h"
 #include "transforms/framework/parameter.h"
@@ -26,7 +27,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
-    case ParameterKind::Script:
     case ParameterKind::VerifyRules:
         return nullptr;
     case ParameterKind::Bool:
@@ -49,6 +49,8 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new IfParameterWidget(parent, parameter);
     case ParameterKind::ReplaceTerms:
         return new ReplaceTermsParameterWidget(parent, parameter);
+    case ParameterKind::Script:
+        return new ScriptParameterWidget(parent, parameter);
     }
     return nullptr;
 }
