@@ -6,10 +6,13 @@
 #include "parameters/ifparameterwidget.h"
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
+#include "parameters/multiplecolumnsparameterwidget.h"
 #include "parameters/realparameterwidget.h"
 #include "parameters/replacetermsparameterwidget.h"
 #include "parameters/scriptparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
+#include "parameters/singlecolumnfilteredparameterwidget.h"
+#include "parameters/sortcolumnsparameterwidget.h"
 #include "parameters/textparameterwidget.h"
 #include "transforms/framework/parameter.h"
 
@@ -19,16 +22,19 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     if (!parameter)
         return nullptr;
     switch (parameter->kind()) {
-    case ParameterKind::SingleColumn:
-    case ParameterKind::MultipleColumns:
-    case ParameterKind::RemoveColumns:
-    case ParameterKind::SortColumns:
     case ParameterKind::ReorderColumns:
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
     case ParameterKind::VerifyRules:
         return nullptr;
+    case ParameterKind::SingleColumn:
+        return new SingleColumnFilteredParameterWidget(parent, parameter);
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::RemoveColumns:
+        return new MultipleColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SortColumns:
+        return new SortColumnsParameterWidget(parent, parameter);
     case ParameterKind::Bool:
         return new BoolParameterWidget(parent, parameter);
     case ParameterKind::Selection:
