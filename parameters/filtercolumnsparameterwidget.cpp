@@ -105,6 +105,7 @@ FilterColumnsParameterWidget::FilterColumnsParameterWidget(QWidget *parent, Para
     connect(m_table, &FilterColumnsTableWidget::userInteraction, this, &FilterColumnsParameterWidget::userInteraction);
 
     updateSummary();
+    reloadOnSourceChange(this, m_table->columns());
 }
 
 FilterColumnsParameterWidget::~FilterColumnsParameterWidget() = default;

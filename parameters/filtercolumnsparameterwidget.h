@@ -12,7 +12,7 @@ class QToolButton;
 // The editor of a filter option: keep or remove the rows matching all or any of a
 // grid of terms, with a one-line summary of the filter under the grid. Every change
 // is stored at once. Without source columns the editor is read-only, so the stored
-// terms stay as they are.
+// terms stay as they are; it reloads when its source ends a run with other columns.
 class FilterColumnsParameterWidget : public QWidget, public ParameterWidget
 {
     Q_OBJECT

@@ -18,6 +18,8 @@ public:
     void setRow(int row, const Condition &condition);
     // A chooser or operator list of a row is open.
     bool isPopupVisible() const;
+    // The source columns the rows were loaded against.
+    const SourceColumns &columns() const { return m_columns; }
 
 protected:
     void appendNewTerm() override;

@@ -58,6 +58,7 @@ IfParameterWidget::IfParameterWidget(QWidget *parent, Parameter *parameter)
     connect(m_table, &IfTableWidget::contentChanged, this, &IfParameterWidget::onChanged);
     connect(m_table, &IfTableWidget::itemSelectionChanged, this, &IfParameterWidget::onSelectionChanged);
     connect(m_table, &IfTableWidget::userInteraction, this, &IfParameterWidget::userInteraction);
+    reloadOnSourceChange(this, m_table->columns());
 }
 
 IfParameterWidget::~IfParameterWidget() = default;

@@ -10,7 +10,8 @@ class QToolButton;
 // The editor of an If option: IF, ELSE IF and AND conditions with their THEN=
 // values and the ELSE= value, as one grid under a row of buttons. Every change is
 // stored at once. Without source columns the editor is read-only, so the stored
-// conditions stay as they are.
+// conditions stay as they are; it reloads when its source ends a run with other
+// columns.
 class IfParameterWidget : public QWidget, public ParameterWidget
 {
     Q_OBJECT

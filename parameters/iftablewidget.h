@@ -33,6 +33,8 @@ public:
     bool canMoveDown() const override;
     // A chooser or operator list of a row is open.
     bool isPopupVisible() const;
+    // The source columns the rows were loaded against.
+    const SourceColumns &columns() const { return m_columns; }
 
     static QString logicLabel(int kind, int row);
 

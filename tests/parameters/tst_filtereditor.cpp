@@ -315,15 +315,25 @@ private slots:
         QCOMPARE(e.parameter->filterSpec().terms, terms({"2|1|Paris", "1|1|Spain"}));
     }
 
-    // The source is re-run with its columns moved while the editor shows the old
-    // ones: the column picked is the one the user saw.
-    void aColumnPickedAfterARerunIsTheOneShown()
+    // The editor follows its source: re-run with its columns moved, it offers them
+    // as they now are and binds a pick to the column shown, keeping the other
+    // rows' columns; failed, it turns read-only; run again, editable.
+    void followsItsSource()
     {
         const FilterSpec stored = spec(true, true, {"2|1|Paris", "1|1|France"});
         FilterEditor e(&stored);
         e.f.rerunSource({{"Amount", "Country", "City"}, {}, {ColumnRef(1, 3), ColumnRef(1, 1), ColumnRef(1, 2)}});
-        chooseWithKeys(e.columnCombo(1), 2); // "City" as the editor shows it
+        QCOMPARE(e.columnCombo(1)->itemText(3), QStringLiteral("City"));
+        chooseWithKeys(e.columnCombo(1), 3);
         QCOMPARE(e.stored().terms, terms({"2|1|Paris", "2|1|France"}));
+
+        e.f.rerunSource(placesTable(), true);
+        QVERIFY(!e.grid->isEnabled());
+        QVERIFY(!e.button("Add a filter")->isEnabled());
+        QCOMPARE(e.stored().terms, terms({"2|1|Paris", "2|1|France"}));
+        e.f.rerunSource(placesTable());
+        QVERIFY(e.grid->isEnabled());
+        QCOMPARE(e.columnCombo(0)->currentText(), QStringLiteral("City"));
     }
 };
 
