@@ -75,6 +75,12 @@ inline QAbstractButton *buttonWithTip(QWidget *editor, const QString &tipStart)
     return nullptr;
 }
 
+// A click on the button, as the mouse gives it.
+inline void clickOn(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // Picks an entry of a closed combo box with the keyboard, as a user would.
 inline void chooseWithKeys(QComboBox *combo, int index)
 {

@@ -134,12 +134,12 @@ private slots:
     {
         const FilterSpec one = spec(true, true, {"0|0|x"});
         FilterEditor e(&one);
-        e.button("Add a filter")->click();
+        clickOn(e.button("Add a filter"));
         QVERIFY(BalloonTip::isShowing());
         BalloonTip::hideBalloon();
         e.grid->selectRow(1);
-        e.button("Remove selected")->click();
-        e.button("Add a filter")->click();
+        clickOn(e.button("Remove selected"));
+        clickOn(e.button("Add a filter"));
         QVERIFY(e.matchCombo->isEnabled());
         QVERIFY(!BalloonTip::isShowing());
     }
@@ -223,18 +223,18 @@ private slots:
                                         {"0|0|a,b", "1|1|say \"hi\"", "2|8|line1\r\nline2", "3|19|",
                                          "0|9|  padded  ", "1|2|tab\there", "2|0|lf\nonly", "3|1|cr\ronly"});
         FilterEditor e(&awkward);
-        e.button("Copy filter terms")->click();
+        clickOn(e.button("Copy filter terms"));
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat("text/csv"));
         QCOMPARE(QString::fromUtf8(data->data("text/csv")), data->text());
         QVERIFY(data->text().startsWith(QLatin1String(",0,\"a,b\"\r\n1*1,1,\"say \"\"hi\"\"\"\r\n")));
 
-        e.button("Remove all filter")->click();
+        clickOn(e.button("Remove all filter"));
         QCOMPARE(e.grid->rowCount(), 0);
         QVERIFY(warningFramed(e.grid->viewport()));
         QVERIFY(!e.button("Copy filter terms")->isEnabled());
         e.f.undo.clear();
-        e.button("Paste in filter terms")->click();
+        clickOn(e.button("Paste in filter terms"));
         QCOMPARE(e.stored(), awkward);
         QCOMPARE(e.f.undo.steps(), QStringList{step});
     }
@@ -258,7 +258,7 @@ private slots:
         const FilterSpec last = spec(true, true, {"2|1|x"});
         FilterEditor e(&last);
         QGuiApplication::clipboard()->setText(clipboard);
-        e.button("Paste in filter terms")->click();
+        clickOn(e.button("Paste in filter terms"));
         QCOMPARE(e.stored().terms, terms(QStringList{"2|1|x"} + added));
     }
 

@@ -145,7 +145,7 @@ private slots:
         chooseWithKeys(e.columnCombo(1), 1); // Country
         typeInto(e.field(1), "Fr");
         e.grid->clearSelection();
-        e.button("Add an ELSE IF")->click(); // above ELSE=
+        clickOn(e.button("Add an ELSE IF")); // above ELSE=
         chooseWithKeys(e.columnCombo(3), 3); // Amount
         chooseWithKeys(e.operatorCombo(3), int(MatchGreaterOrEqual));
         typeInto(e.field(3), "20");
@@ -247,11 +247,11 @@ private slots:
         IfEditor e(&stored);
         e.select(selected);
         if (action == "up")
-            e.button("Move selected IF/ELSE IF(s) up")->click();
+            clickOn(e.button("Move selected IF/ELSE IF(s) up"));
         else if (action == "down")
-            e.button("Move selected IF/ELSE IF(s) down")->click();
+            clickOn(e.button("Move selected IF/ELSE IF(s) down"));
         else if (action == "remove")
-            e.button("Remove the selected")->click();
+            clickOn(e.button("Remove the selected"));
         else
             e.press(action == "Insert" ? Qt::Key_Insert : action == "Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
         QCOMPARE(e.rows(), rows);
@@ -290,13 +290,13 @@ private slots:
                 e.press(Qt::Key_Delete);
                 break;
             case 3:
-                e.button("Move selected IF/ELSE IF(s) up")->click();
+                clickOn(e.button("Move selected IF/ELSE IF(s) up"));
                 break;
             case 4:
-                e.button("Move selected IF/ELSE IF(s) down")->click();
+                clickOn(e.button("Move selected IF/ELSE IF(s) down"));
                 break;
             default:
-                e.button("Remove the selected")->click();
+                clickOn(e.button("Remove the selected"));
                 break;
             }
             const QString fault = shapeFault(e.grid);

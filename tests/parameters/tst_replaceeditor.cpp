@@ -94,7 +94,7 @@ private slots:
 
         e.grid->selectRow(1);
         e.f.undo.clear();
-        e.button("Move selected replace term(s) up")->click();
+        clickOn(e.button("Move selected replace term(s) up"));
         QCOMPARE(e.f.undo.steps(), QStringList{step});
         QCOMPARE(e.stored().first(), replaceTerm(ReplaceRegex, "^Par", "X"));
         QCOMPARE(e.cities(), (QStringList{"Xis", "Lyon", "Modrid", "Rome"}));
@@ -141,19 +141,19 @@ private slots:
                                          replaceTerm(ReplaceNonAscii, "cr\ronly", "lf\nonly"),
                                          replaceTerm(ReplaceExactText, "", "")};
         ReplaceEditor e(&awkward);
-        e.button("Copy replacement terms")->click();
+        clickOn(e.button("Copy replacement terms"));
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
         QVERIFY(data->hasFormat("text/csv"));
         QCOMPARE(QString::fromUtf8(data->data("text/csv")), data->text());
 
-        e.button("Remove all replacement")->click();
+        clickOn(e.button("Remove all replacement"));
         QCOMPARE(e.grid->rowCount(), 0);
         QVERIFY(warningFramed(e.grid->viewport()));
         for (const char *tip : {"Copy", "Remove selected", "Move selected replace term(s) up",
                                    "Move selected replace term(s) down", "Remove all"})
             QVERIFY2(!e.button(tip)->isEnabled(), tip);
         e.f.undo.clear();
-        e.button("Paste in replacement")->click();
+        clickOn(e.button("Paste in replacement"));
         QCOMPARE(e.stored(), awkward);
         QCOMPARE(e.f.undo.steps(), QStringList{step});
     }
@@ -175,7 +175,7 @@ private slots:
         const QList<ReplaceTerm> last{replaceTerm(ReplaceExactText, "f", "w")};
         ReplaceEditor e(&last);
         QGuiApplication::clipboard()->setText(clipboard);
-        e.button("Paste in replacement")->click();
+        clickOn(e.button("Paste in replacement"));
         QList<ReplaceTerm> expected = last;
         for (const QString &code : added) {
             const QStringList parts = code.split(QLatin1Char('|'));
@@ -190,8 +190,8 @@ private slots:
                                       replaceTerm(0, "4", "")};
         ReplaceEditor e(&four);
         e.grid->setRangeSelected(QTableWidgetSelectionRange(0, 0, 1, 2), true);
-        e.button("Move selected replace term(s) down")->click();
-        e.button("Move selected replace term(s) down")->click();
+        clickOn(e.button("Move selected replace term(s) down"));
+        clickOn(e.button("Move selected replace term(s) down"));
         QCOMPARE(e.stored(), (QList<ReplaceTerm>{four.at(2), four.at(3), four.at(0), four.at(1)}));
         QVERIFY(!e.button("Move selected replace term(s) down")->isEnabled());
     }
