@@ -28,9 +28,14 @@ SplitRowsWidget::SplitRowsWidget(QWidget *parent) : QWidget(parent), m_ui(std::m
     m_ui->verticalLayout->setContentsMargins(1, 1, 1, 1);
     refresh();
 
+    // Only the button switched on reports: a switch of mode is one change.
     for (QRadioButton *radio : {m_ui->m_matchingColNameRadioButton, m_ui->m_everyNColsRadioButton,
-                                m_ui->m_autoByColNameRadioButton})
-        connect(radio, &QRadioButton::toggled, this, &SplitRowsWidget::onRadioSelectionChanged);
+                                m_ui->m_autoByColNameRadioButton}) {
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                onRadioSelectionChanged();
+        });
+    }
     connect(m_ui->m_timesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &SplitRowsWidget::onTimesChanged);
     connect(m_ui->m_timesSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &SplitRowsWidget::changed);
     connect(m_ui->m_everySpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this,

@@ -1,5 +1,5 @@
 #include "tests/parameters/editorfixture.h"
-#include "tests/parameters/toolbuttons.h"
+#include "tests/parameters/editorinput.h"
 
 #include "parameters/renamecolumnsparameterwidget.h"
 #include "parameters/renamecolumnstablewidget.h"
@@ -56,13 +56,6 @@ QLineEdit *openField(RenameColumnsTableWidget *table, int row)
     if (field)
         QTest::qWait(0); // the field selects its text once the click is done
     return field;
-}
-
-// Types text as key presses, characters outside Latin-1 included.
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar ch : text)
-        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
 }
 
 // An editor in a shown window, so that clicks and the focus work.

@@ -1,5 +1,5 @@
 #include "tests/parameters/editorfixture.h"
-#include "tests/parameters/toolbuttons.h"
+#include "tests/parameters/editorinput.h"
 
 #include "parameters/reordercolumnsparameterwidget.h"
 #include "widgets/reorderlistwidget.h"
