@@ -1,27 +1,14 @@
 #include "parameters/renamecolumnsparameterwidget.h"
 
 #include "core/ui/signalblockerlist.h"
-#include "core/ui/uihelpers.h"
 #include "parameters/renamecolumnstablewidget.h"
+#include "parameters/toolbuttonrow.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/parametervalues.h"
 
-#include <QHBoxLayout>
 #include <QHash>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QToolButton *addToolButton(QHBoxLayout *row, const QString &toolTip)
-{
-    auto *button = new QToolButton(row->parentWidget());
-    button->setToolTip(toolTip);
-    row->addWidget(button);
-    return button;
-}
-
-} // namespace
 
 RenameColumnsParameterWidget::RenameColumnsParameterWidget(QWidget *parent, Parameter *parameter)
     : QWidget(parent), ParameterWidget(parameter)
@@ -29,22 +16,24 @@ RenameColumnsParameterWidget::RenameColumnsParameterWidget(QWidget *parent, Para
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
-    m_lowerButton = addToolButton(buttons, QStringLiteral("Set all to lower case."));
-    m_upperButton = addToolButton(buttons, QStringLiteral("Set all to upper case."));
-    m_titleButton = addToolButton(
-        buttons, QStringLiteral("Set all to title case (first letter of each word upper case, rest lower case)."));
-    m_replaceButton = addToolButton(buttons, QStringLiteral("Replace text in names."));
-    m_prefixSuffixButton = addToolButton(buttons, QStringLiteral("Add a prefix or suffix to all names."));
-    m_uniqueButton =
-        addToolButton(buttons, QStringLiteral("Make all names unique by adding '-2', '-3' etc to duplicates."));
-    m_resetButton = addToolButton(buttons, QStringLiteral("Reset all to original name."));
-    m_copyButton = addToolButton(buttons, QStringLiteral("Copy new names to the clipboard."));
-    m_pasteButton = addToolButton(
-        buttons, QStringLiteral("Paste in new names from the clipboard. Click the ? button for details."));
-    buttons->addStretch();
-    updateIcons();
+    m_buttons = std::make_unique<ToolButtonRow>(layout);
+    m_lowerButton = m_buttons->add(QStringLiteral("Set all to lower case."), QStringLiteral("lower@2x.png"));
+    m_upperButton = m_buttons->add(QStringLiteral("Set all to upper case."), QStringLiteral("upper@2x.png"));
+    m_titleButton = m_buttons->add(
+        QStringLiteral("Set all to title case (first letter of each word upper case, rest lower case)."),
+        QStringLiteral("title@2x.png"));
+    m_replaceButton = m_buttons->add(QStringLiteral("Replace text in names."), QStringLiteral("replace@2x.png"));
+    m_prefixSuffixButton =
+        m_buttons->add(QStringLiteral("Add a prefix or suffix to all names."), QStringLiteral("prefix@2x.png"));
+    m_uniqueButton = m_buttons->add(QStringLiteral("Make all names unique by adding '-2', '-3' etc to duplicates."),
+                                    QStringLiteral("fingerprint@2x.png"));
+    m_resetButton = m_buttons->add(QStringLiteral("Reset all to original name."), QStringLiteral("refresh@2x.png"));
+    m_copyButton = m_buttons->add(QStringLiteral("Copy new names to the clipboard."),
+                                  QStringLiteral("clipboard-arrow-right-circle_2@2x.png"));
+    m_pasteButton =
+        m_buttons->add(QStringLiteral("Paste in new names from the clipboard. Click the ? button for details."),
+                       QStringLiteral("clipboard-arrow-right-circle@2x.png"));
+    m_buttons->addStretch();
 
     m_table = new RenameColumnsTableWidget(this);
     m_table->setToolTip(QStringLiteral("Change the name of columns in the right column of the table."));
@@ -71,15 +60,7 @@ RenameColumnsParameterWidget::~RenameColumnsParameterWidget() = default;
 
 void RenameColumnsParameterWidget::updateIcons()
 {
-    m_lowerButton->setIcon(themedIcon(QStringLiteral("lower@2x.png")));
-    m_upperButton->setIcon(themedIcon(QStringLiteral("upper@2x.png")));
-    m_titleButton->setIcon(themedIcon(QStringLiteral("title@2x.png")));
-    m_replaceButton->setIcon(themedIcon(QStringLiteral("replace@2x.png")));
-    m_prefixSuffixButton->setIcon(themedIcon(QStringLiteral("prefix@2x.png")));
-    m_uniqueButton->setIcon(themedIcon(QStringLiteral("fingerprint@2x.png")));
-    m_resetButton->setIcon(themedIcon(QStringLiteral("refresh@2x.png")));
-    m_copyButton->setIcon(themedIcon(QStringLiteral("clipboard-arrow-right-circle_2@2x.png")));
-    m_pasteButton->setIcon(themedIcon(QStringLiteral("clipboard-arrow-right-circle@2x.png")));
+    m_buttons->updateIcons();
 }
 
 void RenameColumnsParameterWidget::loadFromParameter()

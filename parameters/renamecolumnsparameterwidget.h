@@ -5,8 +5,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QToolButton;
 class RenameColumnsTableWidget;
+class ToolButtonRow;
 
 // The editor of a RenameColumns option: a new name for each upstream column, with
 // bulk actions (case, replace, prefix or suffix, unique names, reset, copy, paste).
@@ -37,6 +40,7 @@ private:
     void updateButtons();
 
     RenameColumnsTableWidget *m_table;
+    std::unique_ptr<ToolButtonRow> m_buttons;
     QToolButton *m_upperButton;
     QToolButton *m_lowerButton;
     QToolButton *m_titleButton;

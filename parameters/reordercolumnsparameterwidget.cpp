@@ -1,18 +1,18 @@
 #include "parameters/reordercolumnsparameterwidget.h"
 
 #include "core/ui/signalblockerlist.h"
-#include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
 #include "graph/node.h"
 #include "parameters/sourcecolumns.h"
+#include "parameters/toolbuttonrow.h"
 #include "transforms/framework/columnrules.h"
 #include "transforms/framework/parameter.h"
 #include "widgets/reorderlistwidget.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QItemSelection>
 #include <QTimer>
+#include <QKeySequence>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,14 +21,6 @@
 namespace {
 
 constexpr int RefRole = Qt::UserRole;
-
-QToolButton *addToolButton(QHBoxLayout *row, const QString &toolTip)
-{
-    auto *button = new QToolButton(row->parentWidget());
-    button->setToolTip(toolTip);
-    row->addWidget(button);
-    return button;
-}
 
 } // namespace
 
@@ -43,23 +35,27 @@ ReorderColumnsParameterWidget::ReorderColumnsParameterWidget(QWidget *parent, Pa
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    layout->addLayout(buttons);
+    m_buttons = std::make_unique<ToolButtonRow>(layout);
     const QKeySequence first(Qt::ALT | Qt::Key_Up);
     const QKeySequence last(Qt::ALT | Qt::Key_Down);
-    m_moveTopButton = addToolButton(buttons, QStringLiteral("Move selected column(s) first in column order. (%1)")
-                                                 .arg(first.toString(QKeySequence::NativeText)));
+    m_moveTopButton = m_buttons->add(QStringLiteral("Move selected column(s) first in column order. (%1)")
+                                         .arg(first.toString(QKeySequence::NativeText)),
+                                     QStringLiteral("arrow-top@2x.png"));
     m_moveTopButton->setShortcut(first);
-    m_moveUpButton = addToolButton(buttons, QStringLiteral("Move selected column(s) up column order."));
-    m_moveDownButton = addToolButton(buttons, QStringLiteral("Move selected column(s) down column order."));
-    m_moveBottomButton = addToolButton(buttons, QStringLiteral("Move selected column(s) last in column order (%1).")
-                                                    .arg(last.toString(QKeySequence::NativeText)));
+    m_moveUpButton =
+        m_buttons->add(QStringLiteral("Move selected column(s) up column order."), QStringLiteral("arrow-up@2x.png"));
+    m_moveDownButton = m_buttons->add(QStringLiteral("Move selected column(s) down column order."),
+                                      QStringLiteral("arrow-down@2x.png"));
+    m_moveBottomButton = m_buttons->add(QStringLiteral("Move selected column(s) last in column order (%1).")
+                                            .arg(last.toString(QKeySequence::NativeText)),
+                                        QStringLiteral("arrow-end@2x.png"));
     m_moveBottomButton->setShortcut(last);
-    m_sortAscendingButton = addToolButton(buttons, QStringLiteral("Sort columns in ascending order of name."));
-    m_sortDescendingButton = addToolButton(buttons, QStringLiteral("Sort columns in descending order of name."));
-    m_resetButton = addToolButton(buttons, QStringLiteral("Reset column order to original."));
-    buttons->addStretch();
-    updateIcons();
+    m_sortAscendingButton = m_buttons->add(QStringLiteral("Sort columns in ascending order of name."),
+                                           QStringLiteral("sort-down@2x.png"));
+    m_sortDescendingButton = m_buttons->add(QStringLiteral("Sort columns in descending order of name."),
+                                            QStringLiteral("sort-up@2x.png"));
+    m_resetButton = m_buttons->add(QStringLiteral("Reset column order to original."), QStringLiteral("refresh@2x.png"));
+    m_buttons->addStretch();
 
     m_list = new ReorderListWidget(this);
     m_list->setToolTip(QStringLiteral("Drag columns to re-order."));
@@ -86,13 +82,7 @@ ReorderColumnsParameterWidget::~ReorderColumnsParameterWidget() = default;
 
 void ReorderColumnsParameterWidget::updateIcons()
 {
-    m_moveTopButton->setIcon(themedIcon(QStringLiteral("arrow-top@2x.png")));
-    m_moveUpButton->setIcon(themedIcon(QStringLiteral("arrow-up@2x.png")));
-    m_moveDownButton->setIcon(themedIcon(QStringLiteral("arrow-down@2x.png")));
-    m_moveBottomButton->setIcon(themedIcon(QStringLiteral("arrow-end@2x.png")));
-    m_sortAscendingButton->setIcon(themedIcon(QStringLiteral("sort-down@2x.png")));
-    m_sortDescendingButton->setIcon(themedIcon(QStringLiteral("sort-up@2x.png")));
-    m_resetButton->setIcon(themedIcon(QStringLiteral("refresh@2x.png")));
+    m_buttons->updateIcons();
 }
 
 bool ReorderColumnsParameterWidget::isPopupVisible() const

@@ -5,8 +5,11 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class QToolButton;
 class ReorderListWidget;
+class ToolButtonRow;
 
 // The editor of a ReorderColumns option: the upstream columns in their new order,
 // put into place by dragging, by the move buttons or by sorting the names. It
@@ -51,6 +54,7 @@ private:
     void finishChange();
     void onRowsMoved();
 
+    std::unique_ptr<ToolButtonRow> m_buttons;
     QToolButton *m_moveTopButton;
     QToolButton *m_moveUpButton;
     QToolButton *m_moveDownButton;

@@ -1,4 +1,6 @@
 #include "tests/parameters/editorfixture.h"
+#include "tests/parameters/keyedtable.h"
+#include "tests/parameters/renameoption.h"
 #include "tests/parameters/editorinput.h"
 
 #include "parameters/renamecolumnsparameterwidget.h"
@@ -14,27 +16,7 @@
 
 namespace {
 
-const QString Key = QStringLiteral("Rename");
-
-QList<Parameter *> renameOption(Node *source)
-{
-    return {new Parameter(ParameterKind::RenameColumns, Key, QStringLiteral("Columns"), source)};
-}
-
-SourceTable tableOf(const QStringList &header)
-{
-    SourceTable table;
-    table.header = header;
-    return table;
-}
-
-QStringList newNamesOf(const RenameColumnsTableWidget *table)
-{
-    QStringList names;
-    for (int row = 0; row < table->rowCount(); ++row)
-        names.append(table->newName(row));
-    return names;
-}
+const QString Key = renameKey();
 
 template <typename T>
 T *field(QDialog *dialog, const char *name)
@@ -132,7 +114,7 @@ private slots:
         QFETCH(DialogOptions, options);
         QFETCH(QString, expectedPreview);
         QFETCH(QStringList, expectedNames);
-        EditorFixture f(renameOption, tableOf(names));
+        EditorFixture f(renameOption, keyedTable(names));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
 
         QString opening;
@@ -172,7 +154,7 @@ private slots:
     // After Apply, a further edit previews the names as they now are.
     void previewFollowsAppliedNames()
     {
-        EditorFixture f(renameOption, tableOf({"a", "b"}));
+        EditorFixture f(renameOption, keyedTable({"a", "b"}));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
         QString again;
         f.dialogs.handleDialog([&](QDialog *dialog) {
@@ -189,7 +171,7 @@ private slots:
     // Each opening starts with empty options, in the size it had when last closed.
     void reopeningKeepsTheSizeNotTheOptions()
     {
-        EditorFixture f(renameOption, tableOf({"a"}));
+        EditorFixture f(renameOption, keyedTable({"a"}));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
         int hintWidth = 0;
         f.dialogs.handleDialog([&](QDialog *dialog) {

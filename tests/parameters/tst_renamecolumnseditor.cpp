@@ -1,4 +1,6 @@
 #include "tests/parameters/editorfixture.h"
+#include "tests/parameters/keyedtable.h"
+#include "tests/parameters/renameoption.h"
 #include "tests/parameters/editorinput.h"
 
 #include "parameters/renamecolumnsparameterwidget.h"
@@ -13,33 +15,8 @@
 
 namespace {
 
-const QString Key = QStringLiteral("Rename");
+const QString Key = renameKey();
 const QString Step = QStringLiteral("'Columns' change");
-
-QList<Parameter *> renameOption(Node *source)
-{
-    return {new Parameter(ParameterKind::RenameColumns, Key, QStringLiteral("Columns"), source)};
-}
-
-SourceTable tableOf(const QStringList &header)
-{
-    SourceTable table;
-    table.header = header;
-    table.rows = {QStringList()};
-    for (int c = 0; c < header.size(); ++c) {
-        table.rows[0].append(QString::number(c));
-        table.refs.append(ColumnRef(900, uint(c + 1)));
-    }
-    return table;
-}
-
-QStringList newNamesOf(const RenameColumnsTableWidget *table)
-{
-    QStringList names;
-    for (int row = 0; row < table->rowCount(); ++row)
-        names.append(table->newName(row));
-    return names;
-}
 
 bool isBold(RenameColumnsTableWidget *table, int row)
 {
@@ -161,7 +138,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(QStringList, expected);
         QFETCH(int, steps);
-        EditorFixture f(renameOption, tableOf(header));
+        EditorFixture f(renameOption, keyedTable(header));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
         QTest::mouseClick(toolButton(&editor, button), Qt::LeftButton);
         QCOMPARE(newNamesOf(editor.table()), expected);
@@ -173,7 +150,7 @@ private slots:
 
     void resetGoesBackToTheCurrentNames()
     {
-        EditorFixture f(renameOption, tableOf({"a", "b"}));
+        EditorFixture f(renameOption, keyedTable({"a", "b"}));
         f.parameter(Key)->setValue(columnRenamesToVariant({{ColumnRef(900, 2), "B2"}}));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
         QCOMPARE(newNamesOf(editor.table()), (QStringList{"a", "B2"}));
@@ -200,7 +177,7 @@ private slots:
         QFETCH(QString, clipboard);
         QFETCH(QStringList, expected);
         QFETCH(int, steps);
-        EditorFixture f(renameOption, tableOf({"a", "b", "c", "d"}));
+        EditorFixture f(renameOption, keyedTable({"a", "b", "c", "d"}));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
         QApplication::clipboard()->setText(clipboard);
         QTest::mouseClick(toolButton(&editor, "Paste in new names"), Qt::LeftButton);
@@ -211,7 +188,7 @@ private slots:
 
     void copyQuotesWhatNeedsIt()
     {
-        EditorFixture f(renameOption, tableOf({"plain", "a,b", "say \"hi\""}));
+        EditorFixture f(renameOption, keyedTable({"plain", "a,b", "say \"hi\""}));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
         QApplication::clipboard()->clear();
         QTest::mouseClick(toolButton(&editor, "Copy new names"), Qt::LeftButton);
@@ -224,7 +201,7 @@ private slots:
     // and a new editor shows each rename against its own column.
     void renamesFollowTheirColumns()
     {
-        SourceTable table = tableOf({"A", "B", "C"});
+        SourceTable table = keyedTable({"A", "B", "C"});
         EditorFixture f(renameOption, table);
         ShownEditor shown(f.parameter(Key));
 
@@ -246,7 +223,7 @@ private slots:
     // store an empty list in place of the renames can be done.
     void withoutSourceColumnsTheRenamesStay()
     {
-        EditorFixture f(renameOption, tableOf({"a", "b"}));
+        EditorFixture f(renameOption, keyedTable({"a", "b"}));
         const QVariant stored = columnRenamesToVariant({{ColumnRef(900, 1), "x"}});
         f.parameter(Key)->setValue(stored);
         f.rerunSource(SourceTable(), true);

@@ -1,4 +1,5 @@
 #include "tests/parameters/editorfixture.h"
+#include "tests/parameters/keyedtable.h"
 #include "tests/parameters/editorinput.h"
 
 #include "parameters/reordercolumnsparameterwidget.h"
@@ -23,18 +24,6 @@ const QString Reset = QStringLiteral("Reset column order");
 QList<Parameter *> orderOption(Node *source)
 {
     return {new Parameter(ParameterKind::ReorderColumns, Key, QStringLiteral("Drag columns to reorder"), source)};
-}
-
-SourceTable tableOf(const QStringList &header)
-{
-    SourceTable table;
-    table.header = header;
-    table.rows = {QStringList()};
-    for (int c = 0; c < header.size(); ++c) {
-        table.rows[0].append(QString::number(c));
-        table.refs.append(ColumnRef(900, uint(c + 1)));
-    }
-    return table;
 }
 
 // The references of the named columns of table.
@@ -118,7 +107,7 @@ private slots:
         QFETCH(QList<int>, rows);
         QFETCH(QString, button);
         QFETCH(QStringList, expected);
-        const SourceTable table = tableOf({"A", "B", "C", "D"});
+        const SourceTable table = keyedTable({"A", "B", "C", "D"});
         EditorFixture f(orderOption, table);
         ShownEditor shown(f.parameter(Key));
         shown.select(rows);
@@ -136,7 +125,7 @@ private slots:
 
     void altArrowsMoveFirstAndLast()
     {
-        EditorFixture f(orderOption, tableOf({"A", "B", "C"}));
+        EditorFixture f(orderOption, keyedTable({"A", "B", "C"}));
         ShownEditor shown(f.parameter(Key));
         QVERIFY(QTest::qWaitForWindowActive(&shown.editor));
         shown.select({1});
@@ -165,7 +154,7 @@ private slots:
         QFETCH(QList<int>, rows);
         QFETCH(bool, towardsFirst);
         QFETCH(bool, towardsLast);
-        EditorFixture f(orderOption, tableOf({"A", "B", "C"}));
+        EditorFixture f(orderOption, keyedTable({"A", "B", "C"}));
         ShownEditor shown(f.parameter(Key));
         shown.select(rows);
         QCOMPARE(shown.enabled(MoveFirst), towardsFirst);
@@ -191,7 +180,7 @@ private slots:
         QFETCH(QStringList, names);
         QFETCH(QString, button);
         QFETCH(QStringList, expected);
-        const SourceTable table = tableOf(names);
+        const SourceTable table = keyedTable(names);
         EditorFixture f(orderOption, table);
         ShownEditor shown(f.parameter(Key));
         QVERIFY(shown.enabled(SortAscending));
@@ -206,7 +195,7 @@ private slots:
     // A drop that moves several names is one change, stored once.
     void dropIsOneStep()
     {
-        const SourceTable table = tableOf({"A", "B", "C", "D"});
+        const SourceTable table = keyedTable({"A", "B", "C", "D"});
         EditorFixture f(orderOption, table);
         ShownEditor shown(f.parameter(Key));
         QAbstractItemModel *model = shown.list()->model();
@@ -221,7 +210,7 @@ private slots:
 
     void resetGoesBackToTheOrderAtOpening()
     {
-        const SourceTable table = tableOf({"A", "B", "C", "D"});
+        const SourceTable table = keyedTable({"A", "B", "C", "D"});
         EditorFixture f(orderOption, table);
         ShownEditor fresh(f.parameter(Key));
         // No order stored yet: the upstream order is what Reset would give.
@@ -247,10 +236,10 @@ private slots:
     // drop out; the order reaches the document as shown.
     void upstreamChangesMergeIntoTheOrder()
     {
-        const SourceTable table = tableOf({"A", "B", "C", "D"});
+        const SourceTable table = keyedTable({"A", "B", "C", "D"});
         EditorFixture f(orderOption, table);
         f.parameter(Key)->setValue(columnRefListToVariant(refsOf(table, {"D", "B", "A", "C"})));
-        SourceTable changed = tableOf({"B", "C", "D", "E"});
+        SourceTable changed = keyedTable({"B", "C", "D", "E"});
         changed.refs = refsOf(table, {"B", "C", "D"}) + QList<ColumnRef>{ColumnRef(900, 50)};
         f.rerunSource(changed);
 
@@ -265,7 +254,7 @@ private slots:
     // With no columns to show, nothing can replace the stored order, Reset included.
     void withoutSourceColumnsTheOrderStays()
     {
-        const SourceTable table = tableOf({"A", "B"});
+        const SourceTable table = keyedTable({"A", "B"});
         EditorFixture f(orderOption, table);
         const QVariant stored = columnRefListToVariant(refsOf(table, {"B", "A"}));
         f.parameter(Key)->setValue(stored);

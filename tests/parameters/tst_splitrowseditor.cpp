@@ -1,4 +1,5 @@
 #include "tests/parameters/editorfixture.h"
+#include "tests/parameters/keyedtable.h"
 #include "tests/parameters/editorinput.h"
 
 #include "parameters/splitrowsparameterwidget.h"
@@ -22,18 +23,6 @@ const QString Warning = QStringLiteral("#fc3300");
 QList<Parameter *> splitOption(Node *source)
 {
     return {new Parameter(ParameterKind::SplitRows, Key, QStringLiteral("Split Rows"), source)};
-}
-
-SourceTable tableOf(const QStringList &header)
-{
-    SourceTable table;
-    table.header = header;
-    table.rows = {QStringList()};
-    for (int c = 0; c < header.size(); ++c) {
-        table.rows[0].append(QString::number(c));
-        table.refs.append(ColumnRef(900, uint(c + 1)));
-    }
-    return table;
 }
 
 struct ShownEditor
@@ -156,7 +145,7 @@ private slots:
 
     void aStartColumnGoneUpstreamShowsNone()
     {
-        const SourceTable table = tableOf({"A", "B", "C"});
+        const SourceTable table = keyedTable({"A", "B", "C"});
         EditorFixture f(splitOption, table);
         SplitRowsSpec spec;
         spec.mode = 2;
@@ -165,7 +154,7 @@ private slots:
         ShownEditor before(f.parameter(Key));
         QCOMPARE(before.startColumn()->currentText(), QStringLiteral("C"));
 
-        f.rerunSource(tableOf({"A", "B"}));
+        f.rerunSource(keyedTable({"A", "B"}));
         ShownEditor after(f.parameter(Key));
         QCOMPARE(after.startColumn()->currentIndex(), 0);
         QCOMPARE(after.startColumn()->currentText(), QStringLiteral("<None selected>"));
@@ -177,7 +166,7 @@ private slots:
     // are shown read-only, and the stored value stays.
     void withoutSourceColumnsTheSpecStays()
     {
-        const SourceTable table = tableOf({"A", "B"});
+        const SourceTable table = keyedTable({"A", "B"});
         EditorFixture f(splitOption, table);
         SplitRowsSpec spec;
         spec.mode = 2;

@@ -1,4 +1,5 @@
 #include "tests/parameters/editorfixture.h"
+#include "tests/parameters/keyedtable.h"
 
 #include "core/options.h"
 #include "parameters/uniqueparameterwidget.h"
@@ -23,18 +24,6 @@ QList<Parameter *> uniqueOption(Node *source)
     // No options stored yet, rather than the default that keys on the first column.
     option->setValue(QVariant());
     return {option};
-}
-
-SourceTable tableOf(const QStringList &header, uint firstSerial = 1)
-{
-    SourceTable table;
-    table.header = header;
-    table.rows = {QStringList()};
-    for (int c = 0; c < header.size(); ++c) {
-        table.rows[0].append(QString::number(c));
-        table.refs.append(ColumnRef(900, firstSerial + uint(c)));
-    }
-    return table;
 }
 
 QList<UniqueColumnOption> optionsOf(const SourceTable &table, const QList<int> &aggregations)
@@ -90,7 +79,7 @@ class TestUniqueEditor : public QObject
 private slots:
     void choosingAKeyColumnStoresEveryColumn()
     {
-        const SourceTable table = tableOf({"A", "B", "C", "D", "E"});
+        const SourceTable table = keyedTable({"A", "B", "C", "D", "E"});
         EditorFixture f(uniqueOption, table);
         ShownEditor shown(f.parameter(Key));
         QCOMPARE(shown.table()->options(), (QList<int>{1, 1, 1, 1, 1}));
@@ -113,7 +102,7 @@ private slots:
 
     void summaryWarnsOnlyWhileEnabled()
     {
-        EditorFixture f(uniqueOption, tableOf({"A", "B"}));
+        EditorFixture f(uniqueOption, keyedTable({"A", "B"}));
         ShownEditor shown(f.parameter(Key));
         QVERIFY(shown.summaryStyle().contains(Warning));
         shown.editor.setEnabled(false);
@@ -122,7 +111,7 @@ private slots:
 
     void anOpenOptionListHoldsTheRun()
     {
-        EditorFixture f(uniqueOption, tableOf({"A", "B"}));
+        EditorFixture f(uniqueOption, keyedTable({"A", "B"}));
         ShownEditor shown(f.parameter(Key));
         QVERIFY(!shown.editor.isPopupVisible());
         shown.optionCell(1)->showPopup();
@@ -132,7 +121,7 @@ private slots:
 
     void setChangesTheChosenRowsInOneStep()
     {
-        const SourceTable table = tableOf({"A", "B", "C", "D"});
+        const SourceTable table = keyedTable({"A", "B", "C", "D"});
         EditorFixture f(uniqueOption, table);
         ShownEditor shown(f.parameter(Key));
         QComboBox *columns = shown.chooser(QStringLiteral("Columns to set."));
@@ -163,10 +152,10 @@ private slots:
     // at the next store, a new one comes in as "Keep first".
     void optionsFollowTheUpstreamColumns()
     {
-        const SourceTable before = tableOf({"A", "B", "C"});
+        const SourceTable before = keyedTable({"A", "B", "C"});
         EditorFixture f(uniqueOption, before);
         f.parameter(Key)->setValue(uniqueOptionsToVariant(optionsOf(before, {0, UniqueSum, UniqueMaximum})));
-        SourceTable after = tableOf({"C", "A", "D"});
+        SourceTable after = keyedTable({"C", "A", "D"});
         after.refs = {before.refs.at(2), before.refs.at(0), ColumnRef(900, 77)};
         f.rerunSource(after);
 
@@ -181,7 +170,7 @@ private slots:
 
     void withoutSourceColumnsTheOptionsStay()
     {
-        const SourceTable table = tableOf({"A", "B"});
+        const SourceTable table = keyedTable({"A", "B"});
         EditorFixture f(uniqueOption, table);
         const QVariant stored = uniqueOptionsToVariant(optionsOf(table, {0, UniqueSum}));
         f.parameter(Key)->setValue(stored);
