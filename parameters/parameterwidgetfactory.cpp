@@ -1,9 +1,19 @@
 #include "parameters/parameterwidgetfactory.h"
 
+#include "parameters/boolparameterwidget.h"
+#include "parameters/charparameterwidget.h"
+#include "parameters/intparameterwidget.h"
+#include "parameters/longtextparameterwidget.h"
+#include "parameters/multiplecolumnsparameterwidget.h"
 #include "parameters/parameterwidget.h"
+#include "parameters/realparameterwidget.h"
 #include "parameters/renamecolumnsparameterwidget.h"
 #include "parameters/reordercolumnsparameterwidget.h"
+#include "parameters/selectionparameterwidget.h"
+#include "parameters/singlecolumnfilteredparameterwidget.h"
+#include "parameters/sortcolumnsparameterwidget.h"
 #include "parameters/splitrowsparameterwidget.h"
+#include "parameters/textparameterwidget.h"
 #include "parameters/uniqueparameterwidget.h"
 #include "transforms/framework/parameter.h"
 
@@ -21,23 +31,33 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new SplitRowsParameterWidget(parent, parameter);
     case ParameterKind::Unique:
         return new UniqueParameterWidget(parent, parameter);
-    case ParameterKind::SingleColumn:
-    case ParameterKind::MultipleColumns:
-    case ParameterKind::RemoveColumns:
-    case ParameterKind::SortColumns:
     case ParameterKind::FilterColumns:
-    case ParameterKind::Bool:
-    case ParameterKind::Selection:
-    case ParameterKind::Text:
-    case ParameterKind::Int:
-    case ParameterKind::Char:
     case ParameterKind::If:
     case ParameterKind::Script:
     case ParameterKind::ReplaceTerms:
-    case ParameterKind::Real:
-    case ParameterKind::LongText:
     case ParameterKind::VerifyRules:
         return nullptr;
+    case ParameterKind::SingleColumn:
+        return new SingleColumnFilteredParameterWidget(parent, parameter);
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::RemoveColumns:
+        return new MultipleColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SortColumns:
+        return new SortColumnsParameterWidget(parent, parameter);
+    case ParameterKind::Bool:
+        return new BoolParameterWidget(parent, parameter);
+    case ParameterKind::Selection:
+        return new SelectionParameterWidget(parent, parameter);
+    case ParameterKind::Text:
+        return new TextParameterWidget(parent, parameter);
+    case ParameterKind::Int:
+        return new IntParameterWidget(parent, parameter);
+    case ParameterKind::Char:
+        return new CharParameterWidget(parent, parameter);
+    case ParameterKind::Real:
+        return new RealParameterWidget(parent, parameter);
+    case ParameterKind::LongText:
+        return new LongTextParameterWidget(parent, parameter);
     }
     return nullptr;
 }
