@@ -7,6 +7,7 @@
 #include "parameters/realparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
 #include "parameters/textparameterwidget.h"
+#include "parameters/verifyrulesparameterwidget.h"
 #include "transforms/framework/parameter.h"
 
 // Every kind is listed without a default, so a new kind is flagged by the compiler.
@@ -27,8 +28,9 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
     case ParameterKind::ReplaceTerms:
-    case ParameterKind::VerifyRules:
         return nullptr;
+    case ParameterKind::VerifyRules:
+        return new VerifyRulesParameterWidget(parent, parameter);
     case ParameterKind::Bool:
         return new BoolParameterWidget(parent, parameter);
     case ParameterKind::Selection:
