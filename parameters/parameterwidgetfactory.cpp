@@ -4,8 +4,11 @@
 #include "parameters/charparameterwidget.h"
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
+#include "parameters/multiplecolumnsparameterwidget.h"
 #include "parameters/realparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
+#include "parameters/singlecolumnfilteredparameterwidget.h"
+#include "parameters/sortcolumnsparameterwidget.h"
 #include "parameters/textparameterwidget.h"
 #include "parameters/verifyrulesparameterwidget.h"
 #include "transforms/framework/parameter.h"
@@ -16,10 +19,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     if (!parameter)
         return nullptr;
     switch (parameter->kind()) {
-    case ParameterKind::SingleColumn:
-    case ParameterKind::MultipleColumns:
-    case ParameterKind::RemoveColumns:
-    case ParameterKind::SortColumns:
     case ParameterKind::FilterColumns:
     case ParameterKind::ReorderColumns:
     case ParameterKind::If:
@@ -29,6 +28,13 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     case ParameterKind::Unique:
     case ParameterKind::ReplaceTerms:
         return nullptr;
+    case ParameterKind::SingleColumn:
+        return new SingleColumnFilteredParameterWidget(parent, parameter);
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::RemoveColumns:
+        return new MultipleColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SortColumns:
+        return new SortColumnsParameterWidget(parent, parameter);
     case ParameterKind::VerifyRules:
         return new VerifyRulesParameterWidget(parent, parameter);
     case ParameterKind::Bool:

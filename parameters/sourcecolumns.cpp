@@ -1,9 +1,11 @@
 #include "parameters/sourcecolumns.h"
 
 #include "graph/node.h"
+#include "parameters/parameterwidget.h"
 #include "transforms/framework/parameter.h"
 
 #include <QVariant>
+#include <QWidget>
 
 namespace {
 
@@ -68,5 +70,17 @@ QVariant SourceColumns::refsVariant(const QList<int> &numbers) const
 
 bool SourceColumns::differsFrom(const Parameter *parameter) const
 {
-    return offeredRefs(processedSource(parameter)) != m_refs;
+    const Node *source = processedSource(parameter);
+    return offeredRefs(source) != m_refs || (source && source->columnNames() != m_names);
+}
+
+void reloadOnSourceChange(ParameterWidget *editor, const SourceColumns &columns)
+{
+    Node *source = editor->parameter() ? editor->parameter()->sourceNode() : nullptr;
+    if (!source)
+        return;
+    QObject::connect(source, &Node::processingEnd, editor->widget(), [editor, &columns] {
+        if (columns.differsFrom(editor->parameter()))
+            editor->loadFromParameter();
+    });
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 class Parameter;
+class ParameterWidget;
 class QVariant;
 
 // The columns a column editor offers, taken from its parameter's source item when
@@ -39,7 +40,7 @@ public:
     QVariant refVariant(int number) const;
     QVariant refsVariant(const QList<int> &numbers) const;
 
-    // The parameter's source now offers other columns than those taken.
+    // The parameter's source now offers other columns (or names) than those taken.
     bool differsFrom(const Parameter *parameter) const;
 
 private:
@@ -47,3 +48,8 @@ private:
     QStringList m_examples;
     QList<ColumnRef> m_refs;
 };
+
+// Reloads the editor each time its parameter's source item ends a run offering other
+// columns than columns, the editor's own SourceColumns (which must live as long as
+// the editor).
+void reloadOnSourceChange(ParameterWidget *editor, const SourceColumns &columns);
