@@ -411,6 +411,13 @@ void DataTableModel::clearCellMarks()
     m_markedColumns.clear();
 }
 
+QList<int> DataTableModel::markedRows() const
+{
+    QList<int> rows = m_markedCells.uniqueKeys();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
 void DataTableModel::setHatchedRows(const QSet<int> &rows)
 {
     m_hatchedRows = rows;

@@ -106,6 +106,8 @@ public:
     void setHatchedRows(const QSet<int> &rows);
     void clearHatchedRows();
     bool rowHasMarkedCells(int row) const { return m_markedCells.contains(row); }
+    // The rows with marked cells, ascending.
+    QList<int> markedRows() const;
     void setHighlightedRows(const QSet<int> &rows, const QColor &foreground, const QColor &background);
     bool hasHighlightedRows() const { return !m_highlightedRows.isEmpty(); }
     // One label per row of the table, or empty for the row numbers.
