@@ -2,6 +2,7 @@
 
 class GraphScene;
 class QWidget;
+class TransformNode;
 
 // Where the window opens the analysis dialogs that work on the diagram's items.
 // Each runs its dialog modally through the dialog service and returns when it
@@ -13,3 +14,13 @@ bool compareSelectedDatasets(GraphScene *scene, QWidget *parent = nullptr);
 // Compares the column layouts of the selected items, on the same condition.
 bool compareSelectedHeaders(GraphScene *scene, QWidget *parent = nullptr);
 
+// The transform pane's key explorer for its two inputs (the upper one on top),
+// opened with the transform's key and case options. OK writes the choices that
+// differ back into those options as one undo step. True when an option changed:
+// the pane then refreshes its editors and marks the item stale. Fewer or more
+// inputs than two give the warning "2 inputs are required to explore keys.".
+bool exploreKeys(TransformNode *node, QWidget *parent);
+// The transform pane's duplicate explorer for its input, opened with the
+// transform's matching options; OK writes back as exploreKeys does. Without one
+// input, or with an input without columns or rows, a warning says so instead.
+bool exploreDuplicates(TransformNode *node, QWidget *parent);
