@@ -1,10 +1,10 @@
 #include "app/application.h"
 
-#include "app/busycursor.h"
 #include "app/mainwindow.h"
 #include "app/runlog.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "settings/colors.h"
@@ -215,7 +215,7 @@ void Application::copySettings(QSettings *from, QSettings *to)
 
 bool Application::usePortableSettings()
 {
-    BusyCursor busy;
+    WaitCursor busy;
     auto portable = std::make_unique<Settings>(portableIniPath());
     if (!portable->isWritable())
         return false;
@@ -228,7 +228,7 @@ bool Application::usePortableSettings()
 
 void Application::useRegistrySettings()
 {
-    BusyCursor busy;
+    WaitCursor busy;
     auto user = std::make_unique<Settings>();
     copySettings(m_settings.get(), user.get());
     user->sync();
@@ -278,7 +278,7 @@ void Application::handleFatalException(int exitCode, const QString &logText, con
         window->runLog().warning(logText);
         window->runLog().warning(messageText);
     } else {
-        qWarning().noquote() << logText;
+        qCWarning(programMessages).noquote() << logText;
         criticalBox(nullptr, messageText);
     }
     if (window)

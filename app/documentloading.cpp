@@ -5,14 +5,16 @@
 
 #include "app/application.h"
 #include "app/autorecovery.h"
-#include "app/busycursor.h"
 #include "app/disabledialogs.h"
 #include "core/paths.h"
 #include "core/ui/filedialogs.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/waitcursor.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/nodestatuswidget.h"
 #include "io/ionode.h"
 #include "core/filetype.h"
 #include "io/outputnode.h"
@@ -75,7 +77,7 @@ bool MainWindow::loadDocument(const QString &path)
     QString error;
     bool read = false;
     {
-        BusyCursor busy;
+        WaitCursor busy;
         read = readDocument(m_scene, resolved, app()->transformPrototypes(), &properties, &error,
                             [this] { resetDocument(); });
     }
@@ -202,7 +204,9 @@ bool MainWindow::saveDocumentAs()
 
 void MainWindow::resetDocument()
 {
+    m_graphPane->hideToolTip();
     m_scene->clear();
+    m_nodeStatusWidget->clear();
     m_batchSettings.clear();
     setWindowModified(true);
 }

@@ -9,16 +9,18 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "document/documentwriter.h"
+#include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/nodestatuswidget.h"
 #include "settings/settings.h"
 #include "core/options.h"
 
 #include <QAction>
 #include <QDate>
 #include <QFile>
-#include <QGraphicsView>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStandardPaths>
 
 #include <cstdio>
@@ -103,14 +105,87 @@ void MainWindow::createPanes()
     m_scene->setBackgroundBrush(app()->color(ColorRoleBackground));
     // Command-line runs have nobody to ask when memory runs short.
     m_scene->setUnattended(isCommandLineMode());
-    m_graphView = new QGraphicsView(m_scene, this);
-    setCentralWidget(m_graphView);
+    m_graphPane = new GraphPane(this);
+    m_graphPane->setObjectName(QStringLiteral("m_graphPane"));
+    m_graphPane->setScene(m_scene);
+    setCentralWidget(m_graphPane);
+    m_nodeStatusWidget = new NodeStatusWidget(this);
+    statusBar()->addPermanentWidget(m_nodeStatusWidget);
+    createViewActions();
+}
+
+void MainWindow::createViewActions()
+{
+    const auto add = [this](const char *name, const QString &text, const QKeySequence &shortcut) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(shortcut);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        return action;
+    };
+    QAction *fit = add("m_viewZoomFitAction", tr("Zoom &Fit"), QKeySequence(Qt::CTRL + Qt::Key_Equal));
+    fit->setCheckable(true);
+    fit->setChecked(true);
+    connect(fit, &QAction::toggled, m_graphPane, &GraphPane::setAutoZoom);
+    connect(m_graphPane, &GraphPane::zoomButtonClicked, fit, [this, fit] {
+        const QSignalBlocker blocker(fit);
+        fit->setChecked(m_graphPane->isAutoZoom());
+    });
+    connect(add("m_viewZoomInAction", tr("Zoom &In"), QKeySequence(Qt::CTRL + Qt::Key_Plus)), &QAction::triggered,
+            m_graphPane, [this] {
+                if (m_graphPane->canZoomIn())
+                    m_graphPane->onZoomIn();
+            });
+    connect(add("m_viewZoomOutAction", tr("Zoom &Out"), QKeySequence(Qt::CTRL + Qt::Key_Minus)),
+            &QAction::triggered, m_graphPane, [this] {
+                if (m_graphPane->canZoomOut())
+                    m_graphPane->onZoomOut();
+            });
+    connect(add("m_viewZoomSelectedAction", tr("Zoom S&elected"), QKeySequence(Qt::CTRL + Qt::Key_Slash)),
+            &QAction::triggered, m_graphPane, &GraphPane::zoomToSelected);
+    QAction *magnify = add("m_viewZoomMagnifyAction", tr("&Magnify Cursor"), QKeySequence(Qt::CTRL + Qt::Key_M));
+    magnify->setCheckable(true);
+    connect(magnify, &QAction::toggled, m_graphPane, &GraphPane::onMagnifyUnderCursor);
+    connect(add("m_ctrlUpAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Up)), &QAction::triggered, m_graphPane,
+            &GraphPane::selectPreviousNode);
+    connect(add("m_ctrlDownAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Down)), &QAction::triggered,
+            m_graphPane, &GraphPane::selectNextNode);
+    connect(add("m_ctrlLeftAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Left)), &QAction::triggered,
+            m_graphPane, &GraphPane::selectUpstreamNode);
+    connect(add("m_ctrlRightAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Right)), &QAction::triggered,
+            m_graphPane, &GraphPane::selectDownstreamNode);
 }
 
 void MainWindow::connectSceneSignals()
 {
     connect(m_scene, &GraphScene::showWarningMessage, this, &MainWindow::onShowWarningMessage);
     connect(m_scene, &GraphScene::showCriticalMessage, this, &MainWindow::onShowCriticalMessage);
+    connect(m_scene, &GraphScene::nodesAdded, m_graphPane, &GraphPane::onNodesAdded);
+    connect(m_scene, &GraphScene::nodesDeleted, m_graphPane, &GraphPane::onNodesDeleted);
+    connect(m_scene, &GraphScene::nodePosChanged, this, &MainWindow::onNodePosChanged);
+    for (auto signal : {&GraphScene::nodesAdded, &GraphScene::nodesDeleted, &GraphScene::completedTransforms})
+        connect(m_scene, signal, this, &MainWindow::updateNodeStatusSummary);
+}
+
+void MainWindow::onNodePosChanged(Node *)
+{
+    m_graphPane->onAutoZoom();
+    for (Node *node : m_scene->nodes(false))
+        node->setMoved(false);
+    setWindowModified(true);
+}
+
+void MainWindow::updateNodeStatusSummary()
+{
+    int counts[StatusIconNeedsUpdate + 1] = {};
+    for (const Node *node : m_scene->nodes(false)) {
+        const int icon = node->statusIconType();
+        if (node->type() != NoteNodeType && icon >= 0 && icon <= StatusIconNeedsUpdate)
+            ++counts[icon];
+    }
+    m_nodeStatusWidget->setCounts(counts[StatusIconUpToDate], counts[StatusIconNeedsUpdate],
+                                  counts[StatusIconWarnings], counts[StatusIconError], counts[StatusIconEmpty]);
 }
 
 void MainWindow::restoreWindow()

@@ -9,10 +9,12 @@
 #include <memory>
 
 class DialogService;
+class GraphPane;
 class GraphScene;
+class Node;
+class NodeStatusWidget;
 class QAction;
 class QFile;
-class QGraphicsView;
 struct DocumentProperties;
 
 // The program's one window. Its constructor reads the command line and opens the
@@ -29,6 +31,8 @@ public:
     Q_INVOKABLE QString documentPath() const { return m_documentPath; }
     Q_INVOKABLE bool isAutoRunChecked() const;
     GraphScene *scene() const { return m_scene; }
+    GraphPane *graphPane() const { return m_graphPane; }
+    NodeStatusWidget *nodeStatusWidget() const { return m_nodeStatusWidget; }
 
     bool isCommandLineMode() const { return m_runLog.commandLineMode(); }
     RunLog &runLog() { return m_runLog; }
@@ -63,11 +67,17 @@ public:
 
 private slots:
     void onRunAutoToggled(bool on);
+    // After a drag: the diagram is refitted and the next drag opens a new undo step.
+    void onNodePosChanged(Node *node);
+    // The status summary counts the data items by their status marks.
+    void updateNodeStatusSummary();
     void onShowWarningMessage(const QString &message);
     void onShowCriticalMessage(const QString &message);
 
 private:
     void createActions();
+    // Zoom, magnifier and keyboard stepping of the diagram, by their shortcuts.
+    void createViewActions();
     void createPanes();
     void connectSceneSignals();
     void restoreWindow();
@@ -84,7 +94,7 @@ private:
     // The unattended run of a loaded document; ends the process.
     [[noreturn]] void runUnattended(const QString &path, const DocumentProperties &properties);
     void reportRun(const QString &path);
-    int runExitCode() const;
+    int runExitCode(const DocumentProperties &properties) const;
     QStringList sharedOutputFiles() const;
 
     RunLog m_runLog;
@@ -96,7 +106,8 @@ private:
     // The open document, held open so that no other program writes it meanwhile.
     std::unique_ptr<QFile> m_documentFile;
     GraphScene *m_scene = nullptr;
-    QGraphicsView *m_graphView = nullptr;
+    GraphPane *m_graphPane = nullptr;
+    NodeStatusWidget *m_nodeStatusWidget = nullptr;
     QAction *m_runAutoAction = nullptr;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
     std::unique_ptr<DialogService> m_dialogService;

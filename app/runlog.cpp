@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QDebug>
 
+Q_LOGGING_CATEGORY(programMessages, "quarrow")
+
 RunLog::RunLog() = default;
 
 RunLog::~RunLog() = default;
@@ -29,13 +31,13 @@ void RunLog::closeLogFile()
 
 void RunLog::info(const QString &message)
 {
-    qInfo().noquote() << message;
+    qCInfo(programMessages).noquote() << message;
     writeToFile(message);
 }
 
 void RunLog::warning(const QString &message)
 {
-    qWarning().noquote() << message;
+    qCWarning(programMessages).noquote() << message;
     writeToFile(message);
 }
 

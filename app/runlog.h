@@ -1,13 +1,19 @@
 #pragma once
 
+#include <QLoggingCategory>
 #include <QString>
 
 #include <memory>
 
 class QFile;
 
+// The program's own console messages. The program's message handler writes them as
+// they are; a command-line run lets no other message through, so that its console
+// holds its report and nothing of Qt's own diagnostics.
+Q_DECLARE_LOGGING_CATEGORY(programMessages)
+
 // The messages of a command-line run. Every message goes to the console through
-// Qt's message handler; while command-line mode is on and a log file is open it is
+// Qt's message handler, as one of the program's own; while command-line mode is on and a log file is open it is
 // also appended to the log file, at once, with CR LF line ends.
 class RunLog
 {

@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDateTime>
+#include <QMap>
 
 #include <cstdio>
 #include <vector>
@@ -23,6 +24,36 @@ namespace {
 QString statusWord(const Node *node)
 {
     return node->status() == Node::UpToDate ? QStringLiteral("OK") : QStringLiteral("Error");
+}
+
+// The items that lost an input to a transform the document could not make, and
+// everything downstream of them, cannot give what the document describes: they
+// stay in error, uncomputed, so that no output writes a partial or empty table.
+void holdBackWhatLostAnInput(GraphScene *scene, const QMap<int, QStringList> &inputsLeftOut)
+{
+    QMap<Node *, QStringList> missing; // held-back node to the transforms it lacks
+    for (Node *node : scene->nodes(false)) {
+        const QStringList names = inputsLeftOut.value(node->id());
+        if (names.isEmpty())
+            continue;
+        for (Node *down : node->allDownstreamNodes(true)) {
+            QStringList &lacked = missing[down];
+            for (const QString &name : names) {
+                if (!lacked.contains(name))
+                    lacked.append(name);
+            }
+        }
+    }
+    for (auto it = missing.cbegin(); it != missing.cend(); ++it) {
+        QStringList quoted;
+        for (const QString &name : it.value())
+            quoted.append(QStringLiteral("'%1'").arg(name));
+        const QString what = it.key()->type() == OutputNodeType ? QStringLiteral("Not written") : QStringLiteral("Not processed");
+        scene->holdBack(it.key(), QStringLiteral("%1: it depends on the %2 %3, which could not be made from the document.")
+                                      .arg(what,
+                                           quoted.size() == 1 ? QStringLiteral("transform") : QStringLiteral("transforms"),
+                                           quoted.join(QStringLiteral(", "))));
+    }
 }
 }
 
@@ -50,6 +81,8 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
         }
     }
 
+    holdBackWhatLostAnInput(m_scene, properties.inputsLeftOut);
+
     QCoreApplication::processEvents();
     if (m_runAutoAction->isChecked())
         m_scene->autoRun();
@@ -61,7 +94,7 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
     if (m_verboseLog)
         reportRun(path);
 
-    const int exitCode = runExitCode();
+    const int exitCode = runExitCode(properties);
     // The process ends now: its tables are left to the system, which takes the
     // memory back at once, rather than freed a cell at a time as the items go.
     static auto *const kept = new std::vector<Dataset>;
@@ -112,11 +145,14 @@ void MainWindow::reportRun(const QString &path)
                 .arg(path, localeDateTimeString(QDateTime::currentDateTime())));
 }
 
-int MainWindow::runExitCode() const
+int MainWindow::runExitCode(const DocumentProperties &properties) const
 {
     // An exception that ended the program during the run has its own code.
     if (const int fatal = app()->fatalExitCode())
         return fatal;
-    // A script must be able to tell that an item failed.
-    return m_scene->nodesWithStatus(Node::Error).isEmpty() && !m_scene->lastRunFailed() ? 0 : 1;
+    // A script must be able to tell that an item failed, or that the document has
+    // items the program could not make.
+    const bool failed =
+        !m_scene->nodesWithStatus(Node::Error).isEmpty() || m_scene->lastRunFailed() || properties.itemsLeftOut > 0;
+    return failed ? 1 : 0;
 }

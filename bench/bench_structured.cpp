@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
         writeYaml(stream, table, false, "UTF-8", 2, QString(), LineEndingUnix);
     });
     timedWrite("write vCard", rows, [&](QTextStream &stream) {
-        writeVcard(stream, table, false, "UTF-8", LineEndingUnix);
+        writeVcard(stream, table, false, "UTF-8", LineEndingUnix, nullptr);
     });
 
     TextReadOptions options;

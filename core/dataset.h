@@ -193,6 +193,9 @@ public:
     bool isBoolColumn(ColumnIndex column) const;
     bool isNumberColumn(ColumnIndex column, bool ignoreCurrency) const;
     bool isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *bestFormat = nullptr) const;
+    // The format in which a new date joins the column, whose dates isDateColumn
+    // found in format: zero-padded where its cells are (dateFormatOfCells).
+    QString dateWritingFormat(ColumnIndex column, const QString &format) const;
     bool isTimeColumn(ColumnIndex column) const;
     bool isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const;
     QSet<QPair<int, int>> keyColumnPairCandidates(const Dataset &other, int maxPairs,

@@ -70,6 +70,32 @@ QString withFourDigitYears(const QString &format)
     return result;
 }
 
+// The format with its unquoted one-letter day and month sections ("d", "M")
+// made two-digit as asked.
+QString withTwoDigitFields(const QString &format, bool day, bool month)
+{
+    QString result;
+    result.reserve(format.size() + 2);
+    forEachRun(format, [&](QChar c, int run, bool quoted) {
+        const bool widen =
+            !quoted && run == 1 && ((day && c == QLatin1Char('d')) || (month && c == QLatin1Char('M')));
+        result += QString(widen ? 2 : run, c);
+    });
+    return result;
+}
+
+// How the cells write one of the one-letter fields: votes of the cells whose
+// text shows it (a day or month below 10).
+struct FieldVotes
+{
+    int padded = 0;
+    int plain = 0;
+
+    bool settled() const { return padded + plain >= 25; }
+    // -1 when the cells do not tell.
+    int choice() const { return padded == plain ? -1 : (padded > plain ? 1 : 0); }
+};
+
 QDate dateOf(const QDate &date)
 {
     return date;
@@ -188,6 +214,54 @@ QDate parseDateAnyFormat(const QString &text, const QStringList &formats)
             return date;
     }
     return QDate();
+}
+
+QString dateFormatOfCells(const QString &format, const QStringList &cells)
+{
+    const bool hasDay = withTwoDigitFields(format, true, false) != format;
+    const bool hasMonth = withTwoDigitFields(format, false, true) != format;
+    if (!hasDay && !hasMonth)
+        return format;
+
+    // Each cell is written in every form the format allows; the forms that give
+    // the cell back tell how it writes its fields.
+    QStringList forms;
+    for (int pad = 0; pad < 4; ++pad)
+        forms.append(withTwoDigitFields(format, pad & 1, pad & 2));
+    FieldVotes day;
+    FieldVotes month;
+    for (const QString &cell : cells) {
+        if ((day.settled() || !hasDay) && (month.settled() || !hasMonth))
+            break;
+        const QString trimmed = cell.trimmed();
+        const QDate date = readDate(trimmed, format);
+        if (!date.isValid())
+            continue;
+        int matching = 0; // bit per form
+        for (int pad = 0; pad < 4; ++pad) {
+            if (date.toString(forms.at(pad)) == trimmed)
+                matching |= 1 << pad;
+        }
+        // Forms 1 and 3 pad the day, 2 and 3 the month.
+        const auto vote = [matching](FieldVotes &votes, int paddedForms) {
+            if ((matching & paddedForms) == 0)
+                ++votes.plain;
+            else if ((matching & ~paddedForms) == 0)
+                ++votes.padded;
+        };
+        if (matching != 0) {
+            vote(day, 0b1010);
+            vote(month, 0b1100);
+        }
+    }
+    int padDay = hasDay ? day.choice() : -1;
+    int padMonth = hasMonth ? month.choice() : -1;
+    // Cells write their dates one way: a field they do not show follows the other.
+    if (padDay < 0)
+        padDay = padMonth;
+    if (padMonth < 0)
+        padMonth = padDay;
+    return withTwoDigitFields(format, padDay > 0, padMonth > 0);
 }
 
 QTime parseTime(const QString &text)

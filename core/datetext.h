@@ -35,6 +35,14 @@ QDateTime parseLocaleDateTime(const QString &text, const QString &format);
 // The date read with the first format that fits, or a null date.
 QDate parseDateAnyFormat(const QString &text, const QStringList &formats);
 
+// The form in which a new date joins cells that hold dates in format: its
+// one-letter day and month sections ("d", "M") made two-digit where the cells
+// write them zero-padded, so that cells such as "2012-01-07", read with
+// "yyyy-M-d", are joined by "2012-01-08", not "2012-1-8". A section the cells do
+// not show (no day below 10) follows the other one; when neither shows, the
+// format is kept. cells: a sample of the column; its first cells that tell are read.
+QString dateFormatOfCells(const QString &format, const QStringList &cells);
+
 // A time of hours and minutes with optional seconds ("7:5" is 07:05:00); an invalid
 // time when the text is not one.
 QTime parseTime(const QString &text);

@@ -49,7 +49,9 @@ QString kindName(const Node *node)
     }
 }
 
-QString deprecatedTransformHint(const QString &name)
+// Type names of transforms that later versions replaced, with the hint to the
+// transform that took over.
+QString retiredTransformHint(const QString &name)
 {
     if (name == QLatin1String("Replace"))
         return QStringLiteral(" - use the newer 'Replace' transform.");
@@ -58,6 +60,42 @@ QString deprecatedTransformHint(const QString &name)
     if (name == QLatin1String("Rename"))
         return QStringLiteral(" - use the newer 'Rename' transform.");
     return QString();
+}
+
+bool isRetiredTransform(const QString &name)
+{
+    return !retiredTransformHint(name).isEmpty();
+}
+
+// A name as a person may write it: case, spaces and underscores do not count.
+QString looseName(const QString &name)
+{
+    QString loose = name.toLower();
+    loose.remove(QLatin1Char(' '));
+    loose.remove(QLatin1Char('_'));
+    return loose;
+}
+
+// For a type name no transform has: the name to store, when the name is how one
+// transform is shown or differs from its type name only in how it is written.
+QString unknownTransformHint(const QString &name, const QList<Transform *> &prototypes)
+{
+    const QString loose = looseName(name);
+    for (const Transform *prototype : prototypes) {
+        if (looseName(prototype->displayName()) == loose || looseName(prototype->typeName()) == loose) {
+            return QStringLiteral(" - the type name of the '%1' transform is '%2'.")
+                .arg(prototype->displayName(), prototype->typeName());
+        }
+    }
+    return QString();
+}
+
+QString occurrencesLine(const QString &name, int count)
+{
+    return QStringLiteral("'%1' (%2 %3)")
+        .arg(name)
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("occurrence") : QStringLiteral("occurrences"));
 }
 
 // Why a connection read from a document cannot stand; empty when it can.
@@ -121,8 +159,11 @@ private:
     int assignId(const QDomElement &element, int stored);
     void addNode(Node *node, int stored);
     // Every item element of a container, made into an item by make(element, id).
+    // legacyPosition: whether the kind also stores its position in the older form.
     template <class Make>
-    void readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag, Make make);
+    void readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag,
+                   bool legacyPosition, Make make);
+    void checkPosition(const QDomElement &element, int stored, bool legacyPosition);
     void readTransforms(const QDomElement &root);
     void readConnections(const QDomElement &root);
     // File inputs and outputs without an alias get one from their file name.
@@ -139,8 +180,10 @@ private:
     QSet<int> m_usedIds;
     int m_nextFreeId = 0;
     int m_highestId = -1;
-    QSet<int> m_skippedTransformIds;
+    int m_itemsLeftOut = 0;
+    QMap<int, QString> m_skippedTransformNames; // stored id to type name
     QMap<QString, int> m_skippedTransforms; // type name to count
+    QMap<int, QStringList> m_inputsLeftOut;
     QList<QPair<TransformNode *, ParameterTexts>> m_parameterTexts;
     QStringList m_problems;
 };
@@ -149,14 +192,14 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
 {
     readMeta(root, properties);
     reserveIds(root);
-    readItems(root, QStringLiteral("inputs"), QStringLiteral("input"),
+    readItems(root, QStringLiteral("inputs"), QStringLiteral("input"), true,
               [this](const QDomElement &e, int id) { return inputFromElement(e, id, m_context); });
     giveAliases(ioNodes(m_scene->inputNodes(false)), true);
     readTransforms(root);
-    readItems(root, QStringLiteral("outputs"), QStringLiteral("output"),
+    readItems(root, QStringLiteral("outputs"), QStringLiteral("output"), true,
               [this](const QDomElement &e, int id) { return outputFromElement(e, id, m_context); });
     giveAliases(ioNodes(m_scene->outputNodes(false)), false);
-    readItems(root, QStringLiteral("notes"), QStringLiteral("note"), noteFromElement);
+    readItems(root, QStringLiteral("notes"), QStringLiteral("note"), false, noteFromElement);
     readConnections(root);
     readBatchSettings(root, &properties->batch);
     m_scene->setSnapToGrid(m_snapToGrid);
@@ -164,12 +207,25 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
     applyParameterTexts();
     Node::nodeIdCounter = qMax(Node::nodeIdCounter, m_highestId + 1);
     properties->warnings = warnings();
+    properties->itemsLeftOut = m_itemsLeftOut;
+    properties->inputsLeftOut = m_inputsLeftOut;
 }
 
 void DocumentLoader::readMeta(const QDomElement &root, DocumentProperties *properties)
 {
     const QDomElement meta = firstChildElementByTag(root, QStringLiteral("meta"));
-    m_context.version = childValueText(meta, QStringLiteral("version"), QString::number(documentFormatVersion)).toInt();
+    const QString version = childValueText(meta, QStringLiteral("version"), QString::number(documentFormatVersion));
+    bool versionRead = false;
+    m_context.version = version.toInt(&versionRead);
+    if (!versionRead) {
+        // Read as version 0, every upgrade of older documents would rewrite options
+        // that this document stores in their current form.
+        m_context.version = documentFormatVersion;
+        m_problems.append(QStringLiteral("The format version '%1' could not be read; the document was read as "
+                                         "version %2.")
+                              .arg(version)
+                              .arg(documentFormatVersion));
+    }
     m_context.storedDocumentPath = toWindowsPath(childValueText(meta, QStringLiteral("doc_path"), QString()));
     properties->version = m_context.version;
     properties->newerVersion = m_context.version > documentFormatVersion;
@@ -200,8 +256,10 @@ void DocumentLoader::reserveIds(const QDomElement &root)
 int DocumentLoader::storedId(const QDomElement &element)
 {
     const int id = intAttribute(element, idAttribute, -1);
-    if (id == -1)
+    if (id == -1) {
+        ++m_itemsLeftOut;
         m_problems.append(QStringLiteral("An item without a valid id ('%1' element) was left out.").arg(element.tagName()));
+    }
     return id;
 }
 
@@ -237,12 +295,26 @@ void DocumentLoader::addNode(Node *node, int stored)
 
 template <class Make>
 void DocumentLoader::readItems(const QDomElement &root, const QString &containerTag, const QString &itemTag,
-                               Make make)
+                               bool legacyPosition, Make make)
 {
     for (const QDomElement &element : elementsByTag(firstChildElementByTag(root, containerTag), itemTag)) {
         const int stored = storedId(element);
-        if (stored != -1)
-            addNode(make(element, assignId(element, stored)), stored);
+        if (stored == -1)
+            continue;
+        addNode(make(element, assignId(element, stored)), stored);
+        checkPosition(element, stored, legacyPosition);
+    }
+}
+
+void DocumentLoader::checkPosition(const QDomElement &element, int stored, bool legacyPosition)
+{
+    // The inputs of a two-input transform are ordered by place: a lost place can
+    // change a result.
+    if (hasUnreadablePosition(element, legacyPosition)) {
+        m_problems.append(QStringLiteral("The position of item %1 ('%2' element) could not be read; the item was "
+                                         "placed at 0,0.")
+                              .arg(stored)
+                              .arg(element.tagName()));
     }
 }
 
@@ -256,9 +328,11 @@ void DocumentLoader::readTransforms(const QDomElement &root)
         const QString name = decodedAttribute(element, QStringLiteral("name"), QString());
         const Transform *prototype = prototypeByTypeName(m_prototypes, name);
         if (!prototype) {
-            // Reported on their own; their connections go with them unreported.
+            // Reported on their own; their connections go with them, and the items
+            // they fed are named to the caller.
             ++m_skippedTransforms[name];
-            m_skippedTransformIds.insert(stored);
+            ++m_itemsLeftOut;
+            m_skippedTransformNames.insert(stored, name);
             continue;
         }
         auto *node = new TransformNode(uint(assignId(element, stored)),
@@ -266,6 +340,7 @@ void DocumentLoader::readTransforms(const QDomElement &root)
                                        prototype->clone());
         node->setPos(positionAttribute(element, true));
         addNode(node, stored);
+        checkPosition(element, stored, true);
         m_parameterTexts.append({node, parameterTexts(element)});
     }
 }
@@ -280,8 +355,16 @@ void DocumentLoader::readConnections(const QDomElement &root)
             m_problems.append(QStringLiteral("A connection without valid item ids was left out."));
             continue;
         }
-        if (m_skippedTransformIds.contains(startId) || m_skippedTransformIds.contains(endId))
+        if (m_skippedTransformNames.contains(startId) || m_skippedTransformNames.contains(endId)) {
+            const Node *to = m_nodesByStoredId.value(endId);
+            if (to && m_skippedTransformNames.contains(startId)) {
+                QStringList &names = m_inputsLeftOut[to->id()];
+                const QString name = m_skippedTransformNames.value(startId);
+                if (!names.contains(name))
+                    names.append(name);
+            }
             continue;
+        }
         const QString dropped = QStringLiteral("The connection from item %1 to item %2 was left out: %3.");
         if (startId == endId) {
             m_problems.append(dropped.arg(startId).arg(endId).arg(QStringLiteral("an item cannot feed itself")));
@@ -338,17 +421,18 @@ void DocumentLoader::applyParameterTexts()
 
 QString DocumentLoader::warnings() const
 {
+    QStringList retired{QStringLiteral("The following deprecated transforms were not added:")};
+    QStringList unknown{QStringLiteral("The following unknown transforms were not added:")};
+    for (auto it = m_skippedTransforms.constBegin(); it != m_skippedTransforms.constEnd(); ++it) {
+        if (isRetiredTransform(it.key()))
+            retired.append(occurrencesLine(it.key(), it.value()) + retiredTransformHint(it.key()));
+        else
+            unknown.append(occurrencesLine(it.key(), it.value()) + unknownTransformHint(it.key(), m_prototypes));
+    }
     QStringList blocks;
-    if (!m_skippedTransforms.isEmpty()) {
-        QStringList lines{QStringLiteral("The following deprecated transforms were not added:")};
-        for (auto it = m_skippedTransforms.constBegin(); it != m_skippedTransforms.constEnd(); ++it) {
-            lines.append(QStringLiteral("'%1' (%2 %3)")
-                             .arg(it.key())
-                             .arg(it.value())
-                             .arg(it.value() == 1 ? QStringLiteral("occurrence") : QStringLiteral("occurrences"))
-                         + deprecatedTransformHint(it.key()));
-        }
-        blocks.append(lines.join(QLatin1Char('\n')));
+    for (const QStringList *lines : {&retired, &unknown}) {
+        if (lines->size() > 1)
+            blocks.append(lines->join(QLatin1Char('\n')));
     }
     if (!m_problems.isEmpty()) {
         blocks.append(QStringLiteral("Parts of the document could not be used as stored:\n")

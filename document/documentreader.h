@@ -3,6 +3,8 @@
 #include "document/batchsettings.h"
 
 #include <QList>
+#include <QMap>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -22,9 +24,17 @@ struct DocumentProperties
     // program wrote it.
     int version = 0;
     bool newerVersion = false;
-    // What the user should know about the read: transforms that no longer exist,
-    // and items and connections that could not be used as stored. Empty when none.
+    // What the user should know about the read: transforms of retired or unknown
+    // types, and items and connections that could not be used as stored. Empty when
+    // none.
     QString warnings;
+    // The items of the document that could not be made: transforms of retired or
+    // unknown types and elements without a usable id. A diagram that lacks them
+    // cannot give the results the document describes.
+    int itemsLeftOut = 0;
+    // The items that lost an input because the transform feeding it could not be
+    // made: the item's id to the stored type names of those transforms.
+    QMap<int, QStringList> inputsLeftOut;
 };
 
 // Replaces the diagram of scene by the document at path, upgrading documents of

@@ -109,7 +109,20 @@ QChar charAttribute(const QDomElement &element, const QString &name, QChar defau
 
 QColor colorAttribute(const QDomElement &element, const QString &name, const QColor &defaultColor)
 {
-    return colorFromString(decodedAttribute(element, name, colorToString(defaultColor)));
+    const QString text = decodedAttribute(element, name, colorToString(defaultColor));
+    // A part that is no number would otherwise read as 0 and tint the colour.
+    int checked = 0;
+    for (const QString &part : splitUnitSeparated(text)) {
+        if (part.isEmpty())
+            continue;
+        bool ok = false;
+        part.toInt(&ok);
+        if (!ok)
+            return defaultColor;
+        if (++checked == 3)
+            break;
+    }
+    return colorFromString(text);
 }
 
 bool hasAttributeText(const QDomElement &element, const QString &name)
@@ -139,16 +152,24 @@ QList<int> intListAttribute(const QDomElement &element, const QString &name)
 
 QPointF pointAttribute(const QDomElement &element, const QString &name, const QPointF &defaultPoint)
 {
+    QPointF point = defaultPoint;
+    readPointAttribute(element, name, &point);
+    return point;
+}
+
+bool readPointAttribute(const QDomElement &element, const QString &name, QPointF *point)
+{
     const QStringList items = decodedListAttribute(element, name);
     if (items.size() != 2)
-        return defaultPoint;
+        return false;
     bool okX = false;
     bool okY = false;
     const double x = items.at(0).toDouble(&okX);
     const double y = items.at(1).toDouble(&okY);
     if (!okX || !okY || !qIsFinite(x) || !qIsFinite(y))
-        return defaultPoint;
-    return QPointF(x, y);
+        return false;
+    *point = QPointF(x, y);
+    return true;
 }
 
 QDomElement firstChildElementByTag(const QDomNode &parent, const QString &tagName)

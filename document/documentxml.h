@@ -43,6 +43,7 @@ int intAttribute(const QDomElement &element, const QString &name, int defaultVal
 // Non-zero is true.
 bool boolAttribute(const QDomElement &element, const QString &name, bool defaultValue);
 QChar charAttribute(const QDomElement &element, const QString &name, QChar defaultValue);
+// The default also when the first three parts are not all numbers.
 QColor colorAttribute(const QDomElement &element, const QString &name, const QColor &defaultColor);
 // Present and not empty, before decoding.
 bool hasAttributeText(const QDomElement &element, const QString &name);
@@ -52,6 +53,8 @@ QStringList decodedListAttribute(const QDomElement &element, const QString &name
 QList<int> intListAttribute(const QDomElement &element, const QString &name);
 // The default unless the list holds exactly two real numbers.
 QPointF pointAttribute(const QDomElement &element, const QString &name, const QPointF &defaultPoint);
+// The point when the attribute holds one; false, the point untouched, otherwise.
+bool readPointAttribute(const QDomElement &element, const QString &name, QPointF *point);
 
 // The first direct child element with exactly that tag, or a null element.
 QDomElement firstChildElementByTag(const QDomNode &parent, const QString &tagName);

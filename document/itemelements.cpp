@@ -55,9 +55,24 @@ void setPositionAttributes(QDomElement &element, const QPointF &position)
 
 QPointF positionAttribute(const QDomElement &element, bool legacyFallback)
 {
-    if (hasAttributeText(element, positionAttributeName) || !legacyFallback)
-        return pointAttribute(element, positionAttributeName, QPointF());
-    return pointAttribute(element, legacyPositionAttributeName, QPointF());
+    QPointF position;
+    if (readPointAttribute(element, positionAttributeName, &position))
+        return position;
+    // The older form holds the same place, and the input order of a two-input
+    // transform follows the places: an unreadable pos_v12 (its separator lost in an
+    // editor) must not move the item to (0, 0).
+    if (legacyFallback && readPointAttribute(element, legacyPositionAttributeName, &position))
+        return position;
+    return QPointF();
+}
+
+bool hasUnreadablePosition(const QDomElement &element, bool legacyFallback)
+{
+    const bool stored = hasAttributeText(element, positionAttributeName)
+        || (legacyFallback && hasAttributeText(element, legacyPositionAttributeName));
+    QPointF position;
+    return stored && !readPointAttribute(element, positionAttributeName, &position)
+        && !(legacyFallback && readPointAttribute(element, legacyPositionAttributeName, &position));
 }
 
 QString movedInputPath(const QString &path, const ReadContext &context)

@@ -40,8 +40,11 @@ NoteNode *noteFromElement(const QDomElement &element, int id);
 
 // Both position attributes of inputs, transforms and outputs.
 void setPositionAttributes(QDomElement &element, const QPointF &position);
-// pos_v12 when it has text; else, with legacyFallback, pos; (0, 0) otherwise.
+// pos_v12 when it can be read; else, with legacyFallback, pos when it can; (0, 0)
+// otherwise.
 QPointF positionAttribute(const QDomElement &element, bool legacyFallback);
+// A position is stored, but positionAttribute could read none of it.
+bool hasUnreadablePosition(const QDomElement &element, bool legacyFallback);
 
 // (key, text) of every parameter element of a transform element, in document
 // order. The text is the value attribute exactly as stored: the parameter decodes

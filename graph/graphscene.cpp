@@ -5,7 +5,8 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "graph/connection.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
+#include "graph/graphpane.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/nodeordering.h"
@@ -29,6 +30,14 @@
 #include <optional>
 
 namespace {
+
+constexpr double GridColumn = 239.4;
+constexpr double GridRow = 119.7;
+// A centre this close to its grid point is left where it is.
+constexpr double SnapTolerance = 0.2394;
+// Two centres closer than this in x and in y hide one another.
+constexpr double StackedDistance = 11.8503;
+constexpr double StackStep = 11.97;
 
 // Time of the last progress report that let the event loop run, for the whole
 // process; -1 until the first.
@@ -248,6 +257,87 @@ QGraphicsView *GraphScene::graphView() const
     return all.isEmpty() ? nullptr : all.first();
 }
 
+GraphPane *GraphScene::graphPane() const
+{
+    return qobject_cast<GraphPane *>(graphView());
+}
+
+void GraphScene::snapNodesToGrid(const QList<Node *> &nodes)
+{
+    for (Node *node : nodes) {
+        const QPointF centre = node->centerPos();
+        const QPointF target(qRound(centre.x() / GridColumn) * GridColumn, qRound(centre.y() / GridRow) * GridRow);
+        if (std::abs(centre.x() - target.x()) > SnapTolerance || std::abs(centre.y() - target.y()) > SnapTolerance)
+            node->setCenterPos(target);
+    }
+    // Nodes landing on one another move on diagonally until each shows.
+    for (Node *node : nodes) {
+        for (;;) {
+            const QPointF centre = node->centerPos();
+            const QList<Node *> others = collidingNodes(node);
+            const bool stacked = std::any_of(others.cbegin(), others.cend(), [&](const Node *other) {
+                const QPointF d = other->centerPos() - centre;
+                return std::abs(d.x()) < StackedDistance && std::abs(d.y()) < StackedDistance;
+            });
+            if (!stacked)
+                break;
+            node->moveBy(StackStep, StackStep);
+        }
+        node->update();
+    }
+}
+
+void GraphScene::snapNodeToGrid(Node *node)
+{
+    if (node)
+        snapNodesToGrid({node});
+}
+
+Node *GraphScene::steppedNode(Node *node, int step) const
+{
+    if (!node)
+        return nullptr;
+    if (!node->upstreamNodes().isEmpty())
+        return step < 0 ? node->previousSibling() : node->nextSibling();
+    QList<Node *> roots = rootNodes();
+    if (roots.size() < 2)
+        return nullptr;
+    sortNodesByYThenX(roots);
+    const int index = roots.indexOf(node);
+    if (index < 0)
+        return nullptr;
+    const int next = index + step;
+    return next >= 0 && next < roots.size() ? roots.at(next) : nullptr;
+}
+
+Node *GraphScene::previousNode(Node *node) const
+{
+    return steppedNode(node, -1);
+}
+
+Node *GraphScene::nextNode(Node *node) const
+{
+    return steppedNode(node, 1);
+}
+
+void GraphScene::onPosChanged(Node *node)
+{
+    if (!node)
+        return;
+    bool reordered = false;
+    for (TransformNode *down : downstreamNodeList(node, false)) {
+        if (down->hasMultipleInputs() && down->updateInputOrder()) {
+            emit nodeParametersChanged(down);
+            down->setStatus(Node::Stale, true);
+            reordered = true;
+        }
+    }
+    if (reordered && isAutoRunOn())
+        run(1, false);
+    updateSceneRect();
+    emit nodePosChanged(node);
+}
+
 bool GraphScene::canCompareDatasets() const
 {
     const QList<Node *> selected = nodes(true);
@@ -431,8 +521,7 @@ void GraphScene::runOnce(int mode, bool batch)
         unattended.emplace();
 
     emit allowUserInteraction(false);
-    // The wait cursor of the reusable widgets replaces this one when it exists.
-    CursorScope waitCursor(Qt::WaitCursor);
+    WaitCursor waitCursor;
     letEventLoopRun();
     emit showLogMessage(
         QStringLiteral("Started run at: %1").arg(QDateTime::currentDateTime().toString(Qt::TextDate)));
@@ -451,8 +540,9 @@ void GraphScene::runOnce(int mode, bool batch)
                 if (mode == 0 || mode == 3 || (mode == 1 && node->status() == Node::Error))
                     node->setStatus(Node::Stale, false);
             }
+            failHeldBack(all);
             m_itemsToProcess = int(std::count_if(all.cbegin(), all.cend(), [](const Node *node) {
-                return node->status() != Node::UpToDate;
+                return node->status() == Node::Stale;
             }));
             processFromRoots(mode == 3);
         }
@@ -472,12 +562,35 @@ void GraphScene::runOnce(int mode, bool batch)
     if (m_itemsProcessed >= 1)
         logRunSummary(elapsed);
 
-    // The graph pane hides its tool tip here once it exists.
+    // A tip shown before the run tells of the old results.
+    if (GraphPane *pane = graphPane())
+        pane->hideToolTip();
     update();
     const Settings *store = settings();
     if (!batch && store && store->beepAfterProcessing() && qobject_cast<QApplication *>(QCoreApplication::instance()))
         QApplication::beep();
     emit allowUserInteraction(true);
+}
+
+void GraphScene::holdBack(Node *node, const QString &reason)
+{
+    m_heldBack.insert(node->id(), reason);
+}
+
+bool GraphScene::isHeldBack(const Node *node) const
+{
+    return m_heldBack.contains(node->id());
+}
+
+void GraphScene::failHeldBack(const QList<Node *> &nodes)
+{
+    if (m_heldBack.isEmpty())
+        return;
+    for (Node *node : nodes) {
+        const auto held = m_heldBack.constFind(node->id());
+        if (held != m_heldBack.constEnd())
+            node->failUnprocessed(*held);
+    }
 }
 
 void GraphScene::logStopped()
@@ -514,7 +627,7 @@ void GraphScene::cascadeFrom(Node *root, bool batch)
         if (stopProcessingRequested)
             return;
         const QPointer<Node> node = pending.takeLast();
-        if (!node || m_processedInRun.contains(node) || m_cascadedInRun.contains(node))
+        if (!node || m_processedInRun.contains(node) || m_cascadedInRun.contains(node) || isHeldBack(node))
             continue;
         node->process(false, batch);
         if (!node || node->status() != Node::UpToDate || m_cascadedInRun.contains(node))
@@ -531,11 +644,14 @@ void GraphScene::processSelected()
     const QList<Node *> selected = nodes(true);
     for (Node *node : selected)
         node->setStatus(Node::Stale, true);
+    failHeldBack(nodes(false));
 
     QList<Node *> work;
     QSet<Node *> inWork;
     QSet<Node *> seenAncestors;
     for (Node *node : selected) {
+        if (isHeldBack(node))
+            continue;
         if (!inWork.contains(node)) {
             inWork.insert(node);
             work.append(node);
@@ -544,7 +660,8 @@ void GraphScene::processSelected()
         appendAncestors(node, ancestors, seenAncestors);
         for (Node *ancestor : ancestors) {
             const int status = ancestor->status();
-            if ((status == Node::Stale || status == Node::Error) && !inWork.contains(ancestor)) {
+            if ((status == Node::Stale || status == Node::Error) && !inWork.contains(ancestor)
+                && !isHeldBack(ancestor)) {
                 inWork.insert(ancestor);
                 work.append(ancestor);
             }

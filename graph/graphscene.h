@@ -1,5 +1,6 @@
 #pragma once
 
+#include "graph/nodescene.h"
 #include "graph/scenecolors.h"
 
 #include <QGraphicsScene>
@@ -10,6 +11,7 @@
 
 class Colors;
 class Connection;
+class GraphPane;
 class Node;
 class NoteNode;
 class QGraphicsView;
@@ -24,7 +26,7 @@ class TransformNode;
 // the memory question), so a run may be asked for while one is going; it is then
 // not started inside the current one but queued, and one follow-up run starts when
 // the current one ends. A run processes each node at most once.
-class GraphScene : public QGraphicsScene, public SceneColors
+class GraphScene : public QGraphicsScene, public SceneColors, public NodeScene
 {
     Q_OBJECT
 
@@ -55,12 +57,13 @@ public:
     QRectF nodesBoundingRect() const;
     // The view showing the scene; null for undo snapshots and batch copies.
     QGraphicsView *graphView() const;
-    bool isConnecting() const { return m_connectionGuide != nullptr; }
+    GraphPane *graphPane() const;
+    bool isConnecting() const override { return m_connectionGuide != nullptr; }
     // Exactly two selected nodes, both up to date.
     bool canCompareDatasets() const;
     // At least two selected nodes, all up to date.
     bool canCompareHeaders() const;
-    bool snapToGrid() const { return m_snapToGrid; }
+    bool snapToGrid() const override { return m_snapToGrid; }
     void setSnapToGrid(bool on) { m_snapToGrid = on; }
     // The edit that produced this scene when it is held as an undo snapshot.
     QString undoText() const { return m_undoText; }
@@ -71,7 +74,7 @@ public:
     // Colours of the items: the scene's colour source, else the application's.
     QColor color(int role, bool active) const override;
     QColor selectionColor() const override;
-    int gradientEffect() const;
+    int gradientEffect() const override;
 
     // A copy of the diagram: the same nodes (ids, options, positions; a transform
     // node starts stale), the same connections, snap to grid; no undo text, colour
@@ -84,6 +87,15 @@ public:
     void setInputWatchersActive(bool active);
     // The scene rectangle: the nodes' bounding rectangle grown by 45 on every side.
     void updateSceneRect();
+    // Moves each node's centre to the nearest point of the grid (239.4 by 119.7);
+    // a node landing on another one moves on diagonally until both show.
+    void snapNodesToGrid(const QList<Node *> &nodes) override;
+    void snapNodeToGrid(Node *node);
+
+    // The node before or after this one among its siblings, or among the roots
+    // for a root, in position order; null at either end.
+    virtual Node *previousNode(Node *node) const;
+    virtual Node *nextNode(Node *node) const;
 
     // Runs the diagram. mode 0 everything, 1 what changed (also the automatic run),
     // 2 the selected items, 3 batch (everything). batch only silences the beep.
@@ -96,6 +108,11 @@ public:
     // as failed. Batch runs are always unattended.
     void setUnattended(bool on) { m_unattended = on; }
     bool isUnattended() const { return m_unattended; }
+    // Keeps the node out of every later run: each run puts it in error, uncomputed,
+    // with the reason as its warning, and what lies downstream of it waits as it
+    // waits for any failed input. A command-line run holds back the items that
+    // depend on an item the document could not make.
+    void holdBack(Node *node, const QString &reason);
     // Whether the last run ended at the memory limit.
     bool lastRunFailed() const { return m_lastRunFailed; }
     // The progress denominator of the last run and the nodes that ended processing
@@ -121,6 +138,9 @@ signals:
     void doubleClickNode();
 
 protected slots:
+    // A node was dragged: transforms whose inputs are taken top to bottom and now
+    // come in another order become stale; the scene rectangle follows.
+    void onPosChanged(Node *node);
     // An input whose watched file changed: stale with everything downstream, then
     // the automatic run. During a run both wait until it has ended.
     void onSourceChanged(Node *node);
@@ -137,6 +157,8 @@ private:
     bool takeFollowUp(int &mode, bool &batch);
     void queueRun(int mode, bool batch);
     void processSelected();
+    bool isHeldBack(const Node *node) const;
+    void failHeldBack(const QList<Node *> &nodes);
     void processFromRoots(bool batch);
     // Asks the node, then each node downstream of it, depth first in connection
     // order; a node is computed at most once and cascades at most once.
@@ -144,6 +166,7 @@ private:
     void logRunSummary(qint64 elapsedMs);
     void logStopped();
     void addClonedNode(Node *node);
+    Node *steppedNode(Node *node, int step) const;
 
     QGraphicsItem *m_connectionGuide = nullptr; // the guide while a connection is drawn
     Node *m_connectFromNode = nullptr;
@@ -166,6 +189,8 @@ private:
     // Nodes that ended processing in this run, and nodes that have cascaded.
     QSet<Node *> m_processedInRun;
     QSet<Node *> m_cascadedInRun;
+    // Node id to the reason it is held back.
+    QHash<int, QString> m_heldBack;
 };
 
 // Selection rules of the actions, from the numbers of selected items by kind.

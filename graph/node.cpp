@@ -2,13 +2,13 @@
 
 #include "graph/connection.h"
 #include "graph/nodeordering.h"
+#include "graph/nodeshadoweffect.h"
 #include "settings/settings.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
 #include <QHash>
 #include <QMetaMethod>
-#include <QPainter>
 
 int Node::nodeIdCounter = 0;
 bool stopProcessingRequested = false;
@@ -97,7 +97,7 @@ Node::Node(uint id, const QString &comment, const QString &alias)
              | QGraphicsItem::ItemSendsGeometryChanges);
     setAcceptHoverEvents(true);
     setId(int(id));
-    m_shadow = new QGraphicsDropShadowEffect;
+    m_shadow = new NodeShadowEffect;
     m_shadow->setBlurRadius(40.0);
     setGraphicsEffect(m_shadow); // the item owns it
 }
@@ -200,6 +200,14 @@ void Node::deleteWithConnections()
         delete c;
     }
     delete this;
+}
+
+void Node::failUnprocessed(const QString &reason)
+{
+    m_dataset.clear();
+    m_warnings = QStringList{reason};
+    m_infos.clear();
+    setStatus(Error, false);
 }
 
 void Node::setStatus(int status, bool propagate)
@@ -398,10 +406,16 @@ bool Node::canAddOutputConnection() const
 {
     if (connections(Outgoing).size() >= maxOutputs() || !scene())
         return false;
+    // What canConnect asks of every candidate, with this node's ancestors found once:
+    // hovering a node of a large diagram stays quick.
+    const QSet<Node *> upstream = upstreamNodeSet();
     const QList<QGraphicsItem *> items = scene()->items();
     for (QGraphicsItem *item : items) {
         QGraphicsObject *object = item->toGraphicsObject();
-        if (canConnect(this, object ? qobject_cast<Node *>(object) : nullptr))
+        Node *to = object ? qobject_cast<Node *>(object) : nullptr;
+        if (!to || to == this || upstream.contains(to))
+            continue;
+        if (to->connections(Incoming).size() < to->maxInputs() && !to->hasInputFrom(this))
             return true;
     }
     return false;
@@ -508,14 +522,4 @@ void Node::releaseUpstreamData()
 QRectF Node::boundingRect() const
 {
     return QRectF(0, 0, 180, 90);
-}
-
-void Node::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
-{
-    painter->save();
-    painter->setPen(QPen(borderColor(true), penWidth()));
-    painter->setBrush(boxColor(status() != Stale));
-    const double half = penWidth() / 2.0;
-    painter->drawRect(boundingRect().adjusted(half, half, -half, -half));
-    painter->restore();
 }

@@ -16,6 +16,7 @@ class ConnectToNodeOverlayItem;
 class Connection;
 class QGraphicsDropShadowEffect;
 class QGraphicsScene;
+class QPen;
 class TimingBar;
 
 // Item types of the node kinds (QGraphicsItem::type), stored nowhere but compared
@@ -90,6 +91,8 @@ public:
     virtual QColor borderColor(bool active) const = 0;
     virtual QColor boxColor(bool active) const = 0;
     virtual QColor textColor(bool active) const = 0;
+    // The scene's shading of boxes, 0 (flat) to maxGradientEffect.
+    virtual int gradientEffect() const;
     // Where a connection attaches, in node coordinates: side 0 the right edge
     // (outgoing), 1 the left edge (incoming); gap moves the point outwards.
     virtual QPointF connectionPoint(int side, double yOffset, double gap) const;
@@ -194,6 +197,18 @@ public:
     // is up to date, so that stored option texts are parsed against fresh inputs.
     virtual void prepareProcessing() = 0;
     virtual QSet<Node *> upstreamNodeSet() const;
+    // Where the box's parts are drawn, in the node's coordinates. The body lies
+    // inside the widest outline and between the status mark and the change marks;
+    // its upper 60% holds the name, the band from 60% to 80% the comment, and the
+    // lower part (below 80% when the comment is shown) the size text or the
+    // progress bar.
+    virtual QRectF bodyRect() const;
+    virtual QRectF upperRect() const;
+    virtual QRectF lowerTextRect(bool commentShown) const;
+    virtual QRectF middleBandRect() const;
+    virtual QRectF lowerRect(bool commentShown) const;
+    // The square of the status mark at the left edge, vertically centred.
+    virtual QRectF markerRect() const;
     // The places of the change marks at the right edge: 0 upper, 1 middle, 2 lower,
     // any other value the whole block.
     virtual QRectF bandRect(int which) const;
@@ -207,9 +222,28 @@ public:
     virtual InfoRows optionSummary() const = 0;
     virtual QString resultSummary() const = 0;
 
+    // The connect-to button on the middle of the left edge, while a connection being
+    // drawn may end here.
+    virtual void showConnectToOverlay();
+    virtual void removeConnectFromOverlay();
+    virtual void removeConnectToOverlay();
+
     QRectF boundingRect() const override;
-    // A plain box until the canvas draws nodes in full.
+    // The box in the kind's colours (the lighter ones while stale), outlined by
+    // selection, highlight or hover; the name, the comment, the size of the table or
+    // the progress bar, and the status mark.
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    bool isHovered() const { return m_hovered; }
+    bool isMoved() const { return m_moved; }
+    ConnectFromNodeOverlayItem *connectFromOverlay() const { return m_connectFromOverlay; }
+    ConnectToNodeOverlayItem *connectToOverlay() const { return m_connectToOverlay; }
+    TimingBar *timingBar() const { return m_timingBar; }
+    double progressFraction() const { return m_progressFraction; }
+
+    // The z value given to the node selected last, so that it is drawn above every
+    // node selected before it.
+    static double nodeSelectionZ;
 
     bool isPreview() const { return m_preview; }
     void setPreview(bool preview) { m_preview = preview; }
@@ -223,6 +257,8 @@ public:
     void releaseUpstreamData();
     // Every direct upstream node is up to date: the node may be computed.
     bool inputsUpToDate() const;
+    // Puts the node in error without computing it, the reason its one warning.
+    void failUnprocessed(const QString &reason);
 
 signals:
     void nodePosChanged(Node *node);
@@ -238,7 +274,22 @@ public slots:
     virtual void onProcessed(double fractionProcessed);
 
 protected:
+    void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    // After a drag: snaps the selected nodes when the scene snaps, closes the
+    // "move item(s)" undo step and reports the new position.
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // Raises a newly selected node; the first move of a drag opens the undo step.
+    QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
+
     QString joinedMessages(const QStringList &lines, bool dropEmpty) const;
+    // The box's outline: the selection colour and width when selected, else the
+    // border colour, thicker when highlighted or hovered.
+    QPen outlinePen(QPen pen) const;
+    // The drop shadow in that colour, off for an invalid one; changes nothing
+    // (so starts no repaint) when it is so already.
+    void setShadow(const QColor &color);
 
     Dataset m_dataset;
     int m_status = Stale;
@@ -260,4 +311,27 @@ protected:
     bool m_preview = false;
     QDateTime m_lastProgressTime;
     TimingBar *m_timingBar = nullptr; // child item
+
+private:
+    // The texts paint() draws and their sizes, worked out again only when what
+    // they come from changes (dragging one node repaints many).
+    struct Labels
+    {
+        QString name;
+        QString comment;
+        QString size;
+        bool showComments = false;
+        double boxHeight = 0.0;
+
+        bool commentShown = false;
+        int namePixelSize = 0;
+        QString nameLines;
+        int commentPixelSize = 0;
+        QString commentLine;
+        int sizePixelSize = 0;
+        QString sizeLine;
+    };
+    const Labels &labels(double boxHeight) const;
+
+    mutable Labels m_labels;
 };

@@ -1,7 +1,7 @@
 #include "graph/nodeprogress.h"
 
 #include "core/systeminfo.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/timingbar.h"
@@ -85,7 +85,7 @@ void Node::onProcessed(double fractionProcessed)
             bool goOn = false;
             {
                 // Not the run's wait cursor while the user is asked.
-                CursorScope arrow(Qt::ArrowCursor);
+                ArrowCursorScope arrow;
                 goOn = g_memoryPrompt(processMemoryInGiB(), maximumMemoryGiB());
             }
             if (!goOn)

@@ -2,12 +2,11 @@
 
 #include "core/colorutils.h"
 #include "core/texthelpers.h"
+#include "graph/nodepainting.h"
 #include "graph/scenecolors.h"
 #include "core/options.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
-#include <QGuiApplication>
 #include <QPainter>
 
 namespace {
@@ -181,24 +180,9 @@ void NoteNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
 
-    QColor shadow = sceneColor(this, ColorRoleShadow, true);
-    if (shadow.isValid()) {
-        shadow.setAlpha(180);
-        m_shadow->setColor(shadow);
-        m_shadow->setEnabled(true);
-    } else {
-        m_shadow->setEnabled(false);
-    }
+    setShadow(sceneColor(this, ColorRoleShadow, true));
 
-    QPen pen = painter->pen();
-    pen.setJoinStyle(Qt::MiterJoin);
-    if (isSelected()) {
-        pen.setColor(sceneSelectionColor(this));
-        pen.setWidthF(selectedPenWidth());
-    } else {
-        pen.setColor(borderColor(true));
-        pen.setWidthF(m_highlighted ? highlightPenWidth() : m_hovered ? hoverPenWidth() : penWidth());
-    }
+    const QPen pen = outlinePen(painter->pen());
     painter->setPen(pen);
     const double half = pen.widthF() / 2.0;
     const QRectF rect = boundingRect().adjusted(half, half, -half, -half);
@@ -216,10 +200,7 @@ void NoteNode::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
     const double margin = reduced.height() / 20.0;
     const QRectF textRect = reduced.adjusted(margin, margin, -margin, -margin);
     painter->setPen(textColor(true));
-    QFont font = QGuiApplication::font();
-    font.setFamily(QStringLiteral("Verdana"));
-    font.setWeight(QFont::Normal);
-    font.setStyle(QFont::StyleNormal);
+    QFont font = diagramFont();
     const QString text = truncateText(m_comment.trimmed(), m_arrow == ArrowNone ? 128 : 100, true);
     if (!m_cachedPixelSize)
         m_cachedPixelSize = fitNotePixelSize(font, textRect, text);

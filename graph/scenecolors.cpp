@@ -43,3 +43,10 @@ QColor sceneSelectionColor(const QGraphicsItem *item)
         return colors->selectionColor();
     return applicationSelectionColor();
 }
+
+int sceneGradientEffect(const QGraphicsItem *item)
+{
+    if (const SceneColors *colors = sceneColorsOf(item))
+        return colors->gradientEffect();
+    return Colors().gradientEffect();
+}

@@ -111,9 +111,3 @@ uint BlockWriter::firstUnencodable(QTextCodec *codec, const QString &text)
     return QChar::ReplacementCharacter;
 }
 
-void startTableStream(QTextStream &stream, bool bom, const QString &codec)
-{
-    if (QTextCodec *textCodec = QTextCodec::codecForName(codec.toLatin1()))
-        stream.setCodec(textCodec);
-    stream.setGenerateByteOrderMark(bom);
-}

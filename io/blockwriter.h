@@ -86,10 +86,6 @@ private:
     QString m_block;
 };
 
-// The start every table writer shares: the codec of that name (an unknown name
-// leaves the stream's codec as it is) and a byte order mark when asked.
-void startTableStream(QTextStream &stream, bool bom, const QString &codec);
-
 // Reports the row when it is a multiple of 1000.
 inline void reportWriteProgress(const WriteProgress &progress, int row, int rowCount)
 {

@@ -6,8 +6,7 @@
 #include <QHash>
 #include <QPair>
 
-namespace {
-QStringList nameParts(const QString &name)
+QStringList columnNameParts(const QString &name)
 {
     QStringList parts = name.split(QLatin1Char('.'));
     if (parts.size() > ColumnTree::MaxDepth) {
@@ -17,7 +16,6 @@ QStringList nameParts(const QString &name)
     }
     return parts;
 }
-}
 
 ColumnTree::ColumnTree(const Dataset &dataset)
 {
@@ -25,7 +23,7 @@ ColumnTree::ColumnTree(const Dataset &dataset)
     QHash<QPair<int, QString>, int> firstNamed;
     const QStringList names = dataset.columnNames();
     for (int c = 0; c < names.size(); ++c) {
-        const QStringList parts = nameParts(names.at(c));
+        const QStringList parts = columnNameParts(names.at(c));
         int parent = -1;
         for (int i = 0; i < parts.size(); ++i) {
             const QPair<int, QString> key(parent, parts.at(i));

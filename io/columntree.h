@@ -35,6 +35,10 @@ private:
     QVector<Part> m_parts; // in the order the nodes are made
 };
 
+// The parts a column name nests into: split at '.', the parts beyond MaxDepth
+// kept together in the last one.
+QStringList columnNameParts(const QString &name);
+
 // The whole table as a tree: a root holding one row node per row; with removeEmpty
 // the empty leaves (and groups and rows left empty) are removed. The caller takes
 // ownership of the root.

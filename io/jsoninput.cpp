@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/internstring.h"
 #include "core/texthelpers.h"
+#include "io/jsonnumbertext.h"
 #include "io/readreport.h"
 #include "io/recordtable.h"
 #include "io/textreadoptions.h"
@@ -29,6 +30,8 @@ struct TreeBuilding
     bool trim;
     bool simplify;
     QSet<QString> pool;
+    // Numbers follow the locale's number format, so that they read back as numbers.
+    QLocale locale;
 
     // Names and values trimmed and simplified as the options ask, and interned.
     QString text(QString text)
@@ -40,40 +43,50 @@ struct TreeBuilding
         internString(pool, text);
         return text;
     }
+
+    // A number as the file writes it ("2.50", "1E5", all the digits of a long
+    // integer), in the locale's symbols.
+    QString writtenNumber(QString written) const
+    {
+        const QChar point = locale.decimalPoint();
+        const QChar minus = locale.negativeSign();
+        const QChar plus = locale.positiveSign();
+        const ushort zero = locale.zeroDigit().unicode();
+        if (point == QLatin1Char('.') && minus == QLatin1Char('-') && plus == QLatin1Char('+') && zero == '0')
+            return written;
+        for (QChar &c : written) {
+            if (c == QLatin1Char('.'))
+                c = point;
+            else if (c == QLatin1Char('-'))
+                c = minus;
+            else if (c == QLatin1Char('+'))
+                c = plus;
+            else if (c.isDigit())
+                c = QChar(ushort(zero + c.unicode() - '0'));
+        }
+        return written;
+    }
+
+    // A number the parser holds exactly (a short integer, or a lenient form such
+    // as ".5") in the locale's format without group separators; every other number
+    // comes marked with its text.
+    QString number(const QJsonValue &value) const
+    {
+        QString text;
+        const QVariant number = value.toVariant();
+        if (number.type() == QVariant::LongLong) {
+            text = locale.toString(number.toLongLong());
+        } else {
+            const double d = value.toDouble();
+            const double magnitude = qAbs(d);
+            // Plain digits where they stay short, an exponent for the very large and small.
+            const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
+            text = locale.toString(d, plain ? 'f' : 'e', QLocale::FloatingPointShortest);
+        }
+        text.remove(locale.groupSeparator());
+        return text;
+    }
 };
-
-// The number as the shortest text that reads back as the same value, in the
-// locale's number format without group separators. Integers are kept exactly as
-// the parser stored them, beyond the 53 bits a double holds.
-QString numberText(const QJsonValue &value)
-{
-    const QLocale locale;
-    QString text;
-    const QVariant number = value.toVariant();
-    if (number.type() == QVariant::LongLong) {
-        text = locale.toString(number.toLongLong());
-    } else {
-        const double d = value.toDouble();
-        const double magnitude = qAbs(d);
-        // Plain digits where they stay short, an exponent for the very large and small.
-        const bool plain = magnitude == 0.0 || (magnitude >= 1e-6 && magnitude < 1e21);
-        text = locale.toString(d, plain ? 'f' : 'e', QLocale::FloatingPointShortest);
-    }
-    text.remove(locale.groupSeparator());
-    return text;
-}
-
-QString scalarText(const QJsonValue &value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return numberText(value);
-    default:
-        return value.toString();
-    }
-}
 
 // Members of an object go in three passes: values, then objects, then arrays, so
 // that in layout Long a record's plain values are in every row its arrays make.
@@ -92,11 +105,22 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, TreeNode *par
         new TreeNode(parent, name, null, JsonNull);
         return;
     }
-    case QJsonValue::Bool:
-    case QJsonValue::Double:
-    case QJsonValue::String:
-        new TreeNode(parent, name, building.text(scalarText(value)), value.type());
+    case QJsonValue::Bool: {
+        const QString text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+        new TreeNode(parent, name, building.text(text), JsonBool);
         return;
+    }
+    case QJsonValue::Double:
+        new TreeNode(parent, name, building.text(building.number(value)), JsonDouble);
+        return;
+    case QJsonValue::String: {
+        QString text = value.toString();
+        if (unmarkJsonString(text))
+            new TreeNode(parent, name, building.text(building.writtenNumber(text)), JsonDouble);
+        else
+            new TreeNode(parent, name, building.text(text), JsonString);
+        return;
+    }
     case QJsonValue::Array: {
         auto *node = new TreeNode(parent, name, QString(), JsonArray);
         const QJsonArray array = value.toArray();
@@ -178,13 +202,30 @@ void flattenTree(const TreeNode *node, int depth, const QString &path, QList<QSt
     }
 }
 
+// The document of a JSON text, its numbers marked with their written text.
+QJsonDocument parseJsonText(const QString &text, QJsonParseError &error)
+{
+    QByteArray utf8 = text.toUtf8();
+    const bool marked = markNumberTexts(utf8);
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
+    // The error is told at its offset in the text as written.
+    if (marked && error.error != QJsonParseError::NoError)
+        QJsonDocument::fromJson(text.toUtf8(), &error);
+    return document;
+}
+
 // One record: value added under container (a root or an array's record
 // container) and flattened into rows of its own, appended to the table.
 void readRecord(const QJsonValue &value, TreeNode *container, TreeBuilding &building, RecordTable &table,
                 bool longLayout, const ReadReport &report, double from, double span)
 {
     jsonValueToTree(value, QString(), container, building);
-    QList<QStringList> rows{QStringList()};
+    // An object in a top-level array starts its own row, as any object at that
+    // depth does; the container's row would only stand empty before it.
+    const bool ownRow = value.isObject() && container->depth() == 1;
+    QList<QStringList> rows;
+    if (!ownRow)
+        rows.append(QStringList());
     const TreeFlattening flattening{table, longLayout, report, from, span};
     flattenTree(container, container->depth(), QString(), rows, flattening);
     table.appendRows(rows);
@@ -207,7 +248,7 @@ bool parseJsonLines(const QString &text, TreeBuilding &building, RecordTable &ta
         if (line.startsWith(QChar(0x1e)))
             line.remove(0, 1);
         QJsonParseError error;
-        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        const QJsonDocument document = parseJsonText(line, error);
         if (error.error != QJsonParseError::NoError || !document.isObject()) {
             // Counted in the text's own lines, blank ones included, as an editor shows them.
             const bool parsed = error.error == QJsonParseError::NoError;
@@ -235,12 +276,12 @@ bool parseJson(const QString &text, const TextReadOptions &options, Dataset &dat
     }
     resetTreeNodeCount();
     const bool longLayout = options.jsonArraysAsRows != 0;
-    TreeBuilding building{longLayout, options.trimWhitespace, options.simplifyWhitespace, {}};
+    TreeBuilding building{longLayout, options.trimWhitespace, options.simplifyWhitespace, {}, QLocale()};
     RecordTable table;
     bool ok = false;
 
     QJsonParseError error;
-    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    QJsonDocument document = parseJsonText(text, error);
     if (error.error == QJsonParseError::NoError) {
         if (document.isObject()) {
             const std::unique_ptr<TreeNode> root(new TreeNode(nullptr, QString(), QString(), JsonContainer));

@@ -183,17 +183,29 @@ private:
 
 bool needsJsonEscape(QChar c)
 {
-    return c.unicode() < 0x20 || c == Quote || c == QLatin1Char('\\') || c == QLatin1Char('/');
+    return c.unicode() < 0x20 || c == Quote || c == QLatin1Char('\\') || c == QLatin1Char('/') || c.isSurrogate();
+}
+
+void appendUnicodeEscape(QString &out, QChar c)
+{
+    out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
 }
 
 // A JSON string may hold no control character as it is: each is written \u00XX.
+// Half of a surrogate pair that stands alone cannot be encoded as it is either:
+// its escape keeps it, and readers give it back.
 void appendJsonEscaped(QString &out, const QString &text)
 {
-    for (const QChar c : text) {
+    const int size = text.size();
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
         if (!needsJsonEscape(c)) {
             out += c;
-        } else if (c.unicode() < 0x20) {
-            out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        } else if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            out += c;
+            out += text.at(++i);
+        } else if (c.unicode() < 0x20 || c.isSurrogate()) {
+            appendUnicodeEscape(out, c);
         } else {
             out += QLatin1Char('\\');
             out += c;
@@ -308,7 +320,10 @@ struct JsonWriting
         text += spaces(depth);
         const QLatin1String after(comma ? "," : "");
         const int column = node->columnIndex().value();
-        if (!node->hasChildren() && !node->parent()->hasParent()) {
+        // Rows are the members of the array, without names; every other node is a
+        // member of an object and keeps its name, an empty one too.
+        const bool isRow = !node->parent()->hasParent();
+        if (!node->hasChildren() && isRow) {
             // A row of a table without columns.
             text += QLatin1String("{}");
         } else if (!node->hasChildren()) {
@@ -316,7 +331,7 @@ struct JsonWriting
             text += QLatin1String(": ");
             appendValue(text, node->value(), column);
         } else {
-            if (!node->name().isEmpty()) {
+            if (!isRow) {
                 appendJsonString(text, node->name());
                 text += QLatin1String(": ");
             }
@@ -367,12 +382,12 @@ bool isJsonNumber(const QString &text)
 
 void writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, int> &columnTypes, bool bom,
                const QString &codec, int indent, bool removeEmpty, int lineEnding, int *issueCount,
-               QStringList *issues, QStringList *warnings, const WriteProgress &progress)
+               QStringList *issues, QStringList *warnings, const WriteProgress &progress,
+               EncodingIssues *encodingIssues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, encodingIssues);
         JsonWriting writing{out, qMax(0, indent), end, columnTypes, removeEmpty, issueCount, issues, warnings,
                             dataset.columnNames(), {}, {}};
         out << QLatin1Char('[') << end;

@@ -6,6 +6,7 @@
 
 class Dataset;
 class QString;
+struct EncodingIssues;
 class QStringList;
 class QTextStream;
 
@@ -19,13 +20,17 @@ class QTextStream;
 // - a column "a" beside columns "a.x" keeps its values in a member of the object
 //   a, which *warnings (when given) says once per column.
 // With removeEmpty, empty cells are left out, and so are objects and rows left
-// without members.
+// without members. An empty part of a column name (".NET", "a..b") is a member
+// with the empty name. Characters the encoding cannot hold are counted in
+// *encodingIssues.
 void writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, int> &columnTypes, bool bom,
                const QString &codec, int indent, bool removeEmpty, int lineEnding, int *issueCount,
-               QStringList *issues, QStringList *warnings, const WriteProgress &progress = WriteProgress());
+               QStringList *issues, QStringList *warnings, const WriteProgress &progress = WriteProgress(),
+               EncodingIssues *encodingIssues = nullptr);
 
 // The text as the inside of a JSON string: '"', '\' and '/' preceded by '\', and
-// every control character (U+0000 to U+001F) written as \u00XX.
+// every control character (U+0000 to U+001F) and every half of a surrogate pair
+// that stands alone written as \uXXXX.
 QString jsonEscape(const QString &text);
 
 // Whether the text is one JSON value (surrounding whitespace allowed), or one JSON

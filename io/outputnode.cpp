@@ -555,7 +555,7 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
     const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
         if (isStructuredFileType(type)) {
-            writeStructuredTable(stream, dataset, structured, progress);
+            writeStructuredTable(stream, dataset, structured, progress, &issues);
             return;
         }
         switch (type) {

@@ -36,7 +36,7 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
     const bool header = shouldWriteHeader(path, sheetName);
     QString error;
     const bool ok = writeExcelSheet(fileType(), path, sheetName, loadExisting, append, dataset, columnFormats,
-                                    dateFormats, header, &error, this);
+                                    dateFormats, header, &error, this, &m_warnings);
     if (!ok && !error.isEmpty())
         m_warnings.append(error);
 

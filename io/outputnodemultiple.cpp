@@ -5,7 +5,7 @@
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
 #include "graph/nodeprogress.h"
 #include "core/filetype.h"
 #include "settings/fileextensions.h"
@@ -170,7 +170,7 @@ bool OutputNode::writeMultipleFiles()
         if (toWrite == 0) {
             cancelled = true;
         } else if (filesConfirmation() && !UnattendedRunScope::isActive()) {
-            CursorScope arrow(Qt::ArrowCursor);
+            ArrowCursorScope arrow;
             if (!filesConfirmation()(text)) {
                 m_warnings.append(QStringLiteral("Output cancelled by user"));
                 cancelled = true;

@@ -13,12 +13,12 @@ namespace {
 constexpr int Indent = 2;
 
 void writeJsonOutput(QTextStream &stream, const Dataset &dataset, StructuredOutput &output,
-                     const WriteProgress &progress)
+                     const WriteProgress &progress, EncodingIssues *encodingIssues)
 {
     int issueCount = 0;
     QStringList issues;
     writeJson(stream, dataset, output.jsonTypes, output.bom, output.codec, Indent, output.removeEmpty,
-              output.lineEnding, &issueCount, &issues, &output.warnings, progress);
+              output.lineEnding, &issueCount, &issues, &output.warnings, progress, encodingIssues);
     if (!issues.isEmpty()) {
         output.warnings += issues;
         const int others = issueCount - issues.size();
@@ -47,27 +47,32 @@ bool isStructuredFileType(int fileType)
 }
 
 void writeStructuredTable(QTextStream &stream, const Dataset &dataset, StructuredOutput &output,
-                          const WriteProgress &progress)
+                          const WriteProgress &progress, EncodingIssues *issues)
 {
     switch (output.fileType) {
     case FileTypeJson:
-        writeJsonOutput(stream, dataset, output, progress);
+        writeJsonOutput(stream, dataset, output, progress, issues);
         return;
-    case FileTypeXml:
+    case FileTypeXml: {
         writeXml(stream, dataset, output.bom, output.codec, output.xmlAboveRoot, output.xmlRoot,
                  output.xmlBelowRoot, output.xmlRow, Indent, output.comment, output.removeEmpty, output.lineEnding,
-                 &output.warnings, progress);
-        for (const QString &name : dataset.columnNames()) {
-            const QString problem = checkXmlTagName(name);
+                 &output.warnings, progress, issues);
+        QStringList problems{checkXmlElementName(QStringLiteral("Root name"), output.xmlRoot),
+                             checkXmlElementName(QStringLiteral("Row name"), output.xmlRow)};
+        for (const QString &name : dataset.columnNames())
+            problems.append(checkXmlTagName(name));
+        for (const QString &problem : qAsConst(problems)) {
             if (!problem.isEmpty())
                 output.warnings.append(problem);
         }
         return;
+    }
     case FileTypeYaml:
-        writeYaml(stream, dataset, output.bom, output.codec, Indent, output.comment, output.lineEnding, progress);
+        writeYaml(stream, dataset, output.bom, output.codec, Indent, output.comment, output.lineEnding, progress,
+                  issues);
         return;
     case FileTypeVCard:
-        writeVcard(stream, dataset, output.bom, output.codec, output.lineEnding, progress);
+        writeVcard(stream, dataset, output.bom, output.codec, output.lineEnding, &output.warnings, progress, issues);
         return;
     default:
         return;

@@ -8,6 +8,7 @@
 
 class Dataset;
 class QTextStream;
+struct EncodingIssues;
 
 // What an output item hands the writers of JSON, XML, YAML and vCard, and what it
 // is told back for its message lists.
@@ -36,6 +37,7 @@ bool isStructuredFileType(int fileType);
 // Writes the table with the writer of output.fileType and fills output.warnings and
 // output.infos with what the item shows about the write: the writer's warnings, the
 // JSON values that did not fit their type, the JSON types chosen automatically and
-// the column names that make no valid XML tag.
+// the names that make no valid XML tag. Characters the encoding cannot hold are
+// counted in *issues.
 void writeStructuredTable(QTextStream &stream, const Dataset &dataset, StructuredOutput &output,
-                          const WriteProgress &progress = WriteProgress());
+                          const WriteProgress &progress = WriteProgress(), EncodingIssues *issues = nullptr);

@@ -114,14 +114,20 @@ void readTextFile(int fileType, const TextReadOptions &options, Dataset &dataset
     readSource(source, fileType, options, dataset, report);
 
     // A file from a program that writes Latin-1 or Windows-1252 reads without a
-    // fault, but with its accented letters lost: say so.
+    // fault, but with its accented letters lost: say so, whether UTF-8 was guessed
+    // or chosen. The encodings suggested are never the one that failed.
     const qint64 invalid = source.invalidUtf8Count();
-    if (automatic && invalid > 0 && !report.failed) {
-        report.warnings.append(QStringLiteral("%1 byte(s) that are not valid UTF-8, the first on line %2, were read "
-                                              "as replacement characters. If the file was saved in another encoding "
-                                              "(Windows-1252 or ISO-8859-1, for instance), choose it in the "
-                                              "'Encoding' option.")
-                                   .arg(intToString(invalid, true), intToString(source.lineOfFirstInvalidUtf8(), true)));
+    if (invalid > 0 && !report.failed) {
+        QString warning = QStringLiteral("%1 byte(s) that are not valid UTF-8, the first on line %2, were read as "
+                                         "replacement characters. ")
+                              .arg(intToString(invalid, true), intToString(source.lineOfFirstInvalidUtf8(), true));
+        if (fileType == FileTypeJson) {
+            warning += QStringLiteral("JSON is read as UTF-8: save the file in UTF-8 to keep them.");
+        } else {
+            warning += QStringLiteral("If the file was saved in another encoding (Windows-1252 or ISO-8859-1, for "
+                                      "instance), choose it in the 'Encoding' option.");
+        }
+        report.warnings.append(warning);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "io/blockwriter.h"
 #include "io/columntree.h"
 #include "io/treenode.h"
+#include "io/xmlnames.h"
 #include "core/options.h"
 
 #include <QHash>
@@ -11,13 +12,14 @@
 #include <QSet>
 #include <QStringList>
 #include <QTextCodec>
+#include <QVector>
 
 #include <memory>
 
 namespace {
 const QChar Replacement(0xfffd);
 
-enum class XmlPart { Name, Content, Attribute };
+enum class XmlPart { Content, Attribute };
 
 // Appends the text escaped for its place in the document. Characters XML 1.0
 // cannot hold even as references become U+FFFD and are counted in *replaced. Line
@@ -47,13 +49,19 @@ void appendXml(QString &out, const QString &text, XmlPart part, int *replaced)
             out += QLatin1String("&apos;");
             continue;
         case '\r':
-            out += part == XmlPart::Name ? QString(c) : QStringLiteral("&#13;");
+            out += QLatin1String("&#13;");
             continue;
         case '\n':
-            out += part == XmlPart::Attribute ? QStringLiteral("&#10;") : QString(c);
+            if (part == XmlPart::Attribute)
+                out += QLatin1String("&#10;");
+            else
+                out += c;
             continue;
         case '\t':
-            out += part == XmlPart::Attribute ? QStringLiteral("&#9;") : QString(c);
+            if (part == XmlPart::Attribute)
+                out += QLatin1String("&#9;");
+            else
+                out += c;
             continue;
         default:
             break;
@@ -76,16 +84,20 @@ void appendXml(QString &out, const QString &text, XmlPart part, int *replaced)
     }
 }
 
-QString xmlName(const QString &text, int *replaced)
+// The name as the writer means it: leading '!' dropped and spaces as '-'.
+QString intendedName(const QString &text)
 {
-    QString name;
-    appendXml(name, text, XmlPart::Name, replaced);
     int bangs = 0;
-    while (bangs < name.size() && name.at(bangs) == QLatin1Char('!'))
+    while (bangs < text.size() && text.at(bangs) == QLatin1Char('!'))
         ++bangs;
-    name.remove(0, bangs);
+    QString name = text.mid(bangs);
     name.replace(QLatin1Char(' '), QLatin1Char('-'));
     return name;
+}
+
+QString xmlName(const QString &text)
+{
+    return validXmlName(intendedName(text));
 }
 
 QString xmlText(const QString &text, XmlPart part, int *replaced)
@@ -116,12 +128,7 @@ struct XmlWriting
     QSet<int> warnedColumns;
     int replaced = 0;
     // Tags and indentations are the same from row to row: made once each.
-    struct Tag
-    {
-        QString text;
-        int replaced;
-    };
-    QHash<QString, Tag> tags;
+    QHash<QString, QString> tags;
     QStringList indents;
 
     const QString &spaces(int depth)
@@ -134,13 +141,9 @@ struct XmlWriting
     const QString &tagOf(const QString &name)
     {
         auto it = tags.constFind(name);
-        if (it == tags.constEnd()) {
-            int nameReplaced = 0;
-            const QString text = xmlName(name, &nameReplaced);
-            it = tags.insert(name, {text, nameReplaced});
-        }
-        replaced += it->replaced;
-        return it->text;
+        if (it == tags.constEnd())
+            it = tags.insert(name, xmlName(name));
+        return *it;
     }
 
     void writeLines(const QString &text, int depth)
@@ -151,15 +154,49 @@ struct XmlWriting
             out << spaces(depth) << line << end;
     }
 
-    void warnValueAttribute(const TreeNode *node, const QString &name)
+    // Says it once per column.
+    void warnColumn(int column, const QString &text)
     {
-        const int column = node->columnIndex().value();
         if (!warnings || column < 0 || warnedColumns.contains(column))
             return;
         warnedColumns.insert(column);
-        warnings->append(QStringLiteral("Column '%1' has nested columns beside it: its values are written in the "
-                                        "attribute '%2' of '%1'.")
-                             .arg(columnNames.value(column), name));
+        warnings->append(text);
+    }
+
+    void warnValueAttribute(const TreeNode *node, const QString &name)
+    {
+        const int column = node->columnIndex().value();
+        warnColumn(column, QStringLiteral("Column '%1' has nested columns beside it: its values are written in the "
+                                          "attribute '%2' of '%1'.")
+                               .arg(columnNames.value(column), name));
+    }
+
+    // Columns that come to one attribute of one element: the later one's values
+    // replace the earlier one's. Known from the names alone, so said before the rows.
+    void warnSharedAttributes()
+    {
+        QSet<QString> groups; // the paths of the groups, parts joined by U+001F
+        QVector<QStringList> parts;
+        for (const QString &name : qAsConst(columnNames)) {
+            parts.append(columnNameParts(name));
+            for (int i = 1; i < parts.last().size(); ++i)
+                groups.insert(QStringList(parts.last().mid(0, i)).join(QChar(0x1f)));
+        }
+        QHash<QString, int> attributes; // the group's path and the attribute's name -> column
+        for (int c = 0; c < parts.size(); ++c) {
+            const QStringList &p = parts.at(c);
+            if (!p.last().startsWith(QLatin1Char('_')) || groups.contains(p.join(QChar(0x1f))))
+                continue;
+            const QString name = tagOf(p.last().mid(1));
+            const QString key = QStringList(p.mid(0, p.size() - 1)).join(QChar(0x1f)) + QChar(0x1e) + name;
+            const auto taken = attributes.constFind(key);
+            if (taken != attributes.constEnd()) {
+                warnColumn(c, QStringLiteral("Columns '%1' and '%2' are both written as the attribute '%3' of one "
+                                             "element: only the values of '%2' are kept.")
+                                  .arg(columnNames.at(taken.value()), columnNames.at(c), name));
+            }
+            attributes.insert(key, c);
+        }
     }
 
     static bool isAttribute(const TreeNode *child)
@@ -194,7 +231,7 @@ struct XmlWriting
             }
             const QString &name = tagOf(child->name().mid(1));
             const QString value = xmlText(child->value(), XmlPart::Attribute, &replaced);
-            if (!name.isEmpty() && !value.isEmpty())
+            if (!value.isEmpty())
                 attributes.insert(name, value);
         }
         if (hasElements && !node->value().isEmpty()) {
@@ -302,26 +339,63 @@ QString commentText(const QString &comment, int *replaced)
         text += QLatin1Char(' ');
     return text;
 }
+
+// Why the name, as the writer means it, is no XML name; empty when it is one.
+QString xmlNameProblem(const QString &intended)
+{
+    if (intended.isEmpty())
+        return QStringLiteral("empty name");
+    if (!isXmlNameStartChar(intended.at(0)))
+        return QStringLiteral("doesn't start with a letter");
+    for (int i = 1; i < intended.size(); ++i) {
+        if (isXmlNameChar(intended.at(i)))
+            continue;
+        const bool pair = intended.at(i).isHighSurrogate() && i + 1 < intended.size()
+            && intended.at(i + 1).isLowSurrogate();
+        return QStringLiteral("invalid character '%1'").arg(intended.mid(i, pair ? 2 : 1));
+    }
+    return QString();
+}
+
+// The warning for a dotted name with a part that is no XML name, saying how it is
+// written; empty when every part is one. With attributes, a last part starting
+// with '_' is an attribute named by the rest.
+QString xmlNamesWarning(const QString &subject, const QStringList &parts, bool attributes)
+{
+    QString reason;
+    QStringList written;
+    for (int i = 0; i < parts.size(); ++i) {
+        const bool attribute = attributes && i == parts.size() - 1 && parts.at(i).startsWith(QLatin1Char('_'));
+        const QString intended = intendedName(attribute ? parts.at(i).mid(1) : parts.at(i));
+        if (reason.isEmpty())
+            reason = xmlNameProblem(intended);
+        written.append(attribute ? QLatin1Char('_') + validXmlName(intended) : validXmlName(intended));
+    }
+    if (reason.isEmpty())
+        return QString();
+    return QStringLiteral("%1 invalid as an XML tag: %2. Written as '%3'.")
+        .arg(subject, reason, written.join(QLatin1Char('.')));
+}
 }
 
 QString xmlNameOrContent(const QString &text, bool content)
 {
-    return content ? xmlText(text, XmlPart::Content, nullptr) : xmlName(text, nullptr);
+    return content ? xmlText(text, XmlPart::Content, nullptr) : xmlName(text);
 }
 
 void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec,
               const QString &aboveRoot, const QString &rootName, const QString &belowRoot, const QString &rowName,
               int indent, const QString &comment, bool removeEmpty, int lineEnding, QStringList *warnings,
-              const WriteProgress &progress)
+              const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
-    // The encoding declared is the one the stream writes in.
-    const QString encoding = stream.codec() ? QString::fromLatin1(stream.codec()->name()) : codec;
     int replaced = 0;
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
+        // The encoding declared is the one the stream writes in.
+        const QString encoding = stream.codec() ? QString::fromLatin1(stream.codec()->name()) : codec;
         XmlWriting writing{out, qMax(0, indent), end, warnings, dataset.columnNames(), {}, 0, {}, {}};
+        writing.warnSharedAttributes();
         out << QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(encoding) << end;
         if (!comment.isEmpty())
             out << QLatin1String("<!--") << commentText(comment, &replaced) << QLatin1String("-->") << end;
@@ -333,6 +407,17 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         for (int i = 1; i < rootParts.size(); ++i)
             chain.append(new TreeNode(chain.last(), rootParts.at(i), QString(), -1));
         TreeNode *root = chain.last();
+        const auto open = [&](const TreeNode *node) {
+            const bool outer = node == outermost.get();
+            writing.writeLines(outer ? aboveRoot : QString(), node->depth());
+            out << writing.spaces(node->depth()) << QLatin1Char('<') << writing.tagOf(node->name())
+                << QLatin1Char('>') << end;
+            writing.writeLines(outer ? belowRoot : QString(), node->depth() + 1);
+        };
+        const auto close = [&](const TreeNode *node) {
+            out << writing.spaces(node->depth()) << QLatin1String("</") << writing.tagOf(node->name())
+                << QLatin1Char('>') << end;
+        };
 
         // With columns every row that is written holds elements, so the root's start
         // tag is written with the first of them and each row is written and dropped
@@ -351,25 +436,35 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
             if (!streaming)
                 continue;
             if (!opened) {
-                for (const TreeNode *node : chain) {
-                    const bool outer = node == outermost.get();
-                    writing.writeLines(outer ? aboveRoot : QString(), node->depth());
-                    out << writing.spaces(node->depth()) << QLatin1Char('<') << writing.tagOf(node->name())
-                        << QLatin1Char('>') << end;
-                    writing.writeLines(outer ? belowRoot : QString(), node->depth() + 1);
-                }
+                for (const TreeNode *node : chain)
+                    open(node);
                 opened = true;
             }
             writing.writeElement(row, QString(), QString());
             delete row;
         }
-        if (opened) {
-            for (int i = chain.size() - 1; i >= 0; --i) {
-                out << writing.spaces(chain.at(i)->depth()) << QLatin1String("</") << writing.tagOf(chain.at(i)->name())
+        if (!opened && root->hasChildren()) {
+            writing.writeElement(outermost.get(), aboveRoot, belowRoot);
+        } else if (!opened) {
+            // A document needs its root element even when no row is written: the
+            // elements of the root name, the innermost one empty.
+            chain.removeLast();
+            for (const TreeNode *node : chain)
+                open(node);
+            if (root == outermost.get() && !belowRoot.isEmpty()) {
+                open(root);
+                close(root);
+            } else {
+                writing.writeLines(root == outermost.get() ? aboveRoot : QString(), root->depth());
+                const QString &tag = writing.tagOf(root->name());
+                out << writing.spaces(root->depth()) << QLatin1Char('<') << tag << QLatin1String("></") << tag
                     << QLatin1Char('>') << end;
             }
-        } else {
-            writing.writeElement(outermost.get(), aboveRoot, belowRoot);
+            opened = true;
+        }
+        if (opened) {
+            for (int i = chain.size() - 1; i >= 0; --i)
+                close(chain.at(i));
         }
         replaced += writing.replaced;
     }
@@ -383,31 +478,19 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
 
 QString checkXmlTagName(const QString &columnName)
 {
-    QString reason;
-    if (columnName.startsWith(QLatin1Char('_')))
-        return QString();
-    if (columnName.isEmpty()) {
-        reason = QStringLiteral("empty name");
-    } else if (columnName.startsWith(QLatin1String("xml"), Qt::CaseInsensitive)) {
-        reason = QStringLiteral("starts with 'xml'");
-    } else if (columnName.startsWith(QLatin1Char('!'))) {
-        return QString();
-    } else if (!columnName.at(0).isLetter()) {
-        reason = QStringLiteral("doesn't start with a letter");
-    } else {
-        const QString tag = xmlNameOrContent(columnName, false);
-        for (int i = 1; i < tag.size(); ++i) {
-            const QChar c = tag.at(i);
-            const bool accepted = c.isLetter() || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                || (c.unicode() > 127 && c.category() == QChar::Number_DecimalDigit) || c == QLatin1Char('_')
-                || c == QLatin1Char('-') || c == QLatin1Char('.');
-            if (!accepted) {
-                reason = QStringLiteral("invalid character '%1'").arg(c);
-                break;
-            }
-        }
+    const QStringList parts = columnNameParts(columnName);
+    const QString warning = xmlNamesWarning(QStringLiteral("Column name '%1'").arg(columnName), parts, true);
+    if (!warning.isEmpty())
+        return warning;
+    // Reserved, yet every reader takes it.
+    if (!parts.first().startsWith(QLatin1Char('_'))
+        && intendedName(parts.first()).startsWith(QLatin1String("xml"), Qt::CaseInsensitive)) {
+        return QStringLiteral("Column name '%1' invalid as an XML tag: starts with 'xml'.").arg(columnName);
     }
-    if (reason.isEmpty())
-        return QString();
-    return QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(columnName, reason);
+    return QString();
+}
+
+QString checkXmlElementName(const QString &option, const QString &name)
+{
+    return xmlNamesWarning(QStringLiteral("%1 '%2'").arg(option, name), name.split(QLatin1Char('.')), false);
 }

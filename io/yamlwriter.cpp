@@ -135,9 +135,8 @@ QString yamlQuote(const QString &text, bool forKey)
 }
 
 void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QString &codec, int indent,
-               const QString &comment, int lineEnding, const WriteProgress &progress)
+               const QString &comment, int lineEnding, const WriteProgress &progress, EncodingIssues *issues)
 {
-    startTableStream(stream, bom, codec);
     const QString end = lineEndingText(lineEnding);
     // A mapping must stand deeper than its "-" to belong to it.
     const QString step(qMax(1, indent), QLatin1Char(' '));
@@ -158,7 +157,7 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         key = step + yamlQuote(key, true) + QLatin1String(": ");
     }
     {
-        BlockWriter out(stream);
+        BlockWriter out(stream, bom, codec, issues);
         if (!comment.isEmpty()) {
             for (QString line : splitLines(comment, false)) {
                 // A comment cannot carry what a value would need escapes for.

@@ -27,6 +27,8 @@ declare -A seeds=(
     [fuzz_numbers]="$root/fuzz/seeds/numbers"
     [fuzz_parametertext]="$root/fuzz/seeds/parametertext"
     [fuzz_document]="$root/tests/document/data"
+    [fuzz_excel]="$root/tests/io/excel/data $root/fuzz/seeds/excel"
+    [fuzz_writers]="$root/tests/io/data/writertables"
 )
 targets=()
 for name in "${!seeds[@]}"; do

@@ -1,6 +1,7 @@
 #include "core/ui/filedialogs.h"
 
 #include "core/paths.h"
+#include "core/ui/dialogservice.h"
 #include "settings/settings.h"
 
 #include <QCoreApplication>
@@ -27,4 +28,25 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
     if (chosen.isEmpty())
         return QString();
     return withFilterExtension(chosen, *selectedFilter);
+}
+
+QString execFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &dir,
+                       const QString &filter, QString *selectedFilter)
+{
+    QFileDialog dialog(parent, caption, dir, filter);
+    dialog.setOptions(fileDialogOptions());
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (selectedFilter && !selectedFilter->isEmpty())
+        dialog.selectNameFilter(*selectedFilter);
+    if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
+        return QString();
+    const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
+    // Let the window repaint where the dialog was.
+    QCoreApplication::processEvents();
+    if (selectedFilter)
+        *selectedFilter = dialog.selectedNameFilter();
+    if (chosen.isEmpty() || mode == QFileDialog::AcceptOpen)
+        return chosen;
+    return withFilterExtension(chosen, dialog.selectedNameFilter());
 }

@@ -10,3 +10,10 @@ QFileDialog::Options fileDialogOptions(QFileDialog::Options options = QFileDialo
 // extension; empty when cancelled.
 QString getSaveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter,
                         QString *selectedFilter);
+
+// The open or save dialog run through the dialog service, so that unattended runs
+// and tests answer it: the chosen file, empty when cancelled. selectedFilter (may
+// be null) preselects a filter and receives the one chosen; a saved name without
+// extension gets that filter's extension. The save dialog asks before replacing.
+QString execFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &dir,
+                       const QString &filter, QString *selectedFilter);

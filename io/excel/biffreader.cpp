@@ -1,5 +1,6 @@
 #include "io/excel/biffreader.h"
 
+#include <QTextCodec>
 #include <QtEndian>
 
 #include <cstring>
@@ -29,7 +30,7 @@ bool BiffReader::next()
     return true;
 }
 
-bool BiffReader::fits(int at, int length) const
+bool BiffReader::fits(qint64 at, qint64 length) const
 {
     if (at < 0 || length < 0 || at + length > m_size) {
         m_damaged = true;
@@ -65,7 +66,7 @@ double BiffReader::f64(int at) const
 
 QString BiffReader::utf16(int at, int count) const
 {
-    if (!fits(at, count * 2))
+    if (!fits(at, 2 * qint64(count)))
         return QString();
     QString text(count, Qt::Uninitialized);
     for (int i = 0; i < count; ++i)
@@ -97,8 +98,29 @@ QString BiffReader::string(int at, int countBytes, int *end) const
         text = QString::fromLatin1(m_stream.constData() + m_offset + pos, count);
         pos += count;
     }
+    if (end) {
+        // The rich text runs and phonetic data after the characters: a size past
+        // the record is damage, and gives the record's end.
+        const qint64 after = pos + 4 * qint64(runs) + phonetic;
+        if (!fits(after, 0))
+            *end = m_size;
+        else
+            *end = int(after);
+    }
+    return text;
+}
+
+QString BiffReader::byteString(int at, int countBytes, const QTextCodec *codec, int *end) const
+{
+    const int count = countBytes == 1 ? u8(at) : u16(at);
+    const int pos = at + countBytes;
+    QString text;
+    if (fits(pos, count)) {
+        const char *bytes = m_stream.constData() + m_offset + pos;
+        text = codec ? codec->toUnicode(bytes, count) : QString::fromLatin1(bytes, count);
+    }
     if (end)
-        *end = int(pos + 4 * qint64(runs) + phonetic);
+        *end = qMin(pos + count, m_size);
     return text;
 }
 

@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <QString>
 
+class QTextCodec;
+
 namespace excel {
 
-// Walks the records of a BIFF8 workbook stream: a 16-bit id and size, then the
-// data. Every read of a record's data is checked against its size, so a damaged
-// stream gives zeros and a flag, never a read past the end.
+// Walks the records of a BIFF5 or BIFF8 workbook stream: a 16-bit id and size,
+// then the data. Every read of a record's data is checked against its size, so a
+// damaged stream gives zeros and a flag, never a read past the end; offsets and
+// counts from the file are checked before any arithmetic on them can overflow.
 class BiffReader
 {
 public:
@@ -36,11 +39,14 @@ public:
     QString string(int at, int countBytes, int *end = nullptr) const;
     // count UTF-16 characters at the offset.
     QString utf16(int at, int count) const;
+    // A BIFF5 string: a byte count of countBytes (1 or 2) bytes, then the bytes in
+    // the workbook's code page, decoded by codec (Latin-1 when null).
+    QString byteString(int at, int countBytes, const QTextCodec *codec, int *end = nullptr) const;
     // The record's data.
     QByteArray data() const { return m_stream.mid(int(m_offset), m_size); }
 
 private:
-    bool fits(int at, int length) const;
+    bool fits(qint64 at, qint64 length) const;
 
     const QByteArray &m_stream;
     qint64 m_next = 0;

@@ -47,7 +47,9 @@ bool Book::load(const QString &path)
         reader->setKeepBlankCells(m_keepBlankCells);
         m_loader = std::move(reader);
     } else {
-        m_error = QStringLiteral("The file is not an Excel workbook.");
+        // Excel 2.x to 4.0 wrote a bare BIFF stream, without a compound file.
+        const QString older = XlsReader::olderFormatMessage(signature);
+        m_error = older.isEmpty() ? QStringLiteral("The file is not an Excel workbook.") : older;
         return false;
     }
     if (!m_loader->load(*this)) {

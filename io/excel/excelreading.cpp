@@ -4,7 +4,7 @@
 #include "core/numbertext.h"
 #include "core/texthelpers.h"
 #include "core/ui/uihelpers.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
 #include "graph/node.h"
 #include "graph/nodeprogress.h"
 #include "io/cellinterner.h"
@@ -197,7 +197,7 @@ bool isUsableExcelSheet(excel::Book &book, int index)
 
 QStringList listExcelSheets(int fileType, const QString &path)
 {
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     QStringList names;
     std::unique_ptr<excel::Book> book = createExcelBook(fileType, path);
     if (!book || !book->load(path))
@@ -231,7 +231,7 @@ QStringList chooseExcelSheets(QWidget *parent, int fileType, const QString &path
     QHash<QString, int> indexByText;
     bool loaded = false;
     {
-        CursorScope wait(Qt::WaitCursor);
+        WaitCursor wait;
         loaded = book->load(path);
         for (int i = 0; loaded && i < book->sheetCount(); ++i) {
             if (!isUsableExcelSheet(*book, i))
@@ -269,7 +269,7 @@ QStringList chooseExcelSheets(QWidget *parent, int fileType, const QString &path
         chosen = sheetChooser()(parent, displayTexts, singleSheet, labelSuffix, current);
     }
 
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     QStringList result;
     for (const QString &text : qAsConst(chosen)) {
         const auto it = indexByText.constFind(text);
@@ -356,7 +356,7 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheetRefer
                     Dataset *data, int *emptyRowsRemoved, int *hiddenColumnsRemoved, int *hiddenRowsRemoved,
                     QString *error, Node *progressNode)
 {
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     *emptyRowsRemoved = *hiddenColumnsRemoved = *hiddenRowsRemoved = 0;
     data->clear();
     if (path.trimmed().isEmpty() || !QFileInfo::exists(path))

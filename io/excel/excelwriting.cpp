@@ -2,9 +2,10 @@
 
 #include "core/dataset.h"
 #include "core/datetext.h"
+#include "core/filetype.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
-#include "graph/cursorscope.h"
+#include "core/ui/waitcursor.h"
 #include "graph/node.h"
 #include "io/excel/book.h"
 #include "io/excel/exceldates.h"
@@ -27,6 +28,9 @@
 #include <memory>
 
 namespace {
+// Excel's limit of a cell's text, in either kind of workbook.
+constexpr int MaxCellText = 32767;
+
 const QString DefaultFont = QStringLiteral("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
 const QString LinkFont =
     QStringLiteral("<font><sz val=\"11\"/><color indexed=\"12\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
@@ -237,12 +241,12 @@ excel::CellStyle styleOf(const excel::Format &format)
 
 bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
                      const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
-                     bool writeHeader, QString *error, Node *progressNode)
+                     bool writeHeader, QString *error, Node *progressNode, QStringList *warnings)
 {
     if (path.trimmed().isEmpty())
         return false;
     std::unique_ptr<excel::WorkbookEditor> editor = makeEditor(fileType);
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     if (progressNode)
         emit progressNode->processed(progressNode, 0.0);
 
@@ -322,13 +326,30 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
                 changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value)});
         }
     }
+    // A text too long for a cell stops the write: nothing is saved.
+    QString tooLong;
+    const auto fits = [&](const QString &text, int row, int col) {
+        if (text.size() <= MaxCellText)
+            return true;
+        tooLong = QStringLiteral("A text of more than %1 characters does not fit in a cell of an %2 workbook (row %3, "
+                                 "column %4).")
+                      .arg(MaxCellText)
+                      .arg(fileType == FileTypeExcelXls ? QStringLiteral("XLS") : QStringLiteral("XLSX"))
+                      .arg(row + 1)
+                      .arg(col + 1);
+        return false;
+    };
+    int replaced = 0;
     changes.newRows = [&](excel::RowWriter &out) {
         int row = startRow;
         if (writeHeader && columns > 0) {
             out.beginRow(row);
             const QStringList names = data.columnNames();
-            for (int c = 0; c < columns; ++c)
+            for (int c = 0; c < columns; ++c) {
+                if (!fits(names.at(c), row, c))
+                    return false;
                 out.text(c, names.at(c), styles.header);
+            }
             out.endRow();
             ++row;
         }
@@ -341,6 +362,8 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
                 const QString &value = cells.at(c);
                 if (value.isEmpty())
                     continue;
+                if (!fits(value, row, c))
+                    return false;
                 if (!begun) {
                     out.beginRow(row);
                     begun = true;
@@ -350,14 +373,24 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
             if (begun)
                 out.endRow();
         }
+        replaced = out.replacedCharacters();
         return true;
     };
     if (!editor->save(path)) {
+        if (!tooLong.isEmpty()) {
+            *error = withReason(QStringLiteral("Unable to save to '%1'.").arg(path), tooLong);
+            return false;
+        }
         *error = withReason(QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
                                            "the refresh button in the 'Data' tab.")
                                 .arg(path),
                             editor->error());
         return false;
+    }
+    if (replaced > 0 && warnings) {
+        warnings->append(QStringLiteral("%1 character(s) that XML cannot hold were replaced with '%2'.")
+                             .arg(replaced)
+                             .arg(QChar(QChar::ReplacementCharacter)));
     }
     return true;
 }
@@ -365,7 +398,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
 bool copyExcelStyling(int templateType, const QString &templatePath, const QString &templateSheet, int targetType,
                       const QString &targetPath, const QString &targetSheet, QString *error)
 {
-    CursorScope wait(Qt::WaitCursor);
+    WaitCursor wait;
     if (samePath(templatePath, targetPath) && templateSheet.compare(targetSheet, Qt::CaseInsensitive) == 0) {
         *error = QStringLiteral("Cannot use a sheet as it's own style template.");
         return false;

@@ -5,6 +5,7 @@
 
 class Dataset;
 class Node;
+class QStringList;
 
 // Writing a table into a workbook sheet, and styling a sheet from a template
 // sheet. Each call opens what it needs, works and saves; a workbook is saved into
@@ -16,10 +17,13 @@ class Node;
 // sheets, else a new workbook replaces it; with append the rows go below the
 // sheet's last used row, else the sheet is emptied first. columnFormats gives the
 // ExcelFormat of each column (Text when missing), dateFormats the date format of
-// each Date column. False with a message in error when nothing was saved.
+// each Date column. False with a message in error when nothing was saved, a text
+// longer than a cell holds (32,767 characters) included. Characters an XLSX
+// workbook cannot hold (halves of surrogate pairs that stand alone) are written
+// as U+FFFD, which *warnings (when given) says.
 bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
                      const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
-                     bool writeHeader, QString *error, Node *progressNode);
+                     bool writeHeader, QString *error, Node *progressNode, QStringList *warnings = nullptr);
 
 // Gives the target sheet the template sheet's column widths, row heights, hidden
 // rows and columns, merged ranges and cell formats over the area both sheets use,

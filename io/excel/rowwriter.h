@@ -17,6 +17,9 @@ public:
     virtual void boolean(int col, bool value, int style) = 0;
     // The formula without its leading "=".
     virtual void formula(int col, const QString &formula, int style) = 0;
+    // Characters of the texts so far that the workbook cannot hold, each written
+    // as U+FFFD.
+    virtual int replacedCharacters() const { return 0; }
 };
 
 }

@@ -341,7 +341,8 @@ void XlsEditor::applyChanges(SheetModel &sheet)
         sheet.hyperlinks.clear();
     if (changes.newRows) {
         XlsRowWriter writer(sheet.rows, [this](const QString &text) { return sharedString(text); });
-        changes.newRows(writer);
+        if (!changes.newRows(writer))
+            m_rowsRefused = true;
         changes.newRows = nullptr;
     }
     sheet.hyperlinks += changes.hyperlinks;
@@ -530,6 +531,8 @@ bool XlsEditor::save(const QString &path)
 {
     for (SheetModel &sheet : m_sheets)
         applyChanges(sheet);
+    if (m_rowsRefused)
+        return false;
     if (m_textTooLong) {
         m_error = QStringLiteral("A text of more than %1 characters does not fit in a cell of an XLS workbook.")
                       .arg(MaxCellText);

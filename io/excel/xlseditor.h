@@ -78,6 +78,7 @@ private:
     QVector<QString> m_strings;
     QHash<QString, int> m_stringIndex;
     bool m_textTooLong = false;
+    bool m_rowsRefused = false; // a writer of new rows gave up: nothing is saved
 };
 
 }

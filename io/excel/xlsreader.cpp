@@ -7,16 +7,14 @@
 #include "io/excel/olefile.h"
 #include "io/excel/sheet.h"
 
-#include <freexl.h>
-
-#include <QDateTime>
 #include <QFile>
+#include <QTextCodec>
 
 #include <cstring>
 
 namespace excel {
 namespace {
-// A BIFF8 file cannot be larger than its compound file allows in practice.
+// A workbook stream cannot be larger than its compound file allows in practice.
 constexpr qint64 MaxStreamSize = qint64(1) << 30;
 
 enum Record : quint16 {
@@ -25,6 +23,7 @@ enum Record : quint16 {
     RecordDateMode = 0x0022,
     RecordFilePass = 0x002F,
     RecordFont = 0x0031,
+    RecordCodePage = 0x0042,
     RecordContinue = 0x003C,
     RecordColInfo = 0x007D,
     RecordBoundSheet = 0x0085,
@@ -47,27 +46,60 @@ enum Record : quint16 {
     RecordBof = 0x0809,
 };
 
-QString freexlErrorText(int code)
+constexpr quint16 Biff8Version = 0x0600;
+constexpr quint16 Biff5Version = 0x0500; // BIFF5 (Excel 5.0) and BIFF7 (Excel 95)
+
+// The codec of a BIFF5 workbook's code page (its CODEPAGE record); Windows-1252,
+// Excel's own default, for one Qt does not know.
+const QTextCodec *codecForCodePage(int codePage)
 {
-    switch (code) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("the file cannot be opened");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("not enough memory");
-    case FREEXL_INVALID_CFBF_HEADER:
-    case FREEXL_CFBF_INVALID_SIGNATURE:
-    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
-        return QStringLiteral("no valid compound file header");
-    case FREEXL_CFBF_READ_ERROR:
-    case FREEXL_CFBF_SEEK_ERROR:
-        return QStringLiteral("the file is truncated or damaged");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("the file holds no workbook");
-    case FREEXL_CRAFTED_FILE:
-        return QStringLiteral("the file is severely damaged");
+    QList<QByteArray> names;
+    switch (codePage) {
+    case 367:
+        names = {"US-ASCII", "windows-1252"};
+        break;
+    case 874:
+        names = {"windows-874", "TIS-620"};
+        break;
+    case 932:
+        names = {"windows-932", "Shift_JIS"};
+        break;
+    case 936:
+        names = {"GBK", "windows-936"};
+        break;
+    case 949:
+        names = {"windows-949", "cp949", "EUC-KR"};
+        break;
+    case 950:
+        names = {"windows-950", "Big5"};
+        break;
+    case 1200:
+        names = {"UTF-16LE"};
+        break;
+    case 10000:
+    case 32768: // Apple Roman, as Excel for the Mac writes it
+        names = {"macintosh", "Apple Roman"};
+        break;
+    case 32769:
+        names = {"windows-1252"};
+        break;
+    case 65001:
+        names = {"UTF-8"};
+        break;
     default:
-        return QStringLiteral("the file is damaged (FreeXL error %1)").arg(code);
+        if (codePage >= 1250 && codePage <= 1258)
+            names = {"windows-" + QByteArray::number(codePage)};
+        else if (codePage >= 437 && codePage <= 869)
+            names = {"IBM" + QByteArray::number(codePage), "cp" + QByteArray::number(codePage),
+                     "IBM " + QByteArray::number(codePage)};
+        break;
     }
+    names.append("windows-1252");
+    for (const QByteArray &name : qAsConst(names)) {
+        if (const QTextCodec *codec = QTextCodec::codecForName(name))
+            return codec;
+    }
+    return nullptr;
 }
 
 double rkValue(quint32 rk)
@@ -80,28 +112,6 @@ double rkValue(quint32 rk)
         std::memcpy(&value, &bits, sizeof value);
     }
     return (rk & 0x01) ? value / 100.0 : value;
-}
-
-// The serial number of a date or time that FreeXL gives as text.
-bool serialFromText(const QString &text, int freexlType, const Book &book, double *serial)
-{
-    DateParts parts;
-    if (freexlType == FREEXL_CELL_TIME) {
-        const QTime time = QTime::fromString(text, QStringLiteral("HH:mm:ss"));
-        if (!time.isValid())
-            return false;
-        parts = {0, 0, 0, time.hour(), time.minute(), time.second(), 0};
-    } else {
-        const QDateTime moment = freexlType == FREEXL_CELL_DATE
-            ? QDateTime(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")), QTime(0, 0))
-            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!moment.isValid())
-            return false;
-        parts = {moment.date().year(), moment.date().month(), moment.date().day(), moment.time().hour(),
-                 moment.time().minute(), moment.time().second(), 0};
-    }
-    *serial = book.datePack(parts);
-    return true;
 }
 
 // Reads strings that run on from a record into the CONTINUE records after it. Where
@@ -215,10 +225,31 @@ Cell cellAt(const BiffReader &record, int formatCount, int xfAt)
 
 XlsReader::XlsReader(const QString &path) : m_path(path) {}
 
-XlsReader::~XlsReader()
+XlsReader::~XlsReader() = default;
+
+QString XlsReader::olderFormatMessage(const QByteArray &start)
 {
-    if (m_freexl)
-        freexl_close(m_freexl);
+    if (start.size() < 4)
+        return QString();
+    const quint16 id = quint16(uchar(start.at(0)) | (uchar(start.at(1)) << 8));
+    const quint16 size = quint16(uchar(start.at(2)) | (uchar(start.at(3)) << 8));
+    QString format;
+    if (id == 0x0009 && size >= 4)
+        format = QStringLiteral("Excel 2.x (BIFF2)");
+    else if (id == 0x0209 && size >= 6)
+        format = QStringLiteral("Excel 3.0 (BIFF3)");
+    else if (id == 0x0409 && size >= 6)
+        format = QStringLiteral("Excel 4.0 (BIFF4)");
+    else
+        return QString();
+    return QStringLiteral("The workbook is in the %1 format, which is not read: only Excel 5.0 and later "
+                          "workbooks are (BIFF5, BIFF7 and BIFF8). Save it in a newer format first.")
+        .arg(format);
+}
+
+QString XlsReader::text(const BiffReader &record, int at, int countBytes) const
+{
+    return m_biff8 ? record.string(at, countBytes) : record.byteString(at, countBytes, m_codec);
 }
 
 bool XlsReader::load(Book &book)
@@ -228,41 +259,31 @@ bool XlsReader::load(Book &book)
         book.setError(QStringLiteral("The workbook is encrypted."));
         return false;
     }
+    // Excel 97 and later write the "Workbook" stream, Excel 5.0 and 95 "Book"; a
+    // workbook saved for both holds both, and the newer one is read.
     QString error;
-    if (OleFile::readStream(m_path, {QStringLiteral("Workbook")}, MaxStreamSize, &m_stream, &error)) {
-        BiffReader record(m_stream);
-        record.seek(0);
-        if (record.next() && record.id() == RecordBof && record.u16(0) == 0x0600)
+    if (!OleFile::readStream(m_path, {QStringLiteral("Workbook"), QStringLiteral("Book")}, MaxStreamSize,
+                             &m_stream, &error)) {
+        m_stream.clear();
+        book.setError(error);
+        return false;
+    }
+    BiffReader record(m_stream);
+    record.seek(0);
+    if (record.next() && record.id() == RecordBof) {
+        const quint16 version = record.u16(0);
+        if (version == Biff8Version || version == Biff5Version) {
+            m_biff8 = version == Biff8Version;
+            m_codec = codecForCodePage(1252);
             return loadGlobals(book);
+        }
     }
+    const QString older = olderFormatMessage(m_stream.left(4));
     m_stream.clear();
-    return loadWithFreeXl(book);
-}
-
-bool XlsReader::loadWithFreeXl(Book &book)
-{
-    const int opened = freexl_open(QFile::encodeName(m_path).constData(), &m_freexl);
-    if (opened != FREEXL_OK) {
-        book.setError(QStringLiteral("The workbook cannot be read: %1.").arg(freexlErrorText(opened)));
-        return false;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(m_freexl, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        book.setError(QStringLiteral("The workbook is protected by a password."));
-        return false;
-    }
-    if (freexl_get_info(m_freexl, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK)
-        book.setDate1904(info == FREEXL_BIFF_DATEMODE_1904);
-    unsigned int count = 0;
-    freexl_get_info(m_freexl, FREEXL_BIFF_SHEET_COUNT, &count);
-    for (unsigned int i = 0; i < count && i < 0xFFFF; ++i) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(m_freexl, quint16(i), &name) != FREEXL_OK)
-            break;
-        book.addSheetEntry(QString::fromUtf8(name), SheetTypeSheet);
-        m_places.append({-1, int(i)});
-    }
-    return true;
+    book.setError(older.isEmpty() ? QStringLiteral("The workbook stream is no Excel 5.0 to 2003 (BIFF5 to BIFF8) "
+                                                   "workbook: the file is damaged or of an unknown format.")
+                                  : older);
+    return false;
 }
 
 bool XlsReader::loadGlobals(Book &book)
@@ -292,6 +313,10 @@ bool XlsReader::loadGlobals(Book &book)
         case RecordDateMode:
             book.setDate1904(record.u16(0) != 0);
             break;
+        case RecordCodePage:
+            if (!m_biff8)
+                m_codec = codecForCodePage(record.u16(0));
+            break;
         case RecordFont: {
             Font *font = book.addFont();
             font->setSize(record.u16(0) / 20.0);
@@ -299,11 +324,11 @@ bool XlsReader::loadGlobals(Book &book)
             font->setColor(record.u16(4));
             font->setBold(record.u16(6) >= 700);
             font->setUnderline(record.u8(10) != 0);
-            font->setName(record.string(14, 1));
+            font->setName(text(record, 14, 1));
             break;
         }
         case RecordFormat:
-            numberFormats.insert(record.u16(0), record.string(2, 2));
+            numberFormats.insert(record.u16(0), m_biff8 ? record.string(2, 2) : text(record, 2, 1));
             break;
         case RecordXf:
             xfs.append({record.u16(0), record.u16(2)});
@@ -311,14 +336,17 @@ bool XlsReader::loadGlobals(Book &book)
         case RecordBoundSheet: {
             const int type = record.u8(5);
             const SheetType sheetType = type == 0 ? SheetTypeSheet : type == 2 ? SheetTypeChart : SheetTypeUnknown;
-            Book::SheetEntry &entry = book.addSheetEntry(record.string(6, 1), sheetType);
+            Book::SheetEntry &entry = book.addSheetEntry(text(record, 6, 1), sheetType);
             entry.hidden = (record.u8(4) & 0x03) != 0;
-            m_places.append({qint64(record.u32(0)), -1});
+            m_places.append(qint64(record.u32(0)));
             break;
         }
         case RecordSst:
-            sst = {record.data()};
-            inSst = true;
+            // BIFF5 has no shared strings.
+            if (m_biff8) {
+                sst = {record.data()};
+                inSst = true;
+            }
             break;
         default:
             break;
@@ -352,20 +380,17 @@ bool XlsReader::loadGlobals(Book &book)
 
 bool XlsReader::loadSheet(Book &book, int index, Sheet &sheet)
 {
-    if (index < 0 || index >= m_places.size())
+    if (index < 0 || index >= m_places.size() || m_stream.isEmpty())
         return false;
-    if (!m_stream.isEmpty())
-        return loadBiff8Sheet(book, index, sheet);
-    return loadFreeXlSheet(book, m_places.at(index).freexlIndex, sheet);
+    return loadBiffSheet(book, index, sheet);
 }
 
-bool XlsReader::loadBiff8Sheet(Book &book, int index, Sheet &sheet)
+bool XlsReader::loadBiffSheet(Book &book, int index, Sheet &sheet)
 {
-    const SheetPlace place = m_places.at(index);
     const int formatCount = book.formatCount();
     const int sharedCount = book.sharedStrings().size();
     BiffReader record(m_stream);
-    record.seek(place.offset);
+    record.seek(m_places.at(index));
     if (!record.next() || record.id() != RecordBof) {
         book.setError(QStringLiteral("The sheet '%1' does not begin with a BOF record.").arg(sheet.name()));
         return false;
@@ -427,7 +452,8 @@ bool XlsReader::loadBiff8Sheet(Book &book, int index, Sheet &sheet)
         case RecordMulRk: {
             const int first = record.u16(2);
             const int count = (record.size() - 6) / 6;
-            for (int i = 0; i < count; ++i) {
+            // Columns past the format's last one are left out, not wrapped round.
+            for (int i = 0; i < count && first + i < XlsMaxColumns; ++i) {
                 Cell cell;
                 cell.column = quint16(first + i);
                 const int xf = record.u16(4 + 6 * i);
@@ -446,7 +472,8 @@ bool XlsReader::loadBiff8Sheet(Book &book, int index, Sheet &sheet)
             }
             break;
         case RecordMulBlank:
-            for (int i = 0; m_keepBlankCells && i < (record.size() - 6) / 2; ++i) {
+            for (int i = 0; m_keepBlankCells && i < (record.size() - 6) / 2 && record.u16(2) + i < XlsMaxColumns;
+                 ++i) {
                 Cell cell;
                 cell.column = quint16(record.u16(2) + i);
                 const int xf = record.u16(4 + 2 * i);
@@ -472,7 +499,7 @@ bool XlsReader::loadBiff8Sheet(Book &book, int index, Sheet &sheet)
         case RecordRString: {
             Cell cell = cellAt(record, formatCount, 4);
             cell.type = CellString;
-            cell.text = sheet.addText(record.string(6, 2));
+            cell.text = sheet.addText(text(record, 6, 2));
             rows.add(row, cell);
             break;
         }
@@ -515,7 +542,13 @@ bool XlsReader::loadBiff8Sheet(Book &book, int index, Sheet &sheet)
             break;
         }
         case RecordString:
-            if (pendingString) {
+            if (pendingString && !m_biff8) {
+                // BIFF5's text results are short byte strings, never continued.
+                pendingCell.type = CellString;
+                pendingCell.text = sheet.addText(record.byteString(0, 2, m_codec));
+                rows.add(pendingRow, pendingCell);
+                pendingString = false;
+            } else if (pendingString) {
                 stringSegments = {record.data()};
                 pendingString = false;
             }
@@ -602,10 +635,16 @@ void XlsReader::readHyperlink(const BiffReader &record, Sheet &sheet) const
                 for (int i = 0; i < ansiLength; ++i)
                     ansi.append(char(record.u8(at + 6 + i)));
                 at += 6 + ansiLength + 2 + 2 + 20;
+                // The size of the Unicode path's part: checked against what is left
+                // of the record before it moves the position.
                 const quint32 unicodeSize = record.u32(at);
                 at += 4;
+                if (unicodeSize > quint32(qMax(0, record.size() - at))) {
+                    record.clearDamage();
+                    return; // a link that cannot be made out is left out
+                }
                 if (unicodeSize > 0) {
-                    const int bytes = int(qMin<quint32>(record.u32(at), 0x10000));
+                    const int bytes = int(qMin(record.u32(at), unicodeSize));
                     target = record.utf16(at + 6, bytes / 2);
                     at += int(unicodeSize);
                 } else {
@@ -626,55 +665,6 @@ void XlsReader::readHyperlink(const BiffReader &record, Sheet &sheet) const
         record.clearDamage();
     else if (!target.isEmpty())
         sheet.addHyperlink(range, target);
-}
-
-bool XlsReader::loadFreeXlSheet(Book &book, int freexlIndex, Sheet &sheet)
-{
-    if (freexlIndex < 0 || freexl_select_active_worksheet(m_freexl, quint16(freexlIndex)) != FREEXL_OK) {
-        book.setError(QStringLiteral("The sheet '%1' cannot be read.").arg(sheet.name()));
-        return false;
-    }
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_worksheet_dimensions(m_freexl, &rowCount, &columnCount) != FREEXL_OK)
-        return true;
-    RowBuilder rows(sheet);
-    for (unsigned int r = 0; r < rowCount && r < unsigned(XlsMaxRows); ++r) {
-        for (unsigned short c = 0; c < columnCount && c < XlsMaxColumns; ++c) {
-            FreeXL_CellValue value;
-            if (freexl_get_cell_value(m_freexl, r, c, &value) != FREEXL_OK)
-                continue;
-            Cell cell;
-            cell.column = c;
-            switch (value.type) {
-            case FREEXL_CELL_INT:
-                cell.type = CellNumber;
-                cell.number = value.value.int_value;
-                break;
-            case FREEXL_CELL_DOUBLE:
-                cell.type = CellNumber;
-                cell.number = value.value.double_value;
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                cell.type = CellString;
-                cell.text = sheet.addText(QString::fromUtf8(value.value.text_value));
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                if (!serialFromText(QString::fromUtf8(value.value.text_value), value.type, book, &cell.number))
-                    continue;
-                cell.type = CellNumber;
-                cell.flags |= Cell::IsoDate;
-                break;
-            default:
-                continue;
-            }
-            rows.add(int(r), cell);
-        }
-    }
-    return true;
 }
 
 }

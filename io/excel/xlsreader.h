@@ -7,18 +7,21 @@
 #include <QString>
 #include <QVector>
 
+class QTextCodec;
+
 namespace excel {
 
 class BiffReader;
 
-// Reads a binary (BIFF) workbook into a Book. BIFF8 workbooks (Excel 97 and later)
-// are read here, record by record, from the stream libgsf takes out of the compound
-// file: shared strings, numbers with their cell formats (for dates to the
-// millisecond), formula results, booleans and errors, hidden rows and columns, row
-// heights and column widths, merged cells and hyperlinks. FreeXL reads them without
-// formula results, booleans, milliseconds or any of the layout, and finds no sheet
-// at all in a workbook with a chart sheet, so it reads only the older BIFF versions
-// (Excel 2 to 95), with the values it gives.
+// Reads a binary (BIFF) workbook into a Book, record by record, from the stream
+// libgsf takes out of the compound file. BIFF8 workbooks (Excel 97 and later, the
+// "Workbook" stream) are read with shared strings, numbers with their cell formats
+// (for dates to the millisecond), formula results, booleans and errors, hidden rows
+// and columns, row heights and column widths, merged cells and hyperlinks. BIFF5
+// and BIFF7 workbooks (Excel 5.0 and 95, the "Book" stream) are read the same way,
+// their texts in the code page the workbook names; they hold no shared strings,
+// merged cells or hyperlinks. Older files (Excel 2.x to 4.0, BIFF2 to BIFF4) are
+// refused with a message that names their format.
 class XlsReader : public BookLoader
 {
 public:
@@ -31,23 +34,25 @@ public:
     // Cells that hold only a format are kept (for styling and editing) or dropped.
     void setKeepBlankCells(bool keep) { m_keepBlankCells = keep; }
 
+    // The message for a file that begins with the BOF record of a BIFF version
+    // before BIFF5 (a worksheet or workbook of Excel 2.x, 3.0 or 4.0); empty when the
+    // bytes are no such record.
+    static QString olderFormatMessage(const QByteArray &start);
+
 private:
     bool loadGlobals(Book &book);
-    bool loadWithFreeXl(Book &book);
-    bool loadBiff8Sheet(Book &book, int index, Sheet &sheet);
-    bool loadFreeXlSheet(Book &book, int freexlIndex, Sheet &sheet);
+    bool loadBiffSheet(Book &book, int index, Sheet &sheet);
     void readHyperlink(const BiffReader &record, Sheet &sheet) const;
+    // A text of a record: BIFF8's string with its options byte, or BIFF5's bytes
+    // in the workbook's code page.
+    QString text(const BiffReader &record, int at, int countBytes) const;
 
     QString m_path;
     bool m_keepBlankCells = false;
-    const void *m_freexl = nullptr;
+    bool m_biff8 = true;
+    const QTextCodec *m_codec = nullptr; // of BIFF5 texts
     QByteArray m_stream;
-    struct SheetPlace
-    {
-        qint64 offset = -1; // of the sheet's BOF record in the stream (BIFF8)
-        int freexlIndex = -1; // among FreeXL's worksheets (older versions)
-    };
-    QVector<SheetPlace> m_places;
+    QVector<qint64> m_places; // of each sheet's BOF record in the stream
 };
 
 }

@@ -84,6 +84,9 @@ int worksheetOrder(const QStringRef &name)
     const int index = order.indexOf(name.toString());
     return index < 0 ? order.size() : index;
 }
+// The largest sheet or number format id taken from a file: the ids of what an
+// edit adds count on from it, and must not overflow.
+constexpr int MaxIdFromFile = 0x7FFF0000;
 constexpr int OrderCols = 4;
 constexpr int OrderMergeCells = 14;
 constexpr int OrderHyperlinks = 18;
@@ -286,14 +289,20 @@ QString prefixOf(const QXmlStreamReader &in)
     return prefix.isEmpty() ? QString() : prefix.toString() + QLatin1Char(':');
 }
 
-// Text as an XML string of the format: characters XML cannot hold are written
-// _xHHHH_, and an underscore that would read as the start of one is escaped itself.
-QString encodedText(const QString &text)
+// Text as an XML string of the format: characters XML cannot hold, and carriage
+// returns (which readers take for line feeds), are written _xHHHH_, and an
+// underscore that would read as the start of one is escaped itself. Half of a
+// surrogate pair that stands alone has no form at all: it becomes U+FFFD, counted
+// in *replaced.
+QString encodedText(const QString &text, int *replaced)
 {
+    const auto needsCode = [](QChar c) {
+        const ushort u = c.unicode();
+        return (u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF;
+    };
     bool plain = true;
     for (const QChar c : text) {
-        if ((c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n') && c != QLatin1Char('\r'))
-            || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF || c == QLatin1Char('_')) {
+        if (needsCode(c) || c == QLatin1Char('_') || c.isSurrogate()) {
             plain = false;
             break;
         }
@@ -304,19 +313,23 @@ QString encodedText(const QString &text)
     encoded.reserve(text.size() + 8);
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        const bool control = (c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
-                              && c != QLatin1Char('\r'))
-            || c.unicode() == 0xFFFE || c.unicode() == 0xFFFF;
         const bool escapeLike = c == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
             && text.at(i + 6) == QLatin1Char('_');
-        if (control)
+        if (needsCode(c)) {
             encoded += QLatin1String("_x")
                 + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()
                 + QLatin1Char('_');
-        else if (escapeLike)
+        } else if (escapeLike) {
             encoded += QLatin1String("_x005F_");
-        else
+        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
             encoded += c;
+            encoded += text.at(++i);
+        } else if (c.isSurrogate()) {
+            encoded += QChar(QChar::ReplacementCharacter);
+            ++*replaced;
+        } else {
+            encoded += c;
+        }
     }
     return encoded;
 }
@@ -414,6 +427,11 @@ bool XlsxEditor::open(const QString &path)
     m_fromFile = true;
     if (!m_source.open(path))
         return fail(m_source.error());
+    // Saving copies the parts the directory lists: when it does not list what the
+    // package holds, the copy would lose parts. Such a package is not edited.
+    if (!m_source.directoryProblem().isEmpty())
+        return fail(QStringLiteral("The zip package is damaged and cannot be edited in place without losing parts: %1")
+                        .arg(m_source.directoryProblem()));
     m_partOrder = m_source.partNames();
     QVector<Relationship> root;
     if (!m_source.relationships(QString(), &root))
@@ -424,7 +442,25 @@ bool XlsxEditor::open(const QString &path)
     }
     if (m_workbookPart.isEmpty() || !m_source.hasPart(m_workbookPart))
         return fail(QStringLiteral("The zip package holds no workbook."));
-    return scanWorkbook() && scanStyles();
+    return scanWorkbook() && scanStyles() && checkContentTypes();
+}
+
+bool XlsxEditor::checkContentTypes()
+{
+    // Saving rewrites the content types: they must be read whole first, as the
+    // workbook, its relationships and the styles were.
+    const QString name = QStringLiteral("[Content_Types].xml");
+    if (!m_source.hasPart(name))
+        return true;
+    QByteArray types;
+    if (!readXmlPart(name, &types))
+        return false;
+    QXmlStreamReader xml(types);
+    while (!xml.atEnd())
+        xml.readNext();
+    if (xml.hasError())
+        return fail(QStringLiteral("The part '%1' is not well-formed XML.").arg(name));
+    return true;
 }
 
 bool XlsxEditor::scanWorkbook()
@@ -485,7 +521,14 @@ bool XlsxEditor::scanWorkbook()
         const auto target = targets.value(sheet.relationshipId);
         sheet.part = target.second;
         sheet.worksheet = target.first == QLatin1String("worksheet");
-        m_maxSheetId = qMax(m_maxSheetId, attributes.value(QLatin1String("sheetId")).toInt());
+        // New sheets take the numbers after the largest: it is checked before any
+        // is added to it.
+        const int sheetId = attributes.value(QLatin1String("sheetId")).toInt();
+        if (sheetId > MaxIdFromFile)
+            return fail(QStringLiteral("The part '%1' is damaged: the sheet id %2 is out of range.")
+                            .arg(m_workbookPart)
+                            .arg(sheetId));
+        m_maxSheetId = qMax(m_maxSheetId, sheetId);
         m_sheets.append(sheet);
     }
     if (xml.hasError())
@@ -526,8 +569,16 @@ bool XlsxEditor::scanStyles()
             ++m_styles.borders;
         else if (section == QLatin1String("cellXfs"))
             ++m_styles.cellXfs;
-        else if (section == QLatin1String("numFmts"))
-            m_styles.maxNumFormat = qMax(m_styles.maxNumFormat, xml.attributes().value(QLatin1String("numFmtId")).toInt());
+        else if (section == QLatin1String("numFmts")) {
+            // New formats take the ids after the largest: it is checked before any
+            // is added to it.
+            const int id = xml.attributes().value(QLatin1String("numFmtId")).toInt();
+            if (id > MaxIdFromFile)
+                return fail(QStringLiteral("The part '%1' is damaged: the number format id %2 is out of range.")
+                                .arg(m_stylesPart)
+                                .arg(id));
+            m_styles.maxNumFormat = qMax(m_styles.maxNumFormat, id);
+        }
     }
     if (xml.hasError())
         return fail(QStringLiteral("The part '%1' is not well-formed XML.").arg(m_stylesPart));
@@ -914,12 +965,14 @@ public:
     void text(int col, const QString &text, int style) override;
     void boolean(int col, bool value, int style) override;
     void formula(int col, const QString &formula, int style) override;
+    int replacedCharacters() const override { return m_replaced; }
 
 private:
     void startCell(int col, int style, const char *type);
 
     QXmlStreamWriter &m_xml;
     int m_row = 0;
+    int m_replaced = 0;
 };
 
 void XlsxRowWriter::beginRow(int row)
@@ -958,7 +1011,7 @@ void XlsxRowWriter::text(int col, const QString &text, int style)
     m_xml.writeStartElement(QStringLiteral("t"));
     if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(QLatin1Char('\n'))))
         m_xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    m_xml.writeCharacters(encodedText(text));
+    m_xml.writeCharacters(encodedText(text, &m_replaced));
     m_xml.writeEndElement();
     m_xml.writeEndElement();
     m_xml.writeEndElement();
@@ -974,7 +1027,7 @@ void XlsxRowWriter::boolean(int col, bool value, int style)
 void XlsxRowWriter::formula(int col, const QString &formula, int style)
 {
     startCell(col, style, nullptr);
-    m_xml.writeTextElement(QStringLiteral("f"), encodedText(formula));
+    m_xml.writeTextElement(QStringLiteral("f"), encodedText(formula, &m_replaced));
     m_xml.writeEndElement();
 }
 
@@ -1008,7 +1061,7 @@ public:
             Attributes attributes = attributesOf(m_in);
             bool ok = false;
             const int number = valueOf(attributes, QStringLiteral("r")).toInt(&ok);
-            rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
+            rowIndex = ok && number > 0 ? number - 1 : qMin(rowIndex + 1, XlsxMaxRows);
             if (rowIndex >= m_changes.firstNewRow && m_changes.newRows) {
                 // Two rows of one number would make the sheet unreadable.
                 m_in.skipCurrentElement();
@@ -1111,6 +1164,8 @@ private:
             if (u < 'A' || u > 'Z')
                 break;
             column = column * 26 + (u - 'A' + 1);
+            if (column > XlsxMaxColumns) // past the sheet: no overflow on longer letters
+                return XlsxMaxColumns;
         }
         return column > 0 ? column - 1 : fallback;
     }
@@ -1134,10 +1189,11 @@ CellRange parsedRange(const QString &text)
     const auto parse = [](const QString &reference, int *row, int *col) {
         int column = 0;
         int i = 0;
+        // Bounded to one past the sheet, so that no reference overflows.
         for (; i < reference.size() && reference.at(i).isLetter(); ++i)
-            column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
+            column = qMin(column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1), XlsxMaxColumns + 1);
         *col = column - 1;
-        *row = reference.mid(i).toInt() - 1;
+        *row = qBound(0, reference.mid(i).toInt(), XlsxMaxRows + 1) - 1;
     };
     parse(ends.value(0), &range.firstRow, &range.firstCol);
     parse(ends.value(ends.size() - 1), &range.lastRow, &range.lastCol);
@@ -1179,9 +1235,13 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
     const auto writeColumns = [&](const QVector<Attributes> &existing) {
         // One entry a column where the layout changes, the others as they were.
         QMap<int, Attributes> byColumn;
+        // Column numbers from the file are bounded to the sheet before any loop.
+        const auto columnNumber = [](const Attributes &col, const QString &name) {
+            return qBound(1, valueOf(col, name).toInt(), XlsxMaxColumns + 1);
+        };
         for (const Attributes &col : existing) {
-            const int first = valueOf(col, QStringLiteral("min")).toInt();
-            const int last = qMin(valueOf(col, QStringLiteral("max")).toInt(), XlsxMaxColumns);
+            const int first = columnNumber(col, QStringLiteral("min"));
+            const int last = qMin(columnNumber(col, QStringLiteral("max")), XlsxMaxColumns);
             for (int c = first; c <= last; ++c) {
                 if (!changes.columnLayout.contains(c - 1))
                     continue;
@@ -1194,8 +1254,8 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
         QVector<Attributes> result;
         for (const Attributes &col : existing) {
             // The parts of an entry outside the changed columns stay one entry each.
-            const int first = valueOf(col, QStringLiteral("min")).toInt() - 1;
-            const int last = qMin(valueOf(col, QStringLiteral("max")).toInt(), XlsxMaxColumns) - 1;
+            const int first = columnNumber(col, QStringLiteral("min")) - 1;
+            const int last = qMin(columnNumber(col, QStringLiteral("max")), XlsxMaxColumns) - 1;
             int start = first;
             for (int c = first; c <= last + 1; ++c) {
                 if (c <= last && !changes.columnLayout.contains(c))
@@ -1352,6 +1412,7 @@ bool XlsxEditor::save(const QString &path)
 {
     if (!m_newStyles.isEmpty() && m_stylesPart.isEmpty())
         return fail(QStringLiteral("The workbook has no styles part to add formats to."));
+    m_error.clear();
     QSaveFile file(path);
     // Never write into the target itself: a failure must leave it as it was.
     file.setDirectWriteFallback(false);
@@ -1392,14 +1453,17 @@ bool XlsxEditor::save(const QString &path)
         written.insert(lower);
         if (dropCalcChain && lower == m_calcChainPart.toLower())
             return true;
+        // An edited part is made from its source part: when that cannot be read
+        // (m_error says why), nothing is saved.
+        const auto writeEdited = [&](const QByteArray &data) { return m_error.isEmpty() && writeBytes(zip, name, data); };
         if (lower == QLatin1String("[content_types].xml"))
-            return writeBytes(zip, name, editedContentTypes());
+            return writeEdited(editedContentTypes());
         if (lower == m_workbookPart.toLower())
-            return writeBytes(zip, name, editedWorkbook());
+            return writeEdited(editedWorkbook());
         if (lower == m_workbookRelsPart.toLower())
-            return writeBytes(zip, name, editedWorkbookRelationships());
+            return writeEdited(editedWorkbookRelationships());
         if (lower == m_stylesPart.toLower() && !m_newStyles.isEmpty())
-            return writeBytes(zip, name, editedStyles());
+            return writeEdited(editedStyles());
         const auto sheet = editedSheets.constFind(lower);
         if (sheet != editedSheets.constEnd())
             return writeSheet(zip, m_sheets[sheet.value()], linkIds.value(sheet.value()));

@@ -76,6 +76,7 @@ private:
     bool readXmlPart(const QString &name, QByteArray *data);
     bool scanWorkbook();
     bool scanStyles();
+    bool checkContentTypes();
     QString newPartName(const QString &pattern) const;
     QString newRelationshipId(const QStringList &taken);
     bool writeBytes(QuaZip &zip, const QString &name, const QByteArray &data);

@@ -5,6 +5,7 @@
 #include <quazip/quazipfileinfo.h>
 #include <quazip/quazipnewinfo.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 
@@ -84,6 +85,72 @@ private:
     bool m_ended = false;
     QString m_failure;
 };
+
+// Walks the zip's central directory before minizip does. minizip parses an
+// entry's extra field in steps of four bytes and goes on past the end of the file
+// when its length says so, for each listing and each part it looks up: an entry
+// that runs past the end of the file would make a small file cost minutes. Such a
+// directory is refused (*fatal); one whose entries run past the directory's own end
+// is marked as not to be trusted. A ZIP64 directory is left to minizip.
+QString checkCentralDirectory(const QString &path, bool *fatal)
+{
+    *fatal = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    const qint64 size = file.size();
+    constexpr qint64 EndSize = 22;
+    const qint64 tailSize = qMin<qint64>(size, EndSize + 0xFFFF);
+    if (tailSize < EndSize || !file.seek(size - tailSize))
+        return QString();
+    const QByteArray tail = file.read(tailSize);
+    const int end = tail.lastIndexOf(QByteArray("PK\x05\x06", 4), int(tail.size() - EndSize));
+    if (end < 0)
+        return QString(); // minizip says what is wrong
+    const auto u16 = [](const char *p) { return quint16(uchar(p[0]) | (uchar(p[1]) << 8)); };
+    const auto u32 = [&](const char *p) { return quint32(u16(p)) | (quint32(u16(p + 2)) << 16); };
+    const char *record = tail.constData() + end;
+    const quint16 entries = u16(record + 10);
+    const quint32 directorySize = u32(record + 12);
+    const quint32 directoryOffset = u32(record + 16);
+    const bool zip64 = entries == 0xFFFF || directorySize == 0xFFFFFFFFu || directoryOffset == 0xFFFFFFFFu
+        || (end >= 20 && tail.mid(end - 20, 4) == QByteArray("PK\x06\x07", 4));
+    const qint64 endAt = size - tailSize + end;
+    if (zip64 || directorySize > endAt)
+        return QString();
+    // minizip finds the directory where the end record says it ends, whatever the
+    // offset says (data may come before the zip).
+    const qint64 start = endAt - directorySize;
+    if (!file.seek(start))
+        return QString();
+    const QByteArray directory = file.read(qint64(directorySize));
+    const qint64 afterDirectory = size - start; // what the entries can reach before the file ends
+    qint64 at = 0;
+    QString problem;
+    for (int i = 0; i < entries; ++i) {
+        if (at + 46 > directory.size() || directory.mid(int(at), 4) != QByteArray("PK\x01\x02", 4)) {
+            // Past the directory: minizip reads on into what follows, within the file.
+            if (at + 46 > afterDirectory) {
+                *fatal = true;
+                return QStringLiteral("The zip directory is damaged: entry %1 lies past the end of the file.")
+                    .arg(i + 1);
+            }
+            if (problem.isEmpty())
+                problem = QStringLiteral("Entry %1 of the zip directory lies outside it.").arg(i + 1);
+            break;
+        }
+        const char *entry = directory.constData() + at;
+        const qint64 length = 46 + qint64(u16(entry + 28)) + u16(entry + 30) + u16(entry + 32);
+        if (at + length > afterDirectory) {
+            *fatal = true;
+            return QStringLiteral("The zip directory is damaged: entry %1 runs past the end of the file.").arg(i + 1);
+        }
+        if (at + length > directory.size() && problem.isEmpty())
+            problem = QStringLiteral("Entry %1 of the zip directory runs past its end.").arg(i + 1);
+        at += length;
+    }
+    return problem;
+}
 }
 
 XlsxPackage::XlsxPackage() = default;
@@ -98,6 +165,12 @@ bool XlsxPackage::open(const QString &path)
 {
     m_path = path;
     m_fileSize = QFileInfo(path).size();
+    bool fatal = false;
+    m_directoryProblem = checkCentralDirectory(path, &fatal);
+    if (fatal) {
+        m_error = m_directoryProblem;
+        return false;
+    }
     m_zip = std::make_unique<QuaZip>(path);
     if (!m_zip->open(QuaZip::mdUnzip)) {
         m_error = QStringLiteral("The file is not a complete zip package.");
@@ -108,17 +181,30 @@ bool XlsxPackage::open(const QString &path)
         m_error = QStringLiteral("The zip directory cannot be read.");
         return false;
     }
-    for (const QuaZipFileInfo64 &entry : entries) {
-        m_names.insert(entry.name.toLower(), entry.name);
+    const int announced = m_zip->getEntriesCount();
+    if (m_directoryProblem.isEmpty() && announced >= 0 && announced != 0xFFFF && announced != entries.size())
+        m_directoryProblem = QStringLiteral("The zip directory announces %1 entries but holds %2.")
+                                 .arg(announced)
+                                 .arg(entries.size());
+    for (int i = 0; i < entries.size(); ++i) {
+        const QuaZipFileInfo64 &entry = entries.at(i);
+        if (entry.name.isEmpty()) {
+            if (m_directoryProblem.isEmpty())
+                m_directoryProblem = QStringLiteral("Entry %1 of the zip directory has no name.").arg(i + 1);
+            continue;
+        }
+        const QString lower = entry.name.toLower();
+        if (m_names.contains(lower)) {
+            if (m_directoryProblem.isEmpty())
+                m_directoryProblem = QStringLiteral("The zip directory names the part '%1' twice.").arg(entry.name);
+            continue;
+        }
+        m_names.insert(lower, entry.name);
+        m_partNames.append(entry.name);
         // A header may lie; the whole file bounds what the entry can hold.
         m_compressedSizes.insert(entry.name, qMin<qint64>(qint64(entry.compressedSize), m_fileSize));
     }
     return true;
-}
-
-QStringList XlsxPackage::partNames() const
-{
-    return m_zip ? m_zip->getFileNameList() : QStringList();
 }
 
 QString XlsxPackage::actualName(const QString &name) const

@@ -38,8 +38,14 @@ public:
     QString error() const { return m_error; }
     void setError(const QString &error) { m_error = error; }
 
-    // The part names as the zip stores them, in zip order.
-    QStringList partNames() const;
+    // The part names as the zip stores them, in zip order: the entries the reader
+    // finds, each once.
+    QStringList partNames() const { return m_partNames; }
+    // Why the zip directory cannot be trusted to list every part, or empty: an
+    // entry without a name, a name given twice (letter case aside), or fewer
+    // entries than the directory announces. Such a package may still be read, but
+    // an edit that copies it part by part would lose what the list misses.
+    QString directoryProblem() const { return m_directoryProblem; }
     bool hasPart(const QString &name) const;
     // A device reading the part, or null when there is no such part. Read errors,
     // a bomb among them, show as the device's end: partReadCompletely() tells.
@@ -68,6 +74,8 @@ private:
     qint64 m_fileSize = 0;
     std::unique_ptr<QuaZip> m_zip;
     QHash<QString, QString> m_names; // lower case -> as stored
+    QStringList m_partNames; // as stored, in zip order
+    QString m_directoryProblem;
     QHash<QString, qint64> m_compressedSizes; // as stored -> compressed size
     QString m_error;
 };

@@ -421,8 +421,10 @@ bool XlsxReader::loadSheet(Book &book, int index, Sheet &sheet)
                 const QXmlStreamAttributes attributes = xml.attributes();
                 const QStringRef reference = attributes.value(QLatin1String("r"));
                 int cellRow = rowIndex;
+                // A cell without a reference follows the one before; past the last
+                // column the count stops, out of the sheet.
                 if (reference.isEmpty() || !parseCellReference(reference, &cellRow, &column))
-                    ++column;
+                    column = qMin(column + 1, XlsxMaxColumns);
                 // A cell outside any row element takes its row from its reference.
                 if (rowIndex < 0)
                     rowIndex = qMax(cellRow, 0);
@@ -446,7 +448,7 @@ bool XlsxReader::loadSheet(Book &book, int index, Sheet &sheet)
                     hasValue = true;
                 } else if (child == QLatin1String("f")) {
                     cell.flags |= Cell::HasFormula;
-                    if (m_keepBlankCells) {
+                    if (m_keepBlankCells && column >= 0 && column < XlsxMaxColumns && rowIndex < XlsxMaxRows) {
                         const QString formula = xml.readElementText(QXmlStreamReader::SkipChildElements);
                         if (!formula.isEmpty())
                             sheet.setFormula(rowIndex, column, formula);
@@ -460,7 +462,9 @@ bool XlsxReader::loadSheet(Book &book, int index, Sheet &sheet)
                     xml.skipCurrentElement();
                 }
             }
-            if (column >= XlsxMaxColumns || column < 0)
+            // A cell outside the sheet's area (also one outside any row element
+            // after a row past the last) is left out.
+            if (column >= XlsxMaxColumns || column < 0 || rowIndex >= XlsxMaxRows)
                 continue;
             if (kind == KindShared) {
                 bool ok = false;
@@ -519,7 +523,9 @@ bool XlsxReader::loadSheet(Book &book, int index, Sheet &sheet)
             const QXmlStreamAttributes attributes = xml.attributes();
             bool ok = false;
             const int number = attributes.value(QLatin1String("r")).toInt(&ok);
-            rowIndex = ok && number > 0 ? number - 1 : rowIndex + 1;
+            // A row without a number follows the one before; past the last row the
+            // count stops, and the rows are left out.
+            rowIndex = ok && number > 0 ? number - 1 : qMin(rowIndex + 1, XlsxMaxRows);
             if (rowIndex >= XlsxMaxRows) {
                 xml.skipCurrentElement();
                 continue;

@@ -7,33 +7,38 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// Runs the real quarrow executable in a folder of its own, with no display and no
-// platform chosen (so a command-line run must choose one itself) and with a home
-// folder of its own, so that no run touches the user's preferences.
+// Runs the real quarrow executable in a folder of its own, with no display, no
+// platform chosen (so a command-line run must choose one itself) and no runtime
+// folder (Qt has something to say about that), and with a home folder of its own,
+// so that no run touches the user's preferences.
 class QuarrowProcess
 {
 public:
-    QuarrowProcess()
+    QuarrowProcess() : m_environment(QProcessEnvironment::systemEnvironment())
     {
         QDir(m_dir.path()).mkpath(QStringLiteral("home"));
-        QDir(m_dir.path()).mkpath(QStringLiteral("runtime"));
-        QFile::setPermissions(path(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"})
+            m_environment.remove(QString::fromLatin1(name));
+        setHome();
     }
 
     QString dir() const { return m_dir.path(); }
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
 
+    // Runs with nothing in the environment but the home folder and the variables
+    // set after this call.
+    void useEmptyEnvironment()
+    {
+        m_environment.clear();
+        setHome();
+    }
+    void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
+
     // Runs with the arguments in the folder; false when it did not end in time.
     bool run(const QStringList &arguments, int timeoutMs = 60000)
     {
         QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(m_environment);
         process.setWorkingDirectory(m_dir.path());
         process.start(QStringLiteral(QUARROW_EXECUTABLE), arguments);
         if (!process.waitForFinished(timeoutMs)) {
@@ -50,16 +55,8 @@ public:
     bool crashed() const { return m_crashed; }
     // As the shell sees it: -1 reads 255.
     int exitCode() const { return m_exitCode; }
-    // The console messages, without what the platform itself prints.
-    QStringList messages() const
-    {
-        QStringList lines;
-        for (const QString &line : m_errorLines) {
-            if (!line.startsWith(QLatin1String("qt.")) && !line.startsWith(QLatin1String("QStandardPaths:")))
-                lines.append(line);
-        }
-        return lines;
-    }
+    // Every line written to the console (standard error).
+    QStringList messages() const { return m_errorLines; }
 
     QByteArray readFile(const QString &name) const
     {
@@ -68,7 +65,14 @@ public:
     }
 
 private:
+    void setHome()
+    {
+        m_environment.insert(QStringLiteral("HOME"), path(QStringLiteral("home")));
+        m_environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("home/.config")));
+    }
+
     QTemporaryDir m_dir;
+    QProcessEnvironment m_environment;
     bool m_crashed = false;
     int m_exitCode = -1;
     QStringList m_errorLines;

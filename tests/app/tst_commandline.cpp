@@ -56,6 +56,8 @@ private slots:
     void headlessPlatformIsChosenOnlyForCommandLineRuns();
     void run_data();
     void run();
+    void windowWithoutADisplay_data();
+    void windowWithoutADisplay();
 
 private:
     QTemporaryDir m_dir;
@@ -275,6 +277,51 @@ void TestCommandLine::run()
     QCOMPARE(quarrow.messages(), messages);
     QCOMPARE(quarrow.exitCode(), 255);
     QCOMPARE(quarrow.readFile(QStringLiteral("run.log")), log);
+}
+
+void TestCommandLine::windowWithoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("environment"); // name=value, in an otherwise empty one
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("exitCode");
+
+    const QString noDisplay =
+        QStringLiteral("No display is available to show the window; to run a document without it, use -cli.");
+    QTest::newRow("no display, version and build")
+        << QStringList() << QStringList{"-version", "-build"} << QStringList{versionLine(), buildTimestamp(), noDisplay}
+        << 1;
+    QTest::newRow("a display that cannot be reached")
+        << QStringList{"DISPLAY=:79"} << QStringList{"--VERSION"} << QStringList{versionLine(), noDisplay} << 1;
+    QTest::newRow("a platform that does not exist")
+        << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList() << QStringList{noDisplay} << 1;
+    QTest::newRow("arguments in error are reported first")
+        << QStringList() << QStringList{"-version", "-bogus"}
+        << QStringList{"Unrecognized argument: -bogus", "Aborted processing"} << 255;
+    QTest::newRow("a command-line run on a platform that does not exist")
+        << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList{"-cli", "doc.transform"}
+        << QStringList{"The Qt platform 'nonesuch' cannot start; leave QT_QPA_PLATFORM unset to run without a "
+                       "display."}
+        << 255;
+}
+
+void TestCommandLine::windowWithoutADisplay()
+{
+    // One line of the program's own in place of Qt's messages and abort.
+    QFETCH(QStringList, environment);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, messages);
+    QFETCH(int, exitCode);
+
+    QuarrowProcess quarrow;
+    writeEmptyDocument(quarrow.path(QStringLiteral("doc.transform")));
+    quarrow.useEmptyEnvironment();
+    for (const QString &variable : environment)
+        quarrow.setVariable(variable.section('=', 0, 0), variable.section('=', 1));
+    QVERIFY(quarrow.run(arguments));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.messages(), messages);
+    QCOMPARE(quarrow.exitCode(), exitCode);
 }
 
 QTEST_MAIN(TestCommandLine)

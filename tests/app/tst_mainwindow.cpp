@@ -5,7 +5,10 @@
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/mainwindow.h"
+#include "graph/graphpane.h"
+#include "graph/graphscene.h"
 #include "graph/maxmemoryexception.h"
+#include "graph/nodestatuswidget.h"
 #include "graph/node.h"
 #include "settings/settings.h"
 #include "core/options.h"
@@ -48,6 +51,8 @@ private slots:
     void aMissingInputCanBePointedAtAnotherFile();
     void documentOfAnotherLocaleAsksToAdoptIt();
     void documentOfALaterVersionIsReported();
+    void documentWithAnUnknownTransformOpensWithTheWarning();
+    void canvasShowsTheRunAndZoomsByKeys();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -267,6 +272,62 @@ void TestMainWindow::documentOfALaterVersionIsReported()
                             "Some information may not be readable and information may be lost if you overwrite the "
                             "existing document.\n"
                             "It is recommended that you click 'Save' and save to a new document before continuing."));
+}
+
+void TestMainWindow::documentWithAnUnknownTransformOpensWithTheWarning()
+{
+    // The window opens what could be made, so that the user can put the transform
+    // back; the warning says which one is missing.
+    writeFile(path("unknown.transform"),
+              QStringLiteral("<!DOCTYPE Quarrow>\n<root><inputs><input id='1' alias='in' path='%1'/></inputs>"
+                             "<transforms><transform id='2' name='DateTime Format'/></transforms>"
+                             "<outputs><output id='3' alias='out' path='%2'/></outputs>"
+                             "<connections><connection start_id='1' end_id='2'/>"
+                             "<connection start_id='2' end_id='3'/></connections></root>\n")
+                  .arg(path("data.csv"), path("result.csv"))
+                  .toUtf8());
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::click(QStringLiteral("OK")));
+    QVERIFY(m_window->loadDocument(path("unknown.transform")));
+    QCOMPARE(answerer.texts.value(0),
+             QStringLiteral("The following unknown transforms were not added:\n'DateTime Format' (1 occurrence) - the "
+                            "type name of the 'DateTime Format' transform is 'Date_Format'."));
+    QCOMPARE(m_window->documentPath(), path("unknown.transform"));
+    QCOMPARE(m_window->scene()->nodes(false).size(), 2);
+    QVERIFY(!QFile::exists(path("result.csv")));
+}
+
+void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
+{
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    writeCsvDocument(path("canvas.transform"), path("data.csv"), {path("result canvas.csv")});
+    QVERIFY(m_window->loadDocument(path("canvas.transform")));
+    GraphPane *pane = m_window->graphPane();
+    QCOMPARE(m_window->centralWidget(), pane);
+    QCOMPARE(pane->scene(), m_window->scene());
+    QVERIFY(pane->isAutoZoom());
+    // Both items ran: the summary counts them.
+    NodeStatusWidget *summary = m_window->nodeStatusWidget();
+    QVERIFY(!summary->isHidden());
+    QCOMPARE(summary->toolTip(),
+             QString("Item status: 2 ok.\nClick an icon to select and zoom to items with that status."));
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const double fitted = pane->currentScale();
+    QTest::keyClick(pane, Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(pane->currentScale(), fitted * 1.25);
+    QVERIFY(!pane->isAutoZoom());
+    QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(pane->currentScale(), fitted * 1.25 * 0.8 * 0.8);
+    QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(pane->isAutoZoom());
+    QCOMPARE(pane->currentScale(), fitted);
+    QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(pane->isMagnifierOn());
+    QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
+    QVERIFY(!pane->isMagnifierOn());
 }
 
 void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()

@@ -26,6 +26,9 @@ private slots:
     void aliasedInputFileMustExist();
     void aWorkbookSheetGivenOnTheCommandLine();
     void onlyTheFirstDocumentCounts();
+    void unknownTransformEndsInErrorWithoutWriting();
+    void whatDependsOnAMissingTransformIsNotWritten();
+    void unreadableNewPositionsKeepTheJoinSides();
 };
 
 void TestUnattendedRun::runsTheDocumentFromInputToOutput()
@@ -164,6 +167,88 @@ void TestUnattendedRun::onlyTheFirstDocumentCounts()
     QCOMPARE(quarrow.exitCode(), 0);
     QVERIFY(quarrow.messages().isEmpty());
     QVERIFY(QFile::exists(quarrow.path("result.csv")));
+}
+
+void TestUnattendedRun::unknownTransformEndsInErrorWithoutWriting()
+{
+    // The document stores the name the transform is shown by instead of its type
+    // name: the transform cannot be made, so the output gets nothing to write.
+    QuarrowProcess quarrow;
+    // Nothing in the environment, not even a runtime folder: the console holds the
+    // report and nothing else.
+    quarrow.useEmptyEnvironment();
+    QVERIFY(QFile::copy(QFINDTESTDATA("data/unknown-transform-name.transform"), quarrow.path("doc.transform")));
+    writeFile(quarrow.path("input.csv"), "date,v\n2012-01-07,1\n");
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "in=input.csv", "-file", "out=result.csv", "-verbose"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 1);
+    const QStringList lines = quarrow.messages();
+    QCOMPARE(lines.size(), 7);
+    QVERIFY(lines.first().startsWith("Start processing"));
+    QVERIFY(lines.last().startsWith("Finished processing"));
+    QCOMPARE(lines.mid(1, 5),
+             QStringList({"The following unknown transforms were not added:",
+                          "'DateTime Format' (1 occurrence) - the type name of the 'DateTime Format' transform is "
+                          "'Date_Format'.",
+                          " Input file: " + quarrow.path("input.csv") + ", OK",
+                          " Output file: " + quarrow.path("result.csv") + ", Overwrite, Error",
+                          "  Warning: Not written: it depends on the transform 'DateTime Format', which could not be "
+                          "made from the document."}));
+    QVERIFY(!QFile::exists(quarrow.path("result.csv")));
+}
+
+void TestUnattendedRun::whatDependsOnAMissingTransformIsNotWritten()
+{
+    // The Stack keeps one of its two inputs and could run on it alone: its output
+    // would be overwritten with half the rows. It stays in error with everything
+    // below it, while the output that does not depend on the missing transform is
+    // written.
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("data.csv"), People);
+    writeFile(quarrow.path("stacked.csv"), "kept\n");
+    writeFile(quarrow.path("doc.transform"),
+              "<!DOCTYPE Quarrow>\n<root><meta><version value='72'/></meta>"
+              "<inputs><input id='1' alias='in' path='data.csv' pos_v12='0^0'/></inputs>"
+              "<transforms><transform id='2' name='Nonesuch' pos_v12='200^0'/>"
+              "<transform id='3' name='Stack' pos_v12='400^0'/></transforms>"
+              "<outputs><output id='4' alias='stacked' path='stacked.csv' pos_v12='600^0'/>"
+              "<output id='5' alias='copy' path='copy.csv' pos_v12='200^200'/></outputs>"
+              "<connections><connection start_id='1' end_id='2'/><connection start_id='1' end_id='3'/>"
+              "<connection start_id='2' end_id='3'/><connection start_id='3' end_id='4'/>"
+              "<connection start_id='1' end_id='5'/></connections></root>\n");
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "in=data.csv", "-file", "stacked=stacked.csv", "-file",
+                         "copy=copy.csv", "-verbose"}));
+    QCOMPARE(quarrow.exitCode(), 1);
+    QCOMPARE(quarrow.readFile("stacked.csv"), QByteArray("kept\n"));
+    QVERIFY(QFile::exists(quarrow.path("copy.csv")));
+    const QString reason = "  Warning: Not %1: it depends on the transform 'Nonesuch', which could not be made "
+                           "from the document.";
+    const QString report = quarrow.messages().join('\n');
+    for (const QString &expected : {" Transform: Stack, Error\n" + reason.arg("processed"),
+                                    " Output file: " + quarrow.path("stacked.csv") + ", Overwrite, Error\n"
+                                        + reason.arg("written"),
+                                    " Output file: " + quarrow.path("copy.csv") + ", Overwrite, OK"})
+        QVERIFY2(report.contains(expected), qPrintable(report));
+}
+
+void TestUnattendedRun::unreadableNewPositionsKeepTheJoinSides()
+{
+    // Every pos_v12 of the second document lost its separator; the items keep their
+    // places from pos, and the second Join keeps the first Join as its top input.
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("top.csv"), "id,left\n1,L1\n2,L2\n");
+    writeFile(quarrow.path("bottom.csv"), "id,right\n1,R1\n3,R3\n");
+    writeFile(quarrow.path("third.csv"), "id,west\n1,W1\n");
+    for (const QString &document : {"document-unreadable-pos_v12-good", "document-unreadable-pos_v12"}) {
+        const QString stored = QFINDTESTDATA("../document/data/" + document + ".transform");
+        QVERIFY(!stored.isEmpty());
+        QVERIFY(quarrow.run({"-cli", stored, "-file", "top=top.csv", "-file", "bottom=bottom.csv", "-file",
+                             "third=third.csv", "-file", "out=result.csv"}));
+        QCOMPARE(quarrow.exitCode(), 0);
+        QCOMPARE(quarrow.messages(), QStringList());
+        QCOMPARE(quarrow.readFile("result.csv").replace("\r\n", "\n"),
+                 QByteArray("id,left,right,west\n1,L1,R1,W1\n2,L2,,\n"));
+    }
 }
 
 QTEST_MAIN(TestUnattendedRun)

@@ -17,6 +17,8 @@ private slots:
     void parseDateAnyFormatOrder();
     void parseTimeTable_data();
     void parseTimeTable();
+    void dateFormatOfCells_data();
+    void dateFormatOfCells();
     void localeTexts_data();
     void localeTexts();
 };
@@ -195,6 +197,39 @@ void TestDateText::localeTexts()
     QCOMPARE(elapsedSecondsText(0), noTime);
     QCOMPARE(elapsedSecondsText(1500), someTime);
     QCOMPARE(elapsedSecondsText(1234567), longTime); // six significant digits
+}
+
+void TestDateText::dateFormatOfCells_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("padded ISO dates") << "yyyy-M-d" << QStringList{"2012-01-07", "2012-01-10"} << "yyyy-MM-dd";
+    QTest::newRow("unpadded dates") << "d.M.yyyy" << QStringList{"30.12.2023", "2.1.2024"} << "d.M.yyyy";
+    QTest::newRow("padded month, day never below 10")
+        << "M/d/yyyy" << QStringList{"01/15/2024", "02/20/2024"} << "MM/dd/yyyy";
+    QTest::newRow("padded day, month never below 10")
+        << "d/M/yy" << QStringList{"05/11/24", "15/12/24"} << "dd/MM/yy";
+    QTest::newRow("padded day, unpadded month")
+        << "d-M-yyyy" << QStringList{"05-1-2024", "06-2-2024"} << "dd-M-yyyy";
+    QTest::newRow("nothing shows the form") << "yyyy-M-d" << QStringList{"2024-11-15", "2024-12-20"} << "yyyy-M-d";
+    QTest::newRow("most cells decide")
+        << "yyyy-M-d" << QStringList{"2024-1-5", "2024-02-06", "2024-03-07", " 2024-04-08 "} << "yyyy-MM-dd";
+    QTest::newRow("cells that are no dates say nothing")
+        << "yyyy-M-d" << QStringList{"n/a", "", "2024-1-5"} << "yyyy-M-d";
+    QTest::newRow("two-digit fields and names stay")
+        << "dd MMM yyyy" << QStringList{"05 Jan 2024"} << "dd MMM yyyy";
+    QTest::newRow("quoted letters stay") << "yyyy-M-d 'd'" << QStringList{"2024-01-05 d"} << "yyyy-MM-dd 'd'";
+}
+
+void TestDateText::dateFormatOfCells()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, cells);
+    QFETCH(QString, expected);
+
+    QCOMPARE(::dateFormatOfCells(format, cells), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDateText)

@@ -3,6 +3,7 @@
 #include "core/colorutils.h"
 #include "graph/connection.h"
 #include "document/itemelements.h"
+#include "graph/nodeordering.h"
 #include "graph/notenode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
@@ -66,6 +67,9 @@ QStringList facts(const GraphScene &scene, const DocumentProperties &properties)
                      .arg(properties.batch.isLoggingEnabled() ? "on" : "off", properties.batch.logFile(),
                           properties.batch.appendToLog() ? " append" : ""));
     lines.append(QStringLiteral("next id %1").arg(Node::nodeIdCounter));
+    lines.append(QStringLiteral("items left out %1").arg(properties.itemsLeftOut));
+    for (auto it = properties.inputsLeftOut.cbegin(); it != properties.inputsLeftOut.cend(); ++it)
+        lines.append(QStringLiteral("inputs left out %1: %2").arg(it.key()).arg(it.value().join(", ")));
     return lines;
 }
 
@@ -78,6 +82,9 @@ class TestDocumentReader : public QObject
 private slots:
     void storedDocuments_data();
     void storedDocuments();
+    void unreadableValues_data();
+    void unreadableValues();
+    void unreadableNewPositionKeepsTheInputOrder();
     void movedDocumentFindsItsFiles();
     void windowsDocumentFindsItsFiles();
     void failedReadLeavesTheDiagram();
@@ -92,7 +99,7 @@ void TestDocumentReader::storedDocuments_data()
 
     QTest::newRow("root only") << "root_only.transform"
                                << QStringList{"version 72", "auto run on", "snap off", "locale ", "notes ",
-                                              "batch rows 0", "log off ''"}
+                                              "batch rows 0", "log off ''", "items left out 0"}
                                << "";
     QTest::newRow("renamed values before 59")
         << "v58_split_col.transform"
@@ -177,10 +184,23 @@ void TestDocumentReader::storedDocuments_data()
         << "";
     QTest::newRow("deprecated transforms")
         << "deprecated_transforms.transform"
-        << QStringList{"transform 1 Sequence at 0,0 ''", "connection 1>5", "transform 5 Calculate at 0,0 ''"}
+        << QStringList{"transform 1 Sequence at 0,0 ''", "connection 1>5", "transform 5 Calculate at 0,0 ''",
+                       "items left out 3", "inputs left out 5: Replace"}
         << "The following deprecated transforms were not added:\n"
            "'Replace' (1 occurrence) - use the newer 'Replace' transform.\n"
            "'Trim' (2 occurrences) - use the newer 'Whitespace' transform.";
+    // A name that never was a type name is not called deprecated; one that is how a
+    // transform is shown gets the name to store.
+    QTest::newRow("unknown transforms")
+        << "unknown_transforms.transform"
+        << QStringList{"transform 1 Sequence at 0,0 ''", "transform 6 Calculate at 0,0 ''", "items left out 4",
+                       "inputs left out 6: split col", "inputs left out 7: Nonesuch", "inputs left out 8: Trim"}
+        << "The following deprecated transforms were not added:\n"
+           "'Trim' (1 occurrence) - use the newer 'Whitespace' transform.\n"
+           "\n"
+           "The following unknown transforms were not added:\n"
+           "'Nonesuch' (2 occurrences)\n"
+           "'split col' (1 occurrence) - the type name of the 'Split Col' transform is 'Split'.";
     QTest::newRow("newer version") << "newer_version.transform"
                                    << QStringList{"version 73 newer", "transform 40 Calculate at 0,0 ''",
                                                   "next id 41"}
@@ -189,7 +209,8 @@ void TestDocumentReader::storedDocuments_data()
         << "bad_ids.transform"
         << QStringList{"transform 5 Sequence at 0,0 'first'", "transform 6 Calculate at 0,0 ''",
                        "transform 7 Calculate at 0,0 'second'", "note 8 at 0,0 'negative' colour 255,255,255 arrow 0",
-                       "note 9 at 0,0 'huge' colour 255,255,255 arrow 0", "connection 5>6", "next id 10"}
+                       "note 9 at 0,0 'huge' colour 255,255,255 arrow 0", "connection 5>6", "next id 10",
+                       "items left out 2"}
         << "Parts of the document could not be used as stored:\n"
            "An item without a valid id ('transform' element) was left out.\n"
            "An item without a valid id ('transform' element) was left out.\n"
@@ -242,6 +263,96 @@ void TestDocumentReader::storedDocuments()
     QCOMPARE(scene.connections(false).size(), actual.filter(QRegularExpression("^connection ")).size());
     if (!expected.filter(QRegularExpression("^connection ")).isEmpty())
         QCOMPARE(actual.filter(QRegularExpression("^connection ")), expected.filter(QRegularExpression("^connection ")));
+}
+
+void TestDocumentReader::unreadableValues_data()
+{
+    QTest::addColumn<QString>("body"); // inside root
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("warnings");
+
+    const QString lost = QStringLiteral("Parts of the document could not be used as stored:\n"
+                                        "The position of item 1 ('%1' element) could not be read; the item was "
+                                        "placed at 0,0.");
+    // Typed as it shows in an editor, pos_v12 loses its invisible separator.
+    QTest::newRow("new position without its separator")
+        << "<transforms><transform id='1' name='Calculate' pos='900^-20' pos_v12='900-20'/></transforms>"
+        << QStringList{"transform 1 Calculate at 900,-20 ''"} << "";
+    QTest::newRow("new position readable, older one not")
+        << "<outputs><output id='1' pos='x' pos_v12='5\x1f" "6'/></outputs>"
+        << QStringList{"output 1 pos_v12=5\x1f" "6"} << "";
+    QTest::newRow("no position readable")
+        << "<inputs><input id='1' pos='1^2^3' pos_v12='x'/></inputs>"
+        << QStringList{"input 1 pos_v12=0\x1f" "0"} << lost.arg("input");
+    QTest::newRow("new position unreadable, no older one")
+        << "<transforms><transform id='1' name='Calculate' pos_v12='12'/></transforms>"
+        << QStringList{"transform 1 Calculate at 0,0 ''"} << lost.arg("transform");
+    QTest::newRow("note colour that is no number")
+        << "<notes><note id='1' color='10^x^30' pos_v12='3^4'/></notes>"
+        << QStringList{"note 1 at 3,4 '' colour 255,255,255 arrow 0"} << "";
+    // Read as version 0, the document would get the upgrades of old versions: its
+    // two hidden-cell flags would be replaced by an older attribute it lacks.
+    QTest::newRow("format version that is no number")
+        << "<meta><version value='7x'/></meta>"
+           "<inputs><input id='1' ignore_excel_hidden_cols='1' ignore_excel_hidden_rows='1'/></inputs>"
+        << QStringList{"version 72", "input 1 ignore_excel_hidden_cols=1", "input 1 ignore_excel_hidden_rows=1"}
+        << "Parts of the document could not be used as stored:\n"
+           "The format version '7x' could not be read; the document was read as version 72.";
+}
+
+void TestDocumentReader::unreadableValues()
+{
+    QFETCH(QString, body);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, warnings);
+
+    DocumentFixture f;
+    QFile file(f.path("doc.transform"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("<!DOCTYPE Quarrow>\n<root>" + body + "</root>\n").toUtf8());
+    file.close();
+    GraphScene scene;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(scene, "doc.transform", &properties, &error), qPrintable(error));
+    const QStringList actual = facts(scene, properties);
+    for (const QString &fact : expected)
+        QVERIFY2(actual.contains(fact), qPrintable(fact + "\n  not among:\n" + actual.join("\n")));
+    QCOMPARE(properties.warnings, warnings);
+}
+
+void TestDocumentReader::unreadableNewPositionKeepsTheInputOrder()
+{
+    // Two documents that differ only in the separator of every pos_v12, lost in the
+    // second: both place the items as drawn, so the second Join takes the first
+    // Join's table as its top input, not the lower input "third".
+    DocumentFixture f;
+    const auto placesAndOrder = [&f](const QString &file, QString *warnings) {
+        GraphScene scene;
+        DocumentProperties properties;
+        QString error;
+        if (!f.read(scene, QFINDTESTDATA("data/" + file), &properties, &error))
+            return QStringList{error};
+        *warnings = properties.warnings;
+        QStringList lines;
+        for (const Node *node : scene.nodes(false))
+            lines.append(QStringLiteral("%1 at %2,%3").arg(node->id()).arg(node->pos().x()).arg(node->pos().y()));
+        lines.sort();
+        for (TransformNode *join : scene.transformNodes(false)) {
+            QList<Node *> inputs = join->upstreamNodes();
+            sortNodesByY(inputs);
+            QStringList ids;
+            for (const Node *input : inputs)
+                ids.append(QString::number(input->id()));
+            lines.append(QStringLiteral("%1 takes %2").arg(join->id()).arg(ids.join(" over ")));
+        }
+        return lines;
+    };
+    QString warnings;
+    const QStringList drawn = placesAndOrder("document-unreadable-pos_v12-good.transform", &warnings);
+    QVERIFY2(drawn.contains("4 takes 3 over 2"), qPrintable(drawn.join('\n')));
+    QCOMPARE(placesAndOrder("document-unreadable-pos_v12.transform", &warnings), drawn);
+    QCOMPARE(warnings, QString());
 }
 
 namespace {

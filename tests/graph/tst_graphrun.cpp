@@ -35,6 +35,7 @@ private slots:
     void runChangesLeavesUpToDateNodesAlone();
     void runChangesRetriesFailedNodes();
     void failedNodeHoldsBackItsBranchOnly();
+    void heldBackNodesEndInErrorUncomputed();
     void rootsAlignedWithinOneUnitRunTopToBottom();
     void joinIsComputedOnceBothInputsAreReady();
     void chainOfDiamondsComputesEachNodeOnce();
@@ -192,6 +193,26 @@ void TstGraphRun::failedNodeHoldsBackItsBranchOnly()
     f.scene.run(0, false);
     QCOMPARE(f.statuses(), QString("a2 b2 t3 u0 v2 w2 x2"));
     QCOMPARE(f.pass("u")->executions, 0);
+}
+
+void TstGraphRun::heldBackNodesEndInErrorUncomputed()
+{
+    // t, which still has one input, and o below it are held back; the branch v>w
+    // runs as usual, in every mode.
+    SceneFixture f("a>t b>t t>o a>v v>w");
+    f.scene.holdBack(f.node("t"), "held t");
+    f.scene.holdBack(f.node("o"), "held o");
+    for (int mode : {1, 0}) {
+        f.scene.run(mode, false);
+        QCOMPARE(f.statuses(), QString("a2 b2 o3 t3 v2 w2"));
+    }
+    f.node("t")->setSelected(true);
+    f.scene.run(2, false);
+    QCOMPARE(f.statuses(), QString("a2 b2 o3 t3 v2 w2"));
+    QCOMPARE(f.pass("t")->executions, 0);
+    QCOMPARE(f.memory("o")->computations, 0);
+    QCOMPARE(f.node("o")->warningsText(false), QString("held o"));
+    QCOMPARE(f.node("t")->warningsText(false), QString("held t"));
 }
 
 void TstGraphRun::rootsAlignedWithinOneUnitRunTopToBottom()

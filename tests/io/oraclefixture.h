@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
@@ -18,6 +19,14 @@ struct OracleFile
     QString encoding;
 };
 
+// The system's interpreter, where the Debian packages of the parsers live (a
+// python3 found first on the path may lack them).
+inline QString oraclePython()
+{
+    return QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                            : QStringLiteral("python3");
+}
+
 // The parsed documents in the order of the files; false, with the parser's message
 // in *error, when a file does not parse or the parser cannot run.
 inline bool parseWithOracle(const QList<OracleFile> &files, QJsonArray *parsed, QString *error)
@@ -31,7 +40,7 @@ inline bool parseWithOracle(const QList<OracleFile> &files, QJsonArray *parsed, 
     for (const OracleFile &file : files)
         arguments << file.kind << file.path << file.encoding;
     QProcess python;
-    python.start(QStringLiteral("python3"), arguments);
+    python.start(oraclePython(), arguments);
     if (!python.waitForFinished(60000)) {
         *error = QStringLiteral("python3 could not run the oracle: %1").arg(python.errorString());
         return false;

@@ -3,16 +3,19 @@
 what the parser saw as JSON, so that a test can prove the file valid and compare
 its content.
 
-    structured_oracle.py json|yaml|xml PATH ENCODING [json|yaml|xml PATH ENCODING ...]
+    structured_oracle.py KIND PATH ENCODING [KIND PATH ENCODING ...]
 
-It prints a JSON array with one entry per file. json and yaml give the parsed
-document. xml prints each element as
-{"tag": ..., "attributes": {...}, "text": ..., "children": [...]}, the text being
-the element's own text (its text before the first child) and None when empty.
-Exit code 1, with the file and the parser's message on stderr, when a file does
-not parse.
+KIND is json, yaml, xml, csv or xlsx. It prints a JSON array with one entry per
+file. json and yaml give the parsed document, csv the list of rows. xml prints
+each element as {"tag": ..., "attributes": {...}, "text": ..., "children": [...]},
+the text being the element's own text (its text before the first child) and None
+when empty. xlsx gives the rows of the first sheet, each cell's value as text
+("" for none). Exit code 1, with the file and the parser's message on stderr,
+when a file does not parse.
 """
 import codecs
+import csv
+import io
 import json
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -33,11 +36,27 @@ def element(node):
             "children": [element(child) for child in node]}
 
 
-def parse(kind, data, encoding):
+def xlsx_rows(path):
+    import openpyxl
+    from openpyxl.utils.escape import unescape
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    rows = []
+    for row in sheet.iter_rows():
+        # openpyxl leaves the format's _xHHHH_ escapes in the text.
+        rows.append(["" if c.value is None else unescape(c.value) if isinstance(c.value, str) else str(c.value)
+                     for c in row])
+    return rows
+
+
+def parse(kind, data, encoding, path):
     if kind == "json":
         return json.loads(decode(data, encoding))
     if kind == "yaml":
         return yaml.safe_load(decode(data, encoding))
+    if kind == "csv":
+        return list(csv.reader(io.StringIO(decode(data, encoding), newline="")))
+    if kind == "xlsx":
+        return xlsx_rows(path)
     # The parser reads the encoding from the declaration itself.
     return element(ElementTree.fromstring(data))
 
@@ -50,7 +69,7 @@ def main():
         with open(path, "rb") as file:
             data = file.read()
         try:
-            results.append(parse(kind, data, encoding))
+            results.append(parse(kind, data, encoding, path))
         except Exception as error:  # any parser error means the file is invalid
             sys.stderr.write("%s: %s: %s\n" % (path, type(error).__name__, error))
             return 1

@@ -565,7 +565,7 @@ void TestOutputNode::structuredOutputs()
     QFETCH(QString, file);
     QFETCH(QString, kind);
 
-    // Column names that make no XML tag are written as they are and reported.
+    // Column names that make no XML tag are written as valid ones and reported.
     OutputDiagram d(fileType, file);
     d.setTable(tableOf({{"1", "x", "y"}, {"2", "", "z"}}, {"id", "1st", "xmlish"}));
     QVERIFY(writeBytes(d.path(file), "old"));
@@ -575,16 +575,16 @@ void TestOutputNode::structuredOutputs()
     QVERIFY(written.contains("xmlish"));
     if (fileType == FileTypeXml) {
         QCOMPARE(d.output->warningsText(false),
-                 QStringLiteral("Column name '1st' invalid as an XML tag: doesn't start with a letter.\n"
-                                "Column name 'xmlish' invalid as an XML tag: starts with 'xml'."));
+                 QStringLiteral("Column name '1st' invalid as an XML tag: doesn't start with a letter. Written as "
+                                "'_1st'.\nColumn name 'xmlish' invalid as an XML tag: starts with 'xml'."));
         QVERIFY(written.contains("<!-- File created by Quarrow "));
     } else {
         QCOMPARE(d.output->warningsText(false), QString());
-        if (!kind.isEmpty()) {
-            QJsonArray parsed;
-            QString error;
-            QVERIFY2(parseWithOracle({{kind, d.path(file), "UTF-8"}}, &parsed, &error), qPrintable(error));
-        }
+    }
+    if (!kind.isEmpty()) {
+        QJsonArray parsed;
+        QString error;
+        QVERIFY2(parseWithOracle({{kind, d.path(file), "UTF-8"}}, &parsed, &error), qPrintable(error));
     }
 
     // New on an existing file keeps it, as for every text output.

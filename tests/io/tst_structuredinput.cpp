@@ -6,6 +6,7 @@
 #include "io/textreadoptions.h"
 #include "io/xmlinput.h"
 #include "readfixture.h"
+#include "../core/localeguard.h"
 
 #include <QFile>
 #include <QtTest>
@@ -69,6 +70,8 @@ private slots:
     void goldenFiles();
     void parsedTexts_data();
     void parsedTexts();
+    void jsonNumbersAsWritten_data();
+    void jsonNumbersAsWritten();
     void progressWithinTheRead();
     void refusedInputs();
 };
@@ -145,6 +148,12 @@ void TestStructuredInput::parsedTexts_data()
     QTest::newRow("json: arrays of arrays, wide")
         << int(FileTypeJson) << "[[1, [2, 3]]]" << layout(JsonArraysWide) << QStringList{"0", "1.0", "1.1"}
         << Rows{{"1", "2", "3"}};
+    QTest::newRow("json: records of an array with empty rows kept, long")
+        << int(FileTypeJson) << R"([{"a": 1, "t": [1, 2]}, {"a": 2}])" << layout(JsonArraysLong, true, true, false)
+        << QStringList{"a", "t"} << Rows{{"1", "1"}, {"1", "2"}, {"2", ""}};
+    QTest::newRow("json: an array of arrays with empty rows kept")
+        << int(FileTypeJson) << "[[1], []]" << layout(JsonArraysWide, true, true, false) << QStringList{"0"}
+        << Rows{{"1"}, {""}};
     QTest::newRow("json: an array line in JSON lines is refused")
         << int(FileTypeJson) << "{\"a\": 1}\n[1]\n" << layout(JsonArraysWide) << QStringList() << Rows();
     QTest::newRow("xml: elements keep document order, attributes come first")
@@ -159,6 +168,9 @@ void TestStructuredInput::parsedTexts_data()
     QTest::newRow("xml: empty records left out, kept when asked")
         << int(FileTypeXml) << "<r><x><a/></x><x><a>1</a></x></r>" << layout(JsonArraysWide, true, true, false)
         << QStringList{"a"} << Rows{{""}, {"1"}};
+    QTest::newRow("xml: records with empty rows kept, long")
+        << int(FileTypeXml) << "<r><x><a>1</a></x><x><a>2</a><a>3</a></x></r>"
+        << layout(JsonArraysLong, true, true, false) << QStringList{"a"} << Rows{{"1"}, {"3"}, {"2"}};
     QTest::newRow("vcard: trimmed name, untrimmed value")
         << int(FileTypeVCard) << "BEGIN:VCARD\nNOTE :  x \nEND:VCARD" << layout(0, false, false)
         << QStringList{"NOTE"} << Rows{{"  x "}};
@@ -179,6 +191,44 @@ void TestStructuredInput::parsedTexts()
     QCOMPARE(read.dataset.header(), header);
     QCOMPARE(rowsOf(read.dataset), rows);
     QCOMPARE(read.report.failed, header.isEmpty());
+}
+
+void TestStructuredInput::jsonNumbersAsWritten_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("integer beyond 64 bits") << "en_US" << "12345678901234567890" << "12345678901234567890";
+    QTest::newRow("negative, beyond a double's digits")
+        << "en_US" << "-123456789012345678901234.5e-3" << "-123456789012345678901234.5e-3";
+    QTest::newRow("trailing zeros") << "en_US" << "2.50" << "2.50";
+    QTest::newRow("exponent") << "en_US" << "1E5" << "1E5";
+    QTest::newRow("negative zero") << "en_US" << "-0" << "-0";
+    QTest::newRow("short integer") << "en_US" << "42" << "42";
+    QTest::newRow("decimal comma of the locale") << "de_DE" << "-2.50e+3" << "-2,50e+3";
+    QTest::newRow("no group separators") << "de_DE" << "123456789" << "123456789";
+    QTest::newRow("a string like a marked number stays a string")
+        << "en_US" << "\"\\uFDD012\"" << QString(QChar(0xFDD0)) + "12";
+    QTest::newRow("a string with the marker written") << "en_US" << "\"\uFDD0x\"" << QString(QChar(0xFDD0)) + "x";
+}
+
+void TestStructuredInput::jsonNumbersAsWritten()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, value);
+    QFETCH(QString, cell);
+
+    // A value of a document, nested or not, and of JSON lines.
+    const LocaleGuard guard(locale);
+    const QStringList texts{QStringLiteral("[{\"n\": %1}]").arg(value), QStringLiteral("{\"n\": [%1]}").arg(value),
+                            QStringLiteral("{\"n\": %1}\n{\"n\": %1}").arg(value)};
+    for (const QString &text : texts) {
+        const Read read = readClipboard(text, FileTypeJson, layout(JsonArraysLong, false, false));
+        QVERIFY2(!read.report.failed, qPrintable(text));
+        QCOMPARE(read.dataset.header(), QStringList{"n"});
+        QCOMPARE(read.dataset.cell(RowIndex(0), ColumnIndex(0)), cell);
+    }
 }
 
 void TestStructuredInput::progressWithinTheRead()

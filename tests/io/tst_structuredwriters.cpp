@@ -3,6 +3,7 @@
 #include "io/jsonwriter.h"
 #include "io/treenode.h"
 #include "io/vcardwriter.h"
+#include "io/xmlnames.h"
 #include "io/xmlwriter.h"
 #include "io/yamlwriter.h"
 #include "oraclefixture.h"
@@ -15,6 +16,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <memory>
@@ -65,7 +67,7 @@ Written write(const Dataset &ds, const WriteOptions &o, const WriteProgress &pro
         writeYaml(stream, ds, o.bom, o.codec, o.indent, o.comment, o.lineEnding, progress);
         break;
     case Vcard:
-        writeVcard(stream, ds, o.bom, o.codec, o.lineEnding, progress);
+        writeVcard(stream, ds, o.bom, o.codec, o.lineEnding, &w.warnings, progress);
         break;
     }
     return w;
@@ -141,11 +143,15 @@ private slots:
     void xmlReadBackByOracle();
     void xmlTagNames_data();
     void xmlTagNames();
+    void xmlNameCharacters();
+    void xmlNamesReadBack();
     void yamlQuoting_data();
     void yamlQuoting();
     void yamlRepeatedNames();
     void yamlReadBackByOracle();
     void vcardValues();
+    void vcardPropertyNames_data();
+    void vcardPropertyNames();
     void emptyTables_data();
     void emptyTables();
     void progressEveryThousandRows();
@@ -415,7 +421,10 @@ void TestStructuredWriters::jsonTextAndNumbers_data()
     QTest::newRow("line breaks and tabs") << "\b\f\n\r\t" << "\\u0008\\u000c\\u000a\\u000d\\u0009";
     QTest::newRow("other control characters")
         << QStringLiteral("\u0000\u0001\u001f\u007f") << QStringLiteral("\\u0000\\u0001\\u001f\u007f");
-    QTest::newRow("beyond ASCII stays") << QStringLiteral("Zo\u00eb \u2028") << QStringLiteral("Zo\u00eb \u2028");
+    QTest::newRow("beyond ASCII stays") << QStringLiteral("Zo\u00eb \u2028 \U0001F600")
+                                        << QStringLiteral("Zo\u00eb \u2028 \U0001F600");
+    QTest::newRow("halves of surrogate pairs alone")
+        << QString(QChar(0xDC00)) + QStringLiteral("a") + QChar(0xD800) << QStringLiteral("\\udc00a\\ud800");
 }
 
 void TestStructuredWriters::jsonTextAndNumbers()
@@ -501,8 +510,10 @@ void TestStructuredWriters::xmlStructure_data()
                          "  </record>\n</root>\n"
         << QStringList();
     QTest::newRow("duplicate attributes: the later wins")
-        << tableOf({{"1", "2"}}, {"_k", "_k"}) << o << declaration + "<root>\n  <record k=\"2\"/>\n</root>\n"
-        << QStringList();
+        << tableOf({{"1", "2"}, {"3", "4"}}, {"_k[", "_k]"}) << o
+        << declaration + "<root>\n  <record k_=\"2\"/>\n  <record k_=\"4\"/>\n</root>\n"
+        << QStringList{"Columns '_k[' and '_k]' are both written as the attribute 'k_' of one element: only the values "
+                       "of '_k]' are kept."};
     QTest::newRow("control characters replaced, carriage returns kept as references")
         << tableOf({{QStringLiteral("a\u0001b\rc"), QStringLiteral("x\ny\tz\u0000")}}, {"t", "_at"}) << o
         << declaration + "<root>\n  <record at=\"x&#10;y&#9;z\xef\xbf\xbd\">\n    <t>a\xef\xbf\xbd"
@@ -566,29 +577,100 @@ void TestStructuredWriters::xmlTagNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("written"); // empty when written as it stands
 
-    QTest::newRow("valid") << "name" << QString();
-    QTest::newRow("space and dot pass") << "a b.c" << QString();
-    QTest::newRow("digits and marks") << QStringLiteral("x1_-\u0663") << QString();
-    QTest::newRow("attribute") << "_id" << QString();
-    QTest::newRow("bang") << "!x" << QString();
-    QTest::newRow("empty") << "" << "empty name";
-    QTest::newRow("xml") << "XmlData" << "starts with 'xml'";
-    QTest::newRow("digit first") << "1abc" << "doesn't start with a letter";
-    QTest::newRow("ampersand") << "a&b" << "invalid character '&'";
-    QTest::newRow("quote, seen escaped") << "a\"b" << "invalid character '&'";
-    QTest::newRow("colon") << "a:b" << "invalid character ':'";
+    QTest::newRow("valid") << "name" << QString() << QString();
+    QTest::newRow("space and dot pass") << "a b.c" << QString() << QString();
+    QTest::newRow("digits, marks and extenders") << QStringLiteral("x1_-\u0663\u0301\u00B7") << QString() << QString();
+    QTest::newRow("attribute") << "_id" << QString() << QString();
+    QTest::newRow("bang") << "!x" << QString() << QString();
+    QTest::newRow("empty") << "" << "empty name" << "_";
+    QTest::newRow("xml") << "XmlData" << "starts with 'xml'" << QString();
+    QTest::newRow("digit first") << "1abc" << "doesn't start with a letter" << "_1abc";
+    QTest::newRow("ampersand") << "a&b" << "invalid character '&'" << "a_b";
+    QTest::newRow("quote") << "a\"b" << "invalid character '\"'" << "a_b";
+    QTest::newRow("colon, a prefix to readers") << "a:b" << "invalid character ':'" << "a_b";
+    QTest::newRow("every dotted part") << "Q1.2024" << "doesn't start with a letter" << "Q1._2024";
+    QTest::newRow("empty part") << "a..b" << "empty name" << "a._.b";
+    QTest::newRow("attribute name") << "g._id]" << "invalid character ']'" << "g._id_";
+    QTest::newRow("attribute without name") << "_" << "empty name" << "__";
+    QTest::newRow("after the bang") << "!a%" << "invalid character '%'" << "a_";
+    QTest::newRow("bang alone") << "!" << "empty name" << "_";
+    QTest::newRow("letter newer than XML 1.0")
+        << QStringLiteral("a\u024D") << QStringLiteral("invalid character '\u024D'") << "a_";
+    QTest::newRow("newer letter first") << QStringLiteral("\u06FFa") << "doesn't start with a letter" << "_a";
+    QTest::newRow("beyond the plane, one character") << QStringLiteral("a\U0001D400b")
+                                                     << QStringLiteral("invalid character '\U0001D400'") << "a_b";
+    QTest::newRow("lone surrogate") << QStringLiteral("a") + QChar(0xD800) << QStringLiteral("invalid character '")
+        + QChar(0xD800) + QLatin1Char('\'') << "a_";
+    QTest::newRow("line break") << "a\nb" << "invalid character '\n'" << "a_b";
 }
 
 void TestStructuredWriters::xmlTagNames()
 {
     QFETCH(QString, name);
     QFETCH(QString, reason);
-    QCOMPARE(checkXmlTagName(name),
-             reason.isEmpty() ? QString()
-                              : QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, reason));
-    QCOMPARE(xmlNameOrContent(QStringLiteral("!!my <b> name"), false), QStringLiteral("my-&lt;b&gt;-name"));
+    QFETCH(QString, written);
+    QString warning;
+    if (!reason.isEmpty())
+        warning = QStringLiteral("Column name '%1' invalid as an XML tag: %2.").arg(name, reason);
+    if (!written.isEmpty())
+        warning += QStringLiteral(" Written as '%1'.").arg(written);
+    QCOMPARE(checkXmlTagName(name), warning);
+    QCOMPARE(checkXmlElementName(QStringLiteral("Root name"), QStringLiteral("top.1")),
+             QStringLiteral("Root name 'top.1' invalid as an XML tag: doesn't start with a letter. Written as "
+                            "'top._1'."));
+    QCOMPARE(checkXmlElementName(QStringLiteral("Row name"), QStringLiteral("r.s")), QString());
+    QCOMPARE(xmlNameOrContent(QStringLiteral("!!my <b> name"), false), QStringLiteral("my-_b_-name"));
     QCOMPARE(xmlNameOrContent(QStringLiteral("!a & 'b'"), true), QStringLiteral("!a &amp; &apos;b&apos;"));
+}
+
+void TestStructuredWriters::xmlNameCharacters()
+{
+    // Every character of the Basic Multilingual Plane, first in a name and after a
+    // letter, taken or refused as Qt's stream reader does (expat agrees).
+    const auto parses = [](const QString &document) {
+        QXmlStreamReader reader(document);
+        while (!reader.atEnd())
+            reader.readNext();
+        return !reader.hasError();
+    };
+    for (uint u = 0x21; u <= 0xFFFD; ++u) {
+        const QChar c{ushort(u)};
+        if (c.isSurrogate())
+            continue;
+        const QString text(c);
+        const QByteArray code = QByteArray::number(u, 16);
+        QVERIFY2(isXmlNameStartChar(c) == parses(QLatin1Char('<') + text + QLatin1String("/>")), code);
+        QVERIFY2(isXmlNameChar(c) == parses(QLatin1String("<a") + text + QLatin1String("/>")), code);
+    }
+    QCOMPARE(validXmlName(QStringLiteral("valid.name-1")), QStringLiteral("valid.name-1"));
+}
+
+void TestStructuredWriters::xmlNamesReadBack()
+{
+    // Every name the writer makes reads back, in Qt's reader and an independent one;
+    // the root and row names too.
+    const Dataset ds = tableOf({{"1", "2", "3", "4", "5", "6"}},
+                               {"2024", "a..b", "_x]", QStringLiteral("\u024D"), "q:r", "!"});
+    WriteOptions o;
+    o.writer = Xml;
+    o.root = QStringLiteral("1st");
+    o.row = QStringLiteral("");
+    const Written w = write(ds, o);
+    QXmlStreamReader reader(w.bytes);
+    QStringList names;
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            names.append(reader.name().toString());
+    }
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+    QCOMPARE(names, QStringList({"_1st", "_", "_2024", "_", "q_r", "_", "a", "_", "b"}));
+    QTemporaryDir dir;
+    QJsonValue parsed;
+    QVERIFY_PARSED("xml", tempPath(dir, "names.xml", w.bytes), "UTF-8", parsed);
+    QCOMPARE(parsed.toObject().value("children").toArray().at(0).toObject().value("attributes").toObject(),
+             QJsonObject({{"x_", "3"}}));
 }
 
 void TestStructuredWriters::yamlQuoting_data()
@@ -657,9 +739,43 @@ void TestStructuredWriters::vcardValues()
 {
     WriteOptions o;
     o.writer = Vcard;
-    const Written w = write(tableOf({{" 12:30 ", "two\r\nlines\rend"}}, {"NOTE", "X-LINE\nBREAK"}), o);
-    QCOMPARE(w.bytes, QByteArray("BEGIN:VCARD\nVERSION:3.0\nNOTE:12\\:30\nX-LINE BREAK:two lines end\n"
-                                 "END:VCARD\n"));
+    const Written w = write(tableOf({{" 12:30 ", "two\r\nlines\rend"}, {"a\nb", "c"}}, {"NOTE", "X-LINE\nBREAK"}), o);
+    QCOMPARE(w.bytes, QByteArray("BEGIN:VCARD\nVERSION:3.0\nNOTE:12\\:30\nX-LINE-BREAK:two lines end\n"
+                                 "END:VCARD\nBEGIN:VCARD\nVERSION:3.0\nNOTE:a b\nX-LINE-BREAK:c\nEND:VCARD\n"));
+    QCOMPARE(w.warnings, QStringList({"Column name 'X-LINE\nBREAK' invalid as a vCard property name. Written as "
+                                      "'X-LINE-BREAK'.",
+                                      "2 value(s) held line breaks, which vCard lines cannot hold: they were "
+                                      "written as spaces."}));
+}
+
+void TestStructuredWriters::vcardPropertyNames_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("properties");
+
+    QTest::newRow("properties as they stand")
+        << QStringList{"FN", "x-custom", "item1.EMAIL", "EMAIL;TYPE=INTERNET", "TEL;TYPE=cell,voice", "TEL;CELL",
+                       "ADR;TYPE=\"home,work\"", "2024"}
+        << QStringList{"FN", "x-custom", "item1.EMAIL", "EMAIL;TYPE=INTERNET", "TEL;TYPE=cell,voice", "TEL;CELL",
+                       "ADR;TYPE=\"home,work\"", "2024"};
+    QTest::newRow("the lines that frame a card")
+        << QStringList{"END", "begin", "g.VERSION"} << QStringList{"X-END", "X-begin", "X-g-VERSION"};
+    QTest::newRow("what would cut, fold or break a line")
+        << QStringList{"a:b", " lead", "a\r\nb", "", "n=1"}
+        << QStringList{"X-a-b", "X--lead", "X-a--b", "X-4", "X-n-1"};
+    QTest::newRow("groups and parameters that are no tokens")
+        << QStringList{"a.b.c", ".x", "TEL;", "TEL;=a", "TEL;T=\"a", "TEL;T=\"a:b\"", QStringLiteral("N\u00c4ME"),
+                       "X-a b"}
+        << QStringList{"X-a-b-c", "X--x", "X-TEL-", "X-TEL--a", "X-TEL-T--a", "X-TEL-T--a-b-", "X-N-ME", "X-a-b"};
+    QTest::newRow("numbered where another column has the property")
+        << QStringList{"a b", "a:b", "X-a-b", "a;b"} << QStringList{"X-a-b-2", "X-a-b-3", "X-a-b", "a;b"};
+}
+
+void TestStructuredWriters::vcardPropertyNames()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, properties);
+    QCOMPARE(::vcardPropertyNames(names), properties);
 }
 
 void TestStructuredWriters::emptyTables_data()
@@ -678,8 +794,16 @@ void TestStructuredWriters::emptyTables_data()
     o = WriteOptions();
     o.writer = Xml;
     o.comment = QStringLiteral("c");
-    QTest::newRow("xml, no rows") << o << tableOf({}, {"a"}) << declaration + "<!--c-->\n";
-    QTest::newRow("xml, only empty rows") << o << tableOf({{""}, {""}}, {"a"}) << declaration + "<!--c-->\n";
+    QTest::newRow("xml, no rows: the root all the same")
+        << o << tableOf({}, {"a"}) << declaration + "<!--c-->\n<root></root>\n";
+    QTest::newRow("xml, only empty rows") << o << tableOf({{""}, {""}}, {"a"})
+                                          << declaration + "<!--c-->\n<root></root>\n";
+    QTest::newRow("xml, rows without columns removed")
+        << o << tableOf({{}, {}}) << declaration + "<!--c-->\n<root></root>\n";
+    o.below = QStringLiteral("<!-- below -->");
+    QTest::newRow("xml, no rows, text below the root")
+        << o << tableOf({}, {"a"}) << declaration + "<!--c-->\n<root>\n  <!-- below -->\n</root>\n";
+    o.below.clear();
     o.root = QStringLiteral("a.b");
     o.above = QStringLiteral("<!-- above -->");
     QTest::newRow("xml, no rows, root a.b")

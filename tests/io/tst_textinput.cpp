@@ -113,44 +113,55 @@ void TestTextInput::unknownEncodingFallsBack()
 
 void TestTextInput::invalidUtf8Warned()
 {
-    // A Windows-1252 export read as UTF-8: the letters are lost, which is said.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("export.csv"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("name,city\r\nAnn,Paris\r\nJos\xe9,Z\xfcrich\r\nB\xe9" "a,Li\xe8ge\r\n");
-    file.close();
-
-    for (const int type : {int(FileTypeDelimited), int(FileTypePlainText)}) {
+    struct Read
+    {
         Dataset dataset;
-        ReadReport report(path);
-        readTextFile(type, TextReadOptions(), dataset, report);
-        QCOMPARE(report.warnings,
-                 QStringList{"4 byte(s) that are not valid UTF-8, the first on line 3, were read as replacement "
-                             "characters. If the file was saved in another encoding (Windows-1252 or ISO-8859-1, "
-                             "for instance), choose it in the 'Encoding' option."});
-    }
-    // Chosen by the user, the encoding is not second-guessed.
-    for (const char *encoding : {"UTF-8", "windows-1252"}) {
+        QStringList warnings;
+    };
+    const auto readFile = [&path](const QByteArray &bytes, int fileType, const QString &encoding) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        file.close();
         TextReadOptions options;
-        options.encoding = QLatin1String(encoding);
-        Dataset dataset;
+        options.encoding = encoding;
+        Read read;
         ReadReport report(path);
-        readTextFile(FileTypeDelimited, options, dataset, report);
-        QVERIFY(report.warnings.isEmpty());
+        readTextFile(fileType, options, read.dataset, report);
+        read.warnings = report.warnings;
+        return read;
+    };
+
+    // A Windows-1252 export read as UTF-8, guessed or chosen: the letters are lost,
+    // which is said, and the encodings suggested are others.
+    const QByteArray export1252("name,city\r\nAnn,Paris\r\nJos\xe9,Z\xfcrich\r\nB\xe9" "a,Li\xe8ge\r\n");
+    const QString lost = QStringLiteral("4 byte(s) that are not valid UTF-8, the first on line 3, were read as "
+                                        "replacement characters. If the file was saved in another encoding "
+                                        "(Windows-1252 or ISO-8859-1, for instance), choose it in the 'Encoding' "
+                                        "option.");
+    for (const char *encoding : {"Automatic", "UTF-8", "utf8"}) {
+        for (const int type : {int(FileTypeDelimited), int(FileTypePlainText)})
+            QCOMPARE(readFile(export1252, type, QLatin1String(encoding)).warnings, QStringList{lost});
     }
+    const Read windows1252 = readFile(export1252, FileTypeDelimited, QStringLiteral("windows-1252"));
+    QVERIFY(windows1252.warnings.isEmpty());
+    QCOMPARE(windows1252.dataset.cell(RowIndex(2), ColumnIndex(1)), QStringLiteral("Z\u00fcrich"));
+
+    // JSON has no encoding to choose: it is always read as UTF-8.
+    QCOMPARE(readFile("[{\"a\": \"x\"},\n{\"a\": \"Z\xfcrich\"}]\n", FileTypeJson, QStringLiteral("UTF-8")).warnings,
+             QStringList{"1 byte(s) that are not valid UTF-8, the first on line 2, were read as replacement "
+                         "characters. JSON is read as UTF-8: save the file in UTF-8 to keep them."});
 
     // Finding the line of another warning reads part of the file again, which
     // must not lose the count.
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("a,b\n\"x\" ,\xff\n\"y\",z\n");
-    file.close();
-    Dataset quoted;
-    ReadReport both(path);
-    readTextFile(FileTypeDelimited, TextReadOptions(), quoted, both);
-    QCOMPARE(both.warnings.size(), 2);
-    QVERIFY(both.warnings.first().startsWith("Text follows a closing quote on line 2 (2 time(s) in all)."));
-    QVERIFY(both.warnings.last().startsWith("1 byte(s) that are not valid UTF-8, the first on line 2, were read"));
+    const QStringList both = readFile("a,b\n\"x\" ,\xff\n\"y\",z\n", FileTypeDelimited,
+                                      TextReadOptions::automaticEncoding())
+                                 .warnings;
+    QCOMPARE(both.size(), 2);
+    QVERIFY(both.first().startsWith("Text follows a closing quote on line 2 (2 time(s) in all)."));
+    QVERIFY(both.last().startsWith("1 byte(s) that are not valid UTF-8, the first on line 2, were read"));
 }
 
 void TestTextInput::progress()

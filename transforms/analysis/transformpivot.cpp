@@ -252,11 +252,12 @@ Dataset TransformPivot::execute(const QList<Node *> &inputs, bool *)
             return result;
     }
 
-    const QString grandLabel = QStringLiteral("Grand %1").arg(summarize->toString());
     PivotValues values;
     values.input = input;
     values.column = ColumnIndex(v - 1);
     values.summary = selectedIndex(summarize, Sum);
+    // Named after the summary used, which a stored text that is no entry is not.
+    const QString grandLabel = QStringLiteral("Grand %1").arg(summarize->optionText(values.summary));
     const bool zeroFill = selectedIndex(nonCalculated, Zero) == Zero;
     const bool drill = drilldown->toBool();
     // Which totals remain; the others are never computed.

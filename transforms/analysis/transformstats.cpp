@@ -125,9 +125,9 @@ Dataset TransformStats::execute(const QList<Node *> &inputs, bool *)
         setSummary(QStringLiteral("No changes"));
         return result;
     }
-    // A stored name that is no statistic computes the sum, but the result keeps the name.
+    // A stored name that is no statistic computes the sum, and is labelled so.
     const int statistic = selectedIndex(calculation, StatisticSum);
-    const QString label = calculation->toString();
+    const QString label = calculation->optionText(statistic);
     const int percentile = percentileOption->toInt();
     const bool perColumn = mode == OnColumns || mode == OnColumnsAndRows;
     const bool perRow = mode == OnRows || mode == OnColumnsAndRows;

@@ -75,7 +75,7 @@ private:
     QString binaryOnNumbers();
     QString modulus();
 
-    QString dateResult(const QDate &date) const { return localeDateStringWithFormat(date, m_setup.dateFormat1); }
+    QString dateResult(const QDate &date) const { return localeDateStringWithFormat(date, m_setup.resultDateFormat); }
     QString wholeNumberResult(double whole);
 
     QString rowText() const { return QString::number(m_row.value()); }

@@ -71,6 +71,8 @@ struct CalculateSetup
     // Whether value 1's column holds dates, and in which format.
     bool value1IsDate = false;
     QString dateFormat1;
+    // Dates the run writes: in value 1's format, zero-padded where its cells are.
+    QString resultDateFormat;
     // Whether value 2 counts as a date, and in which format.
     bool value2IsDate = false;
     QString dateFormat2;

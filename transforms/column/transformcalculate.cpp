@@ -155,7 +155,7 @@ Dataset TransformCalculate::execute(const QList<Node *> &inputs, bool *)
 
     // An operation or value 2 type that is no entry falls back to the first entry,
     // with a warning; the value 2 type only matters to two-operand operations.
-    const QString operationText = operationOption->options().toStringList().value(selectedIndex(operationOption, 0));
+    const QString operationText = operationOption->optionText(selectedIndex(operationOption, 0));
     CalculateSetup setup;
     setup.operation = calculateOperationFromName(operationText);
     const bool binary = isBinaryOperation(setup.operation);
@@ -171,6 +171,8 @@ Dataset TransformCalculate::execute(const QList<Node *> &inputs, bool *)
     // Whether values are dates, and in which format, is decided once for the run.
     const QStringList dateFormats = settings() ? settings()->dateFormats() : QStringList();
     setup.value1IsDate = input.isDateColumn(column1, dateFormats, &setup.dateFormat1);
+    if (setup.value1IsDate)
+        setup.resultDateFormat = input.dateWritingFormat(column1, setup.dateFormat1);
     setup.columnName1 = input.columnName(column1);
     const QString constant = constant2->toString();
     if (binary && setup.value2IsConstant) {

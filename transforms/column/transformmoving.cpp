@@ -199,7 +199,7 @@ Dataset TransformMoving::execute(const QList<Node *> &inputs, bool *)
 
     QString name = newName->toString();
     if (autoNewName->toBool()) {
-        const QString calculationName = calculation->options().toStringList().value(calculationIndex);
+        const QString calculationName = calculation->optionText(calculationIndex);
         name = number.value() >= 1
             ? QStringLiteral("Moving %1 %2").arg(calculationName, result.columnName(numberToIndex(number)))
             : QStringLiteral("Moving %1").arg(calculationName);

@@ -96,6 +96,8 @@ public:
     // for a stored text that is no entry: execute reads Selection options through
     // Transform::selectedIndex, which falls back to a default with a warning.
     int currentIndex() const;
+    // The entry at that position of a Selection option's list; empty when there is none.
+    QString optionText(int index) const { return m_options.toStringList().value(index); }
     bool isColumnKind() const;
     ParameterLabelStyle labelStyle() const;
 

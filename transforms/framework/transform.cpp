@@ -407,7 +407,7 @@ int Transform::selectedIndexOrNone(const Parameter *option)
 
 int Transform::fallBackToDefault(const Parameter *option, int defaultIndex)
 {
-    const QString used = option->options().toStringList().value(defaultIndex);
+    const QString used = option->optionText(defaultIndex);
     m_warnings.append(QStringLiteral("Option \"%1\": \"%2\" is not one of its choices; \"%3\" used instead")
                           .arg(option->label(), option->toString(), used));
     return defaultIndex;

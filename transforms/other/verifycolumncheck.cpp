@@ -232,6 +232,7 @@ QStringList VerifyColumnCheck::settleDateFormat(const Dataset &data, ColumnIndex
     const int number = indexToNumber(column).value();
     if (data.isDateColumn(column, dateFormats, &inferred)) {
         setDateFormat(inferred);
+        m_missingDateFormat = data.dateWritingFormat(column, inferred);
         warnings.append(QStringLiteral("Inferred date format for column %1 as '%2'").arg(number).arg(inferred));
     } else {
         setDateFormat(QString());
@@ -243,6 +244,7 @@ QStringList VerifyColumnCheck::settleDateFormat(const Dataset &data, ColumnIndex
 void VerifyColumnCheck::setDateFormat(const QString &format)
 {
     m_dateFormat = format;
+    m_missingDateFormat = format;
     m_dateFormatBlank = format.trimmed().isEmpty();
     m_dateRow = RowIndex();
     m_dateOfText.clear();
@@ -465,7 +467,7 @@ VerifyColumnCheck::Evaluation VerifyColumnCheck::evaluate(int position, const QS
             QStringList texts;
             for (qint64 value : qAsConst(listed)) {
                 texts.append(rule.id == 5 ? QString::number(value)
-                                          : localeDateStringWithFormat(QDate::fromJulianDay(value), m_dateFormat));
+                                          : localeDateStringWithFormat(QDate::fromJulianDay(value), m_missingDateFormat));
             }
             result.detail = missingValuesDetail(result.failures, texts);
         }

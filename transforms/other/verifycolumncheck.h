@@ -67,6 +67,8 @@ private:
     Qt::CaseSensitivity m_case;
     QString m_baseDir;
     QString m_dateFormat;
+    // Missing dates are listed in it: an inferred format zero-padded where the cells are.
+    QString m_missingDateFormat;
     bool m_dateFormatBlank = true;
     RowIndex m_dateRow;
     QDate m_rowDate;

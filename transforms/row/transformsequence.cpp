@@ -205,8 +205,10 @@ Dataset TransformSequence::execute(const QList<Node *> &inputs, bool *)
         }
         return ok;
     };
-    const auto valueText = [dates, &dateFormat](qint64 value) {
-        return dates ? QDate::fromJulianDay(value).toString(dateFormat) : intToString(value, false);
+    // New dates take the form of the column's own, zero-padded where its cells are.
+    const QString writingFormat = dates ? input->dateWritingFormat(sequenceColumn, dateFormat) : QString();
+    const auto valueText = [dates, &writingFormat](qint64 value) {
+        return dates ? QDate::fromJulianDay(value).toString(writingFormat) : intToString(value, false);
     };
 
     bool build = true;

@@ -50,6 +50,8 @@ private slots:
     void multipleSheetsOfAWorkbook();
     void multipleFilesNeedTheColumn();
     void confirmation();
+    void damagedPackageIsNotEdited_data();
+    void damagedPackageIsNotEdited();
 
 private:
     QTemporaryDir m_templates;
@@ -233,6 +235,39 @@ void TestExcelOutput::confirmation()
     QCOMPARE(d.output->warningsText(true), QStringLiteral("Output cancelled by user\n0 files written"));
     QCOMPARE(fileBytes(dir + "/old.csv"), QByteArray("x\n"));
     QVERIFY(!QFile::exists(dir + "/new.csv"));
+}
+
+void TestExcelOutput::damagedPackageIsNotEdited_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::newRow("overwrite the sheet") << int(WriteModeOverwrite);
+    QTest::newRow("append") << int(WriteModeAppend);
+}
+
+// Issue 43, item 1: a workbook whose zip directory holds an entry without a name
+// (the chart sheet's relationships) is read, but an edit in place copied none of
+// its parts but the sheets, and said OK. It is refused, and the file is left as it
+// was.
+void TestExcelOutput::damagedPackageIsNotEdited()
+{
+    QFETCH(int, writeMode);
+    const QByteArray original = fileBytes(QFINDTESTDATA("data/xlsx-edit-drops-workbook-part.xlsx"));
+    QVERIFY(!original.isEmpty());
+    OutputDiagram d(FileTypeExcelXlsx, "damaged.xlsx");
+    const QString path = d.path("damaged.xlsx");
+    QVERIFY(writeBytes(path, original));
+    // Still readable: the reader finds what it needs.
+    QVERIFY(!isExcelSheetEmpty(FileTypeExcelXlsx, path, QString()));
+    d.output->setLocation(path, QStringLiteral("New"));
+    d.output->setWriteMode(writeMode);
+    d.output->setExcelOverwriteMode(1); // only the sheet: the workbook is edited in place
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true),
+             QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: The zip package is damaged and cannot "
+                            "be edited in place without losing parts: Entry 12 of the zip directory has no name.")
+                 .arg(path));
+    QCOMPARE(fileBytes(path), original);
 }
 
 QTEST_MAIN(TestExcelOutput)

@@ -36,6 +36,12 @@ struct Result
     QString cell(int row, int column) const { return data.cell(RowIndex(row), ColumnIndex(column)); }
 };
 
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
 Result read(const QString &path, const QString &sheet = QString(), const Options &o = Options(), int type = 1)
 {
     Result r;
@@ -67,7 +73,8 @@ private slots:
     void malformed();
     void xlsWorkbooks_data();
     void xlsWorkbooks();
-    void olderWorkbooksThroughFreeXl();
+    void excel95Workbooks();
+    void overflowingIndexes();
     void contentDecidesTheKind();
     void versionText();
 
@@ -303,10 +310,29 @@ void TestExcelReading::malformed_data()
                               << "The part 'xl/worksheets/sheet1.xml' inflates past a sane size; the file may be a "
                                  "zip bomb.";
     QTest::newRow("encrypted") << "encrypted.xlsx" << 1 << "The workbook is encrypted.";
+    // Found by fuzz_excel: a directory entry whose extra field runs 63 KB past the end
+    // of the file, which minizip walked four bytes at a time for every part opened.
+    QTest::newRow("zip directory past the file") << QFINDTESTDATA("data/xlsx-extra-field-past-end.xlsx") << 1
+                                                 << "The zip directory is damaged: entry 16 runs past the end of the "
+                                                    "file.";
     QTest::newRow("compound file without workbook") << "nothing.xls" << 2
-                                                    << "The workbook cannot be read: the file holds no workbook.";
-    QTest::newRow("truncated XLS") << "truncated.xls" << 2
-                                   << "The workbook cannot be read: the file is truncated or damaged.";
+                                                    << "The compound file holds no workbook stream.";
+    QTest::newRow("truncated XLS") << "truncated.xls" << 2 << "The file is no OLE2 compound file: ";
+    // Issue 43, item 2: streams that are no BIFF5 or BIFF8 went to FreeXL, which read
+    // past a heap block (its "Workbook" is a storage, not a stream) or past a stack
+    // buffer inside iconv (a damaged directory). Our own reader refuses them.
+    QTest::newRow("workbook storage, not stream")
+        << QFINDTESTDATA("data/xls-freexl-heap-overflow-read.xls") << 2
+        << "The workbook stream is no Excel 5.0 to 2003 (BIFF5 to BIFF8) workbook: the file is damaged or of an "
+           "unknown format.";
+    QTest::newRow("damaged compound directory")
+        << QFINDTESTDATA("data/xls-freexl-stack-overread-iconv.xls") << 2 << "The file is no OLE2 compound file: ";
+    const QString older = QStringLiteral("The workbook is in the %1 format, which is not read: only Excel 5.0 and later "
+                                         "workbooks are (BIFF5, BIFF7 and BIFF8). Save it in a newer format first.");
+    QTest::newRow("Excel 2.x") << "biff2.xls" << 2 << older.arg("Excel 2.x (BIFF2)");
+    QTest::newRow("Excel 3.0") << "biff3.xls" << 2 << older.arg("Excel 3.0 (BIFF3)");
+    QTest::newRow("Excel 4.0") << "biff4.xls" << 2 << older.arg("Excel 4.0 (BIFF4)");
+    QTest::newRow("Excel 4.0 in a compound file") << "biff4ole.xls" << 2 << older.arg("Excel 4.0 (BIFF4)");
 }
 
 void TestExcelReading::malformed()
@@ -320,6 +346,12 @@ void TestExcelReading::malformed()
                                           {"EncryptedPackage", QByteArray(4096, '\2')}},
                                          &message));
     QVERIFY(excel::OleFile::writeStreams(file("nothing.xls"), {{"Other", QByteArray(4096, '\3')}}, &message));
+    // The BOF records that begin the bare streams of Excel 2.x, 3.0 and 4.0.
+    QVERIFY(writeBytes(file("biff2.xls"), QByteArray::fromHex("090004000200100000000000")));
+    QVERIFY(writeBytes(file("biff3.xls"), QByteArray::fromHex("0902060000001000000000000000")));
+    QVERIFY(writeBytes(file("biff4.xls"), QByteArray::fromHex("0904060000001000000000000000")));
+    QVERIFY(excel::OleFile::writeStreams(file("biff4ole.xls"),
+                                         {{"Book", QByteArray::fromHex("0904060000000001000000000000")}}, &message));
     QFile basic(QFINDTESTDATA("data/basic.xls"));
     QVERIFY(basic.open(QIODevice::ReadOnly));
     QFile truncated(file("truncated.xls"));
@@ -327,10 +359,11 @@ void TestExcelReading::malformed()
     truncated.write(basic.read(basic.size() / 2));
     truncated.close();
 
-    const Result r = read(file(name), QString(), Options(), type);
+    const QString path = QFileInfo(name).isAbsolute() ? name : file(name);
+    const Result r = read(path, QString(), Options(), type);
     QVERIFY(!r.ok);
     const QString prefix =
-        QStringLiteral("Unable to load Excel workbook '%1' information.\nError: ").arg(file(name)) + error;
+        QStringLiteral("Unable to load Excel workbook '%1' information.\nError: ").arg(path) + error;
     if (error.endsWith(QLatin1String(": ")))
         QVERIFY2(r.error.startsWith(prefix), qPrintable(r.error));
     else
@@ -362,6 +395,21 @@ void TestExcelReading::xlsWorkbooks_data()
     QTest::newRow("used area from C3") << "basic.xls" << "wide" << false
                                        << Rows{{"from C3", ""}, {"", "12345678901234570"}}; // as stored
     QTest::newRow("1904 dates") << "date1904.xls" << QString() << false << Rows{{"2024-03-05T06:30", "text", "2.5"}};
+    // A BIFF7 workbook as Gnumeric writes Excel 5.0/95: byte strings in code page 1252.
+    const QStringList header95{"Name", "Amount", "When", "Flag", "Formula", "Text formula", "Ünïcødé €"};
+    QTest::newRow("Excel 95 cell types")
+        << "excel95.xls" << "Data" << false
+        << Rows{header95,
+                {"Alice", "1234.5", "2024-03-05T14:07:09", "true", "2469", "Alicex", "naïve café"},
+                {"Bob", "0.1", "2024-03-06T00:00:00", "false", "1.1", "", ""},
+                {"secret", "7", "", "", "", "", ""}};
+    QTest::newRow("Excel 95 hidden left out")
+        << "excel95.xls" << "data" << true
+        << Rows{header95.mid(0, 6),
+                {"Alice", "1234.5", "2024-03-05T14:07:09", "true", "2469", "Alicex"},
+                {"Bob", "0.1", "2024-03-06T00:00:00", "false", "1.1", ""}};
+    QTest::newRow("Excel 95 used area from B2") << "excel95.xls" << "Second" << false
+                                               << Rows{{"from B2", ""}, {"", "42"}};
 }
 
 void TestExcelReading::xlsWorkbooks()
@@ -384,8 +432,8 @@ void TestExcelReading::xlsWorkbooks()
 }
 
 namespace {
-// A BIFF5 (Excel 95) workbook, as no writer at hand makes them any more: one sheet
-// "Old" with two labels, a number and a date.
+// A BIFF5 (Excel 5.0) workbook in code page 1251, made record by record: one sheet
+// "Лист" with labels (one in Cyrillic), a number and a date.
 QByteArray biff5Workbook()
 {
     const auto record = [](quint16 id, const QByteArray &data) {
@@ -415,32 +463,58 @@ QByteArray biff5Workbook()
         return record(0x0204, fields({row, col, 15, quint16(text.size())}, text));
     };
     QByteArray sheet = record(0x0809, fields({0x0500, 0x10, 0x0DBB, 0x07CC})) + record(0x0200, fields({0, 2, 0, 3, 0}))
-        + label(0, 0, "Name") + label(0, 1, "Amount") + label(0, 2, "When") + label(1, 0, "Ann")
+        + label(0, 0, "Name") + label(0, 1, "Amount") + label(0, 2, "When") + label(1, 0, "\xC0\xED\xED\xE0")
         + number(1, 1, 15, 1234.5) + number(1, 2, 16, 45356.0) + record(0x000A, QByteArray());
     QByteArray formats;
     for (int i = 0; i < 5; ++i)
-        formats += record(0x0031, fields({200, 0, 0x7FFF, 400, 0, 0}, QByteArray("\x05") + "Arial"));
+        formats += record(0x0031, fields({200, 0, 0x7FFF, 400, 0, 0, 0}, QByteArray("\x05") + "Arial"));
     for (int i = 0; i < 17; ++i)
         formats += record(0x00E0, fields({0, quint16(i == 16 ? 14 : 0), quint16(i < 15 ? 0xFFF5 : 1), 0x20, 0, 0, 0, 0}));
     const auto globals = [&](quint32 sheetAt) {
         QByteArray bytes;
         QDataStream out(&bytes, QIODevice::WriteOnly);
         out.setByteOrder(QDataStream::LittleEndian);
-        out << sheetAt << quint8(0) << quint8(0) << quint8(3);
-        return record(0x0809, fields({0x0500, 0x05, 0x0DBB, 0x07CC})) + record(0x0042, fields({1252}))
-            + formats + record(0x0085, bytes + "Old") + record(0x000A, QByteArray());
+        out << sheetAt << quint8(0) << quint8(0) << quint8(4);
+        return record(0x0809, fields({0x0500, 0x05, 0x0DBB, 0x07CC})) + record(0x0042, fields({1251}))
+            + formats + record(0x0085, bytes + "\xCB\xE8\xF1\xF2") + record(0x000A, QByteArray());
     };
     return globals(quint32(globals(0).size())) + sheet;
 }
 }
 
-void TestExcelReading::olderWorkbooksThroughFreeXl()
+void TestExcelReading::excel95Workbooks()
 {
+    // Texts in the code page the workbook names (here Cyrillic, 1251).
     QString error;
-    QVERIFY(excel::OleFile::writeStreams(file("excel95.xls"), {{"Book", biff5Workbook()}}, &error));
-    const Result r = read(file("excel95.xls"), QStringLiteral("old"), Options(), 2);
+    QVERIFY(excel::OleFile::writeStreams(file("excel5.xls"), {{"Book", biff5Workbook()}}, &error));
+    QCOMPARE(listExcelSheets(2, file("excel5.xls")), QStringList{QStringLiteral("Лист")});
+    const Result r = read(file("excel5.xls"), QStringLiteral("лист"), Options(), 2);
     QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(rowsOf(r.data), (Rows{{"Name", "Amount", "When"}, {"Ann", "1234.5", "2024-03-05"}}));
+    QCOMPARE(rowsOf(r.data), (Rows{{"Name", "Amount", "When"}, {QStringLiteral("Анна"), "1234.5", "2024-03-05"}}));
+
+    // A workbook Gnumeric saved as Excel 5.0/95 (BIFF7).
+    QCOMPARE(listExcelSheets(2, QFINDTESTDATA("data/excel95.xls")), (QStringList{"Data", "Second"}));
+}
+
+// Issue 43, item 3: sizes and indexes from the file overflowed int (undefined
+// behaviour) before they were checked. They are checked first, and the sheets read.
+void TestExcelReading::overflowingIndexes()
+{
+    // A hyperlink's file moniker gives a size near 2^31: the link is left out.
+    const Result link = read(QFINDTESTDATA("data/xls-hyperlink-file-moniker-size-int-overflow.xls"), QString(),
+                             Options(), 2);
+    QVERIFY2(link.ok, qPrintable(link.error));
+    QCOMPARE(rowsOf(link.data), Rows{{"x"}});
+
+    // A row numbered 2147483647, then rows without numbers: all past the last row of
+    // a sheet, so left out, and the sheet is empty; the other sheet reads.
+    const QString rows = QFINDTESTDATA("data/xlsx-row-index-int-overflow.xlsx");
+    const Result first = read(rows, QStringLiteral("1"));
+    QVERIFY2(first.ok, qPrintable(first.error));
+    QCOMPARE(rowsOf(first.data), Rows{});
+    const Result second = read(rows, QStringLiteral("2"));
+    QVERIFY2(second.ok, qPrintable(second.error));
+    QCOMPARE(rowsOf(second.data), (Rows{{"7", "name"}}));
 }
 
 void TestExcelReading::contentDecidesTheKind()

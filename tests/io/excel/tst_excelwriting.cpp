@@ -7,6 +7,7 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/quazipnewinfo.h>
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -77,6 +78,7 @@ private slots:
     void sheetNames_data();
     void sheetNames();
     void failuresLeaveTheFile();
+    void idsOutOfRangeLeaveTheFile();
     void readOnlyFolderKeepsTheFile();
     void formatLimits();
     void stylingFromATemplate_data();
@@ -272,6 +274,40 @@ void TestExcelWriting::failuresLeaveTheFile()
                                   .arg(file("folder.xlsx"))),
              qPrintable(error));
     QVERIFY(QFileInfo(file("folder.xlsx")).isDir());
+}
+
+// The sheets an edit adds take the ids after the largest of the workbook: one that
+// would overflow is refused before anything is written.
+void TestExcelWriting::idsOutOfRangeLeaveTheFile()
+{
+    const QString path = file("huge_id.xlsx");
+    {
+        QuaZip in(file("template.xlsx"));
+        QVERIFY(in.open(QuaZip::mdUnzip));
+        QuaZip out(path);
+        QVERIFY(out.open(QuaZip::mdCreate));
+        for (bool more = in.goToFirstFile(); more; more = in.goToNextFile()) {
+            const QString name = in.getCurrentFileName();
+            QuaZipFile part(&in);
+            QVERIFY(part.open(QIODevice::ReadOnly));
+            QByteArray bytes = part.readAll();
+            part.close();
+            if (name == QLatin1String("xl/workbook.xml"))
+                bytes.replace("sheetId=\"1\"", "sheetId=\"2147483647\"");
+            QuaZipFile copy(&out);
+            QVERIFY(copy.open(QIODevice::WriteOnly, QuaZipNewInfo(name)));
+            QCOMPARE(copy.write(bytes), qint64(bytes.size()));
+            copy.close();
+        }
+        out.close();
+    }
+    const QByteArray before = fileBytes(path);
+    QString error;
+    QVERIFY(!write(Xlsx, path, "Added", true, false, everyFormat(), &error));
+    QCOMPARE(error, QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: The part 'xl/workbook.xml' is "
+                                   "damaged: the sheet id 2147483647 is out of range.")
+                        .arg(path));
+    QCOMPARE(fileBytes(path), before);
 }
 
 void TestExcelWriting::readOnlyFolderKeepsTheFile()

@@ -394,6 +394,7 @@ void TestCalculateOperations::cells()
     QCOMPARE(calculateOperationName(setup.operation), operation);
     setup.value1IsDate = !format1.isEmpty();
     setup.dateFormat1 = format1;
+    setup.resultDateFormat = format1;
     setup.value2IsDate = !format2.isEmpty();
     setup.dateFormat2 = format2;
     setup.value2IsConstant = constant;

@@ -7,7 +7,11 @@ basic.xls: written as XLSX with openpyxl, then converted by LibreOffice 7.4
 their results, booleans, errors, hidden rows and columns, merged cells, hyperlinks
 and a chart sheet as Excel's BIFF8 records.
 date1904.xls: written with xlwt 1.3 (Debian package python3-xlwt) in the 1904 date
-system."""
+system.
+excel95.xls: written as XLSX with openpyxl, then converted to Excel 5.0/95 (BIFF7,
+the "Book" stream, texts in code page 1252) by Gnumeric 1.12's ssconvert
+(`ssconvert --export-type=Gnumeric_Excel:excel_biff7`, Debian package gnumeric):
+LibreOffice 7.4 reads that format but no longer writes it."""
 
 import datetime
 import os
@@ -54,3 +58,23 @@ sheet.write(0, 0, datetime.datetime(2024, 3, 5, 6, 30), xlwt.easyxf(num_format_s
 sheet.write(0, 1, "text")
 sheet.write(0, 2, 2.5)
 book.save(os.path.join(here, "date1904.xls"))
+
+with tempfile.TemporaryDirectory() as tmp:
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.title = "Data"
+    ws.append(["Name", "Amount", "When", "Flag", "Formula", "Text formula", "Ünïcødé €"])
+    ws.append(["Alice", 1234.5, datetime.datetime(2024, 3, 5, 14, 7, 9), True, "=B2*2", '=A2&"x"', "naïve café"])
+    ws.append(["Bob", 0.1, datetime.datetime(2024, 3, 6), False, "=B3+1", None, None])
+    ws.append(["secret", 7, None, None, None, None, None])
+    ws["C2"].number_format = "yyyy-mm-dd hh:mm:ss"
+    ws["C3"].number_format = "yyyy-mm-dd"
+    ws.row_dimensions[4].hidden = True
+    ws.column_dimensions["G"].hidden = True
+    second = wb.create_sheet("Second")
+    second["B2"] = "from B2"
+    second["C3"] = 42
+    source = os.path.join(tmp, "excel95.xlsx")
+    wb.save(source)
+    subprocess.run(["ssconvert", "--export-type=Gnumeric_Excel:excel_biff7", source,
+                    os.path.join(here, "excel95.xls")], check=True)

@@ -1,0 +1,159 @@
+// The data view on a 10,000,000-row x 8 table: the first paint after the result
+// exists, scrolling a page at a time, and the statistics of 100,000 selected cells.
+// Run by hand; runs offscreen unless a platform is chosen, with the program's
+// allocator when it is installed.
+#include "analysis/datatableview.h"
+#include "core/dataset.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTextStream>
+
+#include <algorithm>
+
+#ifdef QUARROW_JEMALLOC
+// The program's allocator and options (app/main.cpp): the header of a table of
+// millions of rows is one large block, whose page faults these options cut down.
+extern "C" {
+extern const char *malloc_conf;
+const char *malloc_conf = "thp:always,metadata_thp:always,narenas:1";
+}
+#endif
+
+namespace {
+constexpr int Rows = 10000000;
+constexpr int Columns = 8;
+constexpr int DistinctRows = 1009;
+
+// Rows of numbers, amounts, dates and words. A result of this size shares most of
+// its texts; here whole rows are shared so that the table fits in memory, which
+// changes nothing for the view, which reads only the cells it paints.
+Dataset bigTable()
+{
+    QList<QStringList> distinct;
+    for (int i = 0; i < DistinctRows; ++i) {
+        distinct.append({QString::number(i * 7919 % 100000), QString::number(i * 0.37, 'f', 2),
+                         QStringLiteral("$%1").arg(i % 500), QStringLiteral("2024-%1-%2").arg(i % 12 + 1).arg(i % 28 + 1),
+                         QStringLiteral("customer %1").arg(i), QStringLiteral("text with spaces %1").arg(i * 31),
+                         i % 3 ? QStringLiteral("yes") : QString(), QString(i % 40 + 1, QLatin1Char('x'))});
+    }
+    Dataset table;
+    table.setColumnCount(Columns);
+    table.setHeader({"Id", "Value", "Amount", "Date", "Customer", "Note", "Flag", "Padding"});
+    table.reserveRows(Rows);
+    for (int r = 0; r < Rows; ++r)
+        table.appendSharedRow(distinct.at(r % DistinctRows));
+    return table;
+}
+
+// The least a table view does with the same number of rows: the floor that Qt's
+// own header sets on the first paint.
+class PlainModel : public QAbstractTableModel
+{
+public:
+    int rowCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : Rows; }
+    int columnCount(const QModelIndex &parent) const override { return parent.isValid() ? 0 : Columns; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        return role == Qt::DisplayRole ? QVariant(QString::number(index.row())) : QVariant();
+    }
+};
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
+}
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QElapsedTimer timer;
+    timer.start();
+    Dataset table = bigTable();
+    out << "table of " << table.rowCount() << " x " << table.columnCount() << " built in " << timer.elapsed()
+        << " ms\n";
+
+    DataTableView view(nullptr, true);
+    view.resize(1200, 800);
+    view.show();
+    app.processEvents();
+
+    timer.start();
+    view.setDataset(&table, nullptr, nullptr);
+    view.refreshData();
+    view.repaint();
+    const qint64 firstPaint = timer.nsecsElapsed();
+    app.processEvents();
+
+    // A second result of the same size, whose rows the header already holds: what
+    // the view itself costs.
+    Dataset second = table;
+    timer.start();
+    view.setDataset(&second, nullptr, nullptr);
+    view.refreshData();
+    view.repaint();
+    const qint64 ownPart = timer.nsecsElapsed();
+    app.processEvents();
+
+    {
+        QTableView plain;
+        plain.resize(1200, 800);
+        plain.show();
+        app.processEvents();
+        PlainModel model;
+        timer.start();
+        plain.setModel(&model);
+        plain.repaint();
+        const qint64 floor = timer.nsecsElapsed();
+        out << "first paint: " << QString::number(firstPaint / 1e6, 'f', 1) << " ms (goal 50); a plain table view: "
+            << QString::number(floor / 1e6, 'f', 1) << " ms; with the header's rows in place: "
+            << QString::number(ownPart / 1e6, 'f', 1) << " ms\n";
+    }
+
+    // A page at a time, from the top and from the middle of the table.
+    QList<double> frames;
+    for (int start : {0, Rows / 2}) {
+        view.verticalScrollBar()->setValue(start);
+        view.repaint();
+        for (int i = 0; i < 100; ++i) {
+            timer.start();
+            view.verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            view.repaint();
+            frames.append(timer.nsecsElapsed() / 1e6);
+        }
+    }
+    if (qEnvironmentVariableIsSet("QUARROW_BENCH_DETAIL")) {
+        for (int i = 0; i < frames.size(); ++i) {
+            if (frames.at(i) > 10)
+                out << "  frame " << i << ": " << frames.at(i) << " ms\n";
+        }
+    }
+    out << "page down: median " << QString::number(median(frames), 'f', 2) << " ms, slowest "
+        << QString::number(*std::max_element(frames.begin(), frames.end()), 'f', 2) << " ms over " << frames.size()
+        << " frames (goal 16)\n";
+
+    const QModelIndex topLeft = view.model()->index(0, 0);
+    const QModelIndex bottomRight = view.model()->index(100000 / Columns - 1, Columns - 1);
+    view.setCurrentIndex(topLeft);
+    view.selectionModel()->select(QItemSelection(topLeft, bottomRight), QItemSelectionModel::ClearAndSelect);
+    QString summary;
+    QList<double> summaries;
+    for (int i = 0; i < 5; ++i) {
+        timer.start();
+        summary = view.selectionSummary();
+        summaries.append(timer.nsecsElapsed() / 1e6);
+    }
+    out << "summary of 100,000 cells: median " << QString::number(median(summaries), 'f', 1)
+        << " ms (goal 100): " << summary << "\n";
+    return 0;
+}

@@ -1,0 +1,336 @@
+#include "core/ui/balloontip.h"
+
+#include "core/options.h"
+#include "core/ui/uihelpers.h"
+#include "settings/settings.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QCursor>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace {
+
+QPointer<BalloonTip> currentBalloon;
+int checkMsecs = 250;
+int defaultCloseMsecs = 10000;
+
+constexpr int CornerDiameter = 14; // corner radius 7
+constexpr int ArrowOffset = 18;
+constexpr int ArrowWidth = 18;
+constexpr int ArrowHeight = 36;
+
+// The offscreen and minimal platforms cannot shape windows.
+bool platformShapesWindows()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+void discard(BalloonTip *balloon)
+{
+    balloon->hide();
+    balloon->deleteLater();
+}
+
+} // namespace
+
+BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &text)
+    : QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    if (widget)
+        connect(widget, &QObject::destroyed, this, &QWidget::close);
+
+    auto *titleLabel = new QLabel(this);
+    titleLabel->setTextFormat(Qt::PlainText);
+    titleLabel->setText(title);
+    QFont bold = titleLabel->font();
+    bold.setWeight(QFont::Bold);
+    titleLabel->setFont(bold);
+
+    auto *closeButton = new QPushButton(this);
+    closeButton->setIcon(themedIcon(QStringLiteral("close_18.png")));
+    closeButton->setIconSize(QSize(18, 18));
+    closeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    closeButton->setFixedSize(18, 18);
+    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto *messageLabel = new QLabel(this);
+    messageLabel->setTextFormat(Qt::PlainText);
+    messageLabel->setText(text);
+    messageLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+
+    auto *layout = new QGridLayout(this);
+    const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
+    if (!icon.isNull()) {
+        auto *iconLabel = new QLabel(this);
+        iconLabel->setPixmap(icon.pixmap(15, 15));
+        iconLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        iconLabel->setContentsMargins(2, 2, 2, 2);
+        layout->addWidget(iconLabel, 0, 0);
+        layout->addWidget(titleLabel, 0, 1);
+    } else {
+        layout->addWidget(titleLabel, 0, 0, 1, 2);
+    }
+    layout->addWidget(closeButton, 0, 2);
+    layout->addWidget(messageLabel, 1, 0, 1, 3);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(10, 10, 10, 10);
+
+    if (effectiveUiTheme() != AppearanceDark) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, QColor(255, 255, 225));
+        setPalette(pal);
+    }
+
+    m_referencePoint = targetReferencePoint();
+
+    m_checkTimer = new QTimer(this);
+    connect(m_checkTimer, &QTimer::timeout, this, &BalloonTip::onCheckParentVis);
+    m_checkTimer->start(checkMsecs);
+
+    setAccessibleName(title);
+    setAccessibleDescription(text);
+}
+
+BalloonTip::~BalloonTip()
+{
+    if (currentBalloon == this)
+        currentBalloon = nullptr;
+}
+
+QPoint BalloonTip::targetReferencePoint() const
+{
+    if (!parentWidget())
+        return QPoint(0, 0);
+    return parentWidget()->mapToGlobal(parentWidget()->pos());
+}
+
+void BalloonTip::showAt(const QPoint &p, int msecs, bool showArrow)
+{
+    QScreen *screen = QGuiApplication::screenAt(p);
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+
+    QSize sh = sizeHint();
+    const bool arrowAtTop = p.y() + sh.height() + ArrowHeight < area.y() + area.height() - 1;
+    const bool arrowAtLeft = p.x() + sh.width() - ArrowWidth < area.x() + area.width() - 1;
+    if (arrowAtTop)
+        setContentsMargins(4, ArrowHeight + 3, 4, 3);
+    else
+        setContentsMargins(4, 3, 4, ArrowHeight + 3);
+    updateGeometry();
+    if (layout())
+        layout()->activate();
+    sh = sizeHint();
+
+    const int r = sh.width() - 1;
+    const int t = arrowAtTop ? ArrowHeight : 0;
+    const int b = arrowAtTop ? sh.height() - 1 : sh.height() - 1 - ArrowHeight;
+    const int d = CornerDiameter;
+    const int leftX = qMax(p.x() - ArrowOffset, area.left() + 2);
+    const int rightX = qMin(p.x() - sh.width() + ArrowOffset, area.right() - sh.width() - 2);
+
+    QPainterPath path;
+    path.moveTo(d / 2, t);
+    if (arrowAtTop && arrowAtLeft) {
+        if (showArrow) {
+            path.lineTo(ArrowOffset, t);
+            path.lineTo(ArrowOffset, t - ArrowHeight);
+            path.lineTo(ArrowOffset + ArrowWidth, t);
+        }
+        move(leftX, p.y());
+    } else if (arrowAtTop) {
+        if (showArrow) {
+            path.lineTo(r - ArrowOffset - ArrowWidth, t);
+            path.lineTo(r - ArrowOffset, t - ArrowHeight);
+            path.lineTo(r - ArrowOffset, t);
+        }
+        move(rightX, p.y());
+    }
+    path.lineTo(r - d / 2, t);
+    path.arcTo(QRectF(r - d, t, d, d), 90, -90);
+    path.lineTo(r, b - d / 2);
+    path.arcTo(QRectF(r - d, b - d, d, d), 0, -90);
+    if (!arrowAtTop && !arrowAtLeft) {
+        if (showArrow) {
+            path.lineTo(r - ArrowOffset, b);
+            path.lineTo(r - ArrowOffset, b + ArrowHeight);
+            path.lineTo(r - ArrowOffset - ArrowWidth, b);
+        }
+        move(rightX, p.y() - sh.height());
+    } else if (!arrowAtTop) {
+        if (showArrow) {
+            path.lineTo(ArrowOffset + ArrowWidth, b);
+            path.lineTo(ArrowOffset, b + ArrowHeight);
+            path.lineTo(ArrowOffset, b);
+        }
+        move(leftX, p.y() - sh.height());
+    }
+    path.lineTo(d / 2, b);
+    path.arcTo(QRectF(0, b - d, d, d), -90, -90);
+    path.lineTo(0, t + d / 2);
+    path.arcTo(QRectF(0, t, d, d), 180, -90);
+
+    // Without window shapes the window stays a rectangle in the bubble's colour;
+    // the outline still shows the bubble.
+    if (platformShapesWindows()) {
+        QBitmap mask(sh);
+        mask.clear();
+        QPainter painter(&mask);
+        painter.setPen(QPen(Qt::color1, 1));
+        painter.setBrush(QBrush(Qt::color1, Qt::SolidPattern));
+        painter.drawPath(path);
+        painter.end();
+        setMask(mask);
+    }
+
+    m_outline = QPixmap(sh);
+    m_outline.fill(Qt::transparent);
+    {
+        QPainter painter(&m_outline);
+        const QColor border = effectiveUiTheme() == AppearanceDark ? Qt::white : Qt::black;
+        painter.setPen(QPen(border, 1, Qt::SolidLine));
+        painter.setBrush(palette().color(QPalette::Window));
+        painter.drawPath(path);
+    }
+
+    if (msecs > 0)
+        m_closeTimerId = startTimer(msecs, Qt::CoarseTimer);
+    show();
+}
+
+void BalloonTip::showBalloon(QWidget *widget, const QString &title, const QString &text, int msecs,
+                             bool showArrow)
+{
+    hideBalloon();
+    auto *balloon = new BalloonTip(widget, title, text);
+    currentBalloon = balloon;
+    const QPoint centre = widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
+    balloon->showAt(centre, msecs < 0 ? defaultCloseMsecs : msecs, showArrow);
+}
+
+void BalloonTip::hideBalloon()
+{
+    if (BalloonTip *balloon = currentBalloon) {
+        currentBalloon = nullptr;
+        discard(balloon);
+    }
+}
+
+bool BalloonTip::isShowing()
+{
+    return !currentBalloon.isNull();
+}
+
+BalloonTip *BalloonTip::current()
+{
+    return currentBalloon;
+}
+
+void BalloonTip::setIntervals(int check, int defaultClose)
+{
+    checkMsecs = check;
+    defaultCloseMsecs = defaultClose;
+}
+
+int BalloonTip::checkInterval()
+{
+    return checkMsecs;
+}
+
+int BalloonTip::defaultCloseInterval()
+{
+    return defaultCloseMsecs;
+}
+
+void BalloonTip::onCheckParentVis()
+{
+    QWidget *target = parentWidget();
+    if (!target)
+        return;
+    if (!target->isVisible()) {
+        close();
+        return;
+    }
+    const QPoint reference = targetReferencePoint();
+    if (reference == m_referencePoint)
+        return;
+    move(target->mapToGlobal(target->rect().center()));
+    m_referencePoint = reference;
+}
+
+void BalloonTip::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_closeTimerId) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    killTimer(m_closeTimerId);
+    m_closeTimerId = -1;
+    // A user reading the balloon with the pointer on it closes it when done.
+    if (!frameGeometry().contains(QCursor::pos()))
+        close();
+}
+
+void BalloonTip::mousePressEvent(QMouseEvent *)
+{
+    close();
+}
+
+void BalloonTip::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(rect(), m_outline);
+}
+
+bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, const QString &title,
+                 const QString &text, const QString &afterKey, int msecs, bool arrow, bool evenIfModal,
+                 bool evenIfDisabled)
+{
+    Settings *store = settings();
+    if (!store || BalloonTip::isShowing())
+        return false;
+    if (!afterKey.isEmpty() && !store->flag(afterKey))
+        return false;
+    if (!widget)
+        return false;
+    if (!evenIfModal) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal != widget && !modal->isAncestorOf(widget))
+            return false;
+    }
+    if (!widget->isVisible())
+        return false;
+    if (!evenIfDisabled && !widget->isEnabled())
+        return false;
+    if (widget->width() < 1 || widget->height() < 1)
+        return false;
+    if (store->flag(key))
+        return false;
+
+    // Stored first: a hint that cannot be displayed still counts as shown.
+    store->setFlag(key);
+    if (scrollArea)
+        scrollArea->ensureWidgetVisible(widget, 50, 50);
+    BalloonTip::showBalloon(widget, title, text, msecs, arrow);
+    return true;
+}
+
+void markTipShown(const QString &key)
+{
+    if (Settings *store = settings())
+        store->setFlag(key);
+}

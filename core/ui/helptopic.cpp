@@ -1,0 +1,29 @@
+#include "core/ui/helptopic.h"
+
+#include "core/ui/uihelpers.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+QString helpFilePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help"));
+}
+
+bool showHelpTopic(const QString &topic, QWidget *parent)
+{
+    const QString folder = helpFilePath();
+    const QFileInfo page(QDir(folder).filePath(topic + QStringLiteral(".html")));
+    // A topic is a page name, never a path out of the help folder.
+    const bool plainName = !topic.isEmpty() && !topic.contains(QLatin1Char('/'))
+                           && !topic.contains(QLatin1Char('\\')) && topic != QLatin1String("..");
+    if (plainName && page.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(page.absoluteFilePath())))
+        return true;
+    warningBox(parent, QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
+                                      "characters (such as '%') in the name of the folder where %3 is installed.")
+                           .arg(topic, QDir::toNativeSeparators(folder), QStringLiteral("Quarrow")));
+    return false;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
+
+// Reads CSV text with Python's csv module, the reference reader of RFC 4180 data.
+// False when python3 is not installed.
+inline bool readCsvWithPython(const QString &text, QList<QStringList> *rows)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        return false;
+    QProcess process;
+    process.start(python, {QStringLiteral("-c"),
+                           QStringLiteral("import csv, io, json, sys\n"
+                                          "text = io.TextIOWrapper(sys.stdin.buffer, encoding='utf-8', newline='')\n"
+                                          "print(json.dumps(list(csv.reader(text))))\n")});
+    if (!process.waitForStarted())
+        return false;
+    process.write(text.toUtf8());
+    process.closeWriteChannel();
+    process.waitForFinished();
+    rows->clear();
+    const QJsonArray array = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
+    for (const QJsonValue &row : array) {
+        QStringList cells;
+        for (const QJsonValue &cell : row.toArray())
+            cells.append(cell.toString());
+        rows->append(cells);
+    }
+    return true;
+}

@@ -1,0 +1,265 @@
+#include "tests/settings/testsettings.h"
+
+#include "core/options.h"
+#include "core/ui/balloontip.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QtTest>
+
+namespace {
+const QString Key = QStringLiteral("tip_input_button");
+const QString AfterKey = QStringLiteral("tip_edit_transform");
+}
+
+class TestBalloonTip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void shownOnceAndRemembered();
+    void refused_data();
+    void refused();
+    void afterKeyChain();
+    void modalWindowKeepsHintsInside();
+    void closeTimes();
+    void staysWhileMouseRests();
+    void placementAtScreenEdges_data();
+    void placementAtScreenEdges();
+    void followsTarget();
+    void outlineFollowsTheme_data();
+    void outlineFollowsTheme();
+
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<QWidget> m_window;
+    QPushButton *m_button = nullptr;
+};
+
+void TestBalloonTip::init()
+{
+    m_settings = std::make_unique<TestSettings>();
+    BalloonTip::setIntervals(10, 100);
+    m_window = std::make_unique<QWidget>();
+    m_window->setGeometry(100, 100, 300, 200);
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_button = new QPushButton(QStringLiteral("Input"), m_window.get());
+    layout->addWidget(m_button);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestBalloonTip::cleanup()
+{
+    BalloonTip::hideBalloon();
+    m_window.reset();
+    QTest::qWait(1); // deferred deletes
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!BalloonTip::isShowing());
+    m_settings.reset();
+}
+
+void TestBalloonTip::shownOnceAndRemembered()
+{
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("Add datasets"), QStringLiteral("Click.")));
+    QVERIFY(BalloonTip::isShowing());
+    QVERIFY(BalloonTip::current()->isVisible());
+    QCOMPARE(BalloonTip::current()->parentWidget(), m_button);
+    QCOMPARE(BalloonTip::current()->accessibleName(), QStringLiteral("Add datasets"));
+
+    BalloonTip::hideBalloon();
+    QVERIFY(!BalloonTip::isShowing());
+    QVERIFY(!showTipOnce(m_button, nullptr, Key, QStringLiteral("Add datasets"), QStringLiteral("Click.")));
+    QVERIFY(!BalloonTip::isShowing());
+
+    m_settings->store()->sync();
+    QCOMPARE(m_settings->reopen()->value(Key), QVariant(true));
+}
+
+void TestBalloonTip::refused_data()
+{
+    QTest::addColumn<QString>("condition");
+    QTest::newRow("already shown") << "marked";
+    QTest::newRow("another balloon open") << "balloon";
+    QTest::newRow("after a hint never shown") << "after";
+    QTest::newRow("no widget") << "null";
+    QTest::newRow("hidden") << "hidden";
+    QTest::newRow("zero size") << "empty";
+    QTest::newRow("disabled") << "disabled";
+}
+
+void TestBalloonTip::refused()
+{
+    QFETCH(QString, condition);
+    QWidget *target = m_button;
+    QString afterKey;
+    if (condition == QLatin1String("marked"))
+        markTipShown(Key);
+    else if (condition == QLatin1String("balloon"))
+        BalloonTip::showBalloon(m_window.get(), QStringLiteral("Other"), QStringLiteral("Text"), 0, true);
+    else if (condition == QLatin1String("after"))
+        afterKey = AfterKey;
+    else if (condition == QLatin1String("null"))
+        target = nullptr;
+    else if (condition == QLatin1String("hidden"))
+        m_button->hide();
+    else if (condition == QLatin1String("empty"))
+        m_button->setFixedHeight(0);
+    else if (condition == QLatin1String("disabled"))
+        m_button->setEnabled(false);
+    const bool balloonBefore = BalloonTip::isShowing();
+    BalloonTip *before = BalloonTip::current();
+
+    QVERIFY(!showTipOnce(target, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text"), afterKey));
+    QCOMPARE(BalloonTip::isShowing(), balloonBefore);
+    QCOMPARE(BalloonTip::current(), before);
+    QCOMPARE(m_settings->store()->flag(Key), condition == QLatin1String("marked"));
+}
+
+void TestBalloonTip::afterKeyChain()
+{
+    QVERIFY(!showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text"), AfterKey));
+    QVERIFY(showTipOnce(m_window.get(), nullptr, AfterKey, QStringLiteral("First"), QStringLiteral("Text")));
+    // The chained hint waits while the first one is still open.
+    QVERIFY(!showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text"), AfterKey));
+    BalloonTip::hideBalloon();
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text"), AfterKey));
+
+    // Disabled widgets get hints that ask for it.
+    BalloonTip::hideBalloon();
+    m_button->setEnabled(false);
+    QVERIFY(showTipOnce(m_button, nullptr, QStringLiteral("tip_run_unprocessed"), QStringLiteral("Run"),
+                        QStringLiteral("Text"), QString(), 4000, true, false, true));
+}
+
+void TestBalloonTip::modalWindowKeepsHintsInside()
+{
+    QDialog dialog(m_window.get());
+    auto *inside = new QPushButton(QStringLiteral("OK"), &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(inside);
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(QApplication::activeModalWidget(), &dialog);
+
+    QVERIFY(!showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text"), QString(), 4000, true,
+                         false));
+    QVERIFY(!m_settings->store()->flag(Key));
+    // Hints that may show over a modal window still do.
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
+    BalloonTip::hideBalloon();
+    QVERIFY(showTipOnce(inside, nullptr, AfterKey, QStringLiteral("T"), QStringLiteral("Text"), QString(), 4000,
+                        true, false));
+    BalloonTip::hideBalloon();
+}
+
+void TestBalloonTip::closeTimes()
+{
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), -1, true);
+    QVERIFY(BalloonTip::isShowing());
+    QTRY_VERIFY_WITH_TIMEOUT(!BalloonTip::isShowing(), 2000);
+
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), 0, true);
+    QTest::qWait(300);
+    QVERIFY(BalloonTip::isShowing());
+
+    // A press anywhere on the balloon closes it.
+    QTest::mouseClick(BalloonTip::current(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 45));
+    QTRY_VERIFY(!BalloonTip::isShowing());
+}
+
+void TestBalloonTip::staysWhileMouseRests()
+{
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), 50, true);
+    BalloonTip *balloon = BalloonTip::current();
+    QCursor::setPos(balloon->geometry().center());
+    QTest::qWait(300);
+    QVERIFY(BalloonTip::isShowing());
+    QCursor::setPos(QPoint(0, 0));
+    QTest::qWait(100);
+    QVERIFY(BalloonTip::isShowing()); // no second deadline
+    BalloonTip::showBalloon(m_button, QStringLiteral("Next"), QStringLiteral("Text"), 0, true);
+    QTRY_VERIFY(BalloonTip::current() != balloon);
+}
+
+void TestBalloonTip::placementAtScreenEdges_data()
+{
+    QTest::addColumn<bool>("bottom");
+    QTest::addColumn<bool>("right");
+    QTest::newRow("top left") << false << false;
+    QTest::newRow("near the bottom") << true << false;
+    QTest::newRow("near the right") << false << true;
+    QTest::newRow("bottom right corner") << true << true;
+}
+
+void TestBalloonTip::placementAtScreenEdges()
+{
+    QFETCH(bool, bottom);
+    QFETCH(bool, right);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    m_button->setFixedSize(40, 20);
+    m_window->layout()->setContentsMargins(0, 0, 0, 0);
+    m_window->adjustSize();
+    const QSize size = m_window->size();
+    const QPoint topLeft(right ? area.right() - size.width() - 5 : area.left() + 100,
+                         bottom ? area.bottom() - size.height() - 5 : area.top() + 100);
+    m_window->move(topLeft);
+    QTRY_COMPARE(m_window->pos(), topLeft);
+    const QPoint p = m_button->mapToGlobal(m_button->rect().center());
+
+    BalloonTip::showBalloon(m_button, QStringLiteral("Title"), QStringLiteral("A message of some length"), 0, true);
+    const QRect balloon = BalloonTip::current()->geometry();
+    QVERIFY(area.contains(balloon));
+    if (bottom)
+        QCOMPARE(balloon.bottom() + 1, p.y());
+    else
+        QCOMPARE(balloon.top(), p.y());
+    if (right) {
+        QVERIFY(balloon.left() < p.x());
+        QVERIFY(balloon.right() <= area.right() - 2);
+    } else {
+        QCOMPARE(balloon.left(), p.x() - 18);
+    }
+}
+
+void TestBalloonTip::followsTarget()
+{
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), 0, true);
+    m_window->layout()->setContentsMargins(40, 30, 0, 0);
+    QTRY_COMPARE(BalloonTip::current()->pos(), m_button->mapToGlobal(m_button->rect().center()));
+
+    m_button->hide();
+    QTRY_VERIFY(!BalloonTip::isShowing());
+}
+
+void TestBalloonTip::outlineFollowsTheme_data()
+{
+    QTest::addColumn<int>("theme");
+    QTest::addColumn<QColor>("outline");
+    QTest::newRow("light") << int(AppearanceLight) << QColor(Qt::black);
+    QTest::newRow("dark") << int(AppearanceDark) << QColor(Qt::white);
+}
+
+void TestBalloonTip::outlineFollowsTheme()
+{
+    QFETCH(int, theme);
+    QFETCH(QColor, outline);
+    m_settings->store()->setUiTheme(theme);
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), 0, true);
+    BalloonTip *balloon = BalloonTip::current();
+    const QImage image = balloon->grab().toImage();
+    QCOMPARE(image.pixelColor(image.width() - 1, image.height() / 2), outline);
+    const QColor inside = image.pixelColor(image.width() / 2, 36 + 4);
+    QCOMPARE(inside, balloon->palette().color(QPalette::Window));
+    if (theme == AppearanceLight)
+        QCOMPARE(inside, QColor(255, 255, 225));
+}
+
+QTEST_MAIN(TestBalloonTip)
+#include "tst_balloontip.moc"
