@@ -12,9 +12,12 @@
 // The worker threads for work on blocks: one per core, up to a bound past which
 // the thread that joins the blocks in order is what limits, and more threads
 // only hold more blocks in memory.
+// Asked of the system once: the question costs system calls, and loops over a
+// few rows ask it often.
 inline int blockWorkerThreads()
 {
-    return qBound(1, QThread::idealThreadCount(), 16);
+    static const int threads = qBound(1, QThread::idealThreadCount(), 16);
+    return threads;
 }
 
 // Tasks run on worker threads whose results are taken back, on the calling thread,
