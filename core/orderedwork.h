@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QThread>
+#include "core/systeminfo.h"
+
 #include <QThreadPool>
 
 #include <atomic>
@@ -9,14 +10,14 @@
 #include <memory>
 #include <utility>
 
-// The worker threads for work on blocks: one per core, up to a bound past which
-// the thread that joins the blocks in order is what limits, and more threads
-// only hold more blocks in memory.
-// Asked of the system once: the question costs system calls, and loops over a
-// few rows ask it often.
+// The worker threads for work on blocks: one per core this process may use (more
+// would only take turns with the thread that joins the blocks in order), up to a
+// bound past which that thread is what limits, and more threads only hold more
+// blocks in memory. Asked of the system once: the question costs system calls,
+// and loops over a few rows ask it often.
 inline int blockWorkerThreads()
 {
-    static const int threads = qBound(1, QThread::idealThreadCount(), 16);
+    static const int threads = qBound(1, usableCores(), 16);
     return threads;
 }
 

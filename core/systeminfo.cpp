@@ -3,6 +3,11 @@
 #include <QFile>
 #include <QString>
 #include <QSysInfo>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
 
 namespace {
 constexpr int VersionMajor = 2;
@@ -24,6 +29,17 @@ qint64 statusKiB(const QByteArray &status, const QByteArray &name)
     const qint64 kib = field.trimmed().toLongLong(&ok);
     return ok ? kib : -1;
 }
+}
+
+int usableCores()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0 && CPU_COUNT(&set) > 0)
+        return CPU_COUNT(&set);
+#endif
+    return qMax(1, QThread::idealThreadCount());
 }
 
 double processMemoryInGiB()

@@ -5,6 +5,10 @@ class QString;
 // The private memory of this process in units of 2^30 bytes; 0.0 when unknown.
 double processMemoryInGiB();
 
+// The cores this process may run on: those of its affinity mask where the system
+// tells (a run under taskset gets the cores it was given), else every core.
+int usableCores();
+
 // "Mmm dd yyyy hh:mm:ss" of the build.
 QString buildTimestamp();
 

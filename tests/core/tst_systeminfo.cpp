@@ -3,6 +3,10 @@
 
 #include <QtTest>
 
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
 class TestSystemInfo : public QObject
 {
     Q_OBJECT
@@ -14,6 +18,7 @@ private slots:
     void osNameFor_data();
     void osNameFor();
     void processMemoryGrows();
+    void usableCoresFollowsTheAffinity();
 };
 
 void TestSystemInfo::internSharesBuffers()
@@ -84,5 +89,29 @@ void TestSystemInfo::processMemoryGrows()
     QCOMPARE(block.at(1000), 'x');
 }
 
+// A run held to fewer cores (taskset) works with that many threads, not with
+// every core of the machine.
+void TestSystemInfo::usableCoresFollowsTheAffinity()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t saved;
+    QCOMPARE(sched_getaffinity(0, sizeof(saved), &saved), 0);
+    QCOMPARE(usableCores(), CPU_COUNT(&saved));
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    QCOMPARE(sched_setaffinity(0, sizeof(one), &one), 0);
+    const int cores = usableCores();
+    sched_setaffinity(0, sizeof(saved), &saved);
+    QCOMPARE(cores, 1);
+#else
+    QVERIFY(usableCores() >= 1);
+#endif
+}
+
 QTEST_GUILESS_MAIN(TestSystemInfo)
 #include "tst_systeminfo.moc"
+
