@@ -45,14 +45,14 @@ FilterMatcher::FilterMatcher(const FilterSpec &spec, const Dataset *data,
 {
     for (const Condition &term : spec.terms) {
         if (!term.text.isEmpty() || operatorAcceptsEmptyText(term.op))
-            m_terms.append(RowConditionMatcher(term, data, dateFormats, cs));
+            m_terms.push_back(RowConditionMatcher(term, data, dateFormats, cs));
     }
 }
 
 bool FilterMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName,
                             const QStringList &row) const
 {
-    if (m_terms.isEmpty())
+    if (m_terms.empty())
         return true;
     bool matched = !m_matchAny;
     for (const RowConditionMatcher &term : m_terms) {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QSet>
 
+#include <vector>
+
 class Dataset;
 class FilterMatcher;
 
@@ -56,5 +58,7 @@ private:
     bool m_matchAny = true;
     // Only the terms in force: a term with an empty text is ignored unless its
     // operator tests something with an empty text.
-    QVector<RowConditionMatcher> m_terms;
+    // Not implicitly shared: each copy made for a worker thread must own the
+    // terms, whose caches change as rows are tested.
+    std::vector<RowConditionMatcher> m_terms;
 };
