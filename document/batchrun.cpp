@@ -19,22 +19,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QTextStream>
 
 namespace {
-// Clears the flag when the run ends, also through an exception.
-class RunningScope
-{
-public:
-    explicit RunningScope(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~RunningScope() { m_flag = false; }
-    RunningScope(const RunningScope &) = delete;
-    RunningScope &operator=(const RunningScope &) = delete;
-
-private:
-    bool &m_flag;
-};
-
 bool isFinished(const Node *node)
 {
     return node->status() == Node::UpToDate || node->status() == Node::Error;
@@ -85,7 +73,7 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
 {
     if (m_running)
         return;
-    RunningScope running(m_running);
+    const QScopedValueRollback<bool> running(m_running, true);
     // A Stop left over from an earlier run must not end this one.
     m_stopRequested = false;
     stopProcessingRequested = false;

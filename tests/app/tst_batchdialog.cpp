@@ -8,6 +8,7 @@
 #include "io/outputnode.h"
 #include "tests/settings/testsettings.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/writtenfiles.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/tablewidget.h"
 
@@ -22,23 +23,6 @@
 #include <QtTest>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing>");
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.remove(QLatin1Char('\r'));
-}
 
 // The CSV input "in" feeding the CSV output "out"; more items on request.
 struct DialogFixture
@@ -233,8 +217,8 @@ void TestBatchDialog::tableIsStoredIntoTheSettingsAndBack()
 void TestBatchDialog::processRunsTheTable()
 {
     DialogFixture f;
-    writeFile(f.path("a.csv"), "name,n\nA,1\n");
-    writeFile(f.path("b.csv"), "name,n\nB,2\n");
+    writeBytes(f.path("a.csv"), "name,n\nA,1\n");
+    writeBytes(f.path("b.csv"), "name,n\nB,2\n");
     f.batch.setValue({0, "in"}, f.path("a.csv"));
     f.batch.setValue({1, "in"}, f.path("b.csv"));
     f.batch.setValue({2, "in"}, f.path("missing.csv"));
@@ -244,13 +228,13 @@ void TestBatchDialog::processRunsTheTable()
     const QHeaderView::ResizeMode mode = tableOf(dialog.get())->horizontalHeader()->sectionResizeMode(0);
     click(dialog.get(), "m_processButton");
 
-    QCOMPARE(readText(f.path("doc-out_a.csv")), QStringLiteral("name,n\nA,1\n"));
-    QCOMPARE(readText(f.path("doc-out_b.csv")), QStringLiteral("name,n\nB,2\n"));
+    QCOMPARE(readWrittenText(f.path("doc-out_a.csv")), QStringLiteral("name,n\nA,1\n"));
+    QCOMPARE(readWrittenText(f.path("doc-out_b.csv")), QStringLiteral("name,n\nB,2\n"));
     const QString results = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit")->toPlainText();
     QVERIFY2(results.startsWith("Writing to log file '" + f.path("batch.log") + "'\nStarted at "), qPrintable(results));
     QVERIFY(results.contains("Input file '" + f.path("missing.csv") + "' not found."));
     QVERIFY(results.endsWith("Total errors: 0"));
-    QCOMPARE(readText(f.path("batch.log")).count("Processing..."), 2);
+    QCOMPARE(readWrittenText(f.path("batch.log")).count("Processing..."), 2);
     // Back to editing: the Progress column is gone and the buttons are back.
     QCOMPARE(tableOf(dialog.get())->columnCount(), 2);
     QCOMPARE(tableOf(dialog.get())->horizontalHeader()->sectionResizeMode(0), mode);
@@ -264,7 +248,7 @@ void TestBatchDialog::processRunsTheTable()
 void TestBatchDialog::stopEndsTheRunBeforeAnyFile()
 {
     DialogFixture f;
-    writeFile(f.path("a.csv"), "name,n\nA,1\n");
+    writeBytes(f.path("a.csv"), "name,n\nA,1\n");
     f.batch.setValue({0, "in"}, f.path("a.csv"));
     const auto dialog = f.open();
     QPushButton *stop = child<QPushButton>(dialog.get(), "m_stopButton");

@@ -11,30 +11,12 @@
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
 #include "../settings/testsettings.h"
+#include "../support/writtenfiles.h"
 
 #include <QRegularExpression>
 #include <QtTest>
 
 namespace {
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-// A written table as text: no byte-order mark, LF line ends.
-QString readText(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing>");
-    QString text = QString::fromUtf8(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    return text.remove(QLatin1Char('\r'));
-}
-
 // Log lines with the clock taken out.
 QStringList withoutTimes(QStringList lines)
 {
@@ -63,7 +45,15 @@ struct BatchFixture
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
-    void makeInput(const QString &name, const QByteArray &rows) { writeFile(path(name), "name,n\n" + rows); }
+    // a.csv holding the row A,1, b.csv B,2 and so on.
+    void makeInputs(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const char letter = char('a' + i);
+            writeBytes(path(QStringLiteral("%1.csv").arg(letter)),
+                       QByteArray("name,n\n") + char(letter - 32) + ',' + QByteArray::number(i + 1) + '\n');
+        }
+    }
 
     // Runs the rows; the lines logged, errors between "** " and " **" as in the log file.
     QStringList run(const QList<BatchRow> &rows, const BatchRunOptions &options = {},
@@ -194,9 +184,9 @@ void TestBatchRun::filesOfALocation()
 
     QTemporaryDir dir;
     for (const char *name : {"A.csv", "b.csv", "c.Csv", "d.txt"})
-        writeFile(dir.filePath(name), "x\n");
+        writeBytes(dir.filePath(name), "x\n");
     QVERIFY(QDir(dir.path()).mkpath("sub"));
-    writeFile(dir.filePath("sub/e.csv"), "x\n");
+    writeBytes(dir.filePath("sub/e.csv"), "x\n");
 
     const QString full = dir.filePath(location);
     const BatchFiles found = batchFiles(pathWithoutSheet(full), sheetNamesFromPath(full), FileTypeDelimited);
@@ -218,10 +208,8 @@ void TestBatchRun::combinationsVaryTheLastAliasFastest()
 void TestBatchRun::rowsRunAndFailOneByOne()
 {
     BatchFixture f;
-    f.makeInput("a.csv", "A,1\n");
-    f.makeInput("b.csv", "B,2\n");
-    f.makeInput("c.csv", "C,3\n");
-    writeFile(f.path("blocker.txt"), "a file where the third row wants a folder");
+    f.makeInputs(3);
+    writeBytes(f.path("blocker.txt"), "a file where the third row wants a folder");
     const QString outputs = f.path("out_{in}.csv");
     const QString log = f.path("batch_{date}.log");
 
@@ -250,8 +238,8 @@ void TestBatchRun::rowsRunAndFailOneByOne()
     QCOMPARE(f.errors, 1);
     QCOMPARE(f.progress, (QStringList{"0:100", "1:100", "2:100"}));
 
-    QCOMPARE(readText(f.path("out_a.csv")), QStringLiteral("name,n\nA,1\n"));
-    QCOMPARE(readText(f.path("out_b.csv")), QStringLiteral("name,n\nB,2\n"));
+    QCOMPARE(readWrittenText(f.path("out_a.csv")), QStringLiteral("name,n\nA,1\n"));
+    QCOMPARE(readWrittenText(f.path("out_b.csv")), QStringLiteral("name,n\nB,2\n"));
     QVERIFY(!QFile::exists(f.path("doc-output.csv")));
     // The open diagram is neither changed nor run.
     QCOMPARE(f.input->location(false), f.path("doc-input.csv"));
@@ -302,12 +290,10 @@ void TestBatchRun::writeModesAcrossCombinations()
     QFETCH(QStringList, endLines);
 
     BatchFixture f(writeMode);
-    f.makeInput("a.csv", "A,1\n");
-    f.makeInput("b.csv", "B,2\n");
-    f.makeInput("c.csv", "C,3\n");
+    f.makeInputs(3);
     QVERIFY(QDir(f.dir.path()).mkpath("out"));
     const QString target = f.path("out/result.csv");
-    writeFile(target, "name,n\nOLD,0\n");
+    writeBytes(target, "name,n\nOLD,0\n");
 
     BatchRunOptions options;
     options.clearBeforeAppend = clearBeforeAppend;
@@ -321,7 +307,7 @@ void TestBatchRun::writeModesAcrossCombinations()
     }
     QCOMPARE(seen, actions);
     QCOMPARE(f.progress, (QStringList{"0:33", "0:66", "0:100"}));
-    QCOMPARE(readText(target), written);
+    QCOMPARE(readWrittenText(target), written);
     QStringList expectedEnd;
     for (const QString &line : endLines)
         expectedEnd.append(line.contains("%1") ? line.arg(target) : line);
@@ -351,9 +337,8 @@ void TestBatchRun::stop()
     QFETCH(QString, firstWritten);
 
     BatchFixture f(WriteModeAppend);
-    f.makeInput("a.csv", "A,1\n");
-    f.makeInput("b.csv", "B,2\n");
-    writeFile(f.path("out_b.csv"), "name,n\nKEEP,0\n");
+    f.makeInputs(2);
+    writeBytes(f.path("out_b.csv"), "name,n\nKEEP,0\n");
     BatchRunOptions options;
     options.clearBeforeAppend = true;
     const QString outputs = f.path("out_{in}.csv");
@@ -368,28 +353,28 @@ void TestBatchRun::stop()
     QVERIFY(f.stopped);
     QCOMPARE(lines.mid(lines.indexOf("Finished in # second(s)") - tail.size() - 1, tail.size()), tail);
     QCOMPARE(lines.count("Processing..."), 1);
-    QCOMPARE(readText(f.path("out_a.csv")), firstWritten);
+    QCOMPARE(readWrittenText(f.path("out_a.csv")), firstWritten);
     // The second row never ran: its Append output was not cleared.
-    QCOMPARE(readText(f.path("out_b.csv")), QStringLiteral("name,n\nKEEP,0\n"));
+    QCOMPARE(readWrittenText(f.path("out_b.csv")), QStringLiteral("name,n\nKEEP,0\n"));
 }
 
 void TestBatchRun::aStopFromAnEarlierRunIsForgotten()
 {
     BatchFixture f;
-    f.makeInput("a.csv", "A,1\n");
+    f.makeInputs(1);
     stopProcessingRequested = true; // left by a Stop of the window's last run
     f.run({row(f.path("a.csv"), f.path("out.csv"))});
     QVERIFY(!f.stopped);
-    QCOMPARE(readText(f.path("out.csv")), QStringLiteral("name,n\nA,1\n"));
+    QCOMPARE(readWrittenText(f.path("out.csv")), QStringLiteral("name,n\nA,1\n"));
     QVERIFY(!stopProcessingRequested);
 }
 
 void TestBatchRun::logFileModes()
 {
     BatchFixture f;
-    f.makeInput("a.csv", "A,1\n");
+    f.makeInputs(1);
     const QString log = f.path("log.txt");
-    writeFile(log, "earlier run\r\n");
+    writeBytes(log, "earlier run\r\n");
     BatchRunOptions options;
     options.logFile = log;
 
