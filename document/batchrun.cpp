@@ -28,6 +28,21 @@ bool isFinished(const Node *node)
     return node->status() == Node::UpToDate || node->status() == Node::Error;
 }
 
+// Moves the file out of the way under a new name beside it, to be deleted once the
+// output has written or put back when the run stopped first; empty when it could
+// not be moved.
+QString clearedAside(const QString &path)
+{
+    const QFileInfo info(path);
+    for (int n = 0; n < 100; ++n) {
+        const QString aside =
+            info.dir().filePath(QStringLiteral(".%1.cleared%2").arg(info.fileName()).arg(n == 0 ? QString() : QString::number(n)));
+        if (!QFileInfo::exists(aside))
+            return QFile::rename(path, aside) ? aside : QString();
+    }
+    return QString();
+}
+
 // The file type the preferences give the path's extension; FileTypeNone when unknown.
 int typeOfExtension(const QString &path, bool output)
 {
@@ -192,6 +207,8 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     }
 
     QList<OutputNode *> watchedOutputs;
+    // Outputs cleared for their first append, and where their old file waits.
+    QList<QPair<OutputNode *, QString>> cleared;
     for (const OutputNode *original : qAsConst(m_items.outputs)) {
         auto *output = qobject_cast<OutputNode *>(copy->outputNodeById(original->id()));
         if (!output)
@@ -220,8 +237,13 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
         } else if (exists && mode == WriteModeAppend) {
             const QString absolute = QFileInfo(path).absoluteFilePath();
             if (m_clearBeforeAppend && !m_clearedPaths.contains(absolute)) {
-                action = QFile::remove(path) ? QStringLiteral("already exists, cleared before first append")
-                                             : QStringLiteral("already exists, unable to clear before first append");
+                const QString aside = clearedAside(path);
+                if (aside.isEmpty()) {
+                    action = QStringLiteral("already exists, unable to clear before first append");
+                } else {
+                    action = QStringLiteral("already exists, cleared before first append");
+                    cleared.append({output, aside});
+                }
                 m_clearedPaths.append(absolute);
             } else if (output->isExcel()) {
                 action = QStringLiteral("already exists, append to sheet '%1'").arg(output->worksheet());
@@ -282,6 +304,15 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     }
     // A stop that came while the copy ran: what it did not write is no success.
     interrupted = interrupted && m_stopRequested;
+    for (const auto &output : qAsConst(cleared)) {
+        // Not written (stopped first, or its input failed): the file is as it was,
+        // and the next combination clears it again.
+        const QString path = output.first->expandedPath(false);
+        if (!isFinished(output.first) && !QFileInfo::exists(path) && QFile::rename(output.second, path))
+            m_clearedPaths.removeAll(QFileInfo(path).absoluteFilePath());
+        else
+            QFile::remove(output.second);
+    }
 
     if (interrupted)
         log(QStringLiteral("Stopped after %1 second(s)").arg(batchSeconds(timer.elapsed())), true);

@@ -34,7 +34,8 @@ struct BatchRunOptions
 //
 // The event loop turns during the run (before each combination and while a copy
 // runs), so that stop() can be called; a stopped run ends before the next file
-// action.
+// action. An Append output cleared before its first append gets its old file back
+// when the copy ends without writing it.
 class BatchRun : public QObject
 {
     Q_OBJECT

@@ -324,10 +324,11 @@ void TestBatchRun::stop_data()
     QTest::newRow("between combinations")
         << "0 error(s)" << QStringList{"0 error(s)", "", "Processing row=2", "", "** Stopped by user **"}
         << "name,n\nA,1\n";
-    // Stopped while the copy runs: nothing is written and the combination says so.
+    // Stopped while the copy runs: nothing is written, the file cleared for it is
+    // back, and the combination says so.
     QTest::newRow("inside a combination")
         << "Processing..." << QStringList{"** Stopped after # second(s) **", "0 error(s)", "", "** Stopped by user **"}
-        << "<missing>";
+        << "name,n\nKEEP,0\n";
 }
 
 void TestBatchRun::stop()
@@ -338,6 +339,7 @@ void TestBatchRun::stop()
 
     BatchFixture f(WriteModeAppend);
     f.makeInputs(2);
+    writeBytes(f.path("out_a.csv"), "name,n\nKEEP,0\n");
     writeBytes(f.path("out_b.csv"), "name,n\nKEEP,0\n");
     BatchRunOptions options;
     options.clearBeforeAppend = true;
@@ -356,6 +358,7 @@ void TestBatchRun::stop()
     QCOMPARE(readWrittenText(f.path("out_a.csv")), firstWritten);
     // The second row never ran: its Append output was not cleared.
     QCOMPARE(readWrittenText(f.path("out_b.csv")), QStringLiteral("name,n\nKEEP,0\n"));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".cleared"), QStringList());
 }
 
 void TestBatchRun::aStopFromAnEarlierRunIsForgotten()
