@@ -89,6 +89,10 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
         appendRow(row);
     m_tableWidget->horizontalHeader()->setSectionResizeMode(
         m_columnAliases.size() > 4 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    // Room for a few rows however tall the help above grows.
+    m_tableWidget->setMinimumHeight(m_tableWidget->horizontalHeader()->sizeHint().height()
+                                    + 4 * m_tableWidget->verticalHeader()->defaultSectionSize());
+    m_ui->m_logLineEdit->setMinimumWidth(m_ui->m_logLineEdit->fontMetrics().averageCharWidth() * 40);
 
     QString logFile = m_settings->logFile();
     if (logFile.isEmpty())
