@@ -1,0 +1,54 @@
+#include "parameters/parameterwidgetfactory.h"
+
+#include "parameters/boolparameterwidget.h"
+#include "parameters/charparameterwidget.h"
+#include "parameters/intparameterwidget.h"
+#include "parameters/longtextparameterwidget.h"
+#include "parameters/multiplecolumnsparameterwidget.h"
+#include "parameters/realparameterwidget.h"
+#include "parameters/selectionparameterwidget.h"
+#include "parameters/singlecolumnfilteredparameterwidget.h"
+#include "parameters/sortcolumnsparameterwidget.h"
+#include "parameters/textparameterwidget.h"
+#include "transforms/framework/parameter.h"
+
+// Every kind is listed without a default, so a new kind is flagged by the compiler.
+ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
+{
+    if (!parameter)
+        return nullptr;
+    switch (parameter->kind()) {
+    case ParameterKind::FilterColumns:
+    case ParameterKind::ReorderColumns:
+    case ParameterKind::If:
+    case ParameterKind::Script:
+    case ParameterKind::RenameColumns:
+    case ParameterKind::SplitRows:
+    case ParameterKind::Unique:
+    case ParameterKind::ReplaceTerms:
+    case ParameterKind::VerifyRules:
+        return nullptr;
+    case ParameterKind::SingleColumn:
+        return new SingleColumnFilteredParameterWidget(parent, parameter);
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::RemoveColumns:
+        return new MultipleColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SortColumns:
+        return new SortColumnsParameterWidget(parent, parameter);
+    case ParameterKind::Bool:
+        return new BoolParameterWidget(parent, parameter);
+    case ParameterKind::Selection:
+        return new SelectionParameterWidget(parent, parameter);
+    case ParameterKind::Text:
+        return new TextParameterWidget(parent, parameter);
+    case ParameterKind::Int:
+        return new IntParameterWidget(parent, parameter);
+    case ParameterKind::Char:
+        return new CharParameterWidget(parent, parameter);
+    case ParameterKind::Real:
+        return new RealParameterWidget(parent, parameter);
+    case ParameterKind::LongText:
+        return new LongTextParameterWidget(parent, parameter);
+    }
+    return nullptr;
+}
