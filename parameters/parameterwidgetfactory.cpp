@@ -2,10 +2,14 @@
 
 #include "parameters/boolparameterwidget.h"
 #include "parameters/charparameterwidget.h"
+#include "parameters/filtercolumnsparameterwidget.h"
+#include "parameters/ifparameterwidget.h"
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
 #include "parameters/multiplecolumnsparameterwidget.h"
 #include "parameters/realparameterwidget.h"
+#include "parameters/replacetermsparameterwidget.h"
+#include "parameters/scriptparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
 #include "parameters/singlecolumnfilteredparameterwidget.h"
 #include "parameters/sortcolumnsparameterwidget.h"
@@ -18,14 +22,10 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     if (!parameter)
         return nullptr;
     switch (parameter->kind()) {
-    case ParameterKind::FilterColumns:
     case ParameterKind::ReorderColumns:
-    case ParameterKind::If:
-    case ParameterKind::Script:
     case ParameterKind::RenameColumns:
     case ParameterKind::SplitRows:
     case ParameterKind::Unique:
-    case ParameterKind::ReplaceTerms:
     case ParameterKind::VerifyRules:
         return nullptr;
     case ParameterKind::SingleColumn:
@@ -49,6 +49,14 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new RealParameterWidget(parent, parameter);
     case ParameterKind::LongText:
         return new LongTextParameterWidget(parent, parameter);
+    case ParameterKind::FilterColumns:
+        return new FilterColumnsParameterWidget(parent, parameter);
+    case ParameterKind::If:
+        return new IfParameterWidget(parent, parameter);
+    case ParameterKind::ReplaceTerms:
+        return new ReplaceTermsParameterWidget(parent, parameter);
+    case ParameterKind::Script:
+        return new ScriptParameterWidget(parent, parameter);
     }
     return nullptr;
 }
