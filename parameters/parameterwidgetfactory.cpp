@@ -7,13 +7,18 @@
 #include "parameters/intparameterwidget.h"
 #include "parameters/longtextparameterwidget.h"
 #include "parameters/multiplecolumnsparameterwidget.h"
+#include "parameters/parameterwidget.h"
 #include "parameters/realparameterwidget.h"
+#include "parameters/renamecolumnsparameterwidget.h"
+#include "parameters/reordercolumnsparameterwidget.h"
 #include "parameters/replacetermsparameterwidget.h"
 #include "parameters/scriptparameterwidget.h"
 #include "parameters/selectionparameterwidget.h"
 #include "parameters/singlecolumnfilteredparameterwidget.h"
 #include "parameters/sortcolumnsparameterwidget.h"
+#include "parameters/splitrowsparameterwidget.h"
 #include "parameters/textparameterwidget.h"
+#include "parameters/uniqueparameterwidget.h"
 #include "transforms/framework/parameter.h"
 
 // Every kind is listed without a default, so a new kind is flagged by the compiler.
@@ -22,12 +27,16 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     if (!parameter)
         return nullptr;
     switch (parameter->kind()) {
-    case ParameterKind::ReorderColumns:
-    case ParameterKind::RenameColumns:
-    case ParameterKind::SplitRows:
-    case ParameterKind::Unique:
     case ParameterKind::VerifyRules:
         return nullptr;
+    case ParameterKind::ReorderColumns:
+        return new ReorderColumnsParameterWidget(parent, parameter);
+    case ParameterKind::RenameColumns:
+        return new RenameColumnsParameterWidget(parent, parameter);
+    case ParameterKind::SplitRows:
+        return new SplitRowsParameterWidget(parent, parameter);
+    case ParameterKind::Unique:
+        return new UniqueParameterWidget(parent, parameter);
     case ParameterKind::SingleColumn:
         return new SingleColumnFilteredParameterWidget(parent, parameter);
     case ParameterKind::MultipleColumns:
