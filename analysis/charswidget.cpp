@@ -172,18 +172,7 @@ void CharsWidget::showEvent(QShowEvent *event)
 
 void CharsWidget::updateCharacterTable()
 {
-    // A change asked for while the analysis lets events through ends that analysis,
-    // and the table is computed once more with the new choice.
-    if (m_progress->isWorking()) {
-        m_updatePending = true;
-        m_progress->requestStop();
-        return;
-    }
-    const QPointer<CharsWidget> self(this);
-    do {
-        m_updatePending = false;
-        analyse();
-    } while (self && m_updatePending);
+    m_progress->run([this]() { analyse(); });
 }
 
 void CharsWidget::analyse()
@@ -210,7 +199,7 @@ void CharsWidget::analyse()
         if (!self)
             return;
         m_progress->end();
-        if (m_updatePending)
+        if (m_progress->isSuperseded())
             return;
 
         UpdateBlocker blocker(m_tableWidget);

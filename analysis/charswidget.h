@@ -58,7 +58,6 @@ private:
 
     QPointer<Node> m_node;
     bool m_needsUpdate = true;
-    bool m_updatePending = false;
     SamplingComboBox *m_sampleComboBox;
     QCheckBox *m_barsCheckBox;
     QToolButton *m_clipboardButton;

@@ -253,17 +253,7 @@ int ColFrequenciesDialog::modelColumnCount() const
 
 void ColFrequenciesDialog::updateTables()
 {
-    // A choice made while the counting lets events through ends that counting, and
-    // the tables are computed once more with the new choice.
-    if (m_progress->isWorking()) {
-        m_updatePending = true;
-        m_progress->requestStop();
-        return;
-    }
-    do {
-        m_updatePending = false;
-        computeTables();
-    } while (m_updatePending);
+    m_progress->run([this]() { computeTables(); });
 }
 
 void ColFrequenciesDialog::computeTables()
@@ -289,7 +279,7 @@ void ColFrequenciesDialog::computeTables()
                                                m_topBottomComboBox->currentIndex() == 0, false, withDates,
                                                withStatistics, dateFormats, ExampleRows, m_progress);
         m_progress->end();
-        if (m_updatePending)
+        if (m_progress->isSuperseded())
             return;
     }
 

@@ -67,7 +67,6 @@ private:
 
     QPointer<DataTableModel> m_model;
     BarDelegate *m_delegate = nullptr;
-    bool m_updatePending = false;
 
     ColumnComboBox *m_colsComboBox;
     QToolButton *m_firstToolButton;

@@ -289,17 +289,7 @@ void CompareDatasetsDialog::updateItemLabels()
 
 void CompareDatasetsDialog::compare()
 {
-    // A change of option while a comparison lets events through ends that
-    // comparison; the tables are compared once more with the new options.
-    if (m_progress->isWorking()) {
-        m_comparePending = true;
-        m_progress->requestStop();
-        return;
-    }
-    do {
-        m_comparePending = false;
-        runComparison();
-    } while (m_comparePending);
+    m_progress->run([this]() { runComparison(); });
 }
 
 void CompareDatasetsDialog::runComparison()
@@ -329,7 +319,7 @@ void CompareDatasetsDialog::runComparison()
         done = markDifferences(leftFillers, rightFillers, &rowDifferences, &columnDifferences);
     }
     m_progress->end();
-    if (m_comparePending)
+    if (m_progress->isSuperseded())
         return;
     if (done) {
         m_numRowDifferencesLabel->setText(intToString(rowDifferences, true));

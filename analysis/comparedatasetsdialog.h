@@ -79,7 +79,6 @@ private:
     void syncHorizontal(bool fromLeft);
 
     bool m_syncingScroll = false;
-    bool m_comparePending = false;
     QPointer<Node> m_leftNode;
     QPointer<Node> m_rightNode;
     Dataset m_leftDataset;

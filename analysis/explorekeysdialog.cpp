@@ -238,28 +238,20 @@ void ExploreKeysDialog::onToggleDuplicates()
 
 void ExploreKeysDialog::onUpdateResults()
 {
-    // A choice made while the keys are counted ends that count; the keys are then
-    // counted once more with the new choice.
-    if (m_progress->isWorking()) {
-        m_updatePending = true;
-        m_progress->requestStop();
-        return;
-    }
-    do {
-        m_updatePending = false;
+    m_progress->run([this]() {
         WaitCursor wait;
         QCoreApplication::processEvents();
         m_progress->begin();
         const bool done = evaluate();
         m_progress->end();
-        if (!done && !m_updatePending) {
+        if (!done && !m_progress->isSuperseded()) {
             // Keys of part of the rows would show partners as missing.
             clearResults();
             m_keyResultsLabel->setText(stoppedText());
             m_keyResultsLabel->show();
             m_rowResultsLabel->hide();
         }
-    } while (m_updatePending);
+    });
 }
 
 void ExploreKeysDialog::clearResults()

@@ -56,7 +56,6 @@ private:
 
     QPointer<Node> m_topNode;
     QPointer<Node> m_bottomNode;
-    bool m_updatePending = false;
 
     NodeColumnComboBox *m_topColComboBox;
     NodeColumnComboBox *m_bottomColComboBox;

@@ -36,10 +36,34 @@ ProgressStrip::ProgressStrip(QWidget *parent) : QWidget(parent)
 
 ProgressStrip::~ProgressStrip() = default;
 
+void ProgressStrip::run(const std::function<void()> &work)
+{
+    if (m_running) {
+        m_nextWork = work;
+        m_rerun = true;
+        requestStop();
+        return;
+    }
+    const QPointer<ProgressStrip> self(this);
+    m_running = true;
+    std::function<void()> current = work;
+    for (;;) {
+        m_rerun = false;
+        current();
+        if (!self)
+            return;
+        if (!m_rerun)
+            break;
+        current = std::move(m_nextWork);
+    }
+    m_running = false;
+}
+
 void ProgressStrip::begin()
 {
     m_working = true;
-    m_stopRequested = false;
+    // A work asked for again before it began ends at once.
+    m_stopRequested = m_rerun;
     m_progressBar->setValue(0);
     m_started.start();
     m_lastEvents.start();

@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QProgressBar;
 class QToolButton;
 
@@ -13,8 +15,11 @@ class QToolButton;
 // show delay; while it works it lets the event loop turn a few times a second, so
 // that Stop, repaints and other clicks get through, and it asks the work to end
 // once Stop was pressed, or when the strip itself went while the events were
-// handled: its owner checks a QPointer to itself after the work. Whoever owns it
-// keeps its controls from starting a second piece of work meanwhile (isWorking).
+// handled: its owner checks a QPointer to itself after the work.
+//
+// A click handled meanwhile may ask for the work again (an option changed): run()
+// then ends the work under way and runs the new request after it, so that no work
+// runs inside another and the last request wins.
 class ProgressStrip : public QWidget, public WorkProgress
 {
     Q_OBJECT
@@ -22,6 +27,12 @@ class ProgressStrip : public QWidget, public WorkProgress
 public:
     explicit ProgressStrip(QWidget *parent);
     ~ProgressStrip() override;
+
+    // Runs work now, or, asked while a work it runs lets events through, ends that
+    // work and runs this one once it has returned.
+    void run(const std::function<void()> &work);
+    // A newer request waits: the work under way should not show its result.
+    bool isSuperseded() const { return m_rerun; }
 
     // A piece of work starts: nothing stopped yet, hidden until the show delay passed.
     void begin();
@@ -48,4 +59,7 @@ private:
     QElapsedTimer m_lastEvents;
     bool m_working = false;
     bool m_stopRequested = false;
+    bool m_running = false;
+    bool m_rerun = false;
+    std::function<void()> m_nextWork;
 };

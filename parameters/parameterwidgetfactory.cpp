@@ -19,6 +19,7 @@
 #include "parameters/splitrowsparameterwidget.h"
 #include "parameters/textparameterwidget.h"
 #include "parameters/uniqueparameterwidget.h"
+#include "parameters/verifyrulesparameterwidget.h"
 #include "transforms/framework/parameter.h"
 
 // Every kind is listed without a default, so a new kind is flagged by the compiler.
@@ -27,8 +28,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     if (!parameter)
         return nullptr;
     switch (parameter->kind()) {
-    case ParameterKind::VerifyRules:
-        return nullptr;
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
     case ParameterKind::RenameColumns:
@@ -44,6 +43,8 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
         return new MultipleColumnsParameterWidget(parent, parameter);
     case ParameterKind::SortColumns:
         return new SortColumnsParameterWidget(parent, parameter);
+    case ParameterKind::VerifyRules:
+        return new VerifyRulesParameterWidget(parent, parameter);
     case ParameterKind::Bool:
         return new BoolParameterWidget(parent, parameter);
     case ParameterKind::Selection:
