@@ -70,6 +70,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     m_headerLabel = new HeaderLabel(node ? node->displayName() : QString(), node ? node->boxColor(true) : QColor(),
                                     node ? node->textColor(true) : QColor(),
                                     node ? node->borderColor(true) : QColor(), this);
+    m_headerLabel->setObjectName(QStringLiteral("m_headerLabel"));
     header->addWidget(m_headerLabel, 1);
     m_optionsAndDataButton = addToolButton(header, "m_optionsAndDataButton", QStringLiteral("gears+table@2x.png"),
                                            withKey(tr("Show options and data. (%1)"), Qt::Key_F8));
@@ -124,6 +125,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     }
 
     m_optionsForm = new QFormLayout;
+    m_optionsForm->setObjectName(QStringLiteral("m_optionsForm"));
     m_optionsForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_optionsForm->setSpacing(4);
     m_optionsForm->setContentsMargins(1, 1, 1, 6);
@@ -567,13 +569,15 @@ void ItemWidget::updateOptionRows(bool hideDisabled)
     for (const OptionRow &row : qAsConst(m_optionRows)) {
         QWidget *editor = row.editor;
         if (editor && (!hideDisabled || editor->isEnabledTo(m_optionsArea))) {
-            editor->show();
+            // Shown once in the form: a first lay-out moves the editor into the
+            // options area, which would hide it again until the event loop turns.
             if (row.label) {
-                row.label->show();
                 m_optionsForm->addRow(row.label, editor);
+                row.label->show();
             } else {
                 m_optionsForm->addRow(editor);
             }
+            editor->show();
         } else {
             if (row.label)
                 row.label->hide();
