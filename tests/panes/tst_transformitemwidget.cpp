@@ -1,6 +1,7 @@
 #include "tests/io/roundtripfixture.h"
 #include "tests/panes/panefixture.h"
 
+#include "analysis/datatableview.h"
 #include "panes/outputfolder.h"
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
@@ -38,6 +39,7 @@ private slots:
     void failedExportSaysWhy_data();
     void failedExportSaysWhy();
     void exploreDuplicatesNeedsOneInput();
+    void compareRowMarksTheChangedCells();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
@@ -152,9 +154,6 @@ void TestTransformItemWidget::everyTransformHasAnEditorForEachOption()
         int rows = 0;
         for (Parameter *parameter : item->transform()->parameters()) {
             ParameterWidget *editor = pane->parameterWidget(parameter->key());
-            // The verification rules' editor is still to come.
-            if (parameter->kind() == ParameterKind::VerifyRules && !editor)
-                continue;
             QVERIFY2(editor, qPrintable(name + QLatin1Char(' ') + parameter->key()));
             QCOMPARE(editor->parameter(), parameter);
             ++rows;
@@ -166,6 +165,8 @@ void TestTransformItemWidget::everyTransformHasAnEditorForEachOption()
             QCOMPARE(form->rowCount(), rows + (exploring ? 1 : 0));
         QCOMPARE(pane->findChild<QCheckBox *>(QStringLiteral("m_compareCheck")) != nullptr,
                  prototype->supportsCompareChanges());
+        QCOMPARE(pane->findChild<QWidget *>(QStringLiteral("m_verifyErrorColorButton")) != nullptr,
+                 prototype->supportsVerifyFails());
         pane.reset();
         item->deleteWithConnections();
     }
@@ -240,6 +241,37 @@ void TestTransformItemWidget::exploreDuplicatesNeedsOneInput()
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("An input is required to explore duplicates.")});
     QVERIFY(f.dialogs.dialogs().isEmpty());
     qDeleteAll(prototypes);
+}
+
+void TestTransformItemWidget::compareRowMarksTheChangedCells()
+{
+    PaneFixture f;
+    f.select(f.node);
+    TransformItemWidget *pane = transformPane(f);
+    click(pane->parameterWidget(QStringLiteral("Upper"))->widget());
+    QTRY_COMPARE(f.shownCell(0, 0), QStringLiteral("ANN"));
+    DataTableView *view = f.shown()->dataView();
+    auto *compare = f.find<QCheckBox>("m_compareCheck");
+    auto *next = f.find<QToolButton>("m_nextChangeButton");
+    auto *message = f.find<QLabel>("m_changeMessageLabel");
+    auto *colour = f.find<QWidget>("m_changesColorButton");
+    QVERIFY(!compare->isChecked());
+    QVERIFY(!next->isVisible() && !colour->isVisible());
+    QVERIFY(!view->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+
+    click(compare);
+    QVERIFY(next->isVisible() && colour->isVisible());
+    QCOMPARE(view->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), view->changedDataColor());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
+    QCOMPARE(message->text(), QStringLiteral("'ann'->'ANN'"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, 1));
+
+    click(compare);
+    QVERIFY(!next->isVisible());
+    QVERIFY(message->text().isEmpty());
+    QVERIFY(!view->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
 }
 
 QTEST_MAIN(TestTransformItemWidget)
