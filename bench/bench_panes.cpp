@@ -3,6 +3,7 @@
 // 10,000,000 rows until its pane shows the first rows. Run by hand; runs
 // offscreen unless a platform is chosen.
 #include "analysis/datatableview.h"
+#include "bench/bigtable.h"
 #include "core/dataset.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
@@ -24,28 +25,6 @@
 
 namespace {
 constexpr int Rows = 10000000;
-constexpr int Columns = 8;
-constexpr int DistinctRows = 1009;
-
-// Whole rows are shared so that the table fits in memory; the pane reads only the
-// cells it paints.
-Dataset bigTable()
-{
-    QList<QStringList> distinct;
-    for (int i = 0; i < DistinctRows; ++i) {
-        distinct.append({QString::number(i * 7919 % 100000), QString::number(i * 0.37, 'f', 2),
-                         QStringLiteral("$%1").arg(i % 500), QStringLiteral("2024-%1-%2").arg(i % 12 + 1).arg(i % 28 + 1),
-                         QStringLiteral("customer %1").arg(i), QStringLiteral("text with spaces %1").arg(i * 31),
-                         i % 3 ? QStringLiteral("yes") : QString(), QString(i % 40 + 1, QLatin1Char('x'))});
-    }
-    Dataset table;
-    table.setColumnCount(Columns);
-    table.setHeader({"Id", "Value", "Amount", "Date", "Customer", "Note", "Flag", "Padding"});
-    table.reserveRows(Rows);
-    for (int r = 0; r < Rows; ++r)
-        table.appendSharedRow(distinct.at(r % DistinctRows));
-    return table;
-}
 
 // Produces the big table without inputs.
 class BigSource : public TransformOf<BigSource>
@@ -55,14 +34,8 @@ public:
     QString description() const override { return QStringLiteral("A big table"); }
     int minInputs() const override { return 0; }
     int maxInputs() const override { return 0; }
-    Dataset execute(const QList<Node *> &, bool *) override { return bigTable(); }
+    Dataset execute(const QList<Node *> &, bool *) override { return bigTable(Rows); }
 };
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
-}
 
 QString ms(double value)
 {

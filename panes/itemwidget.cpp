@@ -441,20 +441,18 @@ void ItemWidget::buildTabs()
     m_charsWidget->setNeedsUpdate(true);
     chars->addWidget(m_charsWidget);
 
-    QVBoxLayout *warnings = makePage(tr("Warnings"));
-    m_warningsView = new QPlainTextEdit(warnings->parentWidget());
-    m_warningsView->setObjectName(QStringLiteral("m_warningsView"));
-    m_warningsView->setReadOnly(true);
-    m_warningsView->setToolTip(tr("Warnings from the most recent processing."));
-    warnings->addWidget(m_warningsView);
+    auto makeMessagePage = [&](const QString &title, const char *name, const QString &toolTip) {
+        QVBoxLayout *page = makePage(title);
+        auto *view = new QPlainTextEdit(page->parentWidget());
+        view->setObjectName(QLatin1String(name));
+        view->setReadOnly(true);
+        view->setToolTip(toolTip);
+        page->addWidget(view);
+        return view;
+    };
+    m_warningsView = makeMessagePage(tr("Warnings"), "m_warningsView", tr("Warnings from the most recent processing."));
     fillMessagePage(WarningsTab, m_warningsView, true);
-
-    QVBoxLayout *info = makePage(tr("Info"));
-    m_infoView = new QPlainTextEdit(info->parentWidget());
-    m_infoView->setObjectName(QStringLiteral("m_infoView"));
-    m_infoView->setReadOnly(true);
-    m_infoView->setToolTip(tr("Information from the most recent processing."));
-    info->addWidget(m_infoView);
+    m_infoView = makeMessagePage(tr("Info"), "m_infoView", tr("Information from the most recent processing."));
     fillMessagePage(InfoTab, m_infoView, false);
 
     QVBoxLayout *comment = makePage(tr("Comment"));
