@@ -4,6 +4,7 @@
 // allocator when it is installed.
 #include "analysis/datatableview.h"
 #include "bench/bigtable.h"
+#include "bench/programallocator.h"
 #include "core/dataset.h"
 
 #include <QAbstractTableModel>
@@ -15,15 +16,6 @@
 #include <QTextStream>
 
 #include <algorithm>
-
-#ifdef QUARROW_JEMALLOC
-// The program's allocator and options (app/main.cpp): the header of a table of
-// millions of rows is one large block, whose page faults these options cut down.
-extern "C" {
-extern const char *malloc_conf;
-const char *malloc_conf = "thp:always,metadata_thp:always,narenas:1";
-}
-#endif
 
 namespace {
 constexpr int Rows = 10000000;

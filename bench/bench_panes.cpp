@@ -1,9 +1,11 @@
 // The panes: the action pane's keyword filter over the 67 transform buttons, one
 // key press at a time, and selecting a transform item whose result has
 // 10,000,000 rows until its pane shows the first rows. Run by hand; runs
-// offscreen unless a platform is chosen.
+// offscreen unless a platform is chosen, with the program's allocator when it is
+// installed.
 #include "analysis/datatableview.h"
 #include "bench/bigtable.h"
+#include "bench/programallocator.h"
 #include "core/dataset.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
@@ -99,9 +101,15 @@ int main(int argc, char *argv[])
         registerSettings(nullptr);
         return 0;
     }
+    // Two such items, chosen in turn as a user clicks from one to the other; the
+    // event loop turns between the clicks.
+    auto *other = new TransformNode(new BigSource);
+    scene.addItem(other);
+    other->connectToScene(&scene);
     timer.start();
     big->process(false, false);
-    out << "result of " << big->dataset()->rowCount() << " x " << big->dataset()->columnCount() << " made in "
+    other->process(false, false);
+    out << "two results of " << big->dataset()->rowCount() << " x " << big->dataset()->columnCount() << " made in "
         << timer.elapsed() << " ms\n";
 
     ItemPane pane;
@@ -109,19 +117,22 @@ int main(int argc, char *argv[])
     pane.show();
     app.processEvents();
     QList<double> selections;
-    for (int i = 0; i < 5; ++i) {
-        pane.setSelectedItems({});
-        app.processEvents();
+    for (int i = 0; i < 8; ++i) {
         timer.start();
-        pane.setSelectedItems({big});
+        pane.setSelectedItems({i % 2 ? other : big});
         pane.repaint();
-        app.processEvents();
         selections.append(timer.nsecsElapsed() / 1e6);
+        app.processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const ItemWidget *shown = pane.itemWidget();
     const QString first = shown && shown->dataView() && shown->dataView()->model()
         ? shown->dataView()->model()->index(0, 4).data().toString()
         : QString();
+    if (qEnvironmentVariableIsSet("QUARROW_BENCH_DETAIL")) {
+        for (double each : qAsConst(selections))
+            out << "  selection: " << ms(each) << " ms\n";
+    }
     // The floor: a data view alone showing the same table for the first time.
     QList<double> views;
     for (int i = 0; i < 5; ++i) {
