@@ -6,7 +6,9 @@
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -27,6 +29,8 @@ private slots:
     void flushRunsAStaleItemOnly();
     void choosingAnotherItemDuringTheRun_data();
     void choosingAnotherItemDuringTheRun();
+    void runWaitsWhileADialogIsOpen();
+    void ownWindowIsNotClosedByTheWindowManager();
 
 private:
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
@@ -173,6 +177,44 @@ void TestItemPane::choosingAnotherItemDuringTheRun()
     QVERIFY(f.shown());
     QCOMPARE(f.shown()->node(), static_cast<Node *>(f.note));
     QCOMPARE(f.node->dataset()->cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("BO"));
+}
+
+void TestItemPane::runWaitsWhileADialogIsOpen()
+{
+    PaneFixture f;
+    f.select(f.node);
+    QDialog dialog;
+    dialog.setModal(true);
+    click(upperBox(f));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Each time the delay ends the run is put off by one more delay.
+    QTest::qWait(50);
+    QCOMPARE(f.node->status(), int(Node::Stale));
+    QVERIFY(f.pane.isRunPending());
+    dialog.close();
+    QTRY_COMPARE(f.node->status(), int(Node::UpToDate));
+    QCOMPARE(f.node->dataset()->cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("ANN"));
+}
+
+void TestItemPane::ownWindowIsNotClosedByTheWindowManager()
+{
+    TestSettings settings;
+    ItemPane pane;
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QSignalSpy closed(&pane, &ItemPane::closed);
+    QVERIFY(!pane.close());
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(pane.isVisible());
+
+    QWidget window;
+    auto *inside = new ItemPane(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy insideClosed(inside, &ItemPane::closed);
+    QVERIFY(inside->close());
+    QVERIFY(insideClosed.isEmpty());
 }
 
 QTEST_MAIN(TestItemPane)
