@@ -29,6 +29,8 @@ private slots:
     void flushRunsAStaleItemOnly();
     void choosingAnotherItemDuringTheRun_data();
     void choosingAnotherItemDuringTheRun();
+    void choiceMadeDuringTheRunBeforeASwitchStands_data();
+    void choiceMadeDuringTheRunBeforeASwitchStands();
     void runWaitsWhileADialogIsOpen();
     void ownWindowIsNotClosedByTheWindowManager();
 
@@ -177,6 +179,33 @@ void TestItemPane::choosingAnotherItemDuringTheRun()
     QVERIFY(f.shown());
     QCOMPARE(f.shown()->node(), static_cast<Node *>(f.note));
     QCOMPARE(f.node->dataset()->cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("BO"));
+}
+
+void TestItemPane::choiceMadeDuringTheRunBeforeASwitchStands_data()
+{
+    QTest::addColumn<bool>("noteChosen");
+    QTest::newRow("another item") << true;
+    QTest::newRow("nothing") << false;
+}
+
+void TestItemPane::choiceMadeDuringTheRunBeforeASwitchStands()
+{
+    QFETCH(bool, noteChosen);
+    PaneFixture f;
+    f.settings.store()->setProcessingDelay(60.0);
+    f.select(f.node);
+    click(upperBox(f));
+    QVERIFY(f.pane.isRunPending());
+    UpperTransform::duringExecute() = [&] {
+        UpperTransform::duringExecute() = nullptr;
+        // Chosen while the pending run goes on, which the switch below started.
+        f.pane.setSelectedItems(noteChosen ? QList<Node *>{f.note} : QList<Node *>{});
+    };
+    f.pane.setSelectedItems({f.source});
+    QCOMPARE(f.node->status(), int(Node::UpToDate));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.pane.findChildren<ItemWidget *>().size(), noteChosen ? 1 : 0);
+    QCOMPARE(f.shown() ? f.shown()->node() : nullptr, noteChosen ? static_cast<Node *>(f.note) : nullptr);
 }
 
 void TestItemPane::runWaitsWhileADialogIsOpen()
