@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 
 // What the pane tests share: a stand-in for the main window (the panes ask it by
@@ -147,7 +148,10 @@ public:
         item->connectToScene(&scene);
         for (Node *input : inputs)
             scene.addItem(new Connection(input, item));
-        transform->createParameters(inputs, true);
+        // Options are made for the inputs from top to bottom, as the diagram does.
+        QList<Node *> sorted = inputs;
+        std::stable_sort(sorted.begin(), sorted.end(), [](Node *a, Node *b) { return a->pos().y() < b->pos().y(); });
+        transform->createParameters(sorted, true);
         return item;
     }
 

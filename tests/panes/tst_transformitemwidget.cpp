@@ -9,6 +9,8 @@
 #include "transforms/transformregistry.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -40,6 +42,7 @@ private slots:
     void failedExportSaysWhy();
     void exploreDuplicatesNeedsOneInput();
     void compareRowMarksTheChangedCells();
+    void exploredKeysShowInTheEditors();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
@@ -272,6 +275,43 @@ void TestTransformItemWidget::compareRowMarksTheChangedCells()
     QVERIFY(!next->isVisible());
     QVERIFY(message->text().isEmpty());
     QVERIFY(!view->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+void TestTransformItemWidget::exploredKeysShowInTheEditors()
+{
+    PaneFixture f;
+    auto *lower = f.addTransform(new TableSource, {}, QPointF(0, 600));
+    Dataset towns;
+    towns.setColumnCount(2);
+    towns.setHeader({"Key", "Town"});
+    towns.appendRow({"ann", "oslo"}, true);
+    static_cast<TableSource *>(lower->transform())->table = towns;
+    lower->process(false, false);
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    TransformNode *join =
+        f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Join"))->clone(), {lower, f.source},
+                       QPointF(600, 0));
+    qDeleteAll(prototypes);
+    join->process(false, false);
+    f.select(join);
+    auto *topEditor = transformPane(f)->parameterWidget(QStringLiteral("Column_1"))->widget();
+    auto *topCombo = topEditor->findChild<QComboBox *>();
+    QVERIFY(topCombo);
+    int cityInTop = -1;
+    f.dialogs.handleDialog([&cityInTop](QDialog *dialog) {
+        auto *top = dialog->findChild<QComboBox *>(QStringLiteral("m_topColComboBox"));
+        cityInTop = top->findText(QStringLiteral("City"));
+        top->setCurrentIndex(cityInTop);
+        return int(QDialog::Accepted);
+    });
+    f.undo.clear();
+    QTest::mouseClick(f.find<QPushButton>("m_exploreKeysButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.dialogs().size(), 1);
+    // The upper item on the canvas is the top input, whatever the connection order.
+    QVERIFY(cityInTop >= 0);
+    QVERIFY2(topCombo->currentText().contains(QStringLiteral("City")), qPrintable(topCombo->currentText()));
+    QCOMPARE(f.undo.steps(), QStringList{QStringLiteral("explore keys")});
+    QTRY_COMPARE(join->status(), int(Node::UpToDate));
 }
 
 QTEST_MAIN(TestTransformItemWidget)
