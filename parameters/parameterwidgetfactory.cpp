@@ -19,10 +19,7 @@
 #include "parameters/splitrowsparameterwidget.h"
 #include "parameters/textparameterwidget.h"
 #include "parameters/uniqueparameterwidget.h"
-<<<<<<< HEAD
 #include "parameters/verifyrulesparameterwidget.h"
-=======
->>>>>>> issue-itempane
 #include "transforms/framework/parameter.h"
 
 // Every kind is listed without a default, so a new kind is flagged by the compiler.
@@ -31,8 +28,6 @@ ParameterWidget *createParameterWidget(QWidget *parent, Parameter *parameter)
     if (!parameter)
         return nullptr;
     switch (parameter->kind()) {
-    case ParameterKind::VerifyRules:
-        return nullptr;
     case ParameterKind::ReorderColumns:
         return new ReorderColumnsParameterWidget(parent, parameter);
     case ParameterKind::RenameColumns:
