@@ -61,7 +61,7 @@ PreferenceChanges editPreferences(QWidget *window, GraphScene *scene)
 PreferenceChanges applyPreferenceChanges(const PreferenceValues &before, QWidget *window, GraphScene *scene)
 {
     const PreferenceValues after = PreferenceValues::current();
-    const PreferenceChanges changes = PreferenceChanges::between(before, after);
+    PreferenceChanges changes = PreferenceChanges::between(before, after);
     if (changes.uiFont)
         QApplication::setFont(after.uiFont);
     bool reprocess = false;
@@ -96,6 +96,7 @@ PreferenceChanges applyPreferenceChanges(const PreferenceValues &before, QWidget
         if (QGraphicsView *view = scene->graphView())
             view->viewport()->repaint();
     }
+    changes.reprocess = reprocess;
     if (reprocess && scene)
         scene->autoRun();
     return changes;

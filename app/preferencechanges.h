@@ -37,6 +37,8 @@ struct PreferenceChanges
     bool grayLeftPaneButtons = false;
     bool maxMemoryUsage = false;
     bool uiTheme = false;
+    // Items were marked for computing again; the scene ran them if automatic running is on.
+    bool reprocess = false;
 
     static PreferenceChanges between(const PreferenceValues &before, const PreferenceValues &after);
 };

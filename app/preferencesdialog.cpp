@@ -15,6 +15,7 @@
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
+#include "panes/fileextensionstablewidget.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "transforms/framework/transform.h"
@@ -122,6 +123,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 
     m_tabWidget->addTab(createGeneralTab(), QStringLiteral("General"));
     m_tabWidget->addTab(createDatesTab(), QStringLiteral("Dates"));
+    m_tabWidget->addTab(createExtensionsTab(true), QStringLiteral("Input Extensions"));
+    m_tabWidget->addTab(createExtensionsTab(false), QStringLiteral("Output Extensions"));
     m_tabWidget->addTab(createColorsTab(), QStringLiteral("Colors"));
     m_tabWidget->setCurrentIndex(0);
 
@@ -333,6 +336,73 @@ QWidget *PreferencesDialog::createDatesTab()
     layout->addWidget(m_dateTextEdit);
     connect(usButton, &QPushButton::clicked, this, &PreferencesDialog::onDefaultUSDateFormats);
     connect(nonUsButton, &QPushButton::clicked, this, &PreferencesDialog::onDefaultNonUSDateFormats);
+    return tab;
+}
+
+QWidget *PreferencesDialog::createExtensionsTab(bool input)
+{
+    auto *tab = new QWidget(this);
+    auto *layout = new QVBoxLayout(tab);
+    auto *row = new QHBoxLayout;
+    auto *table = new FileExtensionsTableWidget(tab);
+    table->setObjectName(input ? QStringLiteral("m_inputExtensionsTableWidget")
+                               : QStringLiteral("m_outputExtensionsTableWidget"));
+    row->addWidget(table, 1);
+    auto *buttons = new QDialogButtonBox(Qt::Vertical, tab);
+    buttons->setObjectName(input ? QStringLiteral("m_inputExtensionsButtonBox")
+                                 : QStringLiteral("m_outputExtensionsButtonBox"));
+    const QString side = input ? QStringLiteral("input") : QStringLiteral("output");
+    const struct
+    {
+        const char *text;
+        QString toolTip;
+        void (FileExtensionsTableWidget::*slot)();
+    } commands[] = {
+        {"Add", QStringLiteral("Add a new %1 file extension.").arg(side), &FileExtensionsTableWidget::onAdd},
+        {"Remove", QStringLiteral("Remove the selected %1 file extensions.").arg(side), &FileExtensionsTableWidget::onDel},
+        {"Default", QStringLiteral("Set the %1 file extensions back to the default.").arg(side),
+         &FileExtensionsTableWidget::onDefault},
+    };
+    for (const auto &command : commands) {
+        QPushButton *button = buttons->addButton(QLatin1String(command.text), QDialogButtonBox::ActionRole);
+        button->setToolTip(command.toolTip);
+        connect(button, &QPushButton::clicked, table, command.slot);
+    }
+    row->addWidget(buttons);
+    layout->addLayout(row);
+    layout->addWidget(labelOf(tab, input ? "label_14" : "label_15",
+                              input ? QStringLiteral("Block input from files with extensions:")
+                                    : QStringLiteral("Block output to files with extensions:")));
+    QPlainTextEdit *blocked =
+        textEditOf(tab, input ? "m_blockedInputExtensionsTextEdit" : "m_blockedOutputExtensionsTextEdit");
+    blocked->setToolTip(input ? QStringLiteral("A Comma separated list of file extensions that Quarrow should not read "
+                                               "from.\nAttempting to input from a file with an extension in this "
+                                               "list will lead to a read error.\nThis will help to protect you from "
+                                               "accidental or malicious reads from the specified file types.")
+                              : QStringLiteral("A Comma separated list of file extensions that Quarrow should not "
+                                               "write to.\nAttempting to output to a file with an extension in this "
+                                               "list will lead to a write error.\nThis will help to protect you from "
+                                               "accidental or malicious writes to the specified file types."));
+    layout->addWidget(blocked);
+
+    Settings *store = settings();
+    if (input) {
+        table->setFileTypes(inputFileTypes(false), defaultInputExtensionTypes());
+        m_inputExtensionsTableWidget = table;
+        m_blockedInputExtensionsTextEdit = blocked;
+        if (store) {
+            table->setExtensionTypes(store->inputFileExtensions());
+            blocked->setPlainText(store->blockedInputExtensions());
+        }
+    } else {
+        table->setFileTypes(outputFileTypes(), defaultOutputExtensionTypes());
+        m_outputExtensionsTableWidget = table;
+        m_blockedOutputExtensionsTextEdit = blocked;
+        if (store) {
+            table->setExtensionTypes(store->outputFileExtensions());
+            blocked->setPlainText(store->blockedOutputExtensions());
+        }
+    }
     return tab;
 }
 
@@ -567,6 +637,19 @@ int PreferencesDialog::currentTheme() const
 
 void PreferencesDialog::accept()
 {
+    // A repeated extension keeps the dialog open and stores nothing.
+    const struct
+    {
+        const FileExtensionsTableWidget *table;
+        int tab;
+    } tables[] = {{m_inputExtensionsTableWidget, 2}, {m_outputExtensionsTableWidget, 3}};
+    for (const auto &entry : tables) {
+        QString error;
+        if (!entry.table->checkDuplicates(&error)) {
+            criticalBox(this, QStringLiteral("%1 in '%2'.").arg(error, m_tabWidget->tabText(entry.tab)));
+            return;
+        }
+    }
     Settings *store = settings();
     if (!store) {
         QDialog::accept();
@@ -589,6 +672,10 @@ void PreferencesDialog::accept()
     store->setCopyDataAs(m_copyToClipAsComboBox->currentIndex());
     store->setOptimizeFor(m_optimizeForComboBox->currentIndex());
     Dataset::optimizeFor = store->optimizeFor();
+    store->setInputFileExtensions(m_inputExtensionsTableWidget->extensionTypes());
+    store->setBlockedInputExtensions(m_blockedInputExtensionsTextEdit->toPlainText());
+    store->setOutputFileExtensions(m_outputExtensionsTableWidget->extensionTypes());
+    store->setBlockedOutputExtensions(m_blockedOutputExtensionsTextEdit->toPlainText());
     store->setColorScheme(currentTheme());
     // The custom colours are kept whatever scheme is chosen.
     for (int role = 0; role < ColorRoleCount; ++role) {

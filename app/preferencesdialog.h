@@ -8,6 +8,7 @@
 #include <QMap>
 
 class ColorButton;
+class FileExtensionsTableWidget;
 class GraphPane;
 class GraphScene;
 class QCheckBox;
@@ -61,6 +62,7 @@ private slots:
 private:
     QWidget *createGeneralTab();
     QWidget *createDatesTab();
+    QWidget *createExtensionsTab(bool input);
     QWidget *createColorsTab();
     void createPreview(QWidget *tab);
     void loadValues();
@@ -99,6 +101,11 @@ private:
     QComboBox *m_countryComboBox;
     // Dates
     QPlainTextEdit *m_dateTextEdit;
+    // Input and output extensions
+    FileExtensionsTableWidget *m_inputExtensionsTableWidget;
+    QPlainTextEdit *m_blockedInputExtensionsTextEdit;
+    FileExtensionsTableWidget *m_outputExtensionsTableWidget;
+    QPlainTextEdit *m_blockedOutputExtensionsTextEdit;
     // Colors
     QComboBox *m_colorSchemeComboBox;
     QWidget *m_customColorsWidget;
