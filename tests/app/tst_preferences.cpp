@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -82,7 +83,6 @@ struct SmallDiagram
 
     SmallDiagram()
     {
-        scene.addItem(input);
         for (Node *node : scene.nodes(false))
             node->setStatus(Node::UpToDate, false);
     }
@@ -260,6 +260,43 @@ private slots:
         QCOMPARE(store.store()->dateFormats(), Settings::defaultDateFormatsDayFirst().split('\n'));
         QCOMPARE(store.store()->inputFileExtensions(), defaultInputExtensionTypes());
         QCOMPARE(store.store()->locale().language(), system.language());
+    }
+
+    void chosenFontsAreStoredAndApplied()
+    {
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        const QFont chosen(QStringLiteral("DejaVu Sans"), 13);
+        QStringList titles;
+        dialogs.handleDialog([&](QDialog *fontDialog) {
+            titles.append(fontDialog->windowTitle());
+            qobject_cast<QFontDialog *>(fontDialog)->setCurrentFont(chosen);
+            return int(QDialog::Accepted);
+        });
+        dialogs.handleDialog([&](QDialog *fontDialog) {
+            titles.append(fontDialog->windowTitle());
+            qobject_cast<QFontDialog *>(fontDialog)->setCurrentFont(chosen);
+            return int(QDialog::Rejected);
+        });
+        const PreferenceValues before = PreferenceValues::current();
+        const QFont applicationFont = QApplication::font();
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        click(&dialog, "m_uiFontButton");
+        click(&dialog, "m_dataFontButton");
+        QCOMPARE(dialogs.dialogs(), (QStringList{"QFontDialog", "QFontDialog"}));
+        QCOMPARE(titles, (QStringList{"User interface font", "Data table font"}));
+        QCOMPARE(control<QLabel>(&dialog, "m_uiFontLabel")->text(), QStringLiteral("DejaVu Sans, 13 pt"));
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        QCOMPARE(store.reopen()->uiFont().family(), chosen.family());
+        QCOMPARE(store.reopen()->uiFont().pointSize(), 13);
+        QCOMPARE(store.reopen()->dataFont(), before.dataFont);
+
+        const PreferenceChanges changes = applyPreferenceChanges(before, nullptr, nullptr);
+        QVERIFY(changes.uiFont);
+        QVERIFY(!changes.dataFont);
+        QCOMPARE(QApplication::font().family(), chosen.family());
+        QApplication::setFont(applicationFont);
     }
 
     void chosenLocaleIsStoredAndApplied()
