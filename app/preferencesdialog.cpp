@@ -125,7 +125,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("PreferencesDialog"));
     setWindowTitle(QStringLiteral("Preferences"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/settings@2x.png")));
+    setWindowIcon(themedIcon(QStringLiteral("settings@2x.png")));
     resize(588, 480);
     auto *layout = new QVBoxLayout(this);
     m_tabWidget = new QTabWidget(this);

@@ -556,12 +556,21 @@ private slots:
         QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
     }
 
-    void helpOpensItsTopic()
+    void windowAndHelp()
     {
         TestSettings store;
         ScriptedDialogs dialogs;
         PreferencesDialog dialog(nullptr);
         dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
+        QVERIFY(!dialog.windowIcon().isNull());
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        auto *tabs = control<QTabWidget>(&dialog, "m_tabWidget");
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles.append(tabs->tabText(i));
+        QCOMPARE(titles, (QStringList{"General", "Dates", "Input Extensions", "Output Extensions", "Colors"}));
+        QCOMPARE(tabs->currentIndex(), 0);
         // No help pages beside this test: the message names the topic.
         pressButton(&dialog, QDialogButtonBox::Help);
         QCOMPARE(dialogs.messages().size(), 1);
