@@ -184,19 +184,22 @@ private slots:
     {
         QTest::addColumn<QString>("address"); // "service" for the fake service
         QTest::addColumn<bool>("silent");
-        QTest::newRow("no answer in time") << "service" << true;
-        QTest::newRow("nobody listening") << "http://127.0.0.1:1/update" << false;
-        QTest::newRow("plain http to another host") << "http://example.org/update" << false;
-        QTest::newRow("not a web address") << "file:///etc/passwd" << false;
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no answer in time") << "service" << true << QByteArray();
+        QTest::newRow("oversized answer") << "service" << false << replyOf(QByteArray(3 << 20, '9'), "");
+        QTest::newRow("nobody listening") << "http://127.0.0.1:1/update" << false << QByteArray();
+        QTest::newRow("plain http to another host") << "http://example.org/update" << false << QByteArray();
+        QTest::newRow("not a web address") << "file:///etc/passwd" << false << QByteArray();
     }
     void failures()
     {
         QFETCH(QString, address);
         QFETCH(bool, silent);
-        CheckFixture f(QByteArray(), address == "service" ? QString() : address);
+        QFETCH(QByteArray, body);
+        CheckFixture f(body, address == "service" ? QString() : address);
         f.service.silent = silent;
         UpdateChecker checker(nullptr);
-        checker.setTimeLimit(300);
+        checker.setTimeLimit(silent ? 300 : 3000);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         QElapsedTimer clock;
         clock.start();
