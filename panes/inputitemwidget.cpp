@@ -57,8 +57,9 @@ void selectData(QComboBox *combo, int value)
 // The program's record of the folder last read from; the application offers it.
 void rememberDataFolder(const QString &path)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "setLastDataDir", Qt::DirectConnection,
-                              Q_ARG(QString, path));
+    QObject *application = QCoreApplication::instance();
+    if (application && application->metaObject()->indexOfMethod("setLastDataDir(QString)") >= 0)
+        QMetaObject::invokeMethod(application, "setLastDataDir", Qt::DirectConnection, Q_ARG(QString, path));
 }
 } // namespace
 
@@ -310,13 +311,15 @@ void InputItemWidget::updateButtons()
 
 void InputItemWidget::optionChanged(bool startTimer)
 {
-    if (startTimer && isAutoRunOn())
-        emit restartTimer();
     QPointer<InputItemWidget> self(this);
     QCoreApplication::processEvents();
     if (!self || !m_node)
         return;
+    // Stale before the timer starts: with no processing delay the run may come at
+    // the next turn of the event loop, and must find the edit.
     markStale();
+    if (startTimer && isAutoRunOn())
+        emit restartTimer();
     emit changeNeedsSave();
 }
 

@@ -72,8 +72,9 @@ QPlainTextEdit *newXmlTextEdit(QWidget *parent, const QString &text, const QStri
 // The program's record of the folder last written to; the application offers it.
 void rememberOutputFolder(const QString &path)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "setLastOutputDataDir", Qt::DirectConnection,
-                              Q_ARG(QString, path));
+    QObject *application = QCoreApplication::instance();
+    if (application && application->metaObject()->indexOfMethod("setLastOutputDataDir(QString)") >= 0)
+        QMetaObject::invokeMethod(application, "setLastOutputDataDir", Qt::DirectConnection, Q_ARG(QString, path));
 }
 
 bool isUtfName(const QString &encoding)
@@ -392,10 +393,10 @@ void OutputItemWidget::optionChanged(bool startTimer)
     QCoreApplication::processEvents();
     if (!self || !m_node)
         return;
-    if (startTimer && isAutoRunOn())
-        emit restartTimer();
     m_node->setStatus(Node::Stale, false);
     refresh();
+    if (startTimer && isAutoRunOn())
+        emit restartTimer();
     emit nodeStatusChanged();
     emit changeNeedsSave();
 }
