@@ -374,18 +374,7 @@ void InputItemWidget::onPathChanged()
         m_node->setWatching(m_watchCheckBox->isChecked());
     m_headerLabel->setText(m_node->name());
     updateOptionStates();
-    m_node->setStatus(Node::Stale, true);
-    emit nodeStatusChanged();
-    QPointer<InputItemWidget> self(this);
-    if (autoRun) {
-        onProcessChanges();
-        if (!self)
-            return;
-    } else {
-        m_node->update();
-        refresh();
-    }
-    emit changeNeedsSave();
+    processNewLocation(autoRun);
 }
 
 void InputItemWidget::onFileTypeChanged()

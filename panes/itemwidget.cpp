@@ -552,6 +552,24 @@ void ItemWidget::storeOption(QWidget *editor, const std::function<void()> &store
         emit changeNeedsSave();
 }
 
+void ItemWidget::processNewLocation(bool autoRun)
+{
+    if (!m_node)
+        return;
+    QPointer<ItemWidget> self(this);
+    m_node->setStatus(Node::Stale, true);
+    emit nodeStatusChanged();
+    if (autoRun) {
+        onProcessChanges();
+        if (!self)
+            return;
+    } else {
+        m_node->update();
+        refresh();
+    }
+    emit changeNeedsSave();
+}
+
 void ItemWidget::addOptionRow(const QString &label, QWidget *editor)
 {
     QLabel *labelWidget = label.isEmpty() ? nullptr : new QLabel(label, this);

@@ -140,6 +140,11 @@ protected:
     // data (changesData false) only marks the document changed.
     void storeOption(QWidget *editor, const std::function<void()> &store, bool changesData = true);
 
+    // After a new file location: the item and everything downstream stale, then
+    // read or written at once while automatic running is on (no processing delay),
+    // else shown stale; the document is marked changed.
+    void processNewLocation(bool autoRun);
+
     // Option rows, laid out by the next updateOptionRows. A check box is added with
     // the label " " and carries its text itself; an empty label spans the form.
     void addOptionRow(const QString &label, QWidget *editor);

@@ -484,17 +484,7 @@ void OutputItemWidget::onPathChanged()
     updateFileTypeOptions();
     if (m_node->writeMode() != 0)
         m_overwriteCheckPending = true;
-    m_node->setStatus(Node::Stale, true);
-    emit nodeStatusChanged();
-    if (autoRun) {
-        onProcessChanges();
-        if (!self)
-            return;
-    } else {
-        m_node->update();
-        refresh();
-    }
-    emit changeNeedsSave();
+    processNewLocation(autoRun);
 }
 
 void OutputItemWidget::onFileTypeChanged()
