@@ -1,4 +1,4 @@
-#include "tests/panes/panefixture.h"
+#include "tests/panes/iopanefixture.h"
 
 #include "core/filetype.h"
 #include "core/options.h"
@@ -128,7 +128,7 @@ void TestInputItemWidget::rowsFollowTypeAndMedium()
     QFETCH(bool, clipboard);
     QFETCH(int, type);
     QFETCH(QStringList, rows);
-    PaneFixture f;
+    IoPaneFixture f;
     InputNode *input = clipboard ? f.add(new InputNode(FileType(type), QStringLiteral("a,b"), 0, QString()))
                                  : f.add(new InputNode(FileType(type), f.dir.filePath("in.dat"), QString(),
                                                        QString(), 0, QString()));
@@ -145,7 +145,7 @@ void TestInputItemWidget::rowsFollowTypeAndMedium()
 
 void TestInputItemWidget::typeChangeIsOneStep()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     auto *input = f.add(new InputNode(FileTypeDelimited, f.write("a.txt", "[{\"x\":1},{\"x\":2}]"), QString(), QString(), 0,
                                       QString()));
     auto *pane = f.show<InputItemWidget>(input);
@@ -198,7 +198,7 @@ void TestInputItemWidget::optionRereadsFile()
     QFETCH(QString, step);
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
-    PaneFixture f;
+    IoPaneFixture f;
     auto *input = f.add(new InputNode(FileTypeDelimited, f.write("in.csv", content), QString(), QString(), 0,
                                       QString()));
     input->setHeaderMode(true);
@@ -248,7 +248,7 @@ void TestInputItemWidget::optionRereadsFile()
 
 void TestInputItemWidget::newPathIsReadAtOnce()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     auto *input = f.add(new InputNode(FileTypeDelimited, f.write("a.csv", "a\r\n1\r\n"), QString(), QString(), 0,
                                       QString()));
     const QString json = f.write("b.json", "[{\"x\":1},{\"x\":2}]");
@@ -270,7 +270,7 @@ void TestInputItemWidget::newPathIsReadAtOnce()
 
 void TestInputItemWidget::fixedWidthsEditedManually()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     auto *input = f.add(new InputNode(FileTypeFixedWidth, f.write("fixed.txt", "ab cd\r\n12 34\r\n"), QString(),
                                       QString(), 0, QString()));
     input->setHeaderMode(false);
@@ -318,7 +318,7 @@ void TestInputItemWidget::fixedWidthsEditedManually()
 
 void TestInputItemWidget::watchAndAliasOnlyMarkTheDocument()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     auto *input = f.add(new InputNode(FileTypeDelimited, f.write("a.csv", "a\r\n1\r\n"), QString(), QString(), 0,
                                       QString()));
     auto *pane = f.show<InputItemWidget>(input);
@@ -339,7 +339,7 @@ void TestInputItemWidget::watchAndAliasOnlyMarkTheDocument()
 
 void TestInputItemWidget::clipboardImport()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     f.window.autoRun = false;
     auto *input = f.add(new InputNode(FileTypeDelimited, QStringLiteral("old\r\n1\r\n"), 0, QString()));
     auto *pane = f.show<InputItemWidget>(input);

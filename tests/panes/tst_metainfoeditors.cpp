@@ -1,4 +1,4 @@
-#include "tests/panes/panefixture.h"
+#include "tests/panes/iopanefixture.h"
 
 #include "core/filetype.h"
 #include "core/options.h"
@@ -110,7 +110,7 @@ void TestMetaInfoEditors::placeChosenOpensEditor()
 
 void TestMetaInfoEditors::paneAddsMetaInfo()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     auto *input = f.add(new InputNode(FileTypeDelimited, f.write("a.csv", "h\r\n1\r\n2\r\n"), QString(), QString(),
                                       MetaInfoNotAdded, QString()));
     input->setHeaderMode(true);

@@ -1,4 +1,4 @@
-#include "tests/panes/panefixture.h"
+#include "tests/panes/iopanefixture.h"
 
 #include "core/filetype.h"
 #include "core/options.h"
@@ -46,7 +46,7 @@ void typeInto(QLineEdit *field, const QString &text)
 }
 
 // An input reading a small table into an output of the file's type.
-struct OutputFixture : PaneFixture
+struct OutputFixture : IoPaneFixture
 {
     explicit OutputFixture(const QString &fileName)
     {
@@ -305,7 +305,7 @@ void TestOutputItemWidget::manualExcelFormats()
 
 void TestOutputItemWidget::manualJsonTypesWithoutUpstream()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     auto *output = f.add(new OutputNode(FileTypeJson, f.dir.filePath("out.json"), QString(), QString()));
     auto *pane = f.show<OutputItemWidget>(output);
     int rows = -1;

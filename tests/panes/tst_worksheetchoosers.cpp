@@ -1,4 +1,4 @@
-#include "tests/panes/panefixture.h"
+#include "tests/panes/iopanefixture.h"
 
 #include "core/filetype.h"
 #include "io/excel/excelreading.h"
@@ -144,7 +144,7 @@ void TestWorksheetChoosers::workbookSheetsChosen()
 
 void TestWorksheetChoosers::inputPathAsksForSheet()
 {
-    PaneFixture f;
+    IoPaneFixture f;
     registerPaneDialogs();
     const QString book = makeWorkbook(f.dir.filePath("book.xlsx"));
     auto *input = f.add(new InputNode(FileTypeDelimited, f.write("a.csv", "a\r\n1\r\n"), QString(), QString(), 0,
