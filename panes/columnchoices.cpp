@@ -3,6 +3,7 @@
 #include "core/ui/mousewheeleventfilter.h"
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/widgethelpers.h"
+#include "panes/compactrow.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -15,30 +16,17 @@
 
 ColumnChoiceModeWidget::ColumnChoiceModeWidget(QWidget *parent, int mode, const QStringList &modeNames,
                                                const QString &comboToolTip, const QString &buttonToolTip)
-    : QWidget(parent), m_combo(new QComboBox(this)), m_button(new QToolButton(this))
+    : QWidget(parent), m_combo(new QComboBox(this))
 {
-    QSizePolicy policy = sizePolicy();
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    QHBoxLayout *layout = compactRowLayout(this);
     m_combo->addItems(modeNames);
     m_combo->setCurrentIndex(mode);
-    m_combo->setToolTip(comboToolTip);
-    QSizePolicy comboPolicy = m_combo->sizePolicy();
-    comboPolicy.setHorizontalStretch(1);
-    m_combo->setSizePolicy(comboPolicy);
-    installWheelFilter(m_combo);
+    setUpRowCombo(m_combo, comboToolTip);
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &ColumnChoiceModeWidget::onComboChanged);
     layout->addWidget(m_combo);
-    m_button->setText(QString(QChar(0x2026)));
-    m_button->setToolTip(buttonToolTip);
-    m_button->setMaximumHeight(sizeHintHeight(m_combo));
+    m_button = addEllipsisButton(this, m_combo, buttonToolTip);
     connect(m_button, &QToolButton::clicked, this, &ColumnChoiceModeWidget::manualEditClicked);
-    layout->addWidget(m_button);
     m_button->setVisible(m_combo->currentIndex() == 2);
 }
 

@@ -10,6 +10,7 @@
 #include "core/ui/uihelpers.h"
 #include "graph/undoguard.h"
 #include "io/inputnode.h"
+#include "panes/compactrow.h"
 #include "panes/delimwidget.h"
 #include "panes/fixedwidthautomanualwidget.h"
 #include "panes/fixedwidthmanualdialog.h"
@@ -34,15 +35,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QComboBox *newOptionCombo(QWidget *parent, const QString &toolTip)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setToolTip(toolTip);
-    installWheelFilter(combo);
-    return combo;
-}
-
 // The item whose data is value becomes current without a signal; the first item
 // stays current when none has it.
 void selectData(QComboBox *combo, int value)
@@ -57,8 +49,9 @@ void selectData(QComboBox *combo, int value)
 // The program's record of the folder last read from; the application offers it.
 void rememberDataFolder(const QString &path)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "setLastDataDir", Qt::DirectConnection,
-                              Q_ARG(QString, path));
+    QObject *application = QCoreApplication::instance();
+    if (application && application->metaObject()->indexOfMethod("setLastDataDir(QString)") >= 0)
+        QMetaObject::invokeMethod(application, "setLastDataDir", Qt::DirectConnection, Q_ARG(QString, path));
 }
 } // namespace
 
@@ -310,13 +303,15 @@ void InputItemWidget::updateButtons()
 
 void InputItemWidget::optionChanged(bool startTimer)
 {
-    if (startTimer && isAutoRunOn())
-        emit restartTimer();
     QPointer<InputItemWidget> self(this);
     QCoreApplication::processEvents();
     if (!self || !m_node)
         return;
+    // Stale before the timer starts: with no processing delay the run may come at
+    // the next turn of the event loop, and must find the edit.
     markStale();
+    if (startTimer && isAutoRunOn())
+        emit restartTimer();
     emit changeNeedsSave();
 }
 
@@ -379,56 +374,34 @@ void InputItemWidget::onPathChanged()
         m_node->setWatching(m_watchCheckBox->isChecked());
     m_headerLabel->setText(m_node->name());
     updateOptionStates();
-    m_node->setStatus(Node::Stale, true);
-    emit nodeStatusChanged();
-    QPointer<InputItemWidget> self(this);
-    if (autoRun) {
-        onProcessChanges();
-        if (!self)
-            return;
-    } else {
-        m_node->update();
-        refresh();
-    }
-    emit changeNeedsSave();
+    processNewLocation(autoRun);
 }
 
 void InputItemWidget::onFileTypeChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_typeCombo));
-    m_node->setFileType(m_typeCombo->currentData().toInt());
-    updateOptionStates();
-    optionChanged(true);
+    storeOption(m_typeCombo, [&] {
+        m_node->setFileType(m_typeCombo->currentData().toInt());
+        updateOptionStates();
+    });
 }
 
 void InputItemWidget::onDelimiterChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_delimWidget));
-    m_node->setDelimiter(m_delimWidget->delimiter());
-    m_node->setCustomDelimiter(m_delimWidget->customChar());
-    optionChanged(true);
+    storeOption(m_delimWidget, [&] {
+        m_node->setDelimiter(m_delimWidget->delimiter());
+        m_node->setCustomDelimiter(m_delimWidget->customChar());
+    });
 }
 
 void InputItemWidget::onToggledIgnoreRepeatedDelim()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_repeatedDelimCheckBox));
-    m_node->setIgnoreRepeatedDelimiters(m_repeatedDelimCheckBox->isChecked());
-    optionChanged(true);
+    storeOption(
+        m_repeatedDelimCheckBox, [&] { m_node->setIgnoreRepeatedDelimiters(m_repeatedDelimCheckBox->isChecked()); });
 }
 
 void InputItemWidget::onQuotingChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_quotingCombo));
-    m_node->setQuoting(m_quotingCombo->currentData().toInt());
-    optionChanged(true);
+    storeOption(m_quotingCombo, [&] { m_node->setQuoting(m_quotingCombo->currentData().toInt()); });
 }
 
 void InputItemWidget::onFixedWidthAutoManualChanged()
@@ -474,11 +447,7 @@ bool InputItemWidget::editFixedWidths()
 
 void InputItemWidget::onEncodingChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_encodingCombo));
-    m_node->setEncoding(m_encodingCombo->currentText());
-    optionChanged(true);
+    storeOption(m_encodingCombo, [&] { m_node->setEncoding(m_encodingCombo->currentText()); });
 }
 
 void InputItemWidget::onClickedEditInput()
@@ -495,111 +464,65 @@ void InputItemWidget::onClickedShowOutputFolder()
 
 void InputItemWidget::onToggledHasHeader(bool hasHeader)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_headerCheckBox));
-    m_node->setHeaderMode(hasHeader);
-    optionChanged(true);
+    storeOption(m_headerCheckBox, [&] { m_node->setHeaderMode(hasHeader); });
 }
 
 void InputItemWidget::onToggledTrimWhitespace(bool trim)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_trimCheckBox));
-    m_node->setTrimWhitespace(trim);
-    optionChanged(true);
+    storeOption(m_trimCheckBox, [&] { m_node->setTrimWhitespace(trim); });
 }
 
 void InputItemWidget::onToggledSimplifyWhitespace(bool simplify)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_simplifyCheckBox));
-    m_node->setSimplifyWhitespace(simplify);
-    optionChanged(true);
+    storeOption(m_simplifyCheckBox, [&] { m_node->setSimplifyWhitespace(simplify); });
 }
 
 void InputItemWidget::onToggledIgnoreEmptyRows(bool ignore)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_emptyRowsCheckBox));
-    m_node->setIgnoreEmptyRows(ignore);
-    optionChanged(true);
+    storeOption(m_emptyRowsCheckBox, [&] { m_node->setIgnoreEmptyRows(ignore); });
 }
 
 void InputItemWidget::onToggledIgnoreEmptyCols(bool ignore)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_emptyColsCheckBox));
-    m_node->setIgnoreEmptyColumns(ignore);
-    optionChanged(true);
+    storeOption(m_emptyColsCheckBox, [&] { m_node->setIgnoreEmptyColumns(ignore); });
 }
 
 void InputItemWidget::onToggledIgnoreHiddenExcelCols(bool ignore)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_hiddenColsCheckBox));
-    m_node->setIgnoreHiddenExcelColumns(ignore);
-    optionChanged(true);
+    storeOption(m_hiddenColsCheckBox, [&] { m_node->setIgnoreHiddenExcelColumns(ignore); });
 }
 
 void InputItemWidget::onToggledIgnoreHiddenExcelRows(bool ignore)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_hiddenRowsCheckBox));
-    m_node->setIgnoreHiddenExcelRows(ignore);
-    optionChanged(true);
+    storeOption(m_hiddenRowsCheckBox, [&] { m_node->setIgnoreHiddenExcelRows(ignore); });
 }
 
 void InputItemWidget::onLongWideChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_longWideCombo));
-    m_node->setJsonArraysAsRows(m_longWideCombo->currentData().toInt());
-    markTipShown(QStringLiteral("tip_long_or_wide"));
-    optionChanged(true);
+    storeOption(m_longWideCombo, [&] {
+        m_node->setJsonArraysAsRows(m_longWideCombo->currentData().toInt());
+        markTipShown(QStringLiteral("tip_long_or_wide"));
+    });
 }
 
 void InputItemWidget::onToggledWatch(bool watch)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_watchCheckBox));
-    m_node->setWatching(watch);
-    emit changeNeedsSave();
+    storeOption(m_watchCheckBox, [&] { m_node->setWatching(watch); }, false);
 }
 
 void InputItemWidget::onIgnoreRowsChanged(int value)
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_ignoreRowsSpinBox));
-    m_node->setIgnoredRows(value);
-    optionChanged(true);
+    storeOption(m_ignoreRowsSpinBox, [&] { m_node->setIgnoredRows(value); });
 }
 
 void InputItemWidget::onMetaInfoChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_metaInfoWidget));
-    m_node->setMetaInfo(m_metaInfoWidget->position(), m_metaInfoWidget->text());
-    optionChanged(true);
+    storeOption(m_metaInfoWidget, [&] { m_node->setMetaInfo(m_metaInfoWidget->position(), m_metaInfoWidget->text()); });
 }
 
 void InputItemWidget::onSchemaChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_schemaWidget));
-    m_node->setSchema(m_schemaWidget->schema());
-    optionChanged(true);
+    storeOption(m_schemaWidget, [&] { m_node->setSchema(m_schemaWidget->schema()); });
 }
 
 void InputItemWidget::onAliasEdited()

@@ -540,6 +540,36 @@ void ItemWidget::fillMessagePage(int tab, QPlainTextEdit *view, bool warnings)
     }
 }
 
+void ItemWidget::storeOption(QWidget *editor, const std::function<void()> &store, bool changesData)
+{
+    if (!m_node)
+        return;
+    UndoGuard guard(changeText(editor));
+    store();
+    if (changesData)
+        optionChanged(true);
+    else
+        emit changeNeedsSave();
+}
+
+void ItemWidget::processNewLocation(bool autoRun)
+{
+    if (!m_node)
+        return;
+    QPointer<ItemWidget> self(this);
+    m_node->setStatus(Node::Stale, true);
+    emit nodeStatusChanged();
+    if (autoRun) {
+        onProcessChanges();
+        if (!self)
+            return;
+    } else {
+        m_node->update();
+        refresh();
+    }
+    emit changeNeedsSave();
+}
+
 void ItemWidget::addOptionRow(const QString &label, QWidget *editor)
 {
     QLabel *labelWidget = label.isEmpty() ? nullptr : new QLabel(label, this);

@@ -2,6 +2,8 @@
 
 #include <QFrame>
 #include <QHash>
+
+#include <functional>
 #include <QList>
 #include <QPointer>
 
@@ -132,6 +134,16 @@ protected:
     virtual void optionChanged(bool startTimer) = 0;
     // Enables the data tool buttons that apply.
     virtual void updateButtons() = 0;
+
+    // One option edit: one undo step named by the editor's row, the value stored,
+    // then the item made stale and run after the delay; an option that changes no
+    // data (changesData false) only marks the document changed.
+    void storeOption(QWidget *editor, const std::function<void()> &store, bool changesData = true);
+
+    // After a new file location: the item and everything downstream stale, then
+    // read or written at once while automatic running is on (no processing delay),
+    // else shown stale; the document is marked changed.
+    void processNewLocation(bool autoRun);
 
     // Option rows, laid out by the next updateOptionRows. A check box is added with
     // the label " " and carries its text itself; an empty label spans the form.

@@ -2,8 +2,7 @@
 
 #include "core/options.h"
 #include "core/ui/dialogservice.h"
-#include "core/ui/mousewheeleventfilter.h"
-#include "core/ui/widgethelpers.h"
+#include "panes/compactrow.h"
 #include "panes/metainfotextdialog.h"
 
 #include <QComboBox>
@@ -12,30 +11,17 @@
 #include <QToolButton>
 
 MetaInfoWidget::MetaInfoWidget(QWidget *parent, int position, const QString &text, bool withFileVariables)
-    : QWidget(parent), m_combo(new QComboBox(this)), m_button(new QToolButton(this)), m_text(text),
-      m_withFileVariables(withFileVariables)
+    : QWidget(parent), m_combo(new QComboBox(this)), m_text(text), m_withFileVariables(withFileVariables)
 {
-    QSizePolicy policy = sizePolicy();
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(1);
-    layout->setContentsMargins(0, 0, 0, 0);
-    for (int value = 0; value <= 3; ++value)
+    QHBoxLayout *layout = compactRowLayout(this);
+    for (int value = MetaInfoNotAdded; value <= MetaInfoEveryRow; ++value)
         m_combo->addItem(metaInfoPositionName(value));
     if (position >= 0 && position < m_combo->count())
         m_combo->setCurrentIndex(position);
-    m_combo->setToolTip(tr("Choose whether to add meta information and where to display it."));
-    QSizePolicy comboPolicy = m_combo->sizePolicy();
-    comboPolicy.setHorizontalStretch(1);
-    m_combo->setSizePolicy(comboPolicy);
-    installWheelFilter(m_combo);
+    setUpRowCombo(m_combo, tr("Choose whether to add meta information and where to display it."));
     layout->addWidget(m_combo);
-    m_button->setText(QString(QChar(0x2026)));
-    m_button->setToolTip(tr("Edit the meta information to display."));
-    m_button->setMaximumHeight(sizeHintHeight(m_combo));
-    layout->addWidget(m_button);
-    m_button->setVisible(m_combo->currentIndex() != 0);
+    m_button = addEllipsisButton(this, m_combo, tr("Edit the meta information to display."));
+    m_button->setVisible(m_combo->currentIndex() != MetaInfoNotAdded);
     m_previousPosition = m_combo->currentIndex();
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &MetaInfoWidget::onShowChanged);
     connect(m_button, &QToolButton::clicked, this, &MetaInfoWidget::onExpandClicked);

@@ -12,6 +12,7 @@
 #include "graph/undoguard.h"
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
+#include "panes/compactrow.h"
 #include "panes/delimwidget.h"
 #include "panes/excelcolumnformats.h"
 #include "panes/jsoncolumntypes.h"
@@ -36,15 +37,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QComboBox *newOptionCombo(QWidget *parent, const QString &toolTip)
-{
-    auto *combo = new QComboBox(parent);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setToolTip(toolTip);
-    installWheelFilter(combo);
-    return combo;
-}
-
 void fillValues(QComboBox *combo, int count, QString (*name)(int), int current)
 {
     for (int value = 0; value < count; ++value)
@@ -72,8 +64,9 @@ QPlainTextEdit *newXmlTextEdit(QWidget *parent, const QString &text, const QStri
 // The program's record of the folder last written to; the application offers it.
 void rememberOutputFolder(const QString &path)
 {
-    QMetaObject::invokeMethod(QCoreApplication::instance(), "setLastOutputDataDir", Qt::DirectConnection,
-                              Q_ARG(QString, path));
+    QObject *application = QCoreApplication::instance();
+    if (application && application->metaObject()->indexOfMethod("setLastOutputDataDir(QString)") >= 0)
+        QMetaObject::invokeMethod(application, "setLastOutputDataDir", Qt::DirectConnection, Q_ARG(QString, path));
 }
 
 bool isUtfName(const QString &encoding)
@@ -392,10 +385,10 @@ void OutputItemWidget::optionChanged(bool startTimer)
     QCoreApplication::processEvents();
     if (!self || !m_node)
         return;
-    if (startTimer && isAutoRunOn())
-        emit restartTimer();
     m_node->setStatus(Node::Stale, false);
     refresh();
+    if (startTimer && isAutoRunOn())
+        emit restartTimer();
     emit nodeStatusChanged();
     emit changeNeedsSave();
 }
@@ -426,45 +419,37 @@ void OutputItemWidget::onProcessSelected()
 
 void OutputItemWidget::onOutputSingleOrMultiChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_outputToCombo));
-    const int type = m_outputToCombo->currentIndex();
-    m_node->setOutputType(type);
-    if (type == OutputSingleFile) {
-        {
-            SignalBlockerList blocker(m_filesColumnCombo);
-            m_filesColumnCombo->setCurrentIndex(0);
+    storeOption(m_outputToCombo, [&] {
+        const int type = m_outputToCombo->currentIndex();
+        m_node->setOutputType(type);
+        if (type == OutputSingleFile) {
+            {
+                SignalBlockerList blocker(m_filesColumnCombo);
+                m_filesColumnCombo->setCurrentIndex(0);
+            }
+            m_node->setFilesColumn(ColumnRef());
         }
-        m_node->setFilesColumn(ColumnRef());
-    }
-    updateOutputTypeOptions();
-    m_headerLabel->setText(m_node->name());
-    optionChanged(true);
+        updateOutputTypeOptions();
+        m_headerLabel->setText(m_node->name());
+    });
 }
 
 void OutputItemWidget::onMultiFileColumnComboChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_filesColumnCombo));
-    const int index = m_filesColumnCombo->currentIndex();
-    ColumnRef column;
-    if (index > 0) {
-        if (const Node *input = m_node->inputNode())
-            column = input->dataset()->columnRef(ColumnIndex(index - 1));
-    }
-    m_node->setFilesColumn(column);
-    optionChanged(true);
+    storeOption(m_filesColumnCombo, [&] {
+        const int index = m_filesColumnCombo->currentIndex();
+        ColumnRef column;
+        if (index > 0) {
+            if (const Node *input = m_node->inputNode())
+                column = input->dataset()->columnRef(ColumnIndex(index - 1));
+        }
+        m_node->setFilesColumn(column);
+    });
 }
 
 void OutputItemWidget::onMultiFileConfirmCheckBoxToggled()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_confirmFilesCheckBox));
-    m_node->setConfirmFiles(m_confirmFilesCheckBox->isChecked());
-    emit changeNeedsSave();
+    storeOption(m_confirmFilesCheckBox, [&] { m_node->setConfirmFiles(m_confirmFilesCheckBox->isChecked()); }, false);
 }
 
 void OutputItemWidget::onPathChanged()
@@ -499,84 +484,52 @@ void OutputItemWidget::onPathChanged()
     updateFileTypeOptions();
     if (m_node->writeMode() != 0)
         m_overwriteCheckPending = true;
-    m_node->setStatus(Node::Stale, true);
-    emit nodeStatusChanged();
-    if (autoRun) {
-        onProcessChanges();
-        if (!self)
-            return;
-    } else {
-        m_node->update();
-        refresh();
-    }
-    emit changeNeedsSave();
+    processNewLocation(autoRun);
 }
 
 void OutputItemWidget::onFileTypeChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_typeCombo));
-    m_node->setFileType(m_typeCombo->currentData().toInt());
-    updateFileTypeOptions();
-    optionChanged(true);
+    storeOption(m_typeCombo, [&] {
+        m_node->setFileType(m_typeCombo->currentData().toInt());
+        updateFileTypeOptions();
+    });
 }
 
 void OutputItemWidget::onDelimiterChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_delimWidget));
-    m_node->setDelimiter(m_delimWidget->delimiter());
-    m_node->setCustomDelimiter(m_delimWidget->customChar());
-    optionChanged(true);
+    storeOption(m_delimWidget, [&] {
+        m_node->setDelimiter(m_delimWidget->delimiter());
+        m_node->setCustomDelimiter(m_delimWidget->customChar());
+    });
 }
 
 void OutputItemWidget::onQuoteDelimitedChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_quotingCombo));
-    m_node->setQuoting(m_quotingCombo->currentData().toInt());
-    optionChanged(true);
+    storeOption(m_quotingCombo, [&] { m_node->setQuoting(m_quotingCombo->currentData().toInt()); });
 }
 
 void OutputItemWidget::onFileCommentEdited()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_fileCommentEdit));
-    m_node->setFileComment(m_fileCommentEdit->text());
-    optionChanged(true);
+    storeOption(m_fileCommentEdit, [&] { m_node->setFileComment(m_fileCommentEdit->text()); });
 }
 
 void OutputItemWidget::onLineEndingsChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_lineEndingsCombo));
-    m_node->setLineEndings(m_lineEndingsCombo->currentData().toInt());
-    optionChanged(true);
+    storeOption(m_lineEndingsCombo, [&] { m_node->setLineEndings(m_lineEndingsCombo->currentData().toInt()); });
 }
 
 void OutputItemWidget::onEncodingChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_encodingCombo));
-    m_node->setEncoding(m_encodingCombo->currentText());
-    // The row stays until the next rebuild: the box only greys out.
-    m_bomCheckBox->setEnabled(isUtfName(m_encodingCombo->currentText()));
-    optionChanged(true);
+    storeOption(m_encodingCombo, [&] {
+        m_node->setEncoding(m_encodingCombo->currentText());
+        // The row stays until the next rebuild: the box only greys out.
+        m_bomCheckBox->setEnabled(isUtfName(m_encodingCombo->currentText()));
+    });
 }
 
 void OutputItemWidget::onBOMToggled()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_bomCheckBox));
-    m_node->setWriteBom(m_bomCheckBox->isChecked());
-    optionChanged(true);
+    storeOption(m_bomCheckBox, [&] { m_node->setWriteBom(m_bomCheckBox->isChecked()); });
 }
 
 void OutputItemWidget::onExcelOutputFormatChanged()
@@ -624,11 +577,7 @@ void OutputItemWidget::onUseExcelTemplateToggled()
 
 void OutputItemWidget::onExcelTemplatePathChanged()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_templatePathEdit));
-    m_node->setExcelStyleTemplatePath(m_templatePathEdit->path(true));
-    optionChanged(true);
+    storeOption(m_templatePathEdit, [&] { m_node->setExcelStyleTemplatePath(m_templatePathEdit->path(true)); });
 }
 
 void OutputItemWidget::onJsonOutputTypeChanged()
@@ -656,46 +605,39 @@ void OutputItemWidget::onJsonOutputTypeSetManual()
         optionChanged(true);
 }
 
-bool OutputItemWidget::editExcelColumnFormats()
+template <class Dialog>
+bool OutputItemWidget::editColumnChoices(QList<int> (OutputNode::*current)() const,
+                                         void (OutputNode::*store)(const QList<int> &))
 {
     QList<int> values;
     QStringList names;
     const Node *input = m_node->inputNode();
     if (input && input->isProcessed()) {
-        values = m_node->excelColumnFormatList();
+        values = (m_node->*current)();
         names = input->columnNames();
     }
     QPointer<OutputItemWidget> self(this);
-    ExcelColumnFormatsDialog dialog(this, names, values);
+    Dialog dialog(this, names, values);
     const int result = execDialog(&dialog);
     if (!self || !m_node || result != QDialog::Accepted)
         return false;
     const QList<int> chosen = dialog.values();
     if (chosen == values)
         return false;
-    m_node->setExcelColumnFormatList(chosen);
+    (m_node->*store)(chosen);
     return true;
+}
+
+bool OutputItemWidget::editExcelColumnFormats()
+{
+    return editColumnChoices<ExcelColumnFormatsDialog>(&OutputNode::excelColumnFormatList,
+                                                       &OutputNode::setExcelColumnFormatList);
 }
 
 bool OutputItemWidget::editJsonColumnTypes()
 {
-    QList<int> values;
-    QStringList names;
-    const Node *input = m_node->inputNode();
-    if (input && input->isProcessed()) {
-        values = m_node->jsonColumnTypeList();
-        names = input->columnNames();
-    }
-    QPointer<OutputItemWidget> self(this);
-    JsonColumnTypesDialog dialog(this, names, values);
-    const int result = execDialog(&dialog);
-    if (!self || !m_node || result != QDialog::Accepted)
-        return false;
-    const QList<int> chosen = dialog.values();
-    if (chosen == values)
-        return false;
-    m_node->setJsonColumnTypeList(chosen);
-    return true;
+    return editColumnChoices<JsonColumnTypesDialog>(&OutputNode::jsonColumnTypeList,
+                                                    &OutputNode::setJsonColumnTypeList);
 }
 
 void OutputItemWidget::onWriteModeChanged()
@@ -735,56 +677,32 @@ void OutputItemWidget::onClickedShowOutputFolder()
 
 void OutputItemWidget::onXmlAboveRootEdited()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_xmlAboveRootEdit));
-    m_node->setXmlAboveRoot(m_xmlAboveRootEdit->toPlainText());
-    optionChanged(true);
+    storeOption(m_xmlAboveRootEdit, [&] { m_node->setXmlAboveRoot(m_xmlAboveRootEdit->toPlainText()); });
 }
 
 void OutputItemWidget::onXmlRootEdited()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_xmlRootEdit));
-    m_node->setXmlRoot(m_xmlRootEdit->text());
-    optionChanged(true);
+    storeOption(m_xmlRootEdit, [&] { m_node->setXmlRoot(m_xmlRootEdit->text()); });
 }
 
 void OutputItemWidget::onXmlBelowRootEdited()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_xmlBelowRootEdit));
-    m_node->setXmlBelowRoot(m_xmlBelowRootEdit->toPlainText());
-    optionChanged(true);
+    storeOption(m_xmlBelowRootEdit, [&] { m_node->setXmlBelowRoot(m_xmlBelowRootEdit->toPlainText()); });
 }
 
 void OutputItemWidget::onXmlRowEdited()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_xmlRowEdit));
-    m_node->setXmlRow(m_xmlRowEdit->text());
-    optionChanged(true);
+    storeOption(m_xmlRowEdit, [&] { m_node->setXmlRow(m_xmlRowEdit->text()); });
 }
 
 void OutputItemWidget::onHtmlEscapeToggled()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_htmlEscapeCheckBox));
-    m_node->setHtmlEscape(m_htmlEscapeCheckBox->isChecked());
-    optionChanged(true);
+    storeOption(m_htmlEscapeCheckBox, [&] { m_node->setHtmlEscape(m_htmlEscapeCheckBox->isChecked()); });
 }
 
 void OutputItemWidget::onRemoveEmptyToggled()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_removeEmptyCheckBox));
-    m_node->setRemoveEmpty(m_removeEmptyCheckBox->isChecked());
-    optionChanged(true);
+    storeOption(m_removeEmptyCheckBox, [&] { m_node->setRemoveEmpty(m_removeEmptyCheckBox->isChecked()); });
 }
 
 void OutputItemWidget::onWriteHeaderChanged()
@@ -798,11 +716,7 @@ void OutputItemWidget::onWriteHeaderChanged()
 
 void OutputItemWidget::onAliasEdited()
 {
-    if (!m_node)
-        return;
-    UndoGuard guard(changeText(m_aliasEdit));
-    m_node->setAlias(m_aliasEdit->text());
-    emit changeNeedsSave();
+    storeOption(m_aliasEdit, [&] { m_node->setAlias(m_aliasEdit->text()); }, false);
 }
 
 void OutputItemWidget::showEvent(QShowEvent *event)

@@ -83,6 +83,10 @@ private:
     void selectFileType(int type);
     bool editExcelColumnFormats();
     bool editJsonColumnTypes();
+    // Runs the per-column dialog on the upstream columns; true when it changed the
+    // node's list.
+    template <class Dialog>
+    bool editColumnChoices(QList<int> (OutputNode::*current)() const, void (OutputNode::*store)(const QList<int> &));
     QCheckBox *newCheckBox(const QString &text, bool checked, const QString &toolTip);
 
     OutputNode *m_node;

@@ -1,10 +1,9 @@
 #include "panes/schemawidget.h"
 
 #include "core/ui/dialogservice.h"
-#include "core/ui/mousewheeleventfilter.h"
 #include "core/ui/signalblockerlist.h"
-#include "core/ui/widgethelpers.h"
 #include "io/inputnode.h"
+#include "panes/compactrow.h"
 #include "panes/schemadialog.h"
 
 #include <QComboBox>
@@ -13,28 +12,15 @@
 #include <QToolButton>
 
 SchemaWidget::SchemaWidget(QWidget *parent, InputNode *node)
-    : QWidget(parent), m_combo(new QComboBox(this)), m_button(new QToolButton(this)), m_node(node),
-      m_schema(node ? node->schema() : Schema())
+    : QWidget(parent), m_combo(new QComboBox(this)), m_node(node), m_schema(node ? node->schema() : Schema())
 {
-    QSizePolicy policy = sizePolicy();
-    policy.setHorizontalStretch(1);
-    setSizePolicy(policy);
-    auto *layout = new QHBoxLayout(this);
-    layout->setSpacing(1);
-    layout->setContentsMargins(0, 0, 0, 0);
+    QHBoxLayout *layout = compactRowLayout(this);
     m_combo->addItems({tr("No"), tr("Yes")});
     m_combo->setCurrentIndex(m_schema.inUse ? 1 : 0);
-    m_combo->setToolTip(
-        tr("Use a schema to manage what happens if columns are added, removed or change position in the input."));
-    QSizePolicy comboPolicy = m_combo->sizePolicy();
-    comboPolicy.setHorizontalStretch(1);
-    m_combo->setSizePolicy(comboPolicy);
-    installWheelFilter(m_combo);
+    setUpRowCombo(m_combo, tr("Use a schema to manage what happens if columns are added, removed or change position "
+                              "in the input."));
     layout->addWidget(m_combo);
-    m_button->setText(QString(QChar(0x2026)));
-    m_button->setToolTip(tr("Edit the input schema."));
-    m_button->setMaximumHeight(sizeHintHeight(m_combo));
-    layout->addWidget(m_button);
+    m_button = addEllipsisButton(this, m_combo, tr("Edit the input schema."));
     m_button->setVisible(m_combo->currentIndex() == 1);
     m_schema.inUse = m_combo->currentIndex() == 1;
     connect(m_combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SchemaWidget::onShowChanged);
