@@ -73,6 +73,7 @@ MainWindow::MainWindow(QWidget *parent)
         m_dialogService = std::make_unique<InteractiveDialogService>();
     m_previousDialogService = setDialogService(m_dialogService.get());
 
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quarrow.svg")));
     createPanes();
     createStatusBarWidgets();
     applyViewPreferences();
@@ -128,9 +129,14 @@ MainWindow::~MainWindow()
         setMemoryLimitPrompt(nullptr);
     if (m_dialogService)
         setDialogService(m_previousDialogService);
-    // The item pane follows the scene; it lets go before the scene goes.
+    // The panes follow the scene; they let go before the scene goes, and the
+    // window hears nothing of its last items being removed.
     m_itemPane->setScene(nullptr);
     m_actionPane->setScene(nullptr);
+    disconnectSceneSignals();
+    m_graphPane->setScene(nullptr);
+    delete m_scene;
+    m_scene = nullptr;
     if (!m_itemPane->parent())
         delete m_itemPane;
     if (isCommandLineMode())

@@ -193,7 +193,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
 
 void MainWindow::onShowProgress(int percent)
 {
-    QPixmap icon(QStringLiteral(":/icons/QRW_128.png"));
+    QPixmap icon = QIcon(QStringLiteral(":/icons/quarrow.svg")).pixmap(128, 128);
     if (percent >= 1 && percent < 100 && !icon.isNull()) {
         QPainter painter(&icon);
         QColor veil(Qt::lightGray);
