@@ -5,8 +5,10 @@
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/commandline.h"
+#include "app/gettingstarteddialog.h"
 #include "app/insufficientmemorydialog.h"
 #include "app/logpane.h"
+#include "app/updatechecker.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
@@ -110,7 +112,18 @@ MainWindow::MainWindow(QWidget *parent)
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         setStatusTipsFromToolTips(menu);
     addShortcutsToToolTips();
+    if (!isCommandLineMode())
+        showGettingStarted(this);
     m_actionPane->showInputButtonTip();
+
+    m_updateChecker = new UpdateChecker(this);
+    if (!isCommandLineMode()) {
+        if (store->fileName() == app()->portableIniPath() && !store->isWritable())
+            criticalBox(this, tr("Cannot write preferences to '%1'.\nMake sure the file and folder have write "
+                                 "permission\nor store 'Preferences' in the %2.")
+                                  .arg(app()->portableIniPath(), tr("User settings file")));
+        QTimer::singleShot(2000, this, &MainWindow::onAutoCheckForUpdates);
+    }
 
     app()->installEventFilter(this);
     if (!isCommandLineMode()) {

@@ -15,6 +15,7 @@ class ActionPane;
 class DialogService;
 class GraphPane;
 class GraphScene;
+class HowDoIButton;
 class ItemPane;
 class LogPane;
 class Node;
@@ -30,6 +31,7 @@ class QSplitter;
 class QToolBar;
 class Transform;
 class TransformNode;
+class UpdateChecker;
 struct DocumentProperties;
 
 // The program's one window: the action pane, the diagram over the log pane and the
@@ -221,6 +223,7 @@ private slots:
     void onHelpSubToNewsletter();
     void onHelpAbout();
     void onFeedbackClicked();
+    void onAutoCheckForUpdates();
 
 private:
     // Connected by function pointer: the argument types stay forward-declared here.
@@ -343,6 +346,8 @@ private:
     QLabel *m_memoryUsageLabel = nullptr;
     QLabel *m_cellStatisticsLabel = nullptr;
     QPushButton *m_feedbackButton = nullptr;
+    HowDoIButton *m_howDoIButton = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
 
     int m_appliedUiTheme = 0;
     bool m_themeChanging = false;
