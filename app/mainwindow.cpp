@@ -103,6 +103,9 @@ MainWindow::MainWindow(QWidget *parent)
         loadDocument(document); // in command-line mode this ends the process
 
     updateActions();
+    onGraphSelectionChanged();
+    if (!isCommandLineMode())
+        fitToScreen();
     m_graphPane->onAutoZoom();
     updateZoomActions();
     {
@@ -283,21 +286,25 @@ void MainWindow::restoreWindow()
     Settings *store = app()->settings();
     restoreState(store->QSettings::value(WindowStateKey).toByteArray());
     const QScreen *screen = this->screen();
-    if (restoreGeometry(store->QSettings::value(GeometryKey).toByteArray())) {
-        // A window stored on a larger screen is fitted to this one.
-        if (screen && !isMaximized() && !screen->availableGeometry().contains(frameGeometry())) {
-            const QRect available = screen->availableGeometry();
-            const QSize size = this->size().boundedTo(available.size() - (frameGeometry().size() - this->size()));
-            resize(size);
-            move(available.topLeft());
-        }
+    if (restoreGeometry(store->QSettings::value(GeometryKey).toByteArray()))
         return;
-    }
     const QSize available = screen ? screen->availableSize() : QSize();
     if (available.width() > 1400 && available.height() > 900)
         setGeometry((available.width() - 1400) / 2, (available.height() - 900) / 2, 1400, 900);
     else
         showMaximized();
+}
+
+void MainWindow::fitToScreen()
+{
+    // A window stored on a larger screen is fitted to this one, once the panes have
+    // their start-up visibility (a hidden item pane asks for no room).
+    const QScreen *screen = this->screen();
+    if (!screen || isMaximized() || screen->availableGeometry().contains(frameGeometry()))
+        return;
+    const QRect available = screen->availableGeometry();
+    resize(size().boundedTo(available.size() - (frameGeometry().size() - size())));
+    move(available.topLeft());
 }
 
 void MainWindow::restoreLastFolders()

@@ -242,6 +242,7 @@ private:
     void connectSceneSignals();
     void disconnectSceneSignals();
     void restoreWindow();
+    void fitToScreen();
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);
     void addShortcutsToToolTips();

@@ -162,6 +162,7 @@ void MainWindow::createActions()
         auto *action = new QAction(tr(spec.text), this);
         action->setObjectName(QLatin1String(spec.name));
         action->setToolTip(tr(spec.toolTip));
+        action->setStatusTip(action->toolTip());
         if (*spec.shortcut)
             action->setShortcut(QKeySequence::fromString(QLatin1String(spec.shortcut), QKeySequence::PortableText));
         action->setShortcutContext(spec.app ? Qt::ApplicationShortcut : Qt::WindowShortcut);
