@@ -59,15 +59,22 @@ MainWindow::MainWindow(QWidget *parent)
         m_dialogService = std::make_unique<InteractiveDialogService>();
     m_previousDialogService = setDialogService(m_dialogService.get());
 
+    if (!isCommandLineMode()) {
+        m_autoRecovery = std::make_unique<AutoRecovery>();
+        loadRecentDocuments();
+    }
     createPanes();
     setDocumentPath(QString());
     if (!isCommandLineMode())
         restoreWindow();
     connectSceneSignals();
     restoreLastFolders();
+    onUpdateRecentDocs();
     QCoreApplication::processEvents();
 
-    const QString document = documentToOpen(options.document, options.newWindow);
+    QString document = offerAutoRecovery();
+    if (document.isEmpty())
+        document = documentToOpen(options.document, options.newWindow);
     if (!document.isEmpty() && QFileInfo::exists(document) && document != m_documentPath)
         loadDocument(document); // in command-line mode this ends the process
 
@@ -261,17 +268,6 @@ void MainWindow::releaseNodeData()
         node->clearDataset();
         node->setStatus(Node::Stale, false);
     }
-}
-
-bool MainWindow::saveEmergencyRecovery()
-{
-    if (m_scene->nodes(false).isEmpty() || !isWindowModified())
-        return false;
-    const QString path = autoRecoveryFilePath();
-    if (QFileInfo::exists(path) && autoRecoveryFileAgeSecs() <= 0)
-        return false;
-    QString error;
-    return writeDocument(nullptr, *m_scene, m_notes, m_batchSettings, path, false, &error);
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)

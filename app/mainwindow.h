@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/batchsettings.h"
+#include "app/recentdocuments.h"
 #include "app/runlog.h"
 
 #include <QMainWindow>
@@ -8,13 +9,16 @@
 
 #include <memory>
 
+class AutoRecovery;
 class DialogService;
 class GraphPane;
 class GraphScene;
 class Node;
 class NodeStatusWidget;
 class QAction;
+class QCloseEvent;
 class QFile;
+class QMenu;
 struct DocumentProperties;
 
 // The program's one window. Its constructor reads the command line and opens the
@@ -62,8 +66,39 @@ public:
     // Writes the diagram to the auto-recovery document after a fatal error; false
     // when there was nothing to save or the write failed.
     bool saveEmergencyRecovery();
+    // This window's auto-recovery document; null in a command-line run.
+    AutoRecovery *autoRecovery() const;
+    const RecentDocuments &recentDocuments() const { return m_recentDocuments; }
+    QString notes() const { return m_notes; }
+
+    // True when the caller may replace or close the document: nothing unsaved, or
+    // the user saved or discarded it.
+    bool askSaveChanges();
+    // Save, or Save As for an untitled document; true when saved.
+    bool saveCurrent();
+    bool save(const QString &path);
+    // Asks for a name; false when cancelled or failed.
+    bool saveAs();
+    // Copies the tool tips of the menu's actions, submenus included, into their status tips.
+    static void setStatusTipsFromToolTips(QMenu *menu);
+
+public slots:
+    void onFileNewAction();
+    void onFileNewWindowAction();
+    void onFileOpenAction();
+    void onFileOpenRecentAction();
+    void onFileOpen(const QString &path);
+    void onFileSaveAction();
+    void onFileSaveAsAction();
+    void onFileNotesAction();
+    void onFileExitAction();
+    void onUpdateRecentDocs();
+    void onClearRecentDocSelected();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private slots:
     void onRunAutoToggled(bool on);
@@ -85,9 +120,18 @@ private:
     QString documentToOpen(const QString &commandLineDocument, bool newWindow) const;
     void resetDocument();
     void setDocumentPath(const QString &path);
-    // Stores the diagram under a name the user chooses; false when cancelled or failed.
-    bool saveDocumentAs();
-    bool openDocumentFile(const QString &path);
+    // The file opened for writing, null when it could not be (and the user agreed
+    // to go on, or a command-line run); false when the user cancelled.
+    bool openDocumentFile(const QString &path, std::unique_ptr<QFile> &file);
+    bool isAutoRecoveryFile(const QString &path) const;
+    void removeAutoRecoveryFile();
+    // Before each undo step: keeps the unsaved diagram, at most once a minute.
+    void saveAutoRecovery();
+    // A left-over auto-recovery document, when the user wants it opened.
+    QString offerAutoRecovery();
+    void loadRecentDocuments();
+    void addRecentDocument(const QString &path);
+    void onRecentDocSelected(const QString &entry);
     void askToAdoptLocale(const QString &localeName);
     bool replaceMissingInputs(const QString &path);
     bool applyFileAliases();
@@ -105,6 +149,8 @@ private:
     BatchSettings m_batchSettings;
     // The open document, held open so that no other program writes it meanwhile.
     std::unique_ptr<QFile> m_documentFile;
+    std::unique_ptr<AutoRecovery> m_autoRecovery;
+    RecentDocuments m_recentDocuments;
     GraphScene *m_scene = nullptr;
     GraphPane *m_graphPane = nullptr;
     NodeStatusWidget *m_nodeStatusWidget = nullptr;
