@@ -12,7 +12,11 @@
 #include "core/ui/waitcursor.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
+#include "app/logpane.h"
 #include "graph/graphpane.h"
+#include "panes/actionpane.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "graph/graphscene.h"
 #include "graph/nodestatuswidget.h"
 #include "io/ionode.h"
@@ -93,6 +97,10 @@ bool MainWindow::loadDocument(const QString &path)
     m_documentFile = std::move(file);
     m_notes = properties.notes;
     m_batchSettings = properties.batch;
+    {
+        const QSignalBlocker blocker(m_editSnapToGridAction);
+        m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
+    }
 
     bool autoRun = properties.autoRunOn;
     bool locationsChanged = false;
@@ -147,6 +155,9 @@ bool MainWindow::loadDocument(const QString &path)
     else
         m_runAutoAction->setChecked(autoRun);
     checkSharedOutputFiles();
+    updateActions();
+    onGraphSelectionChanged();
+    updateZoomActions();
 
     setWindowModified(autoRun != properties.autoRunOn || locationsChanged || outputsDisabled || aliasesApplied
                       || recovery);
@@ -183,10 +194,19 @@ bool MainWindow::openDocumentFile(const QString &path, std::unique_ptr<QFile> &f
 void MainWindow::resetDocument()
 {
     m_graphPane->hideToolTip();
+    // The pane shown edits an item of the diagram about to go.
+    m_itemPane->clearItemWidget();
+    m_logPane->clear();
     m_scene->clear();
+    m_actionPane->resetFilter();
+    m_actionPane->updateForNodes({});
     m_nodeStatusWidget->clear();
     m_batchSettings.clear();
+    updateActions();
     setWindowModified(true);
+    onGraphSelectionChanged();
+    updateWindowTitle();
+    updateMemoryUsage();
 }
 
 void MainWindow::setDocumentPath(const QString &path)
@@ -199,9 +219,8 @@ void MainWindow::setDocumentPath(const QString &path)
             addRecentDocument(m_documentPath);
     }
     setWindowFilePath(m_documentPath);
-    setWindowTitle(QStringLiteral("%1[*] - %2")
-                       .arg(m_documentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_documentPath).fileName(),
-                            productName()));
+    updateWindowTitle();
+    updateCommandLineAction();
 }
 
 void MainWindow::askToAdoptLocale(const QString &localeName)

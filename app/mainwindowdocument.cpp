@@ -14,6 +14,8 @@
 #include "core/ui/waitcursor.h"
 #include "document/documentwriter.h"
 #include "graph/graphscene.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "settings/settings.h"
 #include "widgets/texteditdlg.h"
 
@@ -65,8 +67,7 @@ void MainWindow::onFileNewAction()
     m_documentFile.reset();
     setDocumentPath(QString());
     resetDocument();
-    if (QAction *fit = findChild<QAction *>(QStringLiteral("m_viewZoomFitAction")))
-        fit->setChecked(true);
+    m_viewZoomFitAction->setChecked(true);
     setWindowModified(false);
     removeAutoRecoveryFile();
 }
@@ -127,6 +128,8 @@ bool MainWindow::saveCurrent()
 
 bool MainWindow::save(const QString &path)
 {
+    // A text typed just before saving is part of the document.
+    m_itemPane->flushPendingEdits();
     statusBar()->showMessage(tr("Saving %1").arg(path), 2000);
     QString error;
     bool saved = false;
@@ -206,12 +209,16 @@ void MainWindow::onFileExitAction()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    m_itemPane->flushPendingEdits();
     if (!askSaveChanges()) {
         // The unsaved diagram stays recoverable while the window stays open.
         event->ignore();
         return;
     }
     event->accept();
+    // The item pane shown as a window of its own would keep the program running.
+    if (!m_itemPane->parentWidget())
+        m_itemPane->hide();
     if (!isCommandLineMode()) {
         Settings *store = app()->settings();
         store->QSettings::setValue(QStringLiteral("geometry"), saveGeometry());
@@ -284,12 +291,12 @@ void MainWindow::addRecentDocument(const QString &path)
 
 void MainWindow::onUpdateRecentDocs()
 {
-    if (auto *menu = findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu")))
+    if (m_fileRecentDocsMenu)
         m_recentDocuments.fillMenu(
-            menu, m_documentPath, this, [this](const QString &entry) { onRecentDocSelected(entry); },
+            m_fileRecentDocsMenu, m_documentPath, this, [this](const QString &entry) { onRecentDocSelected(entry); },
             [this] { onClearRecentDocSelected(); });
-    if (auto *openRecent = findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction")))
-        openRecent->setEnabled(m_recentDocuments.canOpenRecent(m_documentPath));
+    if (m_fileOpenRecentAction)
+        m_fileOpenRecentAction->setEnabled(m_recentDocuments.canOpenRecent(m_documentPath));
 }
 
 void MainWindow::onRecentDocSelected(const QString &entry)
@@ -301,8 +308,7 @@ void MainWindow::onRecentDocSelected(const QString &entry)
     }
     if (!askSaveChanges())
         return;
-    if (QAction *fit = findChild<QAction *>(QStringLiteral("m_viewZoomFitAction")))
-        fit->setChecked(true);
+    m_viewZoomFitAction->setChecked(true);
     if (!loadDocument(path))
         onUpdateRecentDocs();
 }
@@ -312,17 +318,4 @@ void MainWindow::onClearRecentDocSelected()
     m_recentDocuments.clearMenu();
     m_recentDocuments.save(*app()->settings());
     onUpdateRecentDocs();
-}
-
-void MainWindow::setStatusTipsFromToolTips(QMenu *menu)
-{
-    const QList<QAction *> actions = menu->actions();
-    for (QAction *action : actions) {
-        if (action->isSeparator())
-            continue;
-        if (action->menu())
-            setStatusTipsFromToolTips(action->menu());
-        else
-            action->setStatusTip(action->toolTip());
-    }
 }

@@ -303,7 +303,7 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     writeCsvDocument(path("canvas.transform"), path("data.csv"), {path("result canvas.csv")});
     QVERIFY(m_window->loadDocument(path("canvas.transform")));
     GraphPane *pane = m_window->graphPane();
-    QCOMPARE(m_window->centralWidget(), pane);
+    QVERIFY(m_window->centralWidget()->isAncestorOf(pane));
     QCOMPARE(pane->scene(), m_window->scene());
     QVERIFY(pane->isAutoZoom());
     // Both items ran: the summary counts them.
