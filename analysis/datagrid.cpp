@@ -18,3 +18,9 @@ void setUpDataGrid(QTableView *grid, QSizePolicy::Policy verticalPolicy)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
+
+GridHidingScope::GridHidingScope(QTableView *grid) : m_noRepaints(grid)
+{
+    m_noSignals.add(grid);
+    m_noSignals.add(grid->horizontalHeader());
+}

@@ -298,10 +298,26 @@ QStringList DataTableModel::columnExamples(int maxRows, int maxLength) const
 ColumnStatistics DataTableModel::columnStatistics(ColumnIndex column, const QList<RowIndex> &rows,
                                                   int numFrequencies, bool mostFrequent, bool textMode,
                                                   bool includeDates, bool includeStatistics,
-                                                  const QStringList &dateFormats, int maxExamples) const
+                                                  const QStringList &dateFormats, int maxExamples,
+                                                  WorkProgress *progress) const
 {
-    return m_data->columnStatistics(column, rows, numFrequencies, mostFrequent, textMode, includeDates,
-                                    includeStatistics, dateFormats, maxExamples);
+    // Shares the rows: a re-run that replaces the table meanwhile leaves this copy as it was.
+    const Dataset table = *m_data;
+    if (column.value() < 0 || column.value() >= table.columnCount())
+        return ColumnStatistics();
+    const int rowCount = table.rowCount();
+    const bool allInside = std::all_of(rows.cbegin(), rows.cend(), [rowCount](const RowIndex &row) {
+        return row.value() >= 0 && row.value() < rowCount;
+    });
+    QList<RowIndex> inside;
+    if (!allInside) {
+        for (const RowIndex &row : rows) {
+            if (row.value() >= 0 && row.value() < rowCount)
+                inside.append(row);
+        }
+    }
+    return computeColumnStatistics(table, column, allInside ? rows : inside, numFrequencies, mostFrequent, textMode,
+                                   includeDates, includeStatistics, dateFormats, maxExamples, progress);
 }
 
 bool DataTableModel::columnContains(int column, const QString &text, Qt::CaseSensitivity cs) const
@@ -393,6 +409,13 @@ void DataTableModel::clearCellMarks()
 {
     m_markedCells.clear();
     m_markedColumns.clear();
+}
+
+QList<int> DataTableModel::markedRows() const
+{
+    QList<int> rows = m_markedCells.uniqueKeys();
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 void DataTableModel::setHatchedRows(const QSet<int> &rows)

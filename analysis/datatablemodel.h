@@ -13,6 +13,7 @@ class Dataset;
 class Node;
 class QColor;
 class QWidget;
+class WorkProgress;
 struct ColumnStatistics;
 
 // The read-only model over one item's table, shared by the item panes and the
@@ -75,10 +76,13 @@ public:
     QString columnName(int column) const;
     QStringList headerNames() const;
     QStringList columnExamples(int maxRows, int maxLength) const;
+    // The statistics of the column over the rows that the table still has; nothing
+    // for a column it no longer has. The event loop may turn during the work
+    // (progress), so it runs on the table as it was when it started.
     ColumnStatistics columnStatistics(ColumnIndex column, const QList<RowIndex> &rows, int numFrequencies,
                                       bool mostFrequent, bool textMode, bool includeDates,
                                       bool includeStatistics, const QStringList &dateFormats,
-                                      int maxExamples) const;
+                                      int maxExamples, WorkProgress *progress = nullptr) const;
     bool columnContains(int column, const QString &text, Qt::CaseSensitivity cs) const;
     bool rowContains(int row, const QString &text, Qt::CaseSensitivity cs) const;
 
@@ -102,6 +106,8 @@ public:
     void setHatchedRows(const QSet<int> &rows);
     void clearHatchedRows();
     bool rowHasMarkedCells(int row) const { return m_markedCells.contains(row); }
+    // The rows with marked cells, ascending.
+    QList<int> markedRows() const;
     void setHighlightedRows(const QSet<int> &rows, const QColor &foreground, const QColor &background);
     bool hasHighlightedRows() const { return !m_highlightedRows.isEmpty(); }
     // One label per row of the table, or empty for the row numbers.

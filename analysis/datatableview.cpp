@@ -1,5 +1,6 @@
 #include "analysis/datatableview.h"
 
+#include "analysis/colfrequenciesdialog.h"
 #include "analysis/datagrid.h"
 #include "analysis/datatablemodel.h"
 #include "analysis/rowvaluesdialog.h"
@@ -482,8 +483,10 @@ void DataTableView::setHighlightedRows(const QSet<int> &rows, const QColor &fore
 
 void DataTableView::showColumnFrequencies(int column)
 {
-    // The column values dialog is not part of this view yet; nothing opens.
-    Q_UNUSED(column)
+    if (!m_model || column < 0 || column >= m_model->columnCount())
+        return;
+    ColFrequenciesDialog dialog(this, m_model, column);
+    execDialog(&dialog, QDialog::Rejected);
 }
 
 int DataTableView::firstVisibleColumn() const

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QVector>
 
+class Dataset;
 class QChar;
+class WorkProgress;
 
 // Character classes (the numbers of the character-class option list): 0 null,
 // 1 uppercase, 2 lowercase, 3 digit, 4 dot, 5 comma, 6 semicolon, 7 colon, 8 quote,
@@ -65,3 +67,7 @@ public:
 // The classes of one character, in order; the position classes 19-21 are never
 // among them.
 QList<int> charClassesOf(QChar c);
+
+// Dataset::charClassOccurrences, telling progress (when given) how far it got. When
+// progress asks to stop, the counts are those of the rows seen until then.
+CharClassCounts countCharClasses(const Dataset &data, const QList<RowIndex> &rows, WorkProgress *progress);

@@ -7,9 +7,13 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 #include <cfloat>
 #include <climits>
+
+class Dataset;
+class WorkProgress;
 
 // The statistics of one column over a list of rows, filled by
 // Dataset::columnStatistics. Lengths and numbers keep their initial values when no
@@ -83,3 +87,11 @@ struct ColumnStatistics
     double skewness = 0.0;
     QHash<int, QList<RowIndex>> exampleRows; // ExampleKind -> rows
 };
+
+// Dataset::columnStatistics, telling progress (when given) how far it got. When
+// progress asks to stop, the statistics are those of the rows seen until then.
+ColumnStatistics computeColumnStatistics(const Dataset &data, ColumnIndex column, const QList<RowIndex> &rows,
+                                         int topCount, bool mostFrequentFirst, bool computeModeText,
+                                         bool detectDates, bool computeNumericStatistics,
+                                         const QStringList &dateFormats, int maxExampleRows,
+                                         WorkProgress *progress);

@@ -6,6 +6,7 @@
 #include "core/numbertext.h"
 #include "core/statistics.h"
 #include "core/texthelpers.h"
+#include "core/workprogress.h"
 
 #include <QMap>
 
@@ -113,13 +114,24 @@ ColumnStatistics Dataset::columnStatistics(ColumnIndex column, const QList<RowIn
                                            bool computeNumericStatistics, const QStringList &dateFormats,
                                            int maxExampleRows) const
 {
+    return computeColumnStatistics(*this, column, rows, topCount, mostFrequentFirst, computeModeText, detectDates,
+                                   computeNumericStatistics, dateFormats, maxExampleRows, nullptr);
+}
+
+ColumnStatistics computeColumnStatistics(const Dataset &data, ColumnIndex column, const QList<RowIndex> &rows,
+                                         int topCount, bool mostFrequentFirst, bool computeModeText,
+                                         bool detectDates, bool computeNumericStatistics,
+                                         const QStringList &dateFormats, int maxExampleRows,
+                                         WorkProgress *progress)
+{
+    constexpr int ProgressRows = 16384;
     using Kind = ColumnStatistics::ExampleKind;
     ColumnStatistics s;
     QHash<QString, int> occurrences;
     QList<double> numbers;
     qint64 totalLength = 0;
     const auto example = [&](Kind kind, RowIndex row, bool restart = false) {
-        addStatisticExampleRow(s, kind, row, maxExampleRows, restart);
+        Dataset::addStatisticExampleRow(s, kind, row, maxExampleRows, restart);
     };
     // A new extreme restarts its examples, an equal value adds to them.
     const auto extreme = [&](bool beyond, bool equal, Kind kind, RowIndex row) {
@@ -128,8 +140,13 @@ ColumnStatistics Dataset::columnStatistics(ColumnIndex column, const QList<RowIn
         return beyond;
     };
 
-    for (const RowIndex &row : rows) {
-        const QString &v = m_rows.at(row.value()).at(column.value());
+    const int total = rows.size();
+    int rowsExamined = 0;
+    for (; rowsExamined < total; ++rowsExamined) {
+        if (progress && rowsExamined % ProgressRows == 0 && !progress->proceed(double(rowsExamined) / total))
+            break;
+        const RowIndex row = rows.at(rowsExamined);
+        const QString &v = data.cell(row, column);
         ++occurrences[v];
         const int length = v.size();
         if (extreme(length < s.minLength, length == s.minLength, ColumnStatistics::MinLengthExample, row))
@@ -201,7 +218,6 @@ ColumnStatistics Dataset::columnStatistics(ColumnIndex column, const QList<RowIn
         example(ColumnStatistics::TextExample, row);
     }
 
-    const int rowsExamined = rows.size();
     if (topCount >= 1)
         fillTopValues(s, occurrences, topCount, mostFrequentFirst, rowsExamined);
     if (computeModeText)

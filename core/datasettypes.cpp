@@ -7,6 +7,7 @@
 #include "core/datetext.h"
 #include "core/numbertext.h"
 #include "core/texthelpers.h"
+#include "core/workprogress.h"
 
 #include <QDate>
 #include <QTime>
@@ -204,30 +205,42 @@ QSet<QPair<int, int>> Dataset::keyColumnPairCandidates(const Dataset &other, int
 
 CharClassCounts Dataset::charClassOccurrences(const QList<RowIndex> &rows) const
 {
+    return countCharClasses(*this, rows, nullptr);
+}
+
+CharClassCounts countCharClasses(const Dataset &data, const QList<RowIndex> &rows, WorkProgress *progress)
+{
     using namespace CharClasses;
-    const int columns = m_columnCount;
+    // Rows are long or short; a check every few hundred keeps the caller responsive
+    // and costs nothing next to the characters.
+    constexpr int ProgressRows = 256;
+    const int columns = data.columnCount();
     // Counted in flat arrays and handed over at the end: hash updates per character
     // would dominate on large tables.
     std::vector<int> counts(std::size_t(columns) * Count, 0);
     std::vector<QList<RowIndex>> examples(std::size_t(columns) * Count);
 
     int classes[MaxClassesPerChar + 2];
-    for (const RowIndex &row : rows) {
-        const QStringList &cells = m_rows.at(row.value());
+    const int rowCount = rows.size();
+    for (int i = 0; i < rowCount; ++i) {
+        if (progress && i % ProgressRows == 0 && !progress->proceed(double(i) / rowCount))
+            break;
+        const RowIndex row = rows.at(i);
+        const QStringList &cells = data.row(row);
         for (int c = 0; c < columns && c < cells.size(); ++c) {
             const QString &cell = cells.at(c);
             const int last = cell.size() - 1;
             bool previousWasSpace = false;
-            for (int i = 0; i <= last; ++i) {
-                int n = charClassesOf(cell.at(i), classes);
+            for (int at = 0; at <= last; ++at) {
+                int n = charClassesOf(cell.at(at), classes);
                 bool isSpace = false;
                 for (int k = 0; k < n; ++k)
                     isSpace = isSpace || classes[k] == Space;
                 if (isSpace) {
-                    if (i == 0) {
+                    if (at == 0) {
                         classes[n++] = LeadingSpace;
                     } else {
-                        if (i == last)
+                        if (at == last)
                             classes[n++] = TrailingSpace;
                         if (previousWasSpace)
                             classes[n++] = DoubleSpace;

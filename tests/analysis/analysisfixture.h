@@ -5,6 +5,7 @@
 #include "transforms/framework/transform.h"
 
 #include <QList>
+#include <QObject>
 #include <QStringList>
 
 // A transform of the given kind that computes nothing: the test sets its node's
@@ -37,4 +38,14 @@ inline Dataset makeTable(const QStringList &header, const QList<QStringList> &ro
     for (const QStringList &row : rows)
         table.appendRow(row, false);
     return table;
+}
+
+// The child of that class and object name; a test without it cannot go on.
+template <class T>
+T *child(const QObject *parent, const char *name)
+{
+    auto *found = parent->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no child %s", name);
+    return found;
 }

@@ -1,9 +1,13 @@
+#include "core/charclasscounts.h"
 #include "core/columnstatistics.h"
 #include "core/dataset.h"
+#include "core/numbertext.h"
+#include "core/workprogress.h"
 #include "datasetfixture.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cfloat>
 #include <climits>
 
@@ -21,6 +25,22 @@ ColumnStatistics statisticsOf(const QStringList &values, bool computeModeText = 
     return ds.columnStatistics(ColumnIndex(0), ds.allRowIndexes(), topCount, mostFrequentFirst, computeModeText,
                                detectDates, true, DateFormats, maxExampleRows);
 }
+
+// Asks the work to stop at its calls after the first `calls`, and remembers what it was told.
+class StoppingProgress : public WorkProgress
+{
+public:
+    explicit StoppingProgress(int calls) : m_calls(calls) {}
+    bool proceed(double fraction) override
+    {
+        fractions.append(fraction);
+        return fractions.size() <= m_calls;
+    }
+    QList<double> fractions;
+
+private:
+    int m_calls;
+};
 
 QStringList repeated(const QList<QPair<QString, int>> &counts)
 {
@@ -49,6 +69,7 @@ private slots:
     void topValues();
     void modeTextShortened();
     void rowSubset();
+    void progressCanEndTheWorkEarly();
 };
 
 void TestColumnStatistics::numbersAndMode()
@@ -266,6 +287,34 @@ void TestColumnStatistics::rowSubset()
     QCOMPARE(s.textCount, 0);
     QCOMPARE(s.median, 2.0);
     QCOMPARE(s.exampleRows.value(ColumnStatistics::MaxNumberExample), Rows{RowIndex(2)});
+}
+
+
+void TestColumnStatistics::progressCanEndTheWorkEarly()
+{
+    const Dataset ds = columnOf(repeated({{"ab", 40000}}));
+    const QList<RowIndex> rows = ds.allRowIndexes();
+
+    StoppingProgress whole(100);
+    const ColumnStatistics all =
+        computeColumnStatistics(ds, ColumnIndex(0), rows, 1, true, false, false, false, {}, 0, &whole);
+    QCOMPARE(all.nonEmptyCount, 40000);
+    QVERIFY(whole.fractions.size() >= 2);
+    QVERIFY(std::is_sorted(whole.fractions.cbegin(), whole.fractions.cend()));
+    QCOMPARE(whole.fractions.first(), 0.0);
+
+    // Stopped at its second report: the statistics are those of the rows seen.
+    StoppingProgress once(1);
+    const ColumnStatistics part =
+        computeColumnStatistics(ds, ColumnIndex(0), rows, 1, true, false, false, false, {}, 0, &once);
+    QVERIFY(part.nonEmptyCount > 0 && part.nonEmptyCount < 40000);
+    QCOMPARE(part.topValues.first().second, intToString(part.nonEmptyCount, true));
+
+    StoppingProgress charactersOnce(1);
+    const CharClassCounts characters = countCharClasses(ds, rows, &charactersOnce);
+    const int lowercase = characters.countsPerColumn.at(0).value(CharClasses::Lowercase);
+    QVERIFY(lowercase > 0 && lowercase < 80000);
+    QCOMPARE(countCharClasses(ds, rows, nullptr).countsPerColumn.at(0).value(CharClasses::Lowercase), 80000);
 }
 
 QTEST_GUILESS_MAIN(TestColumnStatistics)
