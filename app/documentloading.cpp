@@ -197,11 +197,13 @@ void MainWindow::resetDocument()
     // The pane shown edits an item of the diagram about to go.
     m_itemPane->clearItemWidget();
     m_logPane->clear();
-    m_scene->clear();
+    clearUndoSnapshots();
+    m_scene->deleteAllItems();
     m_actionPane->resetFilter();
     m_actionPane->updateForNodes({});
     m_nodeStatusWidget->clear();
     m_batchSettings.clear();
+    m_notes.clear();
     updateActions();
     setWindowModified(true);
     onGraphSelectionChanged();

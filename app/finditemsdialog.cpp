@@ -90,6 +90,16 @@ FindItemsDialog::~FindItemsDialog()
     saveWidgetGeometry(this, GeometryKey);
 }
 
+void FindItemsDialog::setScene(GraphScene *scene)
+{
+    m_scene = scene;
+}
+
+GraphScene *FindItemsDialog::scene() const
+{
+    return m_scene;
+}
+
 void FindItemsDialog::buildForm()
 {
     setObjectName(QStringLiteral("FindItemsDialog"));

@@ -26,8 +26,8 @@ public:
     // Stores the options and the geometry.
     ~FindItemsDialog() override;
 
-    void setScene(GraphScene *scene) { m_scene = scene; }
-    GraphScene *scene() const { return m_scene; }
+    void setScene(GraphScene *scene);
+    GraphScene *scene() const;
     // The find field restyled for the current appearance.
     void updateIcons();
 

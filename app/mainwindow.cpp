@@ -78,6 +78,7 @@ MainWindow::MainWindow(QWidget *parent)
         loadRecentDocuments();
     }
     createPanes();
+    createUndoHistory();
     createStatusBarWidgets();
     applyViewPreferences();
     applyUiTheme();
@@ -87,6 +88,7 @@ MainWindow::MainWindow(QWidget *parent)
     onEnableTwoScreenMode();
     connectActions();
     connectPanes();
+    connectEditing();
     connectSceneSignals();
     createShortcuts();
     restoreLastFolders();
@@ -129,6 +131,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    releaseEditing();
+    // The scene, a child, goes after the window's own parts: it must not reach them.
+    disconnectSceneSignals();
     m_undoRedoTimer.stop();
     app()->removeEventFilter(this);
     if (!isCommandLineMode() && memoryLimitPrompt() == &InsufficientMemoryDialog::askToContinue)

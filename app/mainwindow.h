@@ -15,6 +15,7 @@
 class ActionPane;
 class AutoRecovery;
 class DialogService;
+class FindItemsDialog;
 class GraphPane;
 class GraphScene;
 class ItemPane;
@@ -33,6 +34,9 @@ class QSplitter;
 class QToolBar;
 class Transform;
 class TransformNode;
+class UndoHistory;
+class UndoHost;
+class QUrl;
 struct DocumentProperties;
 
 // The program's one window: the action pane, the diagram over the log pane and the
@@ -118,6 +122,13 @@ public:
     bool save(const QString &path);
     // Asks for a name; false when cancelled or failed.
     bool saveAs();
+    UndoHistory *undoHistory() const { return m_undoHistory; }
+    // Empties the undo history (a new or loaded document).
+    void clearUndoSnapshots();
+    // Inputs from dropped or chosen files and folders at pos; a project document
+    // among them is opened instead (after asking about unsaved changes).
+    void addInputFiles(const QList<QUrl> &urls, const QPointF &pos);
+    void addClipboardInput(const QString &text, const QPointF &pos);
 
     // State kept up to date by the window's routines; public for the commands of
     // other files (document, undo, preferences) that change what they depend on.
@@ -193,6 +204,10 @@ private slots:
     void onFileOpen(const QString &path);
     void onUpdateRecentDocs();
     void onClearRecentDocSelected();
+    void onFindItemsDialogDestroyed(QObject *dialog);
+    void onLiveSceneChanged(GraphScene *scene, GraphScene *previous);
+    void onAddNote(const QPointF &pos);
+    void onDisconnect(int direction);
     void onChangeNeedsSave();
     // View options.
     void onZoomToFitToggled(bool on);
@@ -274,6 +289,12 @@ private:
     // A left-over auto-recovery document, when the user wants it opened.
     QString offerAutoRecovery();
     void loadRecentDocuments();
+    void createUndoHistory();
+    // The graph pane's menus and drops reach the editing commands.
+    void connectEditing();
+    void releaseEditing();
+    void inputDataFromFile(const QPointF &pos);
+    void pasteClipboardInput(const QPointF &pos);
     void addRecentDocument(const QString &path);
     void onRecentDocSelected(const QString &entry);
     void askToAdoptLocale(const QString &localeName);
@@ -295,6 +316,9 @@ private:
     std::unique_ptr<QFile> m_documentFile;
     std::unique_ptr<AutoRecovery> m_autoRecovery;
     RecentDocuments m_recentDocuments;
+    UndoHistory *m_undoHistory = nullptr; // child
+    UndoHost *m_previousUndoHost = nullptr;
+    QPointer<FindItemsDialog> m_findItemsDialog;
     GraphScene *m_scene = nullptr;
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_centerSplitter = nullptr;

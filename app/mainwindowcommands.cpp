@@ -16,57 +16,6 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-// Find.
-
-void MainWindow::onFind()
-{
-    // The find window checks the action while it is open.
-    const QSignalBlocker blocker(m_viewFindAction);
-    m_viewFindAction->setChecked(false);
-}
-
-// Undo and redo of diagram snapshots.
-
-void MainWindow::onEditUndo()
-{
-}
-
-void MainWindow::onEditRedo()
-{
-}
-
-// Diagram editing: the items the action pane and the Edit menu add and delete.
-
-void MainWindow::onEditSelectAllAction()
-{
-    for (Node *node : m_scene->nodes(false))
-        node->setSelected(true);
-}
-
-void MainWindow::onEditDeleteAction()
-{
-}
-
-void MainWindow::onInputDataFromFile()
-{
-}
-
-void MainWindow::onInputFromClipboard()
-{
-}
-
-void MainWindow::onAddedTransform(Transform *)
-{
-}
-
-void MainWindow::onOutputDataToFile()
-{
-}
-
-void MainWindow::onDuplicateBranch()
-{
-}
-
 void MainWindow::onCompareHeaders()
 {
     compareSelectedHeaders(m_scene, this);

@@ -313,8 +313,10 @@ void TestDocumentCommands::recoveryFileLeftByACrashIsOfferedAtStart()
     ModalAnswerer later;
     auto third = std::make_unique<MainWindow>();
     QVERIFY(later.texts.isEmpty());
-    second->setWindowModified(false);
-    third->setWindowModified(false);
+    for (MainWindow *window : {second.get(), third.get()}) {
+        window->setWindowModified(false);
+        window->close();
+    }
 }
 
 void TestDocumentCommands::recentSubmenuOpensAndClears()
@@ -330,8 +332,10 @@ void TestDocumentCommands::recentSubmenuOpensAndClears()
     QVERIFY(action("m_fileOpenRecentAction")->isEnabled());
 
     ScriptedDialogs dialogs;
+    m_window->setWindowModified(false);
     entry->trigger();
     QCOMPARE(m_window->documentPath(), path("recent1.transform"));
+    m_window->setWindowModified(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // An entry whose file went away after the menu was built.
@@ -343,6 +347,7 @@ void TestDocumentCommands::recentSubmenuOpensAndClears()
 
     writeCsvDocument(path("recent2.transform"), path("data.csv"), {path("result.csv")});
     QVERIFY(m_window->loadDocument(path("recent2.transform")));
+    QVERIFY(menu->isEnabled());
     menu->actions().constLast()->trigger(); // Clear Menu
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!menu->isEnabled());
@@ -368,9 +373,10 @@ void TestDocumentCommands::notesAreSavedWithTheDocument()
     QVERIFY(m_window->isWindowModified());
     dialogs.handleDialog(choose(path("noted.transform")));
     QVERIFY(m_window->saveCurrent());
-    QFile saved(path("noted.transform"));
-    QVERIFY(saved.open(QIODevice::ReadOnly));
-    QVERIFY(saved.readAll().contains("why this diagram exists"));
+    makeUntitledDiagram();
+    QCOMPARE(m_window->notes(), QString());
+    QVERIFY(m_window->loadDocument(path("noted.transform")));
+    QCOMPARE(m_window->notes(), QStringLiteral("why this diagram exists"));
 }
 
 int main(int argc, char *argv[])
