@@ -76,7 +76,12 @@ MainWindow::MainWindow(QWidget *parent)
     m_previousDialogService = setDialogService(m_dialogService.get());
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quarrow.svg")));
+    if (!isCommandLineMode()) {
+        m_autoRecovery = std::make_unique<AutoRecovery>();
+        loadRecentDocuments();
+    }
     createPanes();
+    createUndoHistory();
     createStatusBarWidgets();
     applyViewPreferences();
     applyUiTheme();
@@ -86,6 +91,7 @@ MainWindow::MainWindow(QWidget *parent)
     onEnableTwoScreenMode();
     connectActions();
     connectPanes();
+    connectEditing();
     connectSceneSignals();
     createShortcuts();
     restoreLastFolders();
@@ -96,9 +102,12 @@ MainWindow::MainWindow(QWidget *parent)
         m_logPane->setVisible(m_viewLogAction->isChecked());
     if (!isCommandLineMode())
         setMemoryLimitPrompt(&InsufficientMemoryDialog::askToContinue);
+    onUpdateRecentDocs();
     QCoreApplication::processEvents();
 
-    const QString document = documentToOpen(options.document, options.newWindow);
+    QString document = offerAutoRecovery();
+    if (document.isEmpty())
+        document = documentToOpen(options.document, options.newWindow);
     if (!document.isEmpty() && QFileInfo::exists(document) && document != m_documentPath)
         loadDocument(document); // in command-line mode this ends the process
 
@@ -139,6 +148,9 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    releaseEditing();
+    // The scene, a child, goes after the window's own parts: it must not reach them.
+    disconnectSceneSignals();
     m_undoRedoTimer.stop();
     app()->removeEventFilter(this);
     if (!isCommandLineMode() && memoryLimitPrompt() == &InsufficientMemoryDialog::askToContinue)
@@ -381,17 +393,6 @@ void MainWindow::releaseNodeData()
     }
 }
 
-bool MainWindow::saveEmergencyRecovery()
-{
-    if (m_scene->nodes(false).isEmpty() || !isWindowModified())
-        return false;
-    const QString path = autoRecoveryFilePath();
-    if (QFileInfo::exists(path) && autoRecoveryFileAgeSecs() <= 0)
-        return false;
-    QString error;
-    return writeDocument(nullptr, *m_scene, m_notes, m_batchSettings, path, false, &error);
-}
-
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Status tips of every widget, dialogs included, show in this window's status bar.
@@ -410,13 +411,3 @@ void MainWindow::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
-void MainWindow::closeEvent(QCloseEvent *event)
-{
-    // The document commands ask about unsaved changes here; the window keeps its
-    // place for the next start.
-    m_itemPane->flushPendingEdits();
-    Settings *store = app()->settings();
-    store->QSettings::setValue(GeometryKey, saveGeometry());
-    store->QSettings::setValue(WindowStateKey, saveState());
-    event->accept();
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/batchsettings.h"
+#include "app/recentdocuments.h"
 #include "app/runlog.h"
 
 #include <QMainWindow>
@@ -12,7 +13,9 @@
 #include <memory>
 
 class ActionPane;
+class AutoRecovery;
 class DialogService;
+class FindItemsDialog;
 class GraphPane;
 class GraphScene;
 class HowDoIButton;
@@ -22,6 +25,7 @@ class Node;
 class NodeStatusWidget;
 class QAction;
 class QActionGroup;
+class QCloseEvent;
 class QFile;
 class QLabel;
 class QMenu;
@@ -32,6 +36,9 @@ class QToolBar;
 class Transform;
 class TransformNode;
 class UpdateChecker;
+class UndoHistory;
+class UndoHost;
+class QUrl;
 struct DocumentProperties;
 
 // The program's one window: the action pane, the diagram over the log pane and the
@@ -104,6 +111,26 @@ public:
     // Writes the diagram to the auto-recovery document after a fatal error; false
     // when there was nothing to save or the write failed.
     bool saveEmergencyRecovery();
+    // This window's auto-recovery document; null in a command-line run.
+    AutoRecovery *autoRecovery() const;
+    const RecentDocuments &recentDocuments() const { return m_recentDocuments; }
+    QString notes() const { return m_notes; }
+
+    // True when the caller may replace or close the document: nothing unsaved, or
+    // the user saved or discarded it.
+    bool askSaveChanges();
+    // Save, or Save As for an untitled document; true when saved.
+    bool saveCurrent();
+    bool save(const QString &path);
+    // Asks for a name; false when cancelled or failed.
+    bool saveAs();
+    UndoHistory *undoHistory() const { return m_undoHistory; }
+    // Empties the undo history (a new or loaded document).
+    void clearUndoSnapshots();
+    // Inputs from dropped or chosen files and folders at pos; a project document
+    // among them is opened instead (after asking about unsaved changes).
+    void addInputFiles(const QList<QUrl> &urls, const QPointF &pos);
+    void addClipboardInput(const QString &text, const QPointF &pos);
 
     // State kept up to date by the window's routines; public for the commands of
     // other files (document, undo, preferences) that change what they depend on.
@@ -177,6 +204,12 @@ private slots:
     void onNodeDataChanged(Node *node);
     void onNodeCommentChange(Node *node);
     void onFileOpen(const QString &path);
+    void onUpdateRecentDocs();
+    void onClearRecentDocSelected();
+    void onFindItemsDialogDestroyed(QObject *dialog);
+    void onLiveSceneChanged(GraphScene *scene, GraphScene *previous);
+    void onAddNote(const QPointF &pos);
+    void onDisconnect(int direction);
     void onChangeNeedsSave();
     // View options.
     void onZoomToFitToggled(bool on);
@@ -250,9 +283,24 @@ private:
     QString documentToOpen(const QString &commandLineDocument, bool newWindow) const;
     void resetDocument();
     void setDocumentPath(const QString &path);
-    // Stores the diagram under a name the user chooses; false when cancelled or failed.
-    bool saveDocumentAs();
-    bool openDocumentFile(const QString &path);
+    // The file opened for writing, null when it could not be (and the user agreed
+    // to go on, or a command-line run); false when the user cancelled.
+    bool openDocumentFile(const QString &path, std::unique_ptr<QFile> &file);
+    bool isAutoRecoveryFile(const QString &path) const;
+    void removeAutoRecoveryFile();
+    // Before each undo step: keeps the unsaved diagram, at most once a minute.
+    void saveAutoRecovery();
+    // A left-over auto-recovery document, when the user wants it opened.
+    QString offerAutoRecovery();
+    void loadRecentDocuments();
+    void createUndoHistory();
+    // The graph pane's menus and drops reach the editing commands.
+    void connectEditing();
+    void releaseEditing();
+    void inputDataFromFile(const QPointF &pos);
+    void pasteClipboardInput(const QPointF &pos);
+    void addRecentDocument(const QString &path);
+    void onRecentDocSelected(const QString &entry);
     void askToAdoptLocale(const QString &localeName);
     bool replaceMissingInputs(const QString &path);
     bool applyFileAliases();
@@ -270,7 +318,11 @@ private:
     BatchSettings m_batchSettings;
     // The open document, held open so that no other program writes it meanwhile.
     std::unique_ptr<QFile> m_documentFile;
-
+    std::unique_ptr<AutoRecovery> m_autoRecovery;
+    RecentDocuments m_recentDocuments;
+    UndoHistory *m_undoHistory = nullptr; // child
+    UndoHost *m_previousUndoHost = nullptr;
+    QPointer<FindItemsDialog> m_findItemsDialog;
     GraphScene *m_scene = nullptr;
     QSplitter *m_mainSplitter = nullptr;
     QSplitter *m_centerSplitter = nullptr;

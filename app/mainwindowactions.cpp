@@ -12,6 +12,7 @@
 #include "core/ui/updateblocker.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/undohistory.h"
 #include "graph/node.h"
 #include "graph/nodestatuswidget.h"
 #include "panes/actionpane.h"
@@ -442,11 +443,10 @@ void MainWindow::updateCommandLineAction()
 
 void MainWindow::updateUndoRedoActions()
 {
-    // The undo history is the document commands'; without snapshots both are off.
-    m_editUndoAction->setText(tr("&Undo"));
-    m_editUndoAction->setEnabled(false);
-    m_editRedoAction->setText(tr("&Redo"));
-    m_editRedoAction->setEnabled(false);
+    m_editUndoAction->setText(m_undoHistory ? m_undoHistory->undoLabel() : tr("&Undo"));
+    m_editUndoAction->setEnabled(m_undoHistory && m_undoHistory->canUndo());
+    m_editRedoAction->setText(m_undoHistory ? m_undoHistory->redoLabel() : tr("&Redo"));
+    m_editRedoAction->setEnabled(m_undoHistory && m_undoHistory->canRedo());
 }
 
 void MainWindow::updateZoomActions()

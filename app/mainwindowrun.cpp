@@ -369,8 +369,3 @@ void MainWindow::onChangeNeedsSave()
 {
     setWindowModified(true);
 }
-
-void MainWindow::onFileOpen(const QString &path)
-{
-    loadDocument(path);
-}

@@ -192,6 +192,14 @@ Node *InputNode::clone() const
     return copy;
 }
 
+Node *InputNode::duplicate(const std::function<QString(const QString &)> &aliasFor) const
+{
+    Node *copy = IONode::duplicate(aliasFor);
+    if (isFile())
+        copy->setAlias(aliasFor(location(false)));
+    return copy;
+}
+
 QString InputNode::displayName() const
 {
     if (isPreview())

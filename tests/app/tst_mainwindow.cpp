@@ -340,7 +340,7 @@ void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
     QVERIFY(m_window->loadDocument(path("big.transform")));
     QCOMPARE(m_window->scene()->nodesWithStatus(Node::UpToDate).size(), 2);
     m_window->setWindowModified(true);
-    QFile::remove(autoRecoveryFilePath());
+    QFile::remove(m_window->autoRecovery()->filePath());
 
     // What processing throws when the user chose to leave at the memory limit.
     class Thrower : public QObject
@@ -361,7 +361,7 @@ void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
         QCOMPARE(node->status(), int(Node::Stale));
         QCOMPARE(node->dataset()->rowCount(), 0);
     }
-    QFile recovery(autoRecoveryFilePath());
+    QFile recovery(m_window->autoRecovery()->filePath());
     QVERIFY(recovery.open(QIODevice::ReadOnly));
     const QByteArray text = recovery.readAll();
     QVERIFY(text.contains("<auto_run_on value=\"0\"/>"));

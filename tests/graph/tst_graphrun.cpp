@@ -52,6 +52,7 @@ private slots:
     void runAskedForDuringARunFollowsIt();
     void sourceChangedDuringARunIsRunAfterIt();
     void followUpIsDroppedAfterStop();
+    void deletingDuringARunStopsItAndWaits();
 
     void progressIsCappedAt100();
     void eventLoopRunsAtMostEvery100Ms();
@@ -407,6 +408,26 @@ void TstGraphRun::followUpIsDroppedAfterStop()
     f.scene.run(0, false);
     QCOMPARE(countOf(f.timelessLog(), "Started"), 1);
     QCOMPARE(f.statuses(), QString("a0 t0")); // the change is kept for the next run
+}
+
+void TstGraphRun::deletingDuringARunStopsItAndWaits()
+{
+    MainWindow window;
+    window.autoRun = false;
+    SceneFixture f("a>t t>u u>o");
+    QPointer<Node> t = f.node("t");
+    f.pass("t")->work = [&] {
+        // The user deletes the item being computed.
+        f.node("t")->setSelected(true);
+        f.scene.deleteSelected();
+        QVERIFY(t);
+        QVERIFY(stopProcessingRequested);
+    };
+    f.scene.run(0, false);
+    QVERIFY(!t);
+    QCOMPARE(f.scene.nodes().size(), 3);
+    QCOMPARE(f.node("u")->upstreamNodes(), QList<Node *>{f.node("a")});
+    QCOMPARE(countOf(f.timelessLog(), "Started"), 1);
 }
 
 void TstGraphRun::progressIsCappedAt100()
