@@ -259,12 +259,14 @@ void MainWindow::connectSceneSignals()
     connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
     connect(m_scene, &GraphScene::nodesAdded, m_graphPane, &GraphPane::onNodesAdded);
     connect(m_scene, &GraphScene::nodesDeleted, m_graphPane, &GraphPane::onNodesDeleted);
+    connect(m_actionPane, &ActionPane::highlightTransformNodes, m_scene, &GraphScene::onHighlightTransformNodes);
 }
 
 void MainWindow::disconnectSceneSignals()
 {
     disconnect(m_scene, nullptr, this, nullptr);
     disconnect(m_scene, nullptr, m_graphPane, nullptr);
+    disconnect(m_actionPane, &ActionPane::highlightTransformNodes, m_scene, nullptr);
 }
 
 GraphScene *MainWindow::swapScene(GraphScene *scene)
