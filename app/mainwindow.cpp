@@ -69,11 +69,11 @@ MainWindow::MainWindow(QWidget *parent)
     m_verboseLog = options.verbose;
     m_fileAliases = options.fileAliases;
     if (isCommandLineMode())
-        m_dialogService = std::make_unique<UnattendedDialogService>(
+        m_dialogService.service = std::make_unique<UnattendedDialogService>(
             [this](QMessageBox::Icon, const QString &text) { logWarning(text); });
     else
-        m_dialogService = std::make_unique<InteractiveDialogService>();
-    m_previousDialogService = setDialogService(m_dialogService.get());
+        m_dialogService.service = std::make_unique<InteractiveDialogService>();
+    m_dialogService.previous = setDialogService(m_dialogService.service.get());
 
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quarrow.svg")));
     if (!isCommandLineMode()) {
@@ -155,8 +155,6 @@ MainWindow::~MainWindow()
     app()->removeEventFilter(this);
     if (!isCommandLineMode() && memoryLimitPrompt() == &InsufficientMemoryDialog::askToContinue)
         setMemoryLimitPrompt(nullptr);
-    if (m_dialogService)
-        setDialogService(m_previousDialogService);
     // The panes follow the scene; they let go before the scene goes, and the
     // window hears nothing of its last items being removed.
     m_itemPane->setScene(nullptr);
@@ -177,6 +175,12 @@ MainWindow::~MainWindow()
     store->setSplitterWidths(m_mainSplitter->sizes());
     store->setLogPaneShown(m_viewLogAction->isChecked());
     store->sync();
+}
+
+MainWindow::InstalledDialogService::~InstalledDialogService()
+{
+    if (service && dialogService() == service.get())
+        setDialogService(previous);
 }
 
 void MainWindow::createPanes()

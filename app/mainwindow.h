@@ -270,6 +270,7 @@ private:
     void connectActions();
     void createShortcuts();
     void applyViewPreferences();
+    void setCenterPaneTipsLevel(int level);
     void createPanes();
     void connectPanes();
     void connectSceneSignals();
@@ -410,6 +411,13 @@ private:
     QTimer *m_themeTimer = nullptr;
     QTimer m_undoRedoTimer;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
-    std::unique_ptr<DialogService> m_dialogService;
-    DialogService *m_previousDialogService = nullptr;
+    // Put back when the window goes, also when its constructor ended a command-line
+    // run by throwing.
+    struct InstalledDialogService
+    {
+        ~InstalledDialogService();
+        std::unique_ptr<DialogService> service;
+        DialogService *previous = nullptr;
+    };
+    InstalledDialogService m_dialogService;
 };

@@ -134,28 +134,29 @@ void MainWindow::onShowWarningsToggled(bool on)
     updateNodeStatusSummary();
 }
 
+// The exclusive group unchecks the level before: only the one checked acts.
 void MainWindow::onShowCenterToolTipsOffToggled(bool on)
 {
-    if (!on)
-        return;
-    m_graphPane->hideToolTip();
-    app()->settings()->setShowCenterPaneTips(0);
+    if (on)
+        setCenterPaneTipsLevel(0);
 }
 
 void MainWindow::onShowCenterToolTipsBriefToggled(bool on)
 {
-    if (!on)
-        return;
-    m_graphPane->hideToolTip();
-    app()->settings()->setShowCenterPaneTips(1);
+    if (on)
+        setCenterPaneTipsLevel(1);
 }
 
 void MainWindow::onShowCenterToolTipsDetailedToggled(bool on)
 {
-    if (!on)
-        return;
+    if (on)
+        setCenterPaneTipsLevel(2);
+}
+
+void MainWindow::setCenterPaneTipsLevel(int level)
+{
     m_graphPane->hideToolTip();
-    app()->settings()->setShowCenterPaneTips(2);
+    app()->settings()->setShowCenterPaneTips(level);
 }
 
 void MainWindow::onToolBarVisibilityToggled(bool on)

@@ -3,6 +3,8 @@
 #include "tests/app/testdocuments.h"
 
 #include "app/application.h"
+#include "app/insufficientmemorydialog.h"
+#include "core/ui/balloontip.h"
 #include "app/logpane.h"
 #include "app/logtextedit.h"
 #include "app/mainwindow.h"
@@ -14,6 +16,8 @@
 #include "settings/settings.h"
 
 #include <QAction>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
@@ -62,6 +66,11 @@ private slots:
     void aRunLocksTheWindowAndReportsInTheStatusBar();
     void logPaneListsTheRunWithItsWarningAndError();
     void stopEndsALongRunQuicklyWhileTheWindowRepaints();
+    void progressIsDrawnOnTheWindowIcon();
+    void rowMilestonesAreCelebratedOnce_data();
+    void rowMilestonesAreCelebratedOnce();
+    void memoryDialogOffersAHigherLimit_data();
+    void memoryDialogOffersAHigherLimit();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -303,6 +312,87 @@ void TestWindowRun::stopEndsALongRunQuicklyWhileTheWindowRepaints()
     QVERIFY(!action(m_window, "m_runAutoAction")->isChecked());
     QVERIFY(action(m_window, "m_runChangedAction")->isEnabled());
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Run stopped by user"));
+}
+
+void TestWindowRun::progressIsDrawnOnTheWindowIcon()
+{
+    const auto iconAt = [this](int percent) {
+        QVERIFY(QMetaObject::invokeMethod(m_window, "onShowProgress", Q_ARG(int, percent)));
+    };
+    iconAt(50);
+    const QImage half = QApplication::windowIcon().pixmap(128, 128).toImage();
+    // Green over the left half, the grey veil over the right.
+    const QColor left = half.pixelColor(10, 64);
+    const QColor right = half.pixelColor(118, 64);
+    QVERIFY2(left.green() > left.red() + 40 && left.green() > left.blue() + 40, qPrintable(left.name()));
+    QVERIFY2(qAbs(right.red() - right.green()) < 60, qPrintable(right.name()));
+    iconAt(100);
+    const QImage plain = QApplication::windowIcon().pixmap(128, 128).toImage();
+    QCOMPARE(plain, QIcon(QStringLiteral(":/icons/quarrow.svg")).pixmap(128, 128).toImage());
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("heartLabel"))->isHidden());
+}
+
+void TestWindowRun::rowMilestonesAreCelebratedOnce_data()
+{
+    QTest::addColumn<qulonglong>("total");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<bool>("balloon");
+    QTest::addColumn<int>("nextAfter");
+    QTest::newRow("short of a million") << qulonglong(999999) << 6 << false << 6;
+    QTest::newRow("a million") << qulonglong(1000000) << 6 << true << 7;
+    QTest::newRow("ten million reached") << qulonglong(25000000) << 7 << true << 8;
+    QTest::newRow("already celebrated") << qulonglong(25000000) << 8 << false << 8;
+    QTest::newRow("several powers at once") << qulonglong(3000000000ULL) << 6 << true << 10;
+}
+
+void TestWindowRun::rowMilestonesAreCelebratedOnce()
+{
+    QFETCH(qulonglong, total);
+    QFETCH(int, next);
+    QFETCH(bool, balloon);
+    QFETCH(int, nextAfter);
+    Settings *store = app()->settings();
+    store->setTotalRowsProcessed(total);
+    store->setTotalNextExpRowsToNotify(next);
+    BalloonTip::hideBalloon();
+    QVERIFY(QMetaObject::invokeMethod(m_window, "onCompletedTransforms"));
+    QCOMPARE(BalloonTip::isShowing(), balloon);
+    QCOMPARE(store->totalNextExpRowsToNotify(), nextAfter);
+    BalloonTip::hideBalloon();
+    store->setTotalRowsProcessed(0);
+}
+
+void TestWindowRun::memoryDialogOffersAHigherLimit_data()
+{
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("raised by half a gigabyte") << 4.0 << false << true << 4.5;
+    QTest::newRow("beyond the spin box's range") << 999.5 << false << true << 1000.0;
+    QTest::newRow("leave the program") << 4.0 << true << false << 4.0;
+}
+
+void TestWindowRun::memoryDialogOffersAHigherLimit()
+{
+    QFETCH(double, maximum);
+    QFETCH(bool, exit);
+    QFETCH(bool, goOn);
+    QFETCH(double, stored);
+    app()->settings()->setMaxMemoryUsage(maximum);
+    ModalAnswerer answerer;
+    answerer.add([exit](QDialog *dialog) {
+        auto *spin = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("m_gbMemorySpinBox"));
+        QCOMPARE(spin->value(), spin->minimum());
+        if (exit)
+            dialog->findChild<QRadioButton *>(QStringLiteral("m_exitNowRadioButton"))->click();
+        // Closed by its close button: the choice made counts all the same.
+        dialog->reject();
+    });
+    QCOMPARE(InsufficientMemoryDialog::askToContinue(maximum + 0.2, maximum), goOn);
+    QCOMPARE(answerer.titles, QStringList{QStringLiteral("Insufficient Memory")});
+    QCOMPARE(app()->settings()->maxMemoryUsage(), stored);
+    app()->settings()->setMaxMemoryUsage(4.0);
 }
 
 int main(int argc, char *argv[])
