@@ -119,6 +119,7 @@ private slots:
     void disconnectingMakesOneStep();
     void deletingAMiddleItemBridgesTheChain();
     void deletingWithItsOutputLeavesTheInputAlone();
+    void bridgeNeverDoublesAConnection();
     void duplicatedBranchSharesItsInputs();
     void transformInsertedIntoAConnection();
     void draggedItemSnapsToTheGrid();
@@ -290,6 +291,22 @@ void TstDiagramCanvas::deletingWithItsOutputLeavesTheInputAlone()
     const int steps = c.f.history.count();
     c.f.scene->deleteSelected();
     QCOMPARE(c.f.history.count(), steps);
+}
+
+void TstDiagramCanvas::bridgeNeverDoublesAConnection()
+{
+    // a feeds the stack directly and through the sort; the sort goes.
+    CanvasFixture c;
+    c.twoInputs();
+    c.f.scene->clearSelection();
+    c.a->setSelected(true);
+    TransformNode *sort = addTransform(*c.f.scene, TransformType::Sort);
+    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    c.f.scene->addItem(new Connection(c.a, stack));
+    c.f.scene->clearSelection();
+    sort->setSelected(true);
+    c.f.scene->deleteSelected();
+    QCOMPARE(links(c.f.scene), QStringList{"a>Stack"});
 }
 
 void TstDiagramCanvas::duplicatedBranchSharesItsInputs()
