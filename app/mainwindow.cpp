@@ -8,8 +8,10 @@
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
+#include "diagram/diagramedits.h"
 #include "document/documentwriter.h"
 #include "graph/graphpane.h"
+#include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodestatuswidget.h"
@@ -112,6 +114,24 @@ void MainWindow::createPanes()
     m_nodeStatusWidget = new NodeStatusWidget(this);
     statusBar()->addPermanentWidget(m_nodeStatusWidget);
     createViewActions();
+    connectDiagramEditing();
+}
+
+void MainWindow::connectDiagramEditing()
+{
+    connect(m_graphPane, &GraphPane::filesDropped, this, [this](const QList<QUrl> &urls, const QPointF &pos) {
+        QString document;
+        addInputUrls(*m_scene, urls, pos, &document);
+        if (!document.isEmpty())
+            loadDocument(document);
+    });
+    connect(m_graphPane, &GraphPane::textDropped, this,
+            [this](const QString &text, const QPointF &pos) { addClipboardInput(*m_scene, text, pos); });
+    GraphPaneMenus *menus = m_graphPane->menus();
+    menus->setTransformPrototypes(app()->transformPrototypes());
+    connect(menus, &GraphPaneMenus::noteRequested, this, [this](const QPointF &pos) { addNote(*m_scene, pos); });
+    connect(menus, &GraphPaneMenus::disconnectRequested, this,
+            [this](int direction) { disconnectSelected(*m_scene, direction); });
 }
 
 void MainWindow::createViewActions()

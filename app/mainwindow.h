@@ -79,6 +79,8 @@ private:
     // Zoom, magnifier and keyboard stepping of the diagram, by their shortcuts.
     void createViewActions();
     void createPanes();
+    // Drops and the diagram's menus add, connect and disconnect items.
+    void connectDiagramEditing();
     void connectSceneSignals();
     void restoreWindow();
     void restoreLastFolders();
