@@ -99,9 +99,21 @@ struct CanvasFixture
         b = inputs.value(1);
     }
 
+    // a > Sort > out, and b.
+    void chain()
+    {
+        twoInputs();
+        f.scene->clearSelection();
+        a->setSelected(true);
+        sort = addTransform(*f.scene, TransformType::Sort);
+        output = addOutput(*f.scene, f.dir.filePath("out.csv"), FileTypeDelimited);
+    }
+
     DiagramFixture f;
     Node *a = nullptr;
     Node *b = nullptr;
+    TransformNode *sort = nullptr;
+    Node *output = nullptr;
     bool exposed = false;
 };
 
@@ -253,11 +265,9 @@ void TstDiagramCanvas::disconnectingMakesOneStep()
 void TstDiagramCanvas::deletingAMiddleItemBridgesTheChain()
 {
     CanvasFixture c;
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *sort = addTransform(*c.f.scene, TransformType::Sort);
-    Node *output = addOutput(*c.f.scene, c.f.dir.filePath("out.csv"), FileTypeDelimited);
+    c.chain();
+    TransformNode *sort = c.sort;
+    Node *output = c.output;
     QCOMPARE(links(c.f.scene), (QStringList{"Sort>out", "a>Sort"}));
 
     c.f.scene->clearSelection();
@@ -276,11 +286,9 @@ void TstDiagramCanvas::deletingAMiddleItemBridgesTheChain()
 void TstDiagramCanvas::deletingWithItsOutputLeavesTheInputAlone()
 {
     CanvasFixture c;
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *sort = addTransform(*c.f.scene, TransformType::Sort);
-    Node *output = addOutput(*c.f.scene, c.f.dir.filePath("out.csv"), FileTypeDelimited);
+    c.chain();
+    TransformNode *sort = c.sort;
+    Node *output = c.output;
     sort->setSelected(true);
     output->setSelected(true);
     c.f.scene->deleteSelected();
@@ -355,11 +363,9 @@ void TstDiagramCanvas::duplicatedBranchSharesItsInputs()
 void TstDiagramCanvas::transformInsertedIntoAConnection()
 {
     CanvasFixture c;
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *sort = addTransform(*c.f.scene, TransformType::Sort);
-    Node *output = addOutput(*c.f.scene, c.f.dir.filePath("out.csv"), FileTypeDelimited);
+    c.chain();
+    TransformNode *sort = c.sort;
+    Node *output = c.output;
     const QPointF outputWas = output->centerPos();
     c.f.scene->clearSelection();
     sort->connections(Node::Outgoing).first()->setSelected(true);
