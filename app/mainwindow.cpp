@@ -19,6 +19,8 @@
 #include "core/options.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QDate>
 #include <QFile>
 #include <QScreen>
@@ -129,6 +131,9 @@ void MainWindow::connectDiagramEditing()
             [this](const QString &text, const QPointF &pos) { addClipboardInput(*m_scene, text, pos); });
     GraphPaneMenus *menus = m_graphPane->menus();
     menus->setTransformPrototypes(app()->transformPrototypes());
+    connect(menus, &GraphPaneMenus::inputFromClipboardRequested, this, [this](const QPointF &pos) {
+        addClipboardInput(*m_scene, QGuiApplication::clipboard()->text(), pos);
+    });
     connect(menus, &GraphPaneMenus::noteRequested, this, [this](const QPointF &pos) { addNote(*m_scene, pos); });
     connect(menus, &GraphPaneMenus::disconnectRequested, this,
             [this](int direction) { disconnectSelected(*m_scene, direction); });

@@ -6,6 +6,7 @@
 #include "app/autorecovery.h"
 #include "app/mainwindow.h"
 #include "graph/graphpane.h"
+#include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/nodestatuswidget.h"
@@ -14,6 +15,7 @@
 #include "core/options.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -366,6 +368,14 @@ void TestMainWindow::dropAndTypingBuildTheDiagram()
     QCOMPARE(added.size(), 1);
     QCOMPARE(added.first()->displayName(), QStringLiteral("Sort"));
     QCOMPARE(added.first()->upstreamNodes(), dropped);
+
+    // The context menu's input from the clipboard.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x,y\n1,2\n"));
+    emit pane->menus()->inputFromClipboardRequested(QPointF(0, 1000));
+    QCOMPARE(scene->inputNodes().size(), inputs + 2);
+    const Node *pasted = scene->nodes(true).value(0);
+    QVERIFY(pasted && pasted->type() == InputNodeType);
+    QVERIFY(pasted->alias().isEmpty()); // a clipboard input has none
 }
 
 void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
