@@ -135,6 +135,7 @@ private slots:
     void duplicatedBranchSharesItsInputs();
     void transformInsertedIntoAConnection();
     void draggedItemSnapsToTheGrid();
+    void doubleClickOnAnItemAsksForItsData();
 };
 
 void TstDiagramCanvas::droppedFilesAndTextBecomeInputs()
@@ -403,6 +404,24 @@ void TstDiagramCanvas::draggedItemSnapsToTheGrid()
     QCOMPARE(byName(c.f.scene, "a")->centerPos(), was);
     c.f.history.redo();
     QCOMPARE(byName(c.f.scene, "a")->centerPos(), was + QPointF(239.4, 0));
+}
+
+void TstDiagramCanvas::doubleClickOnAnItemAsksForItsData()
+{
+    CanvasFixture c;
+    QVERIFY(c.exposed);
+    c.twoInputs();
+    c.f.scene->clearSelection();
+    QSignalSpy asked(c.f.scene.data(), &GraphScene::doubleClickNode);
+    const auto doubleClick = [&](const QPoint &at) {
+        QTest::mouseClick(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseRelease(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    doubleClick(c.viewPoint(QPointF(700, 700)));
+    QCOMPARE(asked.count(), 0);
+    doubleClick(c.viewPoint(c.a->centerPos()));
+    QCOMPARE(asked.count(), 1);
 }
 
 QTEST_MAIN(TstDiagramCanvas)
