@@ -1,14 +1,19 @@
 // Pictures of the window for people to look at (run by scripts/screenshots.sh, not
 // by ctest): the canvas of the main window with each example document open and
-// run, in the light and the dark appearance, saved as PNG files into the folder
-// given on the command line. A second argument is added to every file name (the
-// script passes "200" for the run at twice the scale).
+// run, and the batch and command-line dialogs, in the light and the dark
+// appearance, saved as PNG files into the folder given on the command line. A
+// second argument is added to every file name (the script passes "200" for the run
+// at twice the scale).
 //
 //     screenshots <folder> [suffix]
 #include "app/application.h"
+#include "app/batchprocessdialog.h"
+#include "app/commandlinedialog.h"
+#include "app/commandlinetext.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "core/ui/dialogservice.h"
+#include "document/batchsettings.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
@@ -57,6 +62,28 @@ void hover(GraphPane *pane, Node *node)
     QMouseEvent move(QEvent::MouseMove, at, pane->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QApplication::sendEvent(pane->viewport(), &move);
+}
+
+// The batch and command-line dialogs of the open document, as they first open.
+int saveDocumentDialogs(MainWindow &window, const QDir &folder, const QString &name)
+{
+    int failures = 0;
+    BatchSettings batch;
+    {
+        BatchProcessDialog dialog(&window, window.scene(), &batch, window.documentPath());
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (!dialog.grab().save(folder.filePath(QStringLiteral("batch-%1").arg(name))))
+            ++failures;
+    }
+    const CommandLineText command =
+        commandLineText(*window.scene(), QCoreApplication::applicationFilePath(), window.documentPath());
+    CommandLineDialog dialog(&window, command.text, command.warnings);
+    dialog.show();
+    QCoreApplication::processEvents();
+    if (!dialog.grab().save(folder.filePath(QStringLiteral("command-line-%1").arg(name))))
+        ++failures;
+    return failures;
 }
 
 bool save(MainWindow &window, const QString &path)
@@ -126,6 +153,7 @@ int main(int argc, char *argv[])
             if (!save(window, folder.filePath(name)))
                 ++failures;
             if (document == QLatin1String("sales")) {
+                failures += saveDocumentDialogs(window, folder, QStringLiteral("sales-%1%2.png").arg(appearance, suffix));
                 showTimingProfile(window.scene());
                 QList<Node *> nodes = window.scene()->nodes();
                 if (!nodes.isEmpty())
