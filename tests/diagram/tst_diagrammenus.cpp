@@ -111,6 +111,7 @@ private slots:
     void contextMenuFollowsTheSelection_data();
     void contextMenuFollowsTheSelection();
     void rightClickSelectsTheItemClicked();
+    void entriesDoWhatTheySay();
     void runActionsOnlyWithoutAutomaticRunning();
     void noteEntryAddsANoteWhereClicked();
     void typedMenuListsWhatApplies();
@@ -197,6 +198,56 @@ void TstDiagramMenus::rightClickSelectsTheItemClicked()
     onNextPopup([](QMenu *) {});
     QTest::mouseClick(m.f.pane.viewport(), Qt::RightButton, Qt::NoModifier, m.emptyPoint());
     QVERIFY(m.f.scene->nodes(true).isEmpty());
+}
+
+void TstDiagramMenus::entriesDoWhatTheySay()
+{
+    MenuFixture m;
+    GraphPaneMenus *menus = m.f.pane.menus();
+    // By alias or name in the live scene (undo swaps the scene).
+    const auto named = [&](const QString &name) -> Node * {
+        for (Node *node : m.f.scene->nodes()) {
+            if (node->alias() == name || node->displayName() == name)
+                return node;
+        }
+        return nullptr;
+    };
+    const auto trigger = [&](const QString &at, const QString &text, const QString &submenu = QString()) {
+        m.f.scene->clearSelection();
+        Node *node = named(at);
+        QVERIFY(node);
+        node->setSelected(true);
+        const std::unique_ptr<QMenu> menu = menus->contextMenu(m.viewPoint(node));
+        const QMenu *in = menu.get();
+        if (!submenu.isEmpty())
+            in = findMenu(findMenu(menu.get(), QStringLiteral("&Transform")), submenu);
+        QAction *action = in ? findAction(in, text) : nullptr;
+        QVERIFY2(action && action->isEnabled(), qPrintable(text));
+        action->trigger();
+    };
+
+    trigger(QStringLiteral("Sort"), QStringLiteral("Duplicate &Branch"));
+    QCOMPARE(m.f.scene->transformNodes().size(), 3);
+    QCOMPARE(m.f.history.undoLabel(), QStringLiteral("&Undo duplicate branch"));
+    m.f.history.undo();
+    QCOMPARE(m.f.scene->transformNodes().size(), 2);
+
+    trigger(QStringLiteral("a"), QStringLiteral("Sort"), QStringLiteral("&All transforms"));
+    QCOMPARE(m.f.scene->transformNodes().size(), 3);
+    QCOMPARE(m.f.history.undoLabel(), QStringLiteral("&Undo add 'Sort'"));
+    m.f.history.undo();
+
+    QSignalSpy disconnect(menus, &GraphPaneMenus::disconnectRequested);
+    trigger(QStringLiteral("Sort"), QStringLiteral("Disconnect &Upstream"));
+    trigger(QStringLiteral("Sort"), QStringLiteral("Disconnect Do&wnstream"));
+    trigger(QStringLiteral("Sort"), QStringLiteral("Di&sconnect"));
+    QCOMPARE(disconnect.count(), 3);
+    QCOMPARE(disconnect.at(0).at(0).toInt(), int(Node::Incoming));
+    QCOMPARE(disconnect.at(1).at(0).toInt(), int(Node::Outgoing));
+    QCOMPARE(disconnect.at(2).at(0).toInt(), int(Node::AllConnections));
+
+    trigger(QStringLiteral("Sort"), QStringLiteral("&Connect..."));
+    QCOMPARE(m.f.scene->connectFromNode(), named(QStringLiteral("Sort")));
 }
 
 void TstDiagramMenus::runActionsOnlyWithoutAutomaticRunning()
