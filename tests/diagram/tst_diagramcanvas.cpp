@@ -4,6 +4,7 @@
 #include "graph/connection.h"
 #include "core/options.h"
 #include "graph/nodeoverlayitem.h"
+#include "graph/notenode.h"
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
@@ -368,6 +369,9 @@ void TstDiagramCanvas::transformInsertedIntoAConnection()
     TransformNode *sort = c.sort;
     Node *output = c.output;
     const QPointF outputWas = output->centerPos();
+    // A note added on the output stands right of it, pointing at it.
+    NoteNode *note = addNote(*c.f.scene, outputWas);
+    QCOMPARE(note->centerPos(), outputWas + QPointF(239.4, 0));
     c.f.scene->clearSelection();
     sort->connections(Node::Outgoing).first()->setSelected(true);
 
@@ -378,6 +382,8 @@ void TstDiagramCanvas::transformInsertedIntoAConnection()
     // Its place was the output's: the output moved one column right.
     QCOMPARE(inserted->centerPos(), outputWas);
     QCOMPARE(output->centerPos(), outputWas + QPointF(239.4, 0));
+    // Its note went with it.
+    QCOMPARE(note->centerPos(), outputWas + QPointF(2 * 239.4, 0));
 
     c.f.history.undo();
     QCOMPARE(links(c.f.scene), (QStringList{"Sort>out", "a>Sort"}));
