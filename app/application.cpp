@@ -2,6 +2,7 @@
 
 #include "app/mainwindow.h"
 #include "app/runlog.h"
+#include "core/codecnames.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
@@ -126,19 +127,7 @@ void Application::makePrototypes()
 
 void Application::makeCodecNames()
 {
-    // One entry per codec, under the first of its names that the platform lists.
-    // The platform lists more names than a codec gives as aliases, so the codec
-    // itself tells which are covered.
-    QSet<const QTextCodec *> covered;
-    const QList<QByteArray> available = QTextCodec::availableCodecs();
-    for (const QByteArray &name : available) {
-        const QTextCodec *codec = QTextCodec::codecForName(name);
-        if (!codec || covered.contains(codec))
-            continue;
-        covered.insert(codec);
-        m_codecNames.append(QString::fromLatin1(name));
-    }
-    std::sort(m_codecNames.begin(), m_codecNames.end());
+    m_codecNames = availableCodecNames();
 }
 
 QColor Application::color(int role) const
