@@ -248,6 +248,8 @@ void BatchProcessDialog::onUpdateButtons()
 {
     const bool running = isRunning();
     const bool hasRows = m_tableWidget->rowCount() > 0;
+    // The document keeps no more rows than that.
+    m_ui->m_addButton->setEnabled(!running && m_tableWidget->rowCount() < BatchSettings::maxRowCount);
     m_ui->m_removeButton->setEnabled(!running && m_tableWidget->hasSelectedRows());
     m_ui->m_clearButton->setEnabled(!running && hasRows);
     m_ui->m_processButton->setEnabled(!running && hasRows);
@@ -295,7 +297,6 @@ void BatchProcessDialog::onHelpRequested()
 
 void BatchProcessDialog::setRunning(bool running)
 {
-    m_ui->m_addButton->setEnabled(!running);
     m_ui->m_buttonBox->setEnabled(!running);
     m_ui->m_stopButton->setEnabled(running);
     onUpdateButtons();

@@ -7,6 +7,11 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+// The replies are a few lines of XML; anything far larger is not the service's.
+constexpr qint64 MaxReplyBytes = 1 << 20;
+}
+
 HttpLoader::HttpLoader(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
 {
     m_timer->setSingleShot(true);
@@ -44,6 +49,10 @@ bool HttpLoader::start(const QString &url, const QMap<QString, QString> &params,
         QTimer::singleShot(0, this, [this] { finish(QString()); });
         return false;
     }
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
+        if (received > MaxReplyBytes)
+            reply->abort();
+    });
     m_timer->start(qMax(0, timeLimitMs));
     return true;
 }
@@ -63,7 +72,13 @@ void HttpLoader::onSlotFinished(QNetworkReply *reply)
         finish(QString());
         return;
     }
-    finish(QString::fromUtf8(reply->readAll()));
+    const QByteArray body = reply->read(MaxReplyBytes + 1);
+    if (body.size() > MaxReplyBytes) {
+        qWarning("Couldn't download url, the reply is too large");
+        finish(QString());
+        return;
+    }
+    finish(QString::fromUtf8(body));
 }
 
 void HttpLoader::onTimeout()

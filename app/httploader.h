@@ -9,7 +9,8 @@ class QNetworkReply;
 class QTimer;
 
 // One GET at a time, answered through the event loop: the caller is never blocked.
-// A reply that has not arrived within the time limit counts as a failure.
+// A reply that has not arrived within the time limit, or that is larger than any
+// answer of the update service, counts as a failure.
 class HttpLoader : public QObject
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "core/dataset.h"
 #include "core/filetype.h"
 #include "core/options.h"
+#include "core/ui/dialogservice.h"
 #include "core/ui/helptopic.h"
 #include "core/ui/mousewheeleventfilter.h"
 #include "core/ui/signalblockerlist.h"
@@ -93,6 +94,22 @@ QString localeToolTip(const QString &what)
         .arg(what);
 }
 
+QString fontText(const QFont &font)
+{
+    return QStringLiteral("%1, %2 pt").arg(font.family()).arg(font.pointSizeF());
+}
+
+// The font dialog over the parent; true, with the font replaced, when the user chose one.
+bool pickFont(QFont *font, QWidget *parent, const QString &title)
+{
+    QFontDialog dialog(*font, parent);
+    dialog.setWindowTitle(title);
+    if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
+        return false;
+    *font = dialog.currentFont();
+    return true;
+}
+
 // A plain-text editor in which Tab moves the focus.
 QPlainTextEdit *textEditOf(QWidget *parent, const char *name)
 {
@@ -108,7 +125,7 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 {
     setObjectName(QStringLiteral("PreferencesDialog"));
     setWindowTitle(QStringLiteral("Preferences"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/settings@2x.png")));
+    setWindowIcon(themedIcon(QStringLiteral("settings@2x.png")));
     resize(588, 480);
     auto *layout = new QVBoxLayout(this);
     m_tabWidget = new QTabWidget(this);
@@ -703,22 +720,14 @@ void PreferencesDialog::onHelpRequested()
 
 void PreferencesDialog::onUiFontChange()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_uiFont, this, QStringLiteral("User interface font"));
-    if (!ok)
-        return;
-    m_uiFont = font;
-    updateUiFontLabel();
+    if (pickFont(&m_uiFont, this, QStringLiteral("User interface font")))
+        updateUiFontLabel();
 }
 
 void PreferencesDialog::onDataFontChange()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_dataFont, this, QStringLiteral("Data table font"));
-    if (!ok)
-        return;
-    m_dataFont = font;
-    updateDataFontLabel();
+    if (pickFont(&m_dataFont, this, QStringLiteral("Data table font")))
+        updateDataFontLabel();
 }
 
 void PreferencesDialog::onDefaultUiFontChange()
@@ -735,12 +744,12 @@ void PreferencesDialog::onDefaultDataFontChange()
 
 void PreferencesDialog::updateUiFontLabel()
 {
-    m_uiFontLabel->setText(QStringLiteral("%1, %2 pt").arg(m_uiFont.family()).arg(m_uiFont.pointSizeF()));
+    m_uiFontLabel->setText(fontText(m_uiFont));
 }
 
 void PreferencesDialog::updateDataFontLabel()
 {
-    m_dataFontLabel->setText(QStringLiteral("%1, %2 pt").arg(m_dataFont.family()).arg(m_dataFont.pointSizeF()));
+    m_dataFontLabel->setText(fontText(m_dataFont));
 }
 
 void PreferencesDialog::onUpdateCountryFromLanguage()

@@ -36,35 +36,32 @@ struct Bounds
     double maxY;
 };
 
+// The least centre x and the greatest centre y of the nodes; (0, 0) for none.
+QPointF leftAndBottom(const QList<Node *> &nodes)
+{
+    if (nodes.isEmpty())
+        return QPointF(0.0, 0.0);
+    QPointF result = nodes.first()->centerPos();
+    for (const Node *node : nodes) {
+        result.rx() = qMin(result.x(), node->centerPos().x());
+        result.ry() = qMax(result.y(), node->centerPos().y());
+    }
+    return result;
+}
+
 } // namespace
 
 QPointF GraphScene::defaultInputPosition() const
 {
     const QList<Node *> all = nodes(false);
-    if (all.isEmpty())
-        return QPointF(0.0, 0.0);
-    double minX = all.first()->centerPos().x();
-    double maxY = all.first()->centerPos().y();
-    for (const Node *node : all) {
-        minX = qMin(minX, node->centerPos().x());
-        maxY = qMax(maxY, node->centerPos().y());
-    }
-    return QPointF(minX, maxY + GridColumn);
+    return all.isEmpty() ? QPointF(0.0, 0.0) : leftAndBottom(all) + QPointF(0.0, GridColumn);
 }
 
 QPointF GraphScene::positionForNewNode() const
 {
     if (QGuiApplication::keyboardModifiers() & Qt::ControlModifier) {
         const QList<Node *> all = nodes(false);
-        if (all.isEmpty())
-            return QPointF(0.0, 0.0);
-        double minX = all.first()->centerPos().x();
-        double maxY = all.first()->centerPos().y();
-        for (const Node *node : all) {
-            minX = qMin(minX, node->centerPos().x());
-            maxY = qMax(maxY, node->centerPos().y());
-        }
-        return QPointF(minX, maxY + GridRow);
+        return all.isEmpty() ? QPointF(0.0, 0.0) : leftAndBottom(all) + QPointF(0.0, GridRow);
     }
     QList<Node *> basis = nodes(true);
     if (basis.isEmpty()) {

@@ -100,7 +100,8 @@ QString UndoHistory::redoLabel() const
 
 void UndoHistory::undo()
 {
-    if (!canUndo())
+    // The running scene is on the stack below: it stays live until its run ends.
+    if (!canUndo() || (m_live && m_live->isRunning()))
         return;
     WaitCursor waitCursor;
     if (m_index >= 0) {
@@ -116,7 +117,7 @@ void UndoHistory::undo()
 
 void UndoHistory::redo()
 {
-    if (!canRedo())
+    if (!canRedo() || (m_live && m_live->isRunning()))
         return;
     WaitCursor waitCursor;
     --m_index;

@@ -36,6 +36,7 @@ public:
 
     void prepareUndo(const QString &text) override;
     void finishUndo() override;
+    // Neither swaps the scene while it runs.
     void undo();
     void redo();
     void clear();

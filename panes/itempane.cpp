@@ -84,6 +84,7 @@ void ItemPane::followSceneSelection()
 
 void ItemPane::setSelectedItems(const QList<Node *> &nodes)
 {
+    ++m_selectionSerial;
     if (nodes.size() == 1)
         showItemWidget(nodes.first());
     else
@@ -112,8 +113,9 @@ void ItemPane::clearItemWidget()
 void ItemPane::showItemWidget(Node *node)
 {
     QPointer<Node> shown(node);
+    const quint64 serial = m_selectionSerial;
     clearItemWidget();
-    if (!shown)
+    if (!shown || serial != m_selectionSerial || m_itemWidget)
         return;
     ItemWidget *widget = nullptr;
     {

@@ -94,6 +94,9 @@ private:
     QPointer<ItemWidget> m_itemWidget;
     QTimer m_processingTimer;
     int m_currentTabIndex = 0;
+    // Counts the selections shown: a pending run carried out before a switch lets
+    // the user choose again, and the later choice stands.
+    quint64 m_selectionSerial = 0;
     QPointer<GraphScene> m_scene;
     QTimer m_selectionTimer;
 };

@@ -70,6 +70,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     m_headerLabel = new HeaderLabel(node ? node->displayName() : QString(), node ? node->boxColor(true) : QColor(),
                                     node ? node->textColor(true) : QColor(),
                                     node ? node->borderColor(true) : QColor(), this);
+    m_headerLabel->setObjectName(QStringLiteral("m_headerLabel"));
     header->addWidget(m_headerLabel, 1);
     m_optionsAndDataButton = addToolButton(header, "m_optionsAndDataButton", QStringLiteral("gears+table@2x.png"),
                                            withKey(tr("Show options and data. (%1)"), Qt::Key_F8));
@@ -124,6 +125,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     }
 
     m_optionsForm = new QFormLayout;
+    m_optionsForm->setObjectName(QStringLiteral("m_optionsForm"));
     m_optionsForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     m_optionsForm->setSpacing(4);
     m_optionsForm->setContentsMargins(1, 1, 1, 6);
@@ -439,20 +441,18 @@ void ItemWidget::buildTabs()
     m_charsWidget->setNeedsUpdate(true);
     chars->addWidget(m_charsWidget);
 
-    QVBoxLayout *warnings = makePage(tr("Warnings"));
-    m_warningsView = new QPlainTextEdit(warnings->parentWidget());
-    m_warningsView->setObjectName(QStringLiteral("m_warningsView"));
-    m_warningsView->setReadOnly(true);
-    m_warningsView->setToolTip(tr("Warnings from the most recent processing."));
-    warnings->addWidget(m_warningsView);
+    auto makeMessagePage = [&](const QString &title, const char *name, const QString &toolTip) {
+        QVBoxLayout *page = makePage(title);
+        auto *view = new QPlainTextEdit(page->parentWidget());
+        view->setObjectName(QLatin1String(name));
+        view->setReadOnly(true);
+        view->setToolTip(toolTip);
+        page->addWidget(view);
+        return view;
+    };
+    m_warningsView = makeMessagePage(tr("Warnings"), "m_warningsView", tr("Warnings from the most recent processing."));
     fillMessagePage(WarningsTab, m_warningsView, true);
-
-    QVBoxLayout *info = makePage(tr("Info"));
-    m_infoView = new QPlainTextEdit(info->parentWidget());
-    m_infoView->setObjectName(QStringLiteral("m_infoView"));
-    m_infoView->setReadOnly(true);
-    m_infoView->setToolTip(tr("Information from the most recent processing."));
-    info->addWidget(m_infoView);
+    m_infoView = makeMessagePage(tr("Info"), "m_infoView", tr("Information from the most recent processing."));
     fillMessagePage(InfoTab, m_infoView, false);
 
     QVBoxLayout *comment = makePage(tr("Comment"));
@@ -567,13 +567,15 @@ void ItemWidget::updateOptionRows(bool hideDisabled)
     for (const OptionRow &row : qAsConst(m_optionRows)) {
         QWidget *editor = row.editor;
         if (editor && (!hideDisabled || editor->isEnabledTo(m_optionsArea))) {
-            editor->show();
+            // Shown once in the form: a first lay-out moves the editor into the
+            // options area, which would hide it again until the event loop turns.
             if (row.label) {
-                row.label->show();
                 m_optionsForm->addRow(row.label, editor);
+                row.label->show();
             } else {
                 m_optionsForm->addRow(editor);
             }
+            editor->show();
         } else {
             if (row.label)
                 row.label->hide();

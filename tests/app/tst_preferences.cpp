@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QFontDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -82,7 +83,6 @@ struct SmallDiagram
 
     SmallDiagram()
     {
-        scene.addItem(input);
         for (Node *node : scene.nodes(false))
             node->setStatus(Node::UpToDate, false);
     }
@@ -260,6 +260,43 @@ private slots:
         QCOMPARE(store.store()->dateFormats(), Settings::defaultDateFormatsDayFirst().split('\n'));
         QCOMPARE(store.store()->inputFileExtensions(), defaultInputExtensionTypes());
         QCOMPARE(store.store()->locale().language(), system.language());
+    }
+
+    void chosenFontsAreStoredAndApplied()
+    {
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        const QFont chosen(QStringLiteral("DejaVu Sans"), 13);
+        QStringList titles;
+        dialogs.handleDialog([&](QDialog *fontDialog) {
+            titles.append(fontDialog->windowTitle());
+            qobject_cast<QFontDialog *>(fontDialog)->setCurrentFont(chosen);
+            return int(QDialog::Accepted);
+        });
+        dialogs.handleDialog([&](QDialog *fontDialog) {
+            titles.append(fontDialog->windowTitle());
+            qobject_cast<QFontDialog *>(fontDialog)->setCurrentFont(chosen);
+            return int(QDialog::Rejected);
+        });
+        const PreferenceValues before = PreferenceValues::current();
+        const QFont applicationFont = QApplication::font();
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        click(&dialog, "m_uiFontButton");
+        click(&dialog, "m_dataFontButton");
+        QCOMPARE(dialogs.dialogs(), (QStringList{"QFontDialog", "QFontDialog"}));
+        QCOMPARE(titles, (QStringList{"User interface font", "Data table font"}));
+        QCOMPARE(control<QLabel>(&dialog, "m_uiFontLabel")->text(), QStringLiteral("DejaVu Sans, 13 pt"));
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        QCOMPARE(store.reopen()->uiFont().family(), chosen.family());
+        QCOMPARE(store.reopen()->uiFont().pointSize(), 13);
+        QCOMPARE(store.reopen()->dataFont(), before.dataFont);
+
+        const PreferenceChanges changes = applyPreferenceChanges(before, nullptr, nullptr);
+        QVERIFY(changes.uiFont);
+        QVERIFY(!changes.dataFont);
+        QCOMPARE(QApplication::font().family(), chosen.family());
+        QApplication::setFont(applicationFont);
     }
 
     void chosenLocaleIsStoredAndApplied()
@@ -519,12 +556,21 @@ private slots:
         QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
     }
 
-    void helpOpensItsTopic()
+    void windowAndHelp()
     {
         TestSettings store;
         ScriptedDialogs dialogs;
         PreferencesDialog dialog(nullptr);
         dialog.show();
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Preferences"));
+        QVERIFY(!dialog.windowIcon().isNull());
+        QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
+        auto *tabs = control<QTabWidget>(&dialog, "m_tabWidget");
+        QStringList titles;
+        for (int i = 0; i < tabs->count(); ++i)
+            titles.append(tabs->tabText(i));
+        QCOMPARE(titles, (QStringList{"General", "Dates", "Input Extensions", "Output Extensions", "Colors"}));
+        QCOMPARE(tabs->currentIndex(), 0);
         // No help pages beside this test: the message names the topic.
         pressButton(&dialog, QDialogButtonBox::Help);
         QCOMPARE(dialogs.messages().size(), 1);

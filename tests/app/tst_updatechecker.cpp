@@ -57,6 +57,21 @@ QByteArray replyOf(const QByteArray &version, const QByteArray &url)
            + "\"/></windows></anyroot>";
 }
 
+// One check's surroundings: the fake service answering with the body, and the
+// boxes and opened addresses recorded.
+struct CheckFixture
+{
+    explicit CheckFixture(const QByteArray &body, const QString &address = QString())
+    {
+        service.body = body;
+        store.store()->setUpdateServiceAddress(address.isEmpty() ? service.address() : address);
+    }
+    TestSettings store;
+    ScriptedDialogs dialogs;
+    UrlRecorder recorder;
+    FakeUpdateService service;
+};
+
 const QString noAnswer = QStringLiteral(
     "Unable to retrieve updates information. Please ensure you have a working Internet connection and your "
     "firewall is not blocking Quarrow. You can check for updates manually at:\n%1");
@@ -114,16 +129,11 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(QString, opened);
-        TestSettings store;
-        ScriptedDialogs dialogs;
-        UrlRecorder recorder;
-        FakeUpdateService service;
-        service.body = body;
-        store.store()->setUpdateServiceAddress(service.address());
+        CheckFixture f(body);
         QWidget window;
         UpdateChecker checker(&window);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
-        dialogs.answer(QMessageBox::Ok);
+        f.dialogs.answer(QMessageBox::Ok);
 
         checker.checkForUpdates(false);
         // Nothing has been answered yet: the window goes on while the service is asked.
@@ -133,45 +143,36 @@ private slots:
         QCOMPARE(progress->text(), QStringLiteral("Checking for Quarrow software updates"));
         QVERIFY(finished.wait(5000));
         QVERIFY(!checker.isChecking());
-        QCOMPARE(dialogs.texts(), QStringList{message});
-        QCOMPARE(recorder.urls.size(), opened.isEmpty() ? 0 : 1);
+        QCOMPARE(f.dialogs.texts(), QStringList{message});
+        QCOMPARE(f.recorder.urls.size(), opened.isEmpty() ? 0 : 1);
         if (!opened.isEmpty())
-            QCOMPARE(recorder.urls.at(0).toString(), opened);
-        QCOMPARE(store.store()->lastUpdatedCheck(), QDate::currentDate());
+            QCOMPARE(f.recorder.urls.at(0).toString(), opened);
+        QCOMPARE(f.store.store()->lastUpdatedCheck(), QDate::currentDate());
     }
 
     void newerVersionCancelled()
     {
-        TestSettings store;
-        ScriptedDialogs dialogs;
-        UrlRecorder recorder;
-        FakeUpdateService service;
-        service.body = replyOf("2.0.1", "https://127.0.0.1/d");
-        store.store()->setUpdateServiceAddress(service.address());
+        CheckFixture f(replyOf("2.0.1", "https://127.0.0.1/d"));
         UpdateChecker checker(nullptr);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
-        dialogs.answer(QMessageBox::Cancel);
+        f.dialogs.answer(QMessageBox::Cancel);
         checker.checkForUpdates(false);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(dialogs.messages().size(), 1);
-        QCOMPARE(dialogs.messages().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
-        QVERIFY(recorder.urls.isEmpty());
+        QCOMPARE(f.dialogs.messages().size(), 1);
+        QCOMPARE(f.dialogs.messages().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        QVERIFY(f.recorder.urls.isEmpty());
     }
 
     void sameVersionShownForAMoment()
     {
-        TestSettings store;
-        ScriptedDialogs dialogs;
-        FakeUpdateService service;
-        service.body = replyOf("2.0.0", "https://127.0.0.1/d");
-        store.store()->setUpdateServiceAddress(service.address());
+        CheckFixture f(replyOf("2.0.0", "https://127.0.0.1/d"));
         QWidget window;
         UpdateChecker checker(&window);
         checker.setConfirmationTime(50);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         checker.checkForUpdates(false);
         QVERIFY(finished.wait(5000));
-        QVERIFY(dialogs.messages().isEmpty());
+        QVERIFY(f.dialogs.messages().isEmpty());
         const auto windows = window.findChildren<CheckUpdatesDlg *>();
         QCOMPARE(windows.size(), 1);
         QCOMPARE(windows.at(0)->text(), QStringLiteral("You are using v2.0.0. This is the latest production version."));
@@ -183,50 +184,46 @@ private slots:
     {
         QTest::addColumn<QString>("address"); // "service" for the fake service
         QTest::addColumn<bool>("silent");
-        QTest::newRow("no answer in time") << "service" << true;
-        QTest::newRow("nobody listening") << "http://127.0.0.1:1/update" << false;
-        QTest::newRow("plain http to another host") << "http://example.org/update" << false;
-        QTest::newRow("not a web address") << "file:///etc/passwd" << false;
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no answer in time") << "service" << true << QByteArray();
+        QTest::newRow("oversized answer") << "service" << false << replyOf(QByteArray(3 << 20, '9'), "");
+        QTest::newRow("nobody listening") << "http://127.0.0.1:1/update" << false << QByteArray();
+        QTest::newRow("plain http to another host") << "http://example.org/update" << false << QByteArray();
+        QTest::newRow("not a web address") << "file:///etc/passwd" << false << QByteArray();
     }
     void failures()
     {
         QFETCH(QString, address);
         QFETCH(bool, silent);
-        TestSettings store;
-        ScriptedDialogs dialogs;
-        FakeUpdateService service;
-        service.silent = silent;
-        store.store()->setUpdateServiceAddress(address == "service" ? service.address() : address);
+        QFETCH(QByteArray, body);
+        CheckFixture f(body, address == "service" ? QString() : address);
+        f.service.silent = silent;
         UpdateChecker checker(nullptr);
-        checker.setTimeLimit(300);
+        checker.setTimeLimit(silent ? 300 : 3000);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         QElapsedTimer clock;
         clock.start();
         checker.checkForUpdates(true);
         QVERIFY(finished.wait(5000));
         QVERIFY(clock.elapsed() < 3000);
-        QCOMPARE(dialogs.texts(), QStringList{noAnswer.arg(webSiteAddress())});
+        QCOMPARE(f.dialogs.texts(), QStringList{noAnswer.arg(webSiteAddress())});
         // A failed check counts as a check.
-        QCOMPARE(store.store()->lastUpdatedCheck(), QDate::currentDate());
+        QCOMPARE(f.store.store()->lastUpdatedCheck(), QDate::currentDate());
     }
 
     void requestCarriesItsParameters()
     {
-        TestSettings store;
-        ScriptedDialogs dialogs;
-        FakeUpdateService service;
-        service.body = replyOf("2.0.0", "https://127.0.0.1/d");
-        store.store()->setUpdateServiceAddress(service.address());
-        store.store()->setValue("auto_update_interval", 2);
+        CheckFixture f(replyOf("2.0.0", "https://127.0.0.1/d"));
+        f.store.store()->setValue("auto_update_interval", 2);
         UpdateChecker checker(nullptr);
         checker.setConfirmationTime(0);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         checker.checkForUpdates(true);
         QVERIFY(finished.wait(5000));
-        QCOMPARE(service.requestLines.size(), 1);
+        QCOMPARE(f.service.requestLines.size(), 1);
         const QString expected = HttpLoader::requestText(
             "/update", {{"f", "30"}, {"m", machineUniqueId()}, {"p", osName()}, {"s", "0"}, {"v", "2.0.0"}});
-        QCOMPARE(QString::fromLatin1(service.requestLines.at(0)), "GET " + expected + " HTTP/1.1");
+        QCOMPARE(QString::fromLatin1(f.service.requestLines.at(0)), "GET " + expected + " HTTP/1.1");
     }
 
     void requestText()
@@ -272,13 +269,9 @@ private slots:
 
     void automaticCheckStartsFromTheEventLoop()
     {
-        TestSettings store;
-        ScriptedDialogs dialogs;
-        FakeUpdateService service;
-        service.body = replyOf("2.0.0", "https://127.0.0.1/d");
-        store.store()->setUpdateServiceAddress(service.address());
-        store.store()->incrementSessions();
-        store.store()->incrementSessions();
+        CheckFixture f(replyOf("2.0.0", "https://127.0.0.1/d"));
+        f.store.store()->incrementSessions();
+        f.store.store()->incrementSessions();
         QWidget window;
         UpdateChecker checker(&window);
         checker.setConfirmationTime(0);
@@ -294,7 +287,7 @@ private slots:
         checker.onAutoCheckForUpdates();
         QTest::qWait(20);
         QVERIFY(!checker.isChecking());
-        QCOMPARE(service.requestLines.size(), 1);
+        QCOMPARE(f.service.requestLines.size(), 1);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
+#include "../io/excel/pythontool.h"
 #include "../settings/testsettings.h"
 #include "../support/writtenfiles.h"
 
@@ -99,6 +100,7 @@ private slots:
     void openingChecks();
     void filesOfALocation_data();
     void filesOfALocation();
+    void sheetPatternsTakeTheMatchingSheets();
     void combinationsVaryTheLastAliasFastest();
     void rowsRunAndFailOneByOne();
     void writeModesAcrossCombinations_data();
@@ -195,6 +197,31 @@ void TestBatchRun::filesOfALocation()
         expected.append(dir.filePath(file));
     QCOMPARE(found.locations, expected);
     QCOMPARE(found.error, error.contains("%1") ? error.arg(dir.path()) : error);
+}
+
+void TestBatchRun::sheetPatternsTakeTheMatchingSheets()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("books.py"),
+               "import sys, openpyxl\n"
+               "def book(path, sheets):\n"
+               "    wb = openpyxl.Workbook()\n"
+               "    wb.remove(wb.active)\n"
+               "    for name, filled in sheets:\n"
+               "        sheet = wb.create_sheet(name)\n"
+               "        if filled:\n"
+               "            sheet.append(['a', 1])\n"
+               "    wb.save(path)\n"
+               "book(sys.argv[1] + '/Book1.xlsx', [('Data', 1), ('Other', 1), ('data2', 1), ('Data3', 0)])\n"
+               "book(sys.argv[1] + '/book2.xlsx', [('Notes', 1)])\n");
+    QVERIFY(runPython(dir.filePath("books.py"), {dir.path()}));
+
+    // Every usable sheet whose name matches, in workbook order, after a fixed one;
+    // a workbook without such a sheet adds nothing and is no error.
+    const BatchFiles found = batchFiles(dir.filePath("book*.xlsx"), {"Other", "DATA*"}, FileTypeExcelXlsx);
+    QCOMPARE(found.locations, (QStringList{dir.filePath("Book1.xlsx[Other]"), dir.filePath("Book1.xlsx[Data]"),
+                                           dir.filePath("Book1.xlsx[data2]"), dir.filePath("book2.xlsx[Other]")}));
+    QCOMPARE(found.error, QString());
 }
 
 void TestBatchRun::combinationsVaryTheLastAliasFastest()

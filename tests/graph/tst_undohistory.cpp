@@ -31,6 +31,7 @@ private slots:
     void editAfterUndoDropsWhatCouldBeRedone();
     void nestedGuardsMakeOneStep();
     void restoredSceneKeepsItsTablesAndRunsLater();
+    void noUndoWhileTheSceneRuns();
 };
 
 void TstUndoHistory::undoAndRedoSwapTheLiveScene()
@@ -157,6 +158,19 @@ void TstUndoHistory::restoredSceneKeepsItsTablesAndRunsLater()
         QCOMPARE(node->dataset()->rowCount(), 3);
     setUndoHost(nullptr);
     history.redo();
+}
+
+void TstUndoHistory::noUndoWhileTheSceneRuns()
+{
+    SceneFixture f("a>t");
+    UndoHistory history(&f.scene);
+    setUndoHost(&history);
+    addNoteStep(history);
+    f.pass("t")->work = [&] { history.undo(); };
+    f.scene.run(0, false);
+    QCOMPARE(history.liveScene(), &f.scene);
+    QVERIFY(history.canUndo());
+    setUndoHost(nullptr);
 }
 
 QTEST_MAIN(TstUndoHistory)
