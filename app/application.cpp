@@ -8,6 +8,7 @@
 #include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
+#include "graph/nodeprogress.h"
 #include "settings/colors.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
@@ -100,6 +101,8 @@ Application::Application(int &argc, char **argv)
     m_colors = std::make_unique<Colors>();
     QLocale::setDefault(m_settings->locale());
 
+    // Runs let the event loop turn through the application: the heart beats.
+    setEventPump([] { app()->processEvents(); });
     buildUnitMap();
     makePrototypes();
     makeCodecNames();
@@ -108,6 +111,7 @@ Application::Application(int &argc, char **argv)
 Application::~Application()
 {
     m_memoryReserve.reset();
+    setEventPump(nullptr);
     registerSettings(nullptr);
     m_settings.reset();
     m_colors.reset();

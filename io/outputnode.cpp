@@ -107,6 +107,14 @@ Node *OutputNode::clone() const
     return copy;
 }
 
+Node *OutputNode::duplicate(const std::function<QString(const QString &)> &aliasFor) const
+{
+    auto *copy = static_cast<OutputNode *>(IONode::duplicate(aliasFor));
+    copy->setWriteMode(WriteModeDisabled);
+    copy->setAlias(aliasFor(outputType() == OutputSingleFile ? location(false) : QStringLiteral("multifile")));
+    return copy;
+}
+
 QString OutputNode::displayName() const
 {
     if (isPreview())

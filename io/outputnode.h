@@ -76,6 +76,8 @@ public:
 
     int type() const override { return OutputNodeType; }
     Node *clone() const override;
+    // Disabled, so that the copy never overwrites the file of the output it copies.
+    Node *duplicate(const std::function<QString(const QString &)> &aliasFor) const override;
     QString displayName() const override;
     QColor borderColor(bool active) const override;
     QColor boxColor(bool active) const override;

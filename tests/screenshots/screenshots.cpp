@@ -1,6 +1,6 @@
 // Pictures of the window for people to look at (run by scripts/screenshots.sh, not
-// by ctest): the canvas of the main window with each example document open and
-// run, and the batch and command-line dialogs, in the light and the dark
+// by ctest): the canvas and the whole main window with each example document open
+// and run, and the batch and command-line dialogs, in the light and the dark
 // appearance, saved as PNG files into the folder given on the command line. A
 // second argument is added to every file name (the script passes "200" for the run
 // at twice the scale).
@@ -17,6 +17,7 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/transformnode.h"
 #include "settings/settings.h"
 #include "tests/app/isolatedapplication.h"
 
@@ -25,6 +26,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 #include <cstdio>
@@ -92,6 +94,17 @@ bool save(MainWindow &window, const QString &path)
     return window.graphPane()->grab().save(path);
 }
 
+// The whole window: menus, toolbar, panes and status bar, once the item pane shows
+// its editor and the progress bar has made way for the memory label.
+bool saveWindow(MainWindow &window, const QString &path)
+{
+    for (int i = 0; i < 40; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return window.grab().save(path);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -134,6 +147,8 @@ int main(int argc, char *argv[])
             window.resize(1280, 760);
             if (!save(window, folder.filePath(QStringLiteral("canvas-empty-%1%2.png").arg(appearance, suffix))))
                 ++failures;
+            if (!saveWindow(window, folder.filePath(QStringLiteral("window-empty-%1%2.png").arg(appearance, suffix))))
+                ++failures;
         }
         for (const QString &document : {QStringLiteral("people"), QStringLiteral("sales")}) {
             MainWindow window;
@@ -160,6 +175,16 @@ int main(int argc, char *argv[])
                     hover(window.graphPane(), nodes.last());
                 const QString timing = QStringLiteral("canvas-sales-timing-hover-%1%2.png").arg(appearance, suffix);
                 if (!save(window, folder.filePath(timing)))
+                    ++failures;
+                window.removeTimingBars();
+                // The first transform's pane on the right.
+                const QList<TransformNode *> transforms = window.scene()->transformNodes();
+                if (!transforms.isEmpty()) {
+                    window.scene()->clearSelection();
+                    transforms.constLast()->setSelected(true);
+                }
+                const QString whole = QStringLiteral("window-sales-%1%2.png").arg(appearance, suffix);
+                if (!saveWindow(window, folder.filePath(whole)))
                     ++failures;
             }
             window.setWindowModified(false);
