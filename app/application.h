@@ -42,7 +42,7 @@ public:
     Q_INVOKABLE QString lastOutputDataDir() const { return m_lastOutputDataDir; }
     // Each keeps the folder of the path (the Documents folder when it is gone).
     void setLastDocumentDir(const QString &filePath);
-    void setLastDataDir(const QString &filePath);
+    Q_INVOKABLE void setLastDataDir(const QString &filePath);
     Q_INVOKABLE void setLastOutputDataDir(const QString &filePath);
 
     QString portableIniPath() const;

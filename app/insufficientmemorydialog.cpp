@@ -19,7 +19,7 @@ InsufficientMemoryDialog::InsufficientMemoryDialog(QWidget *parent, double curre
 {
     setObjectName(QStringLiteral("InsufficientMemoryDialog"));
     resize(281, 143);
-    setWindowIcon(QIcon(QStringLiteral(":/icons/QRW_128.png")));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/quarrow.svg")));
     setWindowTitle(tr("Insufficient Memory"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(this);

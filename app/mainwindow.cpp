@@ -5,8 +5,10 @@
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/commandline.h"
+#include "app/gettingstarteddialog.h"
 #include "app/insufficientmemorydialog.h"
 #include "app/logpane.h"
+#include "app/updatechecker.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
@@ -73,6 +75,7 @@ MainWindow::MainWindow(QWidget *parent)
         m_dialogService = std::make_unique<InteractiveDialogService>();
     m_previousDialogService = setDialogService(m_dialogService.get());
 
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quarrow.svg")));
     if (!isCommandLineMode()) {
         m_autoRecovery = std::make_unique<AutoRecovery>();
         loadRecentDocuments();
@@ -109,6 +112,9 @@ MainWindow::MainWindow(QWidget *parent)
         loadDocument(document); // in command-line mode this ends the process
 
     updateActions();
+    onGraphSelectionChanged();
+    if (!isCommandLineMode())
+        fitToScreen();
     m_graphPane->onAutoZoom();
     updateZoomActions();
     {
@@ -118,7 +124,18 @@ MainWindow::MainWindow(QWidget *parent)
     for (QMenu *menu : menuBar()->findChildren<QMenu *>())
         setStatusTipsFromToolTips(menu);
     addShortcutsToToolTips();
+    if (!isCommandLineMode())
+        showGettingStarted(this);
     m_actionPane->showInputButtonTip();
+
+    m_updateChecker = new UpdateChecker(this);
+    if (!isCommandLineMode()) {
+        if (store->fileName() == app()->portableIniPath() && !store->isWritable())
+            criticalBox(this, tr("Cannot write preferences to '%1'.\nMake sure the file and folder have write "
+                                 "permission\nor store 'Preferences' in the %2.")
+                                  .arg(app()->portableIniPath(), tr("User settings file")));
+        QTimer::singleShot(2000, this, &MainWindow::onAutoCheckForUpdates);
+    }
 
     app()->installEventFilter(this);
     if (!isCommandLineMode()) {
@@ -140,9 +157,14 @@ MainWindow::~MainWindow()
         setMemoryLimitPrompt(nullptr);
     if (m_dialogService)
         setDialogService(m_previousDialogService);
-    // The item pane follows the scene; it lets go before the scene goes.
+    // The panes follow the scene; they let go before the scene goes, and the
+    // window hears nothing of its last items being removed.
     m_itemPane->setScene(nullptr);
     m_actionPane->setScene(nullptr);
+    disconnectSceneSignals();
+    m_graphPane->setScene(nullptr);
+    delete m_scene;
+    m_scene = nullptr;
     if (!m_itemPane->parent())
         delete m_itemPane;
     if (isCommandLineMode())
@@ -276,21 +298,25 @@ void MainWindow::restoreWindow()
     Settings *store = app()->settings();
     restoreState(store->QSettings::value(WindowStateKey).toByteArray());
     const QScreen *screen = this->screen();
-    if (restoreGeometry(store->QSettings::value(GeometryKey).toByteArray())) {
-        // A window stored on a larger screen is fitted to this one.
-        if (screen && !isMaximized() && !screen->availableGeometry().contains(frameGeometry())) {
-            const QRect available = screen->availableGeometry();
-            const QSize size = this->size().boundedTo(available.size() - (frameGeometry().size() - this->size()));
-            resize(size);
-            move(available.topLeft());
-        }
+    if (restoreGeometry(store->QSettings::value(GeometryKey).toByteArray()))
         return;
-    }
     const QSize available = screen ? screen->availableSize() : QSize();
     if (available.width() > 1400 && available.height() > 900)
         setGeometry((available.width() - 1400) / 2, (available.height() - 900) / 2, 1400, 900);
     else
         showMaximized();
+}
+
+void MainWindow::fitToScreen()
+{
+    // A window stored on a larger screen is fitted to this one, once the panes have
+    // their start-up visibility (a hidden item pane asks for no room).
+    const QScreen *screen = this->screen();
+    if (!screen || isMaximized() || screen->availableGeometry().contains(frameGeometry()))
+        return;
+    const QRect available = screen->availableGeometry();
+    resize(size().boundedTo(available.size() - (frameGeometry().size() - size())));
+    move(available.topLeft());
 }
 
 void MainWindow::restoreLastFolders()

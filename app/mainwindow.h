@@ -18,6 +18,7 @@ class DialogService;
 class FindItemsDialog;
 class GraphPane;
 class GraphScene;
+class HowDoIButton;
 class ItemPane;
 class LogPane;
 class Node;
@@ -34,6 +35,7 @@ class QSplitter;
 class QToolBar;
 class Transform;
 class TransformNode;
+class UpdateChecker;
 class UndoHistory;
 class UndoHost;
 class QUrl;
@@ -254,6 +256,7 @@ private slots:
     void onHelpSubToNewsletter();
     void onHelpAbout();
     void onFeedbackClicked();
+    void onAutoCheckForUpdates();
 
 private:
     // Connected by function pointer: the argument types stay forward-declared here.
@@ -272,6 +275,7 @@ private:
     void connectSceneSignals();
     void disconnectSceneSignals();
     void restoreWindow();
+    void fitToScreen();
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);
     void addShortcutsToToolTips();
@@ -395,6 +399,8 @@ private:
     QLabel *m_memoryUsageLabel = nullptr;
     QLabel *m_cellStatisticsLabel = nullptr;
     QPushButton *m_feedbackButton = nullptr;
+    HowDoIButton *m_howDoIButton = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
 
     int m_appliedUiTheme = 0;
     bool m_themeChanging = false;

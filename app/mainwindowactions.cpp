@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
+#include "app/howdoibutton.h"
 #include "app/logpane.h"
 #include "core/numbertext.h"
 #include "core/systeminfo.h"
@@ -162,6 +163,7 @@ void MainWindow::createActions()
         auto *action = new QAction(tr(spec.text), this);
         action->setObjectName(QLatin1String(spec.name));
         action->setToolTip(tr(spec.toolTip));
+        action->setStatusTip(action->toolTip());
         if (*spec.shortcut)
             action->setShortcut(QKeySequence::fromString(QLatin1String(spec.shortcut), QKeySequence::PortableText));
         action->setShortcutContext(spec.app ? Qt::ApplicationShortcut : Qt::WindowShortcut);
@@ -278,13 +280,17 @@ void MainWindow::createToolBar()
          {m_fileNewAction, m_fileOpenAction, m_fileOpenRecentAction, m_fileSaveAction, separator(), m_runAutoAction,
           m_runStopAction, m_viewTimingProfileAction, separator(), m_editUndoAction, m_editRedoAction, separator(),
           m_fileBatchProcessAction, separator(), m_viewZoomFitAction, m_viewZoomInAction, m_viewZoomOutAction,
-          m_viewZoomMagnifyAction, m_viewFindAction, m_editSnapToGridAction, separator(), m_editDeleteAction,
-          separator(), m_helpAction}) {
+          m_viewZoomMagnifyAction, m_viewFindAction, m_editSnapToGridAction, separator(), m_editDeleteAction}) {
         if (action)
             m_mainToolBar->addAction(action);
         else
             m_mainToolBar->addSeparator();
     }
+    m_mainToolBar->addSeparator();
+    m_howDoIButton = new HowDoIButton(m_mainToolBar);
+    m_howDoIButton->setObjectName(QStringLiteral("howDoIButton"));
+    m_mainToolBar->addWidget(m_howDoIButton);
+    m_mainToolBar->addAction(m_helpAction);
     updateToolbarIconSize();
 }
 
@@ -419,6 +425,9 @@ void MainWindow::updateActions()
                        tr("Select 2 or more dataset items to use Join/Lookup/Intersect/Subtract etc."), QString(),
                        20000, true, true, false))
         return;
+    if (m_howDoIButton && nodes.size() >= 3)
+        showTipOnce(m_howDoIButton, nullptr, QStringLiteral("tip_how_do_I"), tr("How do I?"),
+                    tr("Click here for help with common tasks."), QString(), 20000, true, true, false);
     if (m_scene->transformNodes(false).size() > 2)
         showTipOnce(m_actionPane->outputButton(), m_actionPane, QStringLiteral("tip_output_button"),
                     tr("Ouput transformed dataset"),
@@ -477,6 +486,8 @@ void MainWindow::updateThemeIcons()
         m_itemPane->updateStyle();
     if (m_logPane)
         m_logPane->updateIcons();
+    if (m_howDoIButton)
+        m_howDoIButton->updateIcon();
     BalloonTip::hideBalloon();
 }
 

@@ -5,6 +5,7 @@
 
 #include "app/application.h"
 #include "app/logpane.h"
+#include "core/appearance.h"
 #include "core/numbertext.h"
 #include "core/systeminfo.h"
 #include "core/ui/balloontip.h"
@@ -163,6 +164,10 @@ void MainWindow::onAllowUserInteraction(bool allow)
     {
         const UpdateBlocker toolBarBlocker(m_mainToolBar);
         const UpdateBlocker menuBarBlocker(menuBar());
+        // Every action, not only the toolbar's: a shortcut of a command that is in a
+        // disabled menu would otherwise still reach it during the run.
+        for (QAction *action : actions())
+            action->setEnabled(action == m_runStopAction ? !allow : allow);
         for (QAction *action : m_mainToolBar->actions())
             action->setEnabled(action == m_runStopAction ? !allow : allow);
         for (QAction *action : menuBar()->actions()) {
@@ -180,6 +185,12 @@ void MainWindow::onAllowUserInteraction(bool allow)
         m_runStopAction->setEnabled(!allow);
     }
     if (allow) {
+        // The run's own summary has just replaced the message.
+        if (stopProcessingRequested)
+            statusBar()->showMessage(tr("Run stopped by user"), 2000);
+        // The commands whose state has a rule get it back from their rule.
+        m_viewToggleThemeAction->setEnabled(isWindows10Version1809OrLater());
+        m_viewFindAction->setEnabled(true);
         updateActions();
         updateZoomActions();
         updateUndoRedoActions();
@@ -193,7 +204,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
 
 void MainWindow::onShowProgress(int percent)
 {
-    QPixmap icon(QStringLiteral(":/icons/QRW_128.png"));
+    QPixmap icon = QIcon(QStringLiteral(":/icons/quarrow.svg")).pixmap(128, 128);
     if (percent >= 1 && percent < 100 && !icon.isNull()) {
         QPainter painter(&icon);
         QColor veil(Qt::lightGray);

@@ -185,7 +185,7 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
     giveAliases(ioNodes(m_scene->outputNodes(false)), false);
     readItems(root, QStringLiteral("notes"), QStringLiteral("note"), false, noteFromElement);
     readConnections(root);
-    readBatchSettings(root, &properties->batch);
+    readBatchSettings(root, &properties->batch, &m_problems);
     m_scene->setSnapToGrid(m_snapToGrid);
     updateConnectionPaths(m_scene->nodes(false));
     applyParameterTexts();

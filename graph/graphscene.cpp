@@ -42,14 +42,8 @@ constexpr double StackStep = 11.97;
 // Time of the last progress report that let the event loop run, for the whole
 // process; -1 until the first.
 qint64 g_lastEventLoopTurn = -1;
-constexpr qint64 EventLoopIntervalMs = 500;
-
-// Lets the window handle input (Stop) in the middle of a run.
-void letEventLoopRun()
-{
-    // The application's heartbeat joins here when the application shell exists.
-    QCoreApplication::processEvents();
-}
+// Short enough that Stop, pressed at any moment, ends a run within a quarter second.
+constexpr qint64 EventLoopIntervalMs = 100;
 
 // Sets the flag for a scope; an exception leaving the run still clears it.
 class FlagScope

@@ -483,6 +483,18 @@ QString OutputNode::expandedPath(bool withSheet) const
     return path;
 }
 
+void OutputNode::fixPathVariables()
+{
+    if (!m_location.contains(QLatin1Char('{')) && !worksheet().contains(QLatin1Char('{')))
+        return;
+    if (isExcel()) {
+        const QString expanded = expandedPath(true);
+        setLocation(pathWithoutSheet(expanded), sheetNameFromPath(expanded));
+    } else {
+        setLocation(expandedPath(false), worksheet());
+    }
+}
+
 QString OutputNode::locationWithAliasVariables(bool withWorksheet, bool addAliases) const
 {
     const QString current = location(withWorksheet);

@@ -9,6 +9,7 @@
 #include "graph/transformnode.h"
 #include "panes/itemwidget.h"
 #include "panes/itemwidgetfactory.h"
+#include "panes/panedialogs.h"
 #include "settings/settings.h"
 
 #include <QCloseEvent>
@@ -17,6 +18,7 @@
 ItemPane::ItemPane(QWidget *parent) : QWidget(parent)
 {
     UpdateBlocker blocker(this);
+    registerPaneDialogs();
     setObjectName(QStringLiteral("ItemPane"));
     setMinimumWidth(510);
     QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Expanding);

@@ -312,6 +312,9 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QCOMPARE(summary->toolTip(),
              QString("Item status: 2 ok.\nClick an icon to select and zoom to items with that status."));
 
+    // Room for the diagram beside the action and item panes.
+    m_window->showNormal();
+    m_window->resize(1400, 900);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     const double fitted = pane->currentScale();

@@ -55,7 +55,7 @@ private slots:
     void deletingDuringARunStopsItAndWaits();
 
     void progressIsCappedAt100();
-    void eventLoopRunsAtMostEvery500Ms();
+    void eventLoopRunsAtMostEvery100Ms();
 
     void memoryLimitEndsUnattendedRunAsFailed_data();
     void memoryLimitEndsUnattendedRunAsFailed();
@@ -441,7 +441,7 @@ void TstGraphRun::progressIsCappedAt100()
     QCOMPARE(f.scene.itemsProcessed(), 3);
 }
 
-void TstGraphRun::eventLoopRunsAtMostEvery500Ms()
+void TstGraphRun::eventLoopRunsAtMostEvery100Ms()
 {
     SceneFixture f("a");
     Node *node = f.node("a");
@@ -459,13 +459,13 @@ void TstGraphRun::eventLoopRunsAtMostEvery500Ms()
     };
     g_now = 1000000;
     QVERIFY(turns(0.3)); // the first pass after a long time
-    g_now += 100;
+    g_now += 20;
     QVERIFY(!turns(0.4));
-    g_now += 300;
+    g_now += 60;
     QVERIFY(!turns(0.6));
     QVERIFY(turns(0.0)); // a start always turns
     QVERIFY(turns(1.0)); // and so does an end
-    g_now += 499;
+    g_now += 99;
     QVERIFY(!turns(0.7));
     QVERIFY(!turns(qQNaN()));
     g_now += 1;
