@@ -209,6 +209,8 @@ std::unique_ptr<TypeableMenu> GraphPaneMenus::transformMenu(const QString &typed
         if (canApplyTransform(prototype, counts.inputs, counts.transforms, 0, counts.notes, counts.connections))
             transformAction(prototype, menu.get(), true);
     }
+    if (menu->actions().isEmpty())
+        return nullptr;
     menu->filterActions();
     return menu;
 }

@@ -48,7 +48,7 @@ public:
     // first adjusted to the item clicked.
     std::unique_ptr<QMenu> contextMenu(const QPoint &viewPos);
     // The transforms that apply to the selection, filtered by typed; null when the
-    // selection takes none (an output, or nothing).
+    // selection takes none (an output, or nothing selected).
     std::unique_ptr<TypeableMenu> transformMenu(const QString &typed, const QPoint &globalPos);
 
 public slots:

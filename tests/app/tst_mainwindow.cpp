@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -53,6 +54,7 @@ private slots:
     void documentOfALaterVersionIsReported();
     void documentWithAnUnknownTransformOpensWithTheWarning();
     void canvasShowsTheRunAndZoomsByKeys();
+    void dropAndTypingBuildTheDiagram();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -331,6 +333,42 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QVERIFY(pane->isMagnifierOn());
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(!pane->isMagnifierOn());
+}
+
+void TestMainWindow::dropAndTypingBuildTheDiagram()
+{
+    writeCsvDocument(path("drop.transform"), path("data.csv"), {path("result drop.csv")});
+    QVERIFY(m_window->loadDocument(path("drop.transform")));
+    GraphPane *pane = m_window->graphPane();
+    GraphScene *scene = m_window->scene();
+    const int inputs = scene->inputNodes().size();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path("data.csv"))});
+    const QPoint at = pane->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &drop);
+    QCOMPARE(scene->inputNodes().size(), inputs + 1);
+    const QList<Node *> dropped = scene->nodes(true);
+    QCOMPARE(dropped.size(), 1);
+    for (const Node *other : scene->nodes())
+        QVERIFY(other == dropped.first() || other->alias() != dropped.first()->alias());
+
+    // Typing over the new input picks a transform to follow it.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTimer::singleShot(0, [] {
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTest::keyClicks(menu, QStringLiteral("ort"));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(pane->viewport(), Qt::Key_S);
+    const QList<Node *> added = scene->nodes(true);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first()->displayName(), QStringLiteral("Sort"));
+    QCOMPARE(added.first()->upstreamNodes(), dropped);
 }
 
 void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()

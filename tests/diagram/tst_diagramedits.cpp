@@ -5,6 +5,7 @@
 #include "graph/notenode.h"
 #include "graph/transformnode.h"
 #include "io/inputnode.h"
+#include "settings/fileextensions.h"
 #include "io/outputnode.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
@@ -42,6 +43,9 @@ private slots:
     void transformAndOutputFollowTheSelection();
     void refusalSaysWhatToSelect_data();
     void refusalSaysWhatToSelect();
+    void filesThatCannotBeInputsAreLeftOut();
+    void folderListingStopsPastTheLimit();
+    void excelOutputsGetASheetAndASizeWarning();
 };
 
 void TstDiagramEdits::inputFilesFormAColumnWithTheirOwnAliases()
@@ -165,6 +169,79 @@ void TstDiagramEdits::refusalSaysWhatToSelect()
     QCOMPARE(addTransformRefusal(*f.scene, TransformType(type)), text);
     QCOMPARE(f.scene->transformNodes().size(), 1);
     QCOMPARE(f.history.count(), steps);
+}
+
+void TstDiagramEdits::filesThatCannotBeInputsAreLeftOut()
+{
+    DiagramFixture f;
+    const QString good = f.csv("good.csv");
+    const QString script = f.csv("run.bat");
+    const QString archive = f.csv("data.zip");
+    const QString unknown = f.csv("data.qqq");
+    // The file type of .qqq is asked for; the question is cancelled.
+    QStringList asked;
+    setFileTypeQuestion([&](QWidget *, const QString &extension, const QList<int> &) -> std::optional<int> {
+        asked.append(extension);
+        return std::nullopt;
+    });
+    const QList<Node *> added = addInputFiles(*f.scene, {script, good, unknown, archive}, QPointF(0, 0));
+    setFileTypeQuestion(nullptr);
+    QCOMPARE(aliases(added), QStringList{"good"});
+    QCOMPARE(asked, QStringList{"qqq"});
+    QCOMPARE(f.warnings,
+             QStringList{QStringLiteral("The files extensions of the following are blocked in 'Preferences>Input "
+                                        "Extensions':\n%1\n%2")
+                             .arg(script, archive)});
+
+    // Nothing added: no step, no run.
+    f.warnings.clear();
+    const int steps = f.history.count();
+    QVERIFY(addInputFiles(*f.scene, {script}, QPointF()).isEmpty());
+    QCOMPARE(f.history.count(), steps);
+    QCOMPARE(f.warnings.size(), 1);
+}
+
+void TstDiagramEdits::folderListingStopsPastTheLimit()
+{
+    DiagramFixture f;
+    QDir(f.dir.path()).mkpath(QStringLiteral("sub"));
+    for (const char *name : {"b.csv", "a.csv", "sub/d.csv", "sub/c.csv", ".hidden.csv"})
+        f.csv(QString::fromLatin1(name));
+    const QString root = f.dir.path();
+    bool limitReached = false;
+    QCOMPARE(listFilesRecursively(root, 100, limitReached, true),
+             (QStringList{root + "/a.csv", root + "/b.csv", root + "/sub/c.csv", root + "/sub/d.csv"}));
+    QVERIFY(!limitReached);
+    QCOMPARE(listFilesRecursively(root, 100, limitReached, false), (QStringList{root + "/a.csv", root + "/b.csv"}));
+    QCOMPARE(listFilesRecursively(root, 1, limitReached, true).size(), 2);
+    QVERIFY(limitReached);
+    QVERIFY(listFilesRecursively(root, 100, limitReached, true).isEmpty());
+
+    const QList<Node *> added = addInputFolder(*f.scene, root, QPointF(0, 0));
+    QCOMPARE(added.size(), 4);
+    QCOMPARE(f.history.undoLabel(), QStringLiteral("&Undo add file(s)"));
+}
+
+void TstDiagramEdits::excelOutputsGetASheetAndASizeWarning()
+{
+    DiagramFixture f;
+    QByteArray rows = "n\n";
+    for (int i = 0; i < 70000; ++i)
+        rows += QByteArray::number(i) + '\n';
+    addInputFiles(*f.scene, {f.csv("big.csv", rows)}, QPointF(0, 0));
+    auto *output = static_cast<OutputNode *>(addOutput(*f.scene, f.dir.filePath("big.xls"), FileTypeExcelXls));
+    QVERIFY(output);
+    QCOMPARE(output->worksheet(), QStringLiteral("Quarrow"));
+    QCOMPARE(f.warnings, QStringList{"The output dataset exceeds the maximum size for an Excel .xls file of 65536 "
+                                     "rows x 256 columns. It may be truncated by Excel. The Excel .xlsx format "
+                                     "supports larger files."});
+
+    f.warnings.clear();
+    f.scene->clearSelection();
+    f.scene->inputNodes().first()->setSelected(true);
+    output = static_cast<OutputNode *>(addOutput(*f.scene, f.dir.filePath("big.xlsx"), FileTypeExcelXlsx));
+    QCOMPARE(output->worksheet(), QStringLiteral("Quarrow"));
+    QVERIFY(f.warnings.isEmpty());
 }
 
 QTEST_MAIN(TstDiagramEdits)
