@@ -19,14 +19,30 @@
 
 namespace {
 const QString GeometryKey = QLatin1String(SettingsKey::FindItemsWindowGeometry);
+}
 
-struct BoxOption
+// The check boxes kept in the preferences, with their keys and defaults.
+struct FindItemsDialog::BoxOption
 {
     QCheckBox *FindItemsDialog::*box;
     const char *key;
     bool defaultOn;
 };
-}
+
+const FindItemsDialog::BoxOption FindItemsDialog::s_boxOptions[] = {
+    {&FindItemsDialog::m_inNamesCheckBox, "find_in_names", true},
+    {&FindItemsDialog::m_inIdsCheckBox, "find_in_ids", false},
+    {&FindItemsDialog::m_inCommentsCheckBox, "find_in_comments", false},
+    {&FindItemsDialog::m_inOptionsCheckBox, "find_in_options", false},
+    {&FindItemsDialog::m_inColNamesCheckBox, "find_in_col_names", false},
+    {&FindItemsDialog::m_inDataCheckBox, "find_in_data", false},
+    {&FindItemsDialog::m_inputsCheckBox, "find_of_inputs", true},
+    {&FindItemsDialog::m_transformsCheckBox, "find_of_transforms", true},
+    {&FindItemsDialog::m_outputsCheckBox, "find_of_outputs", true},
+    {&FindItemsDialog::m_notesCheckBox, "find_of_notes", true},
+    {&FindItemsDialog::m_caseSensitiveCheckBox, "find_case_senstive", false},
+    {&FindItemsDialog::m_zoomSelectedCheckBox, "find_zoom_selected", false},
+};
 
 FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
@@ -40,21 +56,7 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
     Settings *store = settings();
     m_findLineEdit->setText(store->value(QStringLiteral("find_text"), QString()).toString());
     m_matchingComboBox->setCurrentIndex(store->value(QStringLiteral("find_all_any"), 0).toInt());
-    const BoxOption options[] = {
-        {&FindItemsDialog::m_inNamesCheckBox, "find_in_names", true},
-        {&FindItemsDialog::m_inIdsCheckBox, "find_in_ids", false},
-        {&FindItemsDialog::m_inCommentsCheckBox, "find_in_comments", false},
-        {&FindItemsDialog::m_inOptionsCheckBox, "find_in_options", false},
-        {&FindItemsDialog::m_inColNamesCheckBox, "find_in_col_names", false},
-        {&FindItemsDialog::m_inDataCheckBox, "find_in_data", false},
-        {&FindItemsDialog::m_inputsCheckBox, "find_of_inputs", true},
-        {&FindItemsDialog::m_transformsCheckBox, "find_of_transforms", true},
-        {&FindItemsDialog::m_outputsCheckBox, "find_of_outputs", true},
-        {&FindItemsDialog::m_notesCheckBox, "find_of_notes", true},
-        {&FindItemsDialog::m_caseSensitiveCheckBox, "find_case_senstive", false},
-        {&FindItemsDialog::m_zoomSelectedCheckBox, "find_zoom_selected", false},
-    };
-    for (const BoxOption &option : options)
+    for (const BoxOption &option : s_boxOptions)
         (this->*option.box)->setChecked(store->value(QLatin1String(option.key), option.defaultOn).toBool());
 
     connect(m_findLineEdit, &QLineEdit::textChanged, this, &FindItemsDialog::onUpdateButtons);
@@ -77,16 +79,8 @@ FindItemsDialog::~FindItemsDialog()
     Settings *store = settings();
     store->setValue(QStringLiteral("find_text"), m_findLineEdit->text());
     store->setValue(QStringLiteral("find_all_any"), m_matchingComboBox->currentIndex());
-    const std::pair<QCheckBox *, const char *> boxes[] = {
-        {m_inNamesCheckBox, "find_in_names"},         {m_inIdsCheckBox, "find_in_ids"},
-        {m_inCommentsCheckBox, "find_in_comments"},   {m_inOptionsCheckBox, "find_in_options"},
-        {m_inColNamesCheckBox, "find_in_col_names"},  {m_inDataCheckBox, "find_in_data"},
-        {m_inputsCheckBox, "find_of_inputs"},         {m_transformsCheckBox, "find_of_transforms"},
-        {m_outputsCheckBox, "find_of_outputs"},       {m_notesCheckBox, "find_of_notes"},
-        {m_caseSensitiveCheckBox, "find_case_senstive"}, {m_zoomSelectedCheckBox, "find_zoom_selected"},
-    };
-    for (const auto &box : boxes)
-        store->setValue(QLatin1String(box.second), box.first->isChecked());
+    for (const BoxOption &option : s_boxOptions)
+        store->setValue(QLatin1String(option.key), (this->*option.box)->isChecked());
     saveWidgetGeometry(this, GeometryKey);
 }
 

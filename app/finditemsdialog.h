@@ -43,6 +43,9 @@ public slots:
     void onUpdateButtons();
 
 private:
+    struct BoxOption;
+    static const BoxOption s_boxOptions[];
+
     void buildForm();
     QList<Node *> findMatches() const;
     void step(bool forward);

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/autorecovery.h"
+#include "app/openrecentdialog.h"
 #include "app/commandline.h"
 #include "app/gettingstarteddialog.h"
 #include "app/insufficientmemorydialog.h"
@@ -334,7 +335,7 @@ void MainWindow::restoreLastFolders()
     app()->setLastOutputDataDir(store->QSettings::value(LastOutputDataDirKey, documents).toString());
 }
 
-QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newWindow) const
+QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newWindow)
 {
     if (!commandLineDocument.isEmpty())
         return commandLineDocument;
@@ -343,6 +344,11 @@ QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newW
     const Settings *store = app()->settings();
     if (store->openPreviousAtStart() == StartupOpenPrevious)
         return absolutePath(store->previousPath(), app()->appDirectory());
+    if (store->openPreviousAtStart() == StartupShowOpenRecent && m_recentDocuments.canOpenRecent(QString())) {
+        OpenRecentDialog dialog(this, m_recentDocuments.windowEntries(), QString(), m_recentDocuments.baseDir());
+        if (execDialog(&dialog, QDialog::Rejected) == QDialog::Accepted)
+            return dialog.selectedFile();
+    }
     return QString();
 }
 

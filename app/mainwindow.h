@@ -281,7 +281,7 @@ private:
     void setStatusTipsFromToolTips(QMenu *menu);
     void addShortcutsToToolTips();
     void runScene(int mode);
-    QString documentToOpen(const QString &commandLineDocument, bool newWindow) const;
+    QString documentToOpen(const QString &commandLineDocument, bool newWindow);
     void resetDocument();
     void setDocumentPath(const QString &path);
     // The file opened for writing, null when it could not be (and the user agreed

@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 
 #include "app/application.h"
+#include "app/finditemsdialog.h"
 #include "app/howdoibutton.h"
 #include "app/logpane.h"
 #include "core/numbertext.h"
@@ -12,9 +13,9 @@
 #include "core/ui/updateblocker.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
-#include "graph/undohistory.h"
 #include "graph/node.h"
 #include "graph/nodestatuswidget.h"
+#include "graph/undohistory.h"
 #include "panes/actionpane.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
@@ -486,6 +487,8 @@ void MainWindow::updateThemeIcons()
         m_itemPane->updateStyle();
     if (m_logPane)
         m_logPane->updateIcons();
+    if (m_findItemsDialog)
+        m_findItemsDialog->updateIcons();
     if (m_howDoIButton)
         m_howDoIButton->updateIcon();
     BalloonTip::hideBalloon();

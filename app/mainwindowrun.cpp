@@ -346,11 +346,15 @@ void MainWindow::onNodesChanged()
     updateActions();
     updateNodeStatusSummary();
     onUpdateRunStatus();
+    setWindowModified(true);
 }
 
-void MainWindow::onNodeDataChanged(Node *)
+void MainWindow::onNodeDataChanged(Node *node)
 {
+    // The item pane follows the scene itself: it refreshes the pane of the node.
     updateNodeStatusSummary();
+    if (node->status() == Node::UpToDate)
+        statusBar()->showMessage(tr("%1 updated").arg(node->displayName()), 2000);
 }
 
 void MainWindow::onNodeParameterChanged(TransformNode *)

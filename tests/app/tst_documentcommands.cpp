@@ -11,6 +11,8 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -51,6 +54,7 @@ private slots:
     void recoveryFileLeftByACrashIsOfferedAtStart();
     void recentSubmenuOpensAndClears();
     void notesAreSavedWithTheDocument();
+    void textTypedJustBeforeIsSavedAndUndoneFirst();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -377,6 +381,35 @@ void TestDocumentCommands::notesAreSavedWithTheDocument()
     QCOMPARE(m_window->notes(), QString());
     QVERIFY(m_window->loadDocument(path("noted.transform")));
     QCOMPARE(m_window->notes(), QStringLiteral("why this diagram exists"));
+}
+
+void TestDocumentCommands::textTypedJustBeforeIsSavedAndUndoneFirst()
+{
+    makeUntitledDiagram();
+    m_window->scene()->noteNodes().value(0)->setSelected(true);
+    const auto typeInNote = [this](const QString &text) {
+        QTRY_VERIFY(m_window->itemPane()->itemWidget());
+        auto *edit = m_window->itemPane()->itemWidget()->findChild<QPlainTextEdit *>(QStringLiteral("m_textEdit"));
+        QVERIFY(edit);
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, text);
+    };
+    typeInNote(" typed");
+    ScriptedDialogs dialogs;
+    dialogs.handleDialog(choose(path("typed.transform")));
+    action("m_fileSaveAction")->trigger(); // at once, before the edit's delay ends
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
+
+    QCoreApplication::processEvents();
+    typeInNote(" again");
+    action("m_editUndoAction")->trigger(); // undoes what was typed last
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
+    QCOMPARE(action("m_editRedoAction")->text(), QStringLiteral("&Redo comment changed"));
+    action("m_editRedoAction")->trigger();
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed again"));
+
+    QVERIFY(m_window->loadDocument(path("typed.transform")));
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
 }
 
 int main(int argc, char *argv[])

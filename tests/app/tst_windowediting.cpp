@@ -3,6 +3,7 @@
 #include "tests/support/scripteddialogs.h"
 
 #include "app/application.h"
+#include "app/autorecovery.h"
 #include "app/finditemsdialog.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
@@ -45,6 +46,7 @@ private slots:
     void editThatChangesNothingLeavesNoStep();
     void nestedGuardsMakeOneStep();
     void outputRefusedWithoutASingleItem();
+    void editOfAModifiedDiagramWritesTheRecoveryFile();
     void findByNameStepsThroughTheMatches();
     void findByCommentAndIdWithMatchingAll();
     void findLabelSaysWhatIsMissing_data();
@@ -240,6 +242,29 @@ void TestWindowEditing::outputRefusedWithoutASingleItem()
                                           "item in the Center pane."});
     QVERIFY(dialogs.dialogs().isEmpty());
     QCOMPARE(undoText(), QStringLiteral("&Undo"));
+}
+
+void TestWindowEditing::editOfAModifiedDiagramWritesTheRecoveryFile()
+{
+    const QString recovery = m_window->autoRecovery()->filePath();
+    QFile::remove(recovery);
+    // Just opened and unchanged: the document on disk is the copy.
+    m_window->setWindowModified(false);
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(400, 400));
+    QVERIFY(!QFile::exists(recovery));
+    QVERIFY(m_window->isWindowModified());
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(600, 400));
+    QVERIFY(QFile::exists(recovery));
+    // It holds the diagram as it was before that edit: one note.
+    QFile file(recovery);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<note "), 1);
+    file.close();
+    // Not written again within the minute.
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(800, 400));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<note "), 1);
+    QFile::remove(recovery);
 }
 
 void TestWindowEditing::findByNameStepsThroughTheMatches()
