@@ -301,9 +301,9 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
             if (!QFileInfo(folder).isDir())
                 folder = lastFolder.isEmpty() ? QFileInfo(documentPath).absolutePath() : lastFolder;
             ensureTrailingSeparator(folder);
-            const QString chosen = QDir::toNativeSeparators(QFileDialog::getOpenFileName(
-                this, tr("Input alias=%1").arg(input->alias()), folder + QFileInfo(input->location(false)).fileName(),
-                store->inputFileDialogFilter(), nullptr, fileDialogOptions(QFileDialog::Options())));
+            const QString chosen = QDir::toNativeSeparators(execFileDialog(
+                this, QFileDialog::AcceptOpen, tr("Input alias=%1").arg(input->alias()),
+                folder + QFileInfo(input->location(false)).fileName(), store->inputFileDialogFilter(), nullptr));
             if (chosen.isEmpty())
                 continue;
             // The worksheet of a workbook is chosen again when the workbook is read.
