@@ -2,11 +2,13 @@
 
 #include "app/mainwindow.h"
 #include "app/runlog.h"
+#include "core/codecnames.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
+#include "graph/nodeprogress.h"
 #include "settings/colors.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
@@ -99,6 +101,8 @@ Application::Application(int &argc, char **argv)
     m_colors = std::make_unique<Colors>();
     QLocale::setDefault(m_settings->locale());
 
+    // Runs let the event loop turn through the application: the heart beats.
+    setEventPump([] { app()->processEvents(); });
     buildUnitMap();
     makePrototypes();
     makeCodecNames();
@@ -107,6 +111,7 @@ Application::Application(int &argc, char **argv)
 Application::~Application()
 {
     m_memoryReserve.reset();
+    setEventPump(nullptr);
     registerSettings(nullptr);
     m_settings.reset();
     m_colors.reset();
@@ -126,19 +131,7 @@ void Application::makePrototypes()
 
 void Application::makeCodecNames()
 {
-    // One entry per codec, under the first of its names that the platform lists.
-    // The platform lists more names than a codec gives as aliases, so the codec
-    // itself tells which are covered.
-    QSet<const QTextCodec *> covered;
-    const QList<QByteArray> available = QTextCodec::availableCodecs();
-    for (const QByteArray &name : available) {
-        const QTextCodec *codec = QTextCodec::codecForName(name);
-        if (!codec || covered.contains(codec))
-            continue;
-        covered.insert(codec);
-        m_codecNames.append(QString::fromLatin1(name));
-    }
-    std::sort(m_codecNames.begin(), m_codecNames.end());
+    m_codecNames = availableCodecNames();
 }
 
 QColor Application::color(int role) const

@@ -36,13 +36,14 @@ public:
     QFont monospaceFont() const;
 
     // Folders of the file dialogs, native with a trailing separator; empty until set.
+    // The panes reach the output folder by name (panes/outputfolder.h).
     QString lastDocumentDir() const { return m_lastDocumentDir; }
     QString lastDataDir() const { return m_lastDataDir; }
-    QString lastOutputDataDir() const { return m_lastOutputDataDir; }
+    Q_INVOKABLE QString lastOutputDataDir() const { return m_lastOutputDataDir; }
     // Each keeps the folder of the path (the Documents folder when it is gone).
     void setLastDocumentDir(const QString &filePath);
-    void setLastDataDir(const QString &filePath);
-    void setLastOutputDataDir(const QString &filePath);
+    Q_INVOKABLE void setLastDataDir(const QString &filePath);
+    Q_INVOKABLE void setLastOutputDataDir(const QString &filePath);
 
     QString portableIniPath() const;
     static QString executableDirectory();

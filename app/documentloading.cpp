@@ -12,7 +12,11 @@
 #include "core/ui/waitcursor.h"
 #include "document/documentreader.h"
 #include "document/documentwriter.h"
+#include "app/logpane.h"
 #include "graph/graphpane.h"
+#include "panes/actionpane.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "graph/graphscene.h"
 #include "graph/nodestatuswidget.h"
 #include "io/ionode.h"
@@ -59,7 +63,6 @@ bool MainWindow::loadDocument(const QString &path)
 {
     const QString resolved = QDir::toNativeSeparators(absolutePath(path, app()->appDirectory()));
     statusBar()->showMessage(tr("Loading %1").arg(resolved), 2000);
-    m_documentFile.reset();
 
     // Never make an empty document in place of one that is not there.
     if (!QFileInfo(resolved).isFile()) {
@@ -70,7 +73,9 @@ bool MainWindow::loadDocument(const QString &path)
         return false;
     }
     const bool recovery = isAutoRecoveryFile(resolved);
-    if (!recovery && !openDocumentFile(resolved))
+    // The document open so far stays the window's until the new one has been read.
+    std::unique_ptr<QFile> file;
+    if (!recovery && !openDocumentFile(resolved, file))
         return false;
 
     DocumentProperties properties;
@@ -89,8 +94,13 @@ bool MainWindow::loadDocument(const QString &path)
         criticalBox(this, error);
         return false;
     }
+    m_documentFile = std::move(file);
     m_notes = properties.notes;
     m_batchSettings = properties.batch;
+    {
+        const QSignalBlocker blocker(m_editSnapToGridAction);
+        m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
+    }
 
     bool autoRun = properties.autoRunOn;
     bool locationsChanged = false;
@@ -145,6 +155,9 @@ bool MainWindow::loadDocument(const QString &path)
     else
         m_runAutoAction->setChecked(autoRun);
     checkSharedOutputFiles();
+    updateActions();
+    onGraphSelectionChanged();
+    updateZoomActions();
 
     setWindowModified(autoRun != properties.autoRunOn || locationsChanged || outputsDisabled || aliasesApplied
                       || recovery);
@@ -157,18 +170,17 @@ bool MainWindow::loadDocument(const QString &path)
                           "It is recommended that you click 'Save' and save to a new document before continuing."),
                        QMessageBox::Ok | QMessageBox::Save);
         if (answer == QMessageBox::Save)
-            saveDocumentAs();
+            saveAs();
     }
     return true;
 }
 
-bool MainWindow::openDocumentFile(const QString &path)
+bool MainWindow::openDocumentFile(const QString &path, std::unique_ptr<QFile> &file)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (file->open(QIODevice::ReadWrite)) {
-        m_documentFile = std::move(file);
+    file = std::make_unique<QFile>(path);
+    if (file->open(QIODevice::ReadWrite))
         return true;
-    }
+    file.reset();
     if (isCommandLineMode())
         return true;
     const QString question =
@@ -179,45 +191,38 @@ bool MainWindow::openDocumentFile(const QString &path)
     return criticalBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Cancel;
 }
 
-bool MainWindow::saveDocumentAs()
-{
-    const QString chosen = QFileDialog::getSaveFileName(
-        this, tr("Save As"), app()->lastDocumentDir(),
-        QStringLiteral("%1 (*.%2)").arg(productName(), QStringLiteral("transform")), nullptr,
-        fileDialogOptions(QFileDialog::Options()));
-    if (chosen.isEmpty())
-        return false;
-    const QString path = QDir::toNativeSeparators(chosen);
-    QString error;
-    if (!writeDocument(nullptr, *m_scene, m_notes, m_batchSettings, path, m_runAutoAction->isChecked(), &error)) {
-        criticalBox(this, error);
-        return false;
-    }
-    m_documentFile = std::make_unique<QFile>(path);
-    if (!m_documentFile->open(QIODevice::ReadWrite))
-        m_documentFile.reset();
-    setDocumentPath(path);
-    app()->setLastDocumentDir(path);
-    setWindowModified(false);
-    return true;
-}
-
 void MainWindow::resetDocument()
 {
     m_graphPane->hideToolTip();
-    m_scene->clear();
+    // The pane shown edits an item of the diagram about to go.
+    m_itemPane->clearItemWidget();
+    m_logPane->clear();
+    clearUndoSnapshots();
+    m_scene->deleteAllItems();
+    m_actionPane->resetFilter();
+    m_actionPane->updateForNodes({});
     m_nodeStatusWidget->clear();
     m_batchSettings.clear();
+    m_notes.clear();
+    updateActions();
     setWindowModified(true);
+    onGraphSelectionChanged();
+    updateWindowTitle();
+    updateMemoryUsage();
 }
 
 void MainWindow::setDocumentPath(const QString &path)
 {
-    m_documentPath = isAutoRecoveryFile(path) ? QString() : path;
+    if (path.isEmpty() || isAutoRecoveryFile(path)) {
+        m_documentPath.clear();
+    } else {
+        m_documentPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+        if (!isCommandLineMode())
+            addRecentDocument(m_documentPath);
+    }
     setWindowFilePath(m_documentPath);
-    setWindowTitle(QStringLiteral("%1[*] - %2")
-                       .arg(m_documentPath.isEmpty() ? tr("Untitled") : QFileInfo(m_documentPath).fileName(),
-                            productName()));
+    updateWindowTitle();
+    updateCommandLineAction();
 }
 
 void MainWindow::askToAdoptLocale(const QString &localeName)
@@ -296,9 +301,9 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
             if (!QFileInfo(folder).isDir())
                 folder = lastFolder.isEmpty() ? QFileInfo(documentPath).absolutePath() : lastFolder;
             ensureTrailingSeparator(folder);
-            const QString chosen = QDir::toNativeSeparators(QFileDialog::getOpenFileName(
-                this, tr("Input alias=%1").arg(input->alias()), folder + QFileInfo(input->location(false)).fileName(),
-                store->inputFileDialogFilter(), nullptr, fileDialogOptions(QFileDialog::Options())));
+            const QString chosen = QDir::toNativeSeparators(execFileDialog(
+                this, QFileDialog::AcceptOpen, tr("Input alias=%1").arg(input->alias()),
+                folder + QFileInfo(input->location(false)).fileName(), store->inputFileDialogFilter(), nullptr));
             if (chosen.isEmpty())
                 continue;
             // The worksheet of a workbook is chosen again when the workbook is read.

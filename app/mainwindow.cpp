@@ -4,7 +4,12 @@
 
 #include "app/application.h"
 #include "app/autorecovery.h"
+#include "app/openrecentdialog.h"
 #include "app/commandline.h"
+#include "app/gettingstarteddialog.h"
+#include "app/insufficientmemorydialog.h"
+#include "app/logpane.h"
+#include "app/updatechecker.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
@@ -12,16 +17,27 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/nodeprogress.h"
 #include "graph/nodestatuswidget.h"
+#include "graph/transformnode.h"
+#include "panes/actionpane.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "transforms/framework/transform.h"
 #include "core/options.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDate>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStandardPaths>
+#include <QToolBar>
 
 #include <cstdio>
 
@@ -31,6 +47,7 @@ const QString LastDataDirKey = QStringLiteral("last_data_dir");
 const QString LastOutputDataDirKey = QStringLiteral("last_output_data_dir");
 const QString GeometryKey = QStringLiteral("geometry");
 const QString WindowStateKey = QStringLiteral("window_state");
+constexpr int ThemeFollowIntervalMs = 5000;
 }
 
 MainWindow::MainWindow(QWidget *parent)
@@ -53,31 +70,102 @@ MainWindow::MainWindow(QWidget *parent)
     m_verboseLog = options.verbose;
     m_fileAliases = options.fileAliases;
     if (isCommandLineMode())
-        m_dialogService = std::make_unique<UnattendedDialogService>(
+        m_dialogService.service = std::make_unique<UnattendedDialogService>(
             [this](QMessageBox::Icon, const QString &text) { logWarning(text); });
     else
-        m_dialogService = std::make_unique<InteractiveDialogService>();
-    m_previousDialogService = setDialogService(m_dialogService.get());
+        m_dialogService.service = std::make_unique<InteractiveDialogService>();
+    m_dialogService.previous = setDialogService(m_dialogService.service.get());
 
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/quarrow.svg")));
+    if (!isCommandLineMode()) {
+        m_autoRecovery = std::make_unique<AutoRecovery>();
+        loadRecentDocuments();
+    }
     createPanes();
+    createUndoHistory();
+    createStatusBarWidgets();
+    applyViewPreferences();
+    applyUiTheme();
     setDocumentPath(QString());
     if (!isCommandLineMode())
         restoreWindow();
+    onEnableTwoScreenMode();
+    connectActions();
+    connectPanes();
+    connectEditing();
     connectSceneSignals();
+    createShortcuts();
     restoreLastFolders();
+    updateWindowTitle();
+    if (store->logPaneShown() != m_viewLogAction->isChecked())
+        m_viewLogAction->setChecked(store->logPaneShown());
+    else
+        m_logPane->setVisible(m_viewLogAction->isChecked());
+    if (!isCommandLineMode())
+        setMemoryLimitPrompt(&InsufficientMemoryDialog::askToContinue);
+    onUpdateRecentDocs();
     QCoreApplication::processEvents();
 
-    const QString document = documentToOpen(options.document, options.newWindow);
+    QString document = offerAutoRecovery();
+    if (document.isEmpty())
+        document = documentToOpen(options.document, options.newWindow);
     if (!document.isEmpty() && QFileInfo::exists(document) && document != m_documentPath)
         loadDocument(document); // in command-line mode this ends the process
 
+    updateActions();
+    onGraphSelectionChanged();
+    if (!isCommandLineMode())
+        fitToScreen();
+    m_graphPane->onAutoZoom();
+    updateZoomActions();
+    {
+        const QSignalBlocker blocker(m_viewToolBarAction);
+        m_viewToolBarAction->setChecked(!m_mainToolBar->isHidden());
+    }
+    for (QMenu *menu : menuBar()->findChildren<QMenu *>())
+        setStatusTipsFromToolTips(menu);
+    addShortcutsToToolTips();
+    if (!isCommandLineMode())
+        showGettingStarted(this);
+    m_actionPane->showInputButtonTip();
+
+    m_updateChecker = new UpdateChecker(this);
+    if (!isCommandLineMode()) {
+        if (store->fileName() == app()->portableIniPath() && !store->isWritable())
+            criticalBox(this, tr("Cannot write preferences to '%1'.\nMake sure the file and folder have write "
+                                 "permission\nor store 'Preferences' in the %2.")
+                                  .arg(app()->portableIniPath(), tr("User settings file")));
+        QTimer::singleShot(2000, this, &MainWindow::onAutoCheckForUpdates);
+    }
+
     app()->installEventFilter(this);
+    if (!isCommandLineMode()) {
+        m_themeTimer = new QTimer(this);
+        m_themeTimer->setInterval(ThemeFollowIntervalMs);
+        connect(m_themeTimer, &QTimer::timeout, this, &MainWindow::onUpdateUITheme);
+        m_themeTimer->start();
+    }
 }
 
 MainWindow::~MainWindow()
 {
-    if (m_dialogService)
-        setDialogService(m_previousDialogService);
+    releaseEditing();
+    // The scene, a child, goes after the window's own parts: it must not reach them.
+    disconnectSceneSignals();
+    m_undoRedoTimer.stop();
+    app()->removeEventFilter(this);
+    if (!isCommandLineMode() && memoryLimitPrompt() == &InsufficientMemoryDialog::askToContinue)
+        setMemoryLimitPrompt(nullptr);
+    // The panes follow the scene; they let go before the scene goes, and the
+    // window hears nothing of its last items being removed.
+    m_itemPane->setScene(nullptr);
+    m_actionPane->setScene(nullptr);
+    disconnectSceneSignals();
+    m_graphPane->setScene(nullptr);
+    delete m_scene;
+    m_scene = nullptr;
+    if (!m_itemPane->parent())
+        delete m_itemPane;
     if (isCommandLineMode())
         return; // a command-line run leaves the preferences as they were
     Settings *store = app()->settings();
@@ -85,107 +173,130 @@ MainWindow::~MainWindow()
     store->QSettings::setValue(LastDocDirKey, app()->lastDocumentDir());
     store->QSettings::setValue(LastDataDirKey, app()->lastDataDir());
     store->QSettings::setValue(LastOutputDataDirKey, app()->lastOutputDataDir());
+    store->setSplitterWidths(m_mainSplitter->sizes());
+    store->setLogPaneShown(m_viewLogAction->isChecked());
+    store->sync();
 }
 
-void MainWindow::createActions()
+MainWindow::InstalledDialogService::~InstalledDialogService()
 {
-    m_runAutoAction = new QAction(tr("&Auto Run"), this);
-    m_runAutoAction->setObjectName(QStringLiteral("m_runAutoAction"));
-    m_runAutoAction->setToolTip(tr("Automatically run changes."));
-    m_runAutoAction->setStatusTip(m_runAutoAction->toolTip());
-    m_runAutoAction->setIcon(themedIcon(QStringLiteral("run-auto@2x.png")));
-    m_runAutoAction->setCheckable(true);
-    m_runAutoAction->setChecked(true);
-    connect(m_runAutoAction, &QAction::toggled, this, &MainWindow::onRunAutoToggled);
+    if (service && dialogService() == service.get())
+        setDialogService(previous);
 }
 
 void MainWindow::createPanes()
 {
+    m_mainSplitter = new QSplitter(Qt::Horizontal, this);
+    m_mainSplitter->setObjectName(QStringLiteral("m_mainSplitter"));
+    setCentralWidget(m_mainSplitter);
+    m_actionPane = new ActionPane(m_mainSplitter, app()->transformPrototypes());
+    m_actionPane->setObjectName(QStringLiteral("m_actionPane"));
+    m_mainSplitter->addWidget(m_actionPane);
+
     m_scene = new GraphScene(this);
     m_scene->setBackgroundBrush(app()->color(ColorRoleBackground));
     // Command-line runs have nobody to ask when memory runs short.
     m_scene->setUnattended(isCommandLineMode());
-    m_graphPane = new GraphPane(this);
+
+    m_centerSplitter = new QSplitter(Qt::Vertical, m_mainSplitter);
+    m_centerSplitter->setObjectName(QStringLiteral("m_centerSplitter"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHorizontalStretch(1);
+    m_centerSplitter->setSizePolicy(policy);
+    m_mainSplitter->addWidget(m_centerSplitter);
+    m_graphPane = new GraphPane(m_centerSplitter);
     m_graphPane->setObjectName(QStringLiteral("m_graphPane"));
     m_graphPane->setScene(m_scene);
-    setCentralWidget(m_graphPane);
-    m_nodeStatusWidget = new NodeStatusWidget(this);
-    statusBar()->addPermanentWidget(m_nodeStatusWidget);
-    createViewActions();
+    m_centerSplitter->addWidget(m_graphPane);
+    m_logPane = new LogPane(m_centerSplitter);
+    m_logPane->setObjectName(QStringLiteral("m_logPane"));
+    m_centerSplitter->addWidget(m_logPane);
+    m_centerSplitter->setCollapsible(0, false);
+
+    m_itemPane = new ItemPane(m_mainSplitter);
+    m_itemPane->setObjectName(QStringLiteral("m_itemPane"));
+    m_mainSplitter->addWidget(m_itemPane);
+    m_itemPane->setScene(m_scene);
+    m_actionPane->setScene(m_scene);
+    m_mainSplitter->setStretchFactor(1, 1);
+    const QList<int> widths = app()->settings()->splitterWidths();
+    if (widths.size() == 3)
+        m_mainSplitter->setSizes(widths);
 }
 
-void MainWindow::createViewActions()
+void MainWindow::connectPanes()
 {
-    const auto add = [this](const char *name, const QString &text, const QKeySequence &shortcut) {
-        auto *action = new QAction(text, this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(shortcut);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    QAction *fit = add("m_viewZoomFitAction", tr("Zoom &Fit"), QKeySequence(Qt::CTRL + Qt::Key_Equal));
-    fit->setCheckable(true);
-    fit->setChecked(true);
-    connect(fit, &QAction::toggled, m_graphPane, &GraphPane::setAutoZoom);
-    connect(m_graphPane, &GraphPane::zoomButtonClicked, fit, [this, fit] {
-        const QSignalBlocker blocker(fit);
-        fit->setChecked(m_graphPane->isAutoZoom());
-    });
-    connect(add("m_viewZoomInAction", tr("Zoom &In"), QKeySequence(Qt::CTRL + Qt::Key_Plus)), &QAction::triggered,
-            m_graphPane, [this] {
-                if (m_graphPane->canZoomIn())
-                    m_graphPane->onZoomIn();
-            });
-    connect(add("m_viewZoomOutAction", tr("Zoom &Out"), QKeySequence(Qt::CTRL + Qt::Key_Minus)),
-            &QAction::triggered, m_graphPane, [this] {
-                if (m_graphPane->canZoomOut())
-                    m_graphPane->onZoomOut();
-            });
-    connect(add("m_viewZoomSelectedAction", tr("Zoom S&elected"), QKeySequence(Qt::CTRL + Qt::Key_Slash)),
-            &QAction::triggered, m_graphPane, &GraphPane::zoomToSelected);
-    QAction *magnify = add("m_viewZoomMagnifyAction", tr("&Magnify Cursor"), QKeySequence(Qt::CTRL + Qt::Key_M));
-    magnify->setCheckable(true);
-    connect(magnify, &QAction::toggled, m_graphPane, &GraphPane::onMagnifyUnderCursor);
-    connect(add("m_ctrlUpAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Up)), &QAction::triggered, m_graphPane,
-            &GraphPane::selectPreviousNode);
-    connect(add("m_ctrlDownAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Down)), &QAction::triggered,
-            m_graphPane, &GraphPane::selectNextNode);
-    connect(add("m_ctrlLeftAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Left)), &QAction::triggered,
-            m_graphPane, &GraphPane::selectUpstreamNode);
-    connect(add("m_ctrlRightAction", QString(), QKeySequence(Qt::CTRL + Qt::Key_Right)), &QAction::triggered,
-            m_graphPane, &GraphPane::selectDownstreamNode);
+    connect(m_logPane, &LogPane::sizeChange, this, &MainWindow::onLogPaneSizeChanged);
+    connect(m_actionPane, &ActionPane::inputFileClicked, this, &MainWindow::onInputDataFromFile);
+    connect(m_actionPane, &ActionPane::inputClipboardClicked, this, &MainWindow::onInputFromClipboard);
+    connect(m_actionPane, &ActionPane::addedTransform, this, &MainWindow::onAddedTransform);
+    connect(m_actionPane, &ActionPane::outputFileClicked, this, &MainWindow::onOutputDataToFile);
+    connect(m_graphPane, &GraphPane::zoomButtonClicked, this, &MainWindow::onZoomButtonClicked);
+    connect(m_itemPane, &ItemPane::nodeStatusChanged, this, &MainWindow::onUpdateRunStatus);
+    connect(m_itemPane, &ItemPane::nodeCommentChanged, this, &MainWindow::onNodeCommentChange);
+    connect(m_itemPane, &ItemPane::closed, this, &MainWindow::onItemPaneClosed);
+    connect(m_itemPane, &ItemPane::selectedDataCellsChanged, this, &MainWindow::onUpdateSelectedDataCellsSummary);
+    connect(m_itemPane, &ItemPane::changeNeedsSave, this, &MainWindow::onChangeNeedsSave);
+    connect(m_itemPane, &ItemPane::checkSharedOutputFilesRequested, this, &MainWindow::checkSharedOutputFiles);
+    connect(m_nodeStatusWidget, &NodeStatusWidget::selectIconsOfType, this, &MainWindow::onSelectIconsOfType);
+    connect(app(), &Application::heartBeat, this, &MainWindow::onHeartBeat);
+    connect(app(), &QGuiApplication::screenAdded, this, &MainWindow::onEnableTwoScreenMode);
+    connect(app(), &QGuiApplication::screenRemoved, this, &MainWindow::onEnableTwoScreenMode);
 }
 
 void MainWindow::connectSceneSignals()
 {
+    connect(m_scene, &GraphScene::selectionChanged, this, &MainWindow::onGraphSelectionChanged);
+    connect(m_scene, &GraphScene::doubleClickNode, this, &MainWindow::onShowNodeFullscreen);
+    connect(m_scene, &GraphScene::nodesAdded, this, &MainWindow::onNodesChanged);
+    connect(m_scene, &GraphScene::nodeDataChanged, this, &MainWindow::onNodeDataChanged);
+    connect(m_scene, &GraphScene::nodeParametersChanged, this, &MainWindow::onNodeParameterChanged);
+    connect(m_scene, &GraphScene::nodesDeleted, this, &MainWindow::onNodesChanged);
+    connect(m_scene, &GraphScene::nodePosChanged, this, &MainWindow::onNodePosChanged);
+    connect(m_scene, &GraphScene::completedTransforms, this, &MainWindow::onCompletedTransforms);
+    connect(m_scene, &GraphScene::fileOpen, this, &MainWindow::onFileOpen);
+    connect(m_scene, &GraphScene::showStatusBarMessage, this, &MainWindow::onShowStatusBarMessage);
     connect(m_scene, &GraphScene::showWarningMessage, this, &MainWindow::onShowWarningMessage);
     connect(m_scene, &GraphScene::showCriticalMessage, this, &MainWindow::onShowCriticalMessage);
+    connect(m_scene, &GraphScene::showTempMessage, this, &MainWindow::onShowTempMessage);
+    connect(m_scene, &GraphScene::showLogMessage, this, &MainWindow::onShowLogMessage);
+    connect(m_scene, &GraphScene::showProgress, this, &MainWindow::onShowProgress);
+    connect(m_scene, &GraphScene::allowUserInteraction, this, &MainWindow::onAllowUserInteraction);
     connect(m_scene, &GraphScene::nodesAdded, m_graphPane, &GraphPane::onNodesAdded);
     connect(m_scene, &GraphScene::nodesDeleted, m_graphPane, &GraphPane::onNodesDeleted);
-    connect(m_scene, &GraphScene::nodePosChanged, this, &MainWindow::onNodePosChanged);
-    for (auto signal : {&GraphScene::nodesAdded, &GraphScene::nodesDeleted, &GraphScene::completedTransforms})
-        connect(m_scene, signal, this, &MainWindow::updateNodeStatusSummary);
+    connect(m_actionPane, &ActionPane::highlightTransformNodes, m_scene, &GraphScene::onHighlightTransformNodes);
 }
 
-void MainWindow::onNodePosChanged(Node *)
+void MainWindow::disconnectSceneSignals()
 {
-    m_graphPane->onAutoZoom();
-    for (Node *node : m_scene->nodes(false))
-        node->setMoved(false);
-    setWindowModified(true);
+    disconnect(m_scene, nullptr, this, nullptr);
+    disconnect(m_scene, nullptr, m_graphPane, nullptr);
+    disconnect(m_actionPane, &ActionPane::highlightTransformNodes, m_scene, nullptr);
 }
 
-void MainWindow::updateNodeStatusSummary()
+GraphScene *MainWindow::swapScene(GraphScene *scene)
 {
-    int counts[StatusIconNeedsUpdate + 1] = {};
-    for (const Node *node : m_scene->nodes(false)) {
-        const int icon = node->statusIconType();
-        if (node->type() != NoteNodeType && icon >= 0 && icon <= StatusIconNeedsUpdate)
-            ++counts[icon];
+    GraphScene *old = m_scene;
+    m_itemPane->setScene(nullptr);
+    m_actionPane->setScene(nullptr);
+    disconnectSceneSignals();
+    old->setParent(nullptr);
+    m_scene = scene;
+    m_scene->setParent(this);
+    m_scene->setBackgroundBrush(app()->color(ColorRoleBackground));
+    m_scene->setUnattended(isCommandLineMode());
+    m_graphPane->setScene(m_scene);
+    connectSceneSignals();
+    m_itemPane->setScene(m_scene);
+    m_actionPane->setScene(m_scene);
+    {
+        const QSignalBlocker blocker(m_editSnapToGridAction);
+        m_editSnapToGridAction->setChecked(m_scene->snapToGrid());
     }
-    m_nodeStatusWidget->setCounts(counts[StatusIconUpToDate], counts[StatusIconNeedsUpdate],
-                                  counts[StatusIconWarnings], counts[StatusIconError], counts[StatusIconEmpty]);
+    updateActions();
+    updateNodeStatusSummary();
+    onGraphSelectionChanged();
+    return old;
 }
 
 void MainWindow::restoreWindow()
@@ -193,14 +304,26 @@ void MainWindow::restoreWindow()
     show();
     Settings *store = app()->settings();
     restoreState(store->QSettings::value(WindowStateKey).toByteArray());
+    const QScreen *screen = this->screen();
     if (restoreGeometry(store->QSettings::value(GeometryKey).toByteArray()))
         return;
-    const QScreen *screen = this->screen();
     const QSize available = screen ? screen->availableSize() : QSize();
     if (available.width() > 1400 && available.height() > 900)
         setGeometry((available.width() - 1400) / 2, (available.height() - 900) / 2, 1400, 900);
     else
         showMaximized();
+}
+
+void MainWindow::fitToScreen()
+{
+    // A window stored on a larger screen is fitted to this one, once the panes have
+    // their start-up visibility (a hidden item pane asks for no room).
+    const QScreen *screen = this->screen();
+    if (!screen || isMaximized() || screen->availableGeometry().contains(frameGeometry()))
+        return;
+    const QRect available = screen->availableGeometry();
+    resize(size().boundedTo(available.size() - (frameGeometry().size() - size())));
+    move(available.topLeft());
 }
 
 void MainWindow::restoreLastFolders()
@@ -212,7 +335,7 @@ void MainWindow::restoreLastFolders()
     app()->setLastOutputDataDir(store->QSettings::value(LastOutputDataDirKey, documents).toString());
 }
 
-QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newWindow) const
+QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newWindow)
 {
     if (!commandLineDocument.isEmpty())
         return commandLineDocument;
@@ -221,12 +344,31 @@ QString MainWindow::documentToOpen(const QString &commandLineDocument, bool newW
     const Settings *store = app()->settings();
     if (store->openPreviousAtStart() == StartupOpenPrevious)
         return absolutePath(store->previousPath(), app()->appDirectory());
+    if (store->openPreviousAtStart() == StartupShowOpenRecent && m_recentDocuments.canOpenRecent(QString())) {
+        OpenRecentDialog dialog(this, m_recentDocuments.windowEntries(), QString(), m_recentDocuments.baseDir());
+        if (execDialog(&dialog, QDialog::Rejected) == QDialog::Accepted)
+            return dialog.selectedFile();
+    }
     return QString();
 }
 
 bool MainWindow::isAutoRunChecked() const
 {
     return m_runAutoAction->isChecked();
+}
+
+QPointF MainWindow::actionScenePosition(QObject *sender)
+{
+    const auto *action = qobject_cast<const QAction *>(sender);
+    if (action && !action->data().isNull())
+        return action->data().toPointF();
+    return QPointF();
+}
+
+void MainWindow::removeTimingBars()
+{
+    for (Node *node : m_scene->nodes(false))
+        node->removeTimingBar();
 }
 
 void MainWindow::logInfo(const QString &message)
@@ -263,17 +405,6 @@ void MainWindow::releaseNodeData()
     }
 }
 
-bool MainWindow::saveEmergencyRecovery()
-{
-    if (m_scene->nodes(false).isEmpty() || !isWindowModified())
-        return false;
-    const QString path = autoRecoveryFilePath();
-    if (QFileInfo::exists(path) && autoRecoveryFileAgeSecs() <= 0)
-        return false;
-    QString error;
-    return writeDocument(nullptr, *m_scene, m_notes, m_batchSettings, path, false, &error);
-}
-
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // Status tips of every widget, dialogs included, show in this window's status bar.
@@ -284,28 +415,11 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::onRunAutoToggled(bool on)
+void MainWindow::changeEvent(QEvent *event)
 {
-    if (on && !m_scene->nodesWithStatus(Node::Stale).isEmpty()) {
-        stopProcessingRequested = false;
-        m_scene->run(1, false);
-        stopProcessingRequested = false;
-    }
-    setWindowModified(true);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_viewTwoScreensAction->isChecked()
+        && m_itemPane && !m_itemPane->parent())
+        m_itemPane->raise();
+    QMainWindow::changeEvent(event);
 }
 
-void MainWindow::onShowWarningMessage(const QString &message)
-{
-    if (isCommandLineMode())
-        logWarning(message); // nobody is there to press OK
-    else
-        warningBox(this, message);
-}
-
-void MainWindow::onShowCriticalMessage(const QString &message)
-{
-    if (isCommandLineMode())
-        logWarning(message);
-    else
-        criticalBox(this, message);
-}

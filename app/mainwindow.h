@@ -1,25 +1,57 @@
 #pragma once
 
 #include "document/batchsettings.h"
+#include "app/recentdocuments.h"
 #include "app/runlog.h"
 
 #include <QMainWindow>
+#include <QPointF>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
+class ActionPane;
+class AutoRecovery;
 class DialogService;
+class FindItemsDialog;
 class GraphPane;
 class GraphScene;
+class HowDoIButton;
+class ItemPane;
+class LogPane;
 class Node;
 class NodeStatusWidget;
 class QAction;
+class QActionGroup;
+class QCloseEvent;
 class QFile;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSplitter;
+class QToolBar;
+class Transform;
+class TransformNode;
+class UpdateChecker;
+class UndoHistory;
+class UndoHost;
+class QUrl;
 struct DocumentProperties;
 
-// The program's one window. Its constructor reads the command line and opens the
-// first document; in command-line mode it runs that document without showing the
-// window and ends the process (it throws RunEnded and never returns).
+// The program's one window: the action pane, the diagram over the log pane and the
+// item pane side by side, with the menus, toolbar and status bar. Its constructor
+// reads the command line and opens the first document; in command-line mode it runs
+// that document without showing the window and ends the process (it throws RunEnded
+// and never returns).
+//
+// The class spans several files: mainwindow.cpp (start-up, shutdown, panes),
+// mainwindowactions.cpp (actions, menus, toolbar, status bar), mainwindowview.cpp
+// (view options, appearance, shortcuts), mainwindowrun.cpp (run control and status),
+// mainwindowcommands.cpp (document, edit, batch and help commands),
+// documentloading.cpp and unattendedrun.cpp.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -32,7 +64,24 @@ public:
     Q_INVOKABLE bool isAutoRunChecked() const;
     GraphScene *scene() const { return m_scene; }
     GraphPane *graphPane() const { return m_graphPane; }
+    ItemPane *itemPane() const { return m_itemPane; }
+    ActionPane *actionPane() const { return m_actionPane; }
+    LogPane *logPane() const { return m_logPane; }
     NodeStatusWidget *nodeStatusWidget() const { return m_nodeStatusWidget; }
+    QAction *compareDatasetsAction() const { return m_viewCompareDataAction; }
+    QAction *compareHeadersAction() const { return m_viewCompareHeadersAction; }
+    QAction *deleteAction() const { return m_editDeleteAction; }
+    QAction *runChangedAction() const { return m_runChangedAction; }
+    QAction *runSelectedAction() const { return m_runSelectedAction; }
+    QAction *zoomSelectedAction() const { return m_viewZoomSelectedAction; }
+    // The scene position a graph pane context menu was opened at, carried as the
+    // action's data; (0, 0) for any other sender.
+    static QPointF actionScenePosition(QObject *sender);
+    void removeTimingBars();
+    // Makes the scene the live diagram (undo and redo install snapshots): the item
+    // pane lets go of the old scene first, the panes and the window follow the new
+    // one. The window owns the scene; the old one is returned to the caller.
+    GraphScene *swapScene(GraphScene *scene);
 
     bool isCommandLineMode() const { return m_runLog.commandLineMode(); }
     RunLog &runLog() { return m_runLog; }
@@ -62,32 +111,197 @@ public:
     // Writes the diagram to the auto-recovery document after a fatal error; false
     // when there was nothing to save or the write failed.
     bool saveEmergencyRecovery();
+    // This window's auto-recovery document; null in a command-line run.
+    AutoRecovery *autoRecovery() const;
+    const RecentDocuments &recentDocuments() const { return m_recentDocuments; }
+    QString notes() const { return m_notes; }
+
+    // True when the caller may replace or close the document: nothing unsaved, or
+    // the user saved or discarded it.
+    bool askSaveChanges();
+    // Save, or Save As for an untitled document; true when saved.
+    bool saveCurrent();
+    bool save(const QString &path);
+    // Asks for a name; false when cancelled or failed.
+    bool saveAs();
+    UndoHistory *undoHistory() const { return m_undoHistory; }
+    // Empties the undo history (a new or loaded document).
+    void clearUndoSnapshots();
+    // Inputs from dropped or chosen files and folders at pos; a project document
+    // among them is opened instead (after asking about unsaved changes).
+    void addInputFiles(const QList<QUrl> &urls, const QPointF &pos);
+    void addClipboardInput(const QString &text, const QPointF &pos);
+
+    // State kept up to date by the window's routines; public for the commands of
+    // other files (document, undo, preferences) that change what they depend on.
+    void updateActions();
+    void updateCommandLineAction();
+    void updateUndoRedoActions();
+    void updateZoomActions();
+    void updateWindowTitle();
+    void updateThemeIcons();
+    void updateToolbarIconSize();
+    void updateNodeStatusSummary();
+    void updateMemoryUsage();
+    void updateTimingProfile();
+    void applyUiTheme();
+    int appliedUiTheme() const { return m_appliedUiTheme; }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+public slots:
+    void onGraphSelectionChanged();
+    void onUpdateRunStatus();
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private slots:
+    // Document commands.
+    void onFileNewAction();
+    void onFileOpenAction();
+    void onFileOpenRecentAction();
+    void onFileNewWindowAction();
+    void onFileNotesAction();
+    void onFileSaveAction();
+    void onFileSaveAsAction();
+    void onFileExitAction();
+    void onBatchProcessAction();
+    void onCommandLineAction();
+    // Edit commands.
+    void onEditUndo();
+    void onEditRedo();
+    void onSnapToGridToggled(bool on);
+    void onEditSelectAllAction();
+    void onEditDeleteAction();
+    void onEditPreferences();
+    // Diagram commands from the action pane.
+    void onInputDataFromFile();
+    void onInputFromClipboard();
+    void onOutputDataToFile();
+    void onDuplicateBranch();
+    // Run commands and what a run reports.
     void onRunAutoToggled(bool on);
-    // After a drag: the diagram is refitted and the next drag opens a new undo step.
-    void onNodePosChanged(Node *node);
-    // The status summary counts the data items by their status marks.
-    void updateNodeStatusSummary();
+    void onRunChangesAction();
+    void onRunSelectedAction();
+    void onRunEverythingAction();
+    void onRunStopAction();
+    void onAllowUserInteraction(bool allow);
+    void onShowProgress(int percent);
+    void onHeartBeat();
+    void onCompletedTransforms();
+    void onShowStatusBarMessage(const QString &message);
+    void onShowTempMessage(const QString &message);
+    void onShowLogMessage(const QString &message);
     void onShowWarningMessage(const QString &message);
     void onShowCriticalMessage(const QString &message);
+    void onUpdateSelectedDataCellsSummary();
+    void onStatusMessageChanged(const QString &message);
+    // After a drag: the diagram is refitted and the next drag opens a new undo step.
+    void onNodePosChanged(Node *node);
+    void onNodesChanged();
+    void onNodeDataChanged(Node *node);
+    void onNodeCommentChange(Node *node);
+    void onFileOpen(const QString &path);
+    void onUpdateRecentDocs();
+    void onClearRecentDocSelected();
+    void onFindItemsDialogDestroyed(QObject *dialog);
+    void onLiveSceneChanged(GraphScene *scene, GraphScene *previous);
+    void onAddNote(const QPointF &pos);
+    void onDisconnect(int direction);
+    void onChangeNeedsSave();
+    // View options.
+    void onZoomToFitToggled(bool on);
+    void onZoomIn();
+    void onZoomOut();
+    void onZoomSelected();
+    void onZoomButtonClicked();
+    void onMagnifyUnderCursor(bool on);
+    void onFind();
+    void onCompareHeaders();
+    void onCompareDatasets();
+    void onViewTimingProfileToggled(bool on);
+    void onShowCommentsToggled(bool on);
+    void onShowChangesToggled(bool on);
+    void onShowWarningsToggled(bool on);
+    void onShowCenterToolTipsOffToggled(bool on);
+    void onShowCenterToolTipsBriefToggled(bool on);
+    void onShowCenterToolTipsDetailedToggled(bool on);
+    void onToolBarVisibilityToggled(bool on);
+    void onToolBarVisibilityChanged();
+    void onLogVisibilityToggled(bool on);
+    void onLogPaneSizeChanged();
+    void onToggleUITheme();
+    void onUpdateUITheme();
+    void onTwoScreenModeToggled(bool on);
+    void onEnableTwoScreenMode();
+    void onItemPaneClosed();
+    void onShowNodeFullscreen();
+    void onSelectIconsOfType(int type);
+    void onMenuActionHovered(QAction *action);
+    void onCenterPaneFocus();
+    void onRightPaneFocus();
+    void onSetFocusToTransformFilter();
+    // Help commands.
+    void onHelp();
+    void onHelpIntroVideo();
+    void onHelpQuickStart();
+    void onHelpExpertTips();
+    void onHelpKeyboardShortcuts();
+    void onHelpFAQ();
+    void onHelpForum();
+    void onHelpSupport();
+    void onHelpCheckForUpdates();
+    void onHelpSubToNewsletter();
+    void onHelpAbout();
+    void onFeedbackClicked();
+    void onAutoCheckForUpdates();
 
 private:
+    // Connected by function pointer: the argument types stay forward-declared here.
+    void onAddedTransform(Transform *transform);
+    void onNodeParameterChanged(TransformNode *node);
+
     void createActions();
-    // Zoom, magnifier and keyboard stepping of the diagram, by their shortcuts.
-    void createViewActions();
+    void createMenus();
+    void createToolBar();
+    void createStatusBarWidgets();
+    void connectActions();
+    void createShortcuts();
+    void applyViewPreferences();
+    void setCenterPaneTipsLevel(int level);
     void createPanes();
+    void connectPanes();
     void connectSceneSignals();
+    void disconnectSceneSignals();
     void restoreWindow();
+    void fitToScreen();
     void restoreLastFolders();
-    QString documentToOpen(const QString &commandLineDocument, bool newWindow) const;
+    void setStatusTipsFromToolTips(QMenu *menu);
+    void addShortcutsToToolTips();
+    void runScene(int mode);
+    QString documentToOpen(const QString &commandLineDocument, bool newWindow);
     void resetDocument();
     void setDocumentPath(const QString &path);
-    // Stores the diagram under a name the user chooses; false when cancelled or failed.
-    bool saveDocumentAs();
-    bool openDocumentFile(const QString &path);
+    // The file opened for writing, null when it could not be (and the user agreed
+    // to go on, or a command-line run); false when the user cancelled.
+    bool openDocumentFile(const QString &path, std::unique_ptr<QFile> &file);
+    bool isAutoRecoveryFile(const QString &path) const;
+    void removeAutoRecoveryFile();
+    // Before each undo step: keeps the unsaved diagram, at most once a minute.
+    void saveAutoRecovery();
+    // A left-over auto-recovery document, when the user wants it opened.
+    QString offerAutoRecovery();
+    void loadRecentDocuments();
+    void createUndoHistory();
+    // The graph pane's menus and drops reach the editing commands.
+    void connectEditing();
+    void releaseEditing();
+    void inputDataFromFile(const QPointF &pos);
+    void pasteClipboardInput(const QPointF &pos);
+    void addRecentDocument(const QString &path);
+    void onRecentDocSelected(const QString &entry);
     void askToAdoptLocale(const QString &localeName);
     bool replaceMissingInputs(const QString &path);
     bool applyFileAliases();
@@ -105,11 +319,105 @@ private:
     BatchSettings m_batchSettings;
     // The open document, held open so that no other program writes it meanwhile.
     std::unique_ptr<QFile> m_documentFile;
+    std::unique_ptr<AutoRecovery> m_autoRecovery;
+    RecentDocuments m_recentDocuments;
+    UndoHistory *m_undoHistory = nullptr; // child
+    UndoHost *m_previousUndoHost = nullptr;
+    QPointer<FindItemsDialog> m_findItemsDialog;
     GraphScene *m_scene = nullptr;
+    QSplitter *m_mainSplitter = nullptr;
+    QSplitter *m_centerSplitter = nullptr;
+    ActionPane *m_actionPane = nullptr;
     GraphPane *m_graphPane = nullptr;
-    NodeStatusWidget *m_nodeStatusWidget = nullptr;
+    LogPane *m_logPane = nullptr;
+    ItemPane *m_itemPane = nullptr;
+
+    QMenu *m_menuFile = nullptr;
+    QMenu *m_fileRecentDocsMenu = nullptr;
+    QMenu *m_menuEdit = nullptr;
+    QMenu *m_menuRun = nullptr;
+    QMenu *m_menuView = nullptr;
+    QMenu *m_menuShowToolTips = nullptr;
+    QMenu *m_menuHelp = nullptr;
+    QToolBar *m_mainToolBar = nullptr;
+
+    QAction *m_fileNewAction = nullptr;
+    QAction *m_fileOpenAction = nullptr;
+    QAction *m_fileOpenRecentAction = nullptr;
+    QAction *m_fileNewWindowAction = nullptr;
+    QAction *m_fileNotesAction = nullptr;
+    QAction *m_fileSaveAction = nullptr;
+    QAction *m_fileSaveAsAction = nullptr;
+    QAction *m_fileBatchProcessAction = nullptr;
+    QAction *m_fileCommandLineAction = nullptr;
+    QAction *m_fileExitAction = nullptr;
+    QAction *m_editUndoAction = nullptr;
+    QAction *m_editRedoAction = nullptr;
+    QAction *m_editSnapToGridAction = nullptr;
+    QAction *m_editSelectAllAction = nullptr;
+    QAction *m_editDeleteAction = nullptr;
+    QAction *m_editPreferencesAction = nullptr;
     QAction *m_runAutoAction = nullptr;
+    QAction *m_runChangedAction = nullptr;
+    QAction *m_runSelectedAction = nullptr;
+    QAction *m_runEverythingAction = nullptr;
+    QAction *m_runStopAction = nullptr;
+    QAction *m_viewZoomFitAction = nullptr;
+    QAction *m_viewZoomInAction = nullptr;
+    QAction *m_viewZoomOutAction = nullptr;
+    QAction *m_viewZoomSelectedAction = nullptr;
+    QAction *m_viewZoomMagnifyAction = nullptr;
+    QAction *m_viewFindAction = nullptr;
+    QAction *m_viewCompareHeadersAction = nullptr;
+    QAction *m_viewCompareDataAction = nullptr;
+    QAction *m_viewTimingProfileAction = nullptr;
+    QAction *m_viewCommentsAction = nullptr;
+    QAction *m_viewChangesAction = nullptr;
+    QAction *m_viewWarningsAction = nullptr;
+    QAction *m_viewToolTipsOff = nullptr;
+    QAction *m_viewToolTipsBrief = nullptr;
+    QAction *m_viewToolTipsDetailed = nullptr;
+    QAction *m_viewToolBarAction = nullptr;
+    QAction *m_viewLogAction = nullptr;
+    QAction *m_viewToggleThemeAction = nullptr;
+    QAction *m_viewTwoScreensAction = nullptr;
+    QAction *m_helpAction = nullptr;
+    QAction *m_helpIntroVideoAction = nullptr;
+    QAction *m_helpQuickStartAction = nullptr;
+    QAction *m_helpExpertTipsAction = nullptr;
+    QAction *m_helpKeyboardShortcutsAction = nullptr;
+    QAction *m_helpFAQAction = nullptr;
+    QAction *m_helpForumAction = nullptr;
+    QAction *m_helpSupportAction = nullptr;
+    QAction *m_helpCheckForUpdatesAction = nullptr;
+    QAction *m_helpSubscribeToNewsletterAction = nullptr;
+    QAction *m_helpAboutAction = nullptr;
+    QActionGroup *m_toolTipsGroup = nullptr;
+
+    QLabel *m_heartLabel = nullptr;
+    QProgressBar *m_progressBar = nullptr;
+    NodeStatusWidget *m_nodeStatusWidget = nullptr;
+    QLabel *m_memoryUsageLabel = nullptr;
+    QLabel *m_cellStatisticsLabel = nullptr;
+    QPushButton *m_feedbackButton = nullptr;
+    HowDoIButton *m_howDoIButton = nullptr;
+    UpdateChecker *m_updateChecker = nullptr;
+
+    int m_appliedUiTheme = 0;
+    bool m_themeChanging = false;
+    int m_heartBeatCount = 0;
+    // False from a run's start to its end.
+    bool m_interactionAllowed = true;
+    QTimer *m_themeTimer = nullptr;
+    QTimer m_undoRedoTimer;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
-    std::unique_ptr<DialogService> m_dialogService;
-    DialogService *m_previousDialogService = nullptr;
+    // Put back when the window goes, also when its constructor ended a command-line
+    // run by throwing.
+    struct InstalledDialogService
+    {
+        ~InstalledDialogService();
+        std::unique_ptr<DialogService> service;
+        DialogService *previous = nullptr;
+    };
+    InstalledDialogService m_dialogService;
 };

@@ -71,14 +71,8 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
         output->setConfirmFiles(false);
         // Variables such as {time} are expanded once, so that the file written and
         // the file reported are the same.
-        if (output->outputType() != OutputSingleFile || !output->location(true).contains(QLatin1Char('{')))
-            continue;
-        if (output->isExcel()) {
-            const QString expanded = output->expandedPath(true);
-            output->setLocation(pathWithoutSheet(expanded), sheetNameFromPath(expanded));
-        } else {
-            output->setLocation(output->expandedPath(false), output->worksheet());
-        }
+        if (output->outputType() == OutputSingleFile)
+            output->fixPathVariables();
     }
 
     holdBackWhatLostAnInput(m_scene, properties.inputsLeftOut);

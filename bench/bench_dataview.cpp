@@ -3,6 +3,8 @@
 // Run by hand; runs offscreen unless a platform is chosen, with the program's
 // allocator when it is installed.
 #include "analysis/datatableview.h"
+#include "bench/bigtable.h"
+#include "bench/programallocator.h"
 #include "core/dataset.h"
 
 #include <QAbstractTableModel>
@@ -15,40 +17,9 @@
 
 #include <algorithm>
 
-#ifdef QUARROW_JEMALLOC
-// The program's allocator and options (app/main.cpp): the header of a table of
-// millions of rows is one large block, whose page faults these options cut down.
-extern "C" {
-extern const char *malloc_conf;
-const char *malloc_conf = "thp:always,metadata_thp:always,narenas:1";
-}
-#endif
-
 namespace {
 constexpr int Rows = 10000000;
-constexpr int Columns = 8;
-constexpr int DistinctRows = 1009;
-
-// Rows of numbers, amounts, dates and words. A result of this size shares most of
-// its texts; here whole rows are shared so that the table fits in memory, which
-// changes nothing for the view, which reads only the cells it paints.
-Dataset bigTable()
-{
-    QList<QStringList> distinct;
-    for (int i = 0; i < DistinctRows; ++i) {
-        distinct.append({QString::number(i * 7919 % 100000), QString::number(i * 0.37, 'f', 2),
-                         QStringLiteral("$%1").arg(i % 500), QStringLiteral("2024-%1-%2").arg(i % 12 + 1).arg(i % 28 + 1),
-                         QStringLiteral("customer %1").arg(i), QStringLiteral("text with spaces %1").arg(i * 31),
-                         i % 3 ? QStringLiteral("yes") : QString(), QString(i % 40 + 1, QLatin1Char('x'))});
-    }
-    Dataset table;
-    table.setColumnCount(Columns);
-    table.setHeader({"Id", "Value", "Amount", "Date", "Customer", "Note", "Flag", "Padding"});
-    table.reserveRows(Rows);
-    for (int r = 0; r < Rows; ++r)
-        table.appendSharedRow(distinct.at(r % DistinctRows));
-    return table;
-}
+constexpr int Columns = BigTableColumns;
 
 // The least a table view does with the same number of rows: the floor that Qt's
 // own header sets on the first paint.
@@ -63,11 +34,6 @@ public:
     }
 };
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0.0 : values.at(values.size() / 2);
-}
 }
 
 int main(int argc, char *argv[])
@@ -79,7 +45,7 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    Dataset table = bigTable();
+    Dataset table = bigTable(Rows);
     out << "table of " << table.rowCount() << " x " << table.columnCount() << " built in " << timer.elapsed()
         << " ms\n";
 

@@ -41,3 +41,13 @@ function(quarrow_add_bench name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
 endfunction()
+
+# quarrow_copy_help(TARGET)
+# Copies the help pages (help/) into a "help" folder beside the target's
+# executable, where the program looks for them, at every build of the target.
+function(quarrow_copy_help target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/help" "$<TARGET_FILE_DIR:${target}>/help"
+        VERBATIM)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${QUARROW_HELP_FILES})
+endfunction()

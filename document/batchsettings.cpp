@@ -5,11 +5,13 @@ void BatchSettings::clear()
     *this = BatchSettings();
 }
 
-void BatchSettings::setValue(const BatchKey &key, const QString &location)
+bool BatchSettings::setValue(const BatchKey &key, const QString &location)
 {
+    if (key.first < 0 || key.first >= maxRowCount)
+        return false;
     m_values.insert(key, location);
-    // A negative row from a damaged document is kept but adds no rows.
     m_rowCount = qMax(m_rowCount, key.first + 1);
+    return true;
 }
 
 void BatchSettings::setLogging(bool enabled, const QString &logFile, bool append)

@@ -23,8 +23,13 @@ public:
     // Empty when the key was never stored.
     QString value(const BatchKey &key) const { return m_values.value(key); }
     QString value(int row, const QString &alias) const { return value(BatchKey(row, alias)); }
+    // The batch table never has more rows: each is a row of widgets in the dialog
+    // and at least one run.
+    static constexpr int maxRowCount = 10000;
+
     // An empty location is stored as well and raises the row count like any other.
-    void setValue(const BatchKey &key, const QString &location);
+    // A row outside 0 to maxRowCount - 1 is not stored: false.
+    bool setValue(const BatchKey &key, const QString &location);
     // Every stored key once, by row and then alias.
     QList<BatchKey> keys() const { return m_values.keys(); }
 

@@ -3,6 +3,8 @@
 #include "document/batchsettings.h"
 #include "document/documentxml.h"
 
+#include <QStringList>
+
 namespace {
 const QString valuesTag = QStringLiteral("batch_values");
 const QString valueTag = QStringLiteral("batch_value");
@@ -41,12 +43,19 @@ void appendBatchSettings(QDomDocument &document, QDomElement &root, const BatchS
     root.appendChild(logging);
 }
 
-void readBatchSettings(const QDomElement &root, BatchSettings *batch)
+void readBatchSettings(const QDomElement &root, BatchSettings *batch, QStringList *problems)
 {
     batch->clear();
+    int leftOut = 0;
     for (const QDomElement &element : elementsByTag(firstChildElementByTag(root, valuesTag), valueTag)) {
         const BatchKey key(intAttribute(element, rowAttribute, 0), decodedAttribute(element, aliasAttribute, {}));
-        batch->setValue(key, withSlashes(decodedAttribute(element, valueAttribute, {})));
+        if (!batch->setValue(key, withSlashes(decodedAttribute(element, valueAttribute, {}))))
+            ++leftOut;
+    }
+    if (leftOut > 0 && problems) {
+        problems->append(QStringLiteral("%1 batch location(s) with a row number outside 1 to %2 were left out.")
+                             .arg(leftOut)
+                             .arg(BatchSettings::maxRowCount));
     }
     const QDomElement logging = firstChildElementByTag(root, loggingTag);
     batch->setLogging(intAttribute(logging, enabledAttribute, 0) != 0,

@@ -121,22 +121,6 @@ QString connectionFault(const Node *from, const Node *to)
     return QString();
 }
 
-// An alias no item of the scene has: the file's base name (at most 30 characters),
-// else that name followed by the first free number.
-QString uniqueAlias(const GraphScene *scene, const QString &location)
-{
-    QSet<QString> taken;
-    for (const Node *node : scene->nodes(false)) {
-        if (!node->alias().isEmpty())
-            taken.insert(node->alias());
-    }
-    const QString base = QFileInfo(location).baseName().left(30);
-    QString alias = base;
-    for (int n = 1; taken.contains(alias); ++n)
-        alias = QStringLiteral("%1%2").arg(base).arg(n);
-    return alias;
-}
-
 // One read of a document into a scene that has just been emptied.
 class DocumentLoader
 {
@@ -201,7 +185,7 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
     giveAliases(ioNodes(m_scene->outputNodes(false)), false);
     readItems(root, QStringLiteral("notes"), QStringLiteral("note"), false, noteFromElement);
     readConnections(root);
-    readBatchSettings(root, &properties->batch);
+    readBatchSettings(root, &properties->batch, &m_problems);
     m_scene->setSnapToGrid(m_snapToGrid);
     updateConnectionPaths(m_scene->nodes(false));
     applyParameterTexts();
@@ -393,7 +377,7 @@ void DocumentLoader::giveAliases(QList<IONode *> nodes, bool filesOnly)
     for (IONode *node : qAsConst(nodes)) {
         const QString location = node->location(false);
         if ((node->isFile() || !filesOnly) && node->alias().isEmpty() && !location.isEmpty())
-            node->setAlias(uniqueAlias(m_scene, location));
+            node->setAlias(m_scene->uniqueAlias(location));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/ui/uihelpers.h"
 #include "core/ui/widgethelpers.h"
 #include "graph/connection.h"
+#include "graph/graphpanemenus.h"
 #include "graph/graphpanetooltip.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
@@ -60,7 +61,7 @@ bool hasRange(const QScrollBar *bar)
 } // namespace
 
 GraphPane::GraphPane(QWidget *parent)
-    : QGraphicsView(parent), m_paneToolTip(std::make_unique<GraphPaneToolTip>(this))
+    : QGraphicsView(parent), m_menus(new GraphPaneMenus(this)), m_paneToolTip(std::make_unique<GraphPaneToolTip>(this))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     policy.setHorizontalStretch(1);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class GraphPaneMenus;
 class GraphPaneToolTip;
 class GraphScene;
 class Node;
@@ -17,8 +18,9 @@ class Node;
 // The view of the diagram: zooming (steps, wheel, pinch, fit, zoom to the
 // selection, automatic fit), a magnifying lens under the mouse, stepping through
 // the nodes by keyboard, the hint on an empty diagram, the diagram's tool tips,
-// and copying the selected node's table. What it cannot do itself (adding inputs
-// for dropped files or text, the menus) it asks for by its signals.
+// copying the selected node's table, and its menus (GraphPaneMenus). What it
+// cannot do itself (adding inputs for dropped files or text) it asks for by its
+// signals.
 class GraphPane : public QGraphicsView
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ public:
 
     // The scene shown, or null when it is not a diagram.
     GraphScene *graphScene() const;
+    // The context menu and the transform menu, opened on the signals below.
+    GraphPaneMenus *menus() const { return m_menus; }
 
     // The zoom limits: steps stop at 3.0 and 0.1.
     bool canZoomIn() const;
@@ -110,6 +114,7 @@ private:
     void updateLensArea();
     void paintLens();
 
+    GraphPaneMenus *m_menus; // child
     bool m_autoZoom = true;
     std::unique_ptr<GraphPaneToolTip> m_paneToolTip;
     bool m_magnifierOn = false;

@@ -42,14 +42,8 @@ constexpr double StackStep = 11.97;
 // Time of the last progress report that let the event loop run, for the whole
 // process; -1 until the first.
 qint64 g_lastEventLoopTurn = -1;
-constexpr qint64 EventLoopIntervalMs = 500;
-
-// Lets the window handle input (Stop) in the middle of a run.
-void letEventLoopRun()
-{
-    // The application's heartbeat joins here when the application shell exists.
-    QCoreApplication::processEvents();
-}
+// Short enough that Stop, pressed at any moment, ends a run within a quarter second.
+constexpr qint64 EventLoopIntervalMs = 100;
 
 // Sets the flag for a scope; an exception leaving the run still clears it.
 class FlagScope
@@ -129,6 +123,15 @@ void appendAncestors(Node *node, QList<Node *> &out, QSet<Node *> &seen)
         if (done != node)
             out.append(done);
     }
+}
+
+// A state list (Node::toVariantList) with the status left out.
+QVariantList withoutStatus(QVariantList list)
+{
+    constexpr int StatusIndex = 4;
+    if (list.size() > StatusIndex)
+        list[StatusIndex] = QVariant();
+    return list;
 }
 
 } // namespace
@@ -376,7 +379,7 @@ void GraphScene::addClonedNode(Node *node)
     node->connectToScene(this);
 }
 
-GraphScene *GraphScene::clone() const
+GraphScene *GraphScene::clone(bool shareTables) const
 {
     auto *copy = new GraphScene(parent());
     copy->m_snapToGrid = m_snapToGrid;
@@ -391,6 +394,8 @@ GraphScene *GraphScene::clone() const
         Node *nodeCopy = node->clone();
         if (!nodeCopy)
             continue;
+        if (shareTables)
+            nodeCopy->shareResultOf(*node);
         copy->addClonedNode(nodeCopy);
         copies.insert(node, nodeCopy);
     }
@@ -443,7 +448,8 @@ bool GraphScene::isSameAs(const GraphScene *other) const
         if (!theirNode)
             return false;
         const Node *myNode = it.value();
-        if (myNode->pos() != theirNode->pos() || myNode->toVariantList() != theirNode->toVariantList())
+        if (myNode->pos() != theirNode->pos() || withoutStatus(myNode->toVariantList())
+                                                     != withoutStatus(theirNode->toVariantList()))
             return false;
     }
     return true;
@@ -452,8 +458,10 @@ bool GraphScene::isSameAs(const GraphScene *other) const
 void GraphScene::setInputWatchersActive(bool active)
 {
     // Input nodes live in io/, which builds on this library: reach them by name.
-    for (Node *input : inputNodes())
-        QMetaObject::invokeMethod(input, "setWatcherActive", Qt::DirectConnection, Q_ARG(bool, active));
+    for (Node *input : inputNodes()) {
+        if (input->metaObject()->indexOfMethod("setWatcherActive(bool)") >= 0)
+            QMetaObject::invokeMethod(input, "setWatcherActive", Qt::DirectConnection, Q_ARG(bool, active));
+    }
 }
 
 void GraphScene::updateSceneRect()
@@ -472,6 +480,7 @@ void GraphScene::run(int mode, bool batch)
     do {
         runOnce(nextMode, nextBatch);
     } while (takeFollowUp(nextMode, nextBatch));
+    deleteAfterRun();
 }
 
 void GraphScene::autoRun()

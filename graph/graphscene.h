@@ -4,6 +4,7 @@
 #include "graph/scenecolors.h"
 
 #include <QGraphicsScene>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -11,6 +12,8 @@
 
 class Colors;
 class Connection;
+class QKeyEvent;
+class QPainter;
 class GraphPane;
 class Node;
 class NoteNode;
@@ -63,8 +66,22 @@ public:
     bool canCompareDatasets() const;
     // At least two selected nodes, all up to date.
     bool canCompareHeaders() const;
+    // Counts of the selected nodes by kind and of the selected connections.
+    struct SelectionCounts
+    {
+        int inputs = 0;
+        int transforms = 0;
+        int outputs = 0;
+        int notes = 0;
+        int connections = 0;
+    };
+    SelectionCounts selectionCounts() const;
+
     bool snapToGrid() const override { return m_snapToGrid; }
+    // The flag alone, as a document stores it.
     void setSnapToGrid(bool on) { m_snapToGrid = on; }
+    // The user's switch: on snaps every node at once; the grid shows while on.
+    void switchSnapToGrid(bool on);
     // The edit that produced this scene when it is held as an undo snapshot.
     QString undoText() const { return m_undoText; }
     void setUndoText(const QString &text) { m_undoText = text; }
@@ -78,9 +95,12 @@ public:
 
     // A copy of the diagram: the same nodes (ids, options, positions; a transform
     // node starts stale), the same connections, snap to grid; no undo text, colour
-    // source or connecting state; file watching off. The caller owns it.
-    GraphScene *clone() const;
-    // The same nodes (by id) at the same positions with equal state lists.
+    // source or connecting state; file watching off. With shareTables (undo
+    // snapshots) every node also keeps its table, shared without a copy, its status
+    // and its messages. The caller owns it.
+    GraphScene *clone(bool shareTables = false) const;
+    // The same nodes (by id) at the same positions with equal state lists. Statuses
+    // are not compared: a run alone is no edit.
     bool isSameAs(const GraphScene *other) const;
     // File watching of the inputs off and on around swapping undo snapshots, without
     // changing the nodes' watch option.
@@ -96,6 +116,79 @@ public:
     // for a root, in position order; null at either end.
     virtual Node *previousNode(Node *node) const;
     virtual Node *nextNode(Node *node) const;
+
+    // Adding. Each addition selects what it added, grows the scene rectangle, emits
+    // nodesAdded() and runs what changed when automatic running is on (a note
+    // never runs anything). Inputs and outputs are added from above (diagram/).
+
+    // An alias no node has: the file's base name cut to 30 characters, else that
+    // name followed by the first free number (sales, sales1, sales2).
+    QString uniqueAlias(const QString &path) const;
+    // Takes ownership of node: adds it centred at centre (snapped when the grid is
+    // on), selects it and connects it to the scene.
+    void addNodeAt(Node *node, const QPointF &centre);
+    // Undo step "add note": a new note at pos, moved beside a node it would cover.
+    NoteNode *addNote(const QPointF &pos);
+    // Undo step "add '<name>'": a transform of the prototype's kind fed by the
+    // selected inputs and transforms, or inserted into the one selected connection.
+    // A selection that does not fit adds nothing and shows why
+    // (showWarningMessage); null then.
+    TransformNode *addTransform(const Transform *prototype);
+    // Why a transform of that kind cannot be added to the selection; empty when it can.
+    QString addTransformRefusal(const Transform *prototype) const;
+    // Where a node added after the selection goes: one column right of the
+    // selected nodes (or of the start nodes of the selected connections), at their
+    // vertical middle; with Control held, below the whole diagram at its left edge.
+    QPointF positionForNewNode() const;
+    // Below the lowest node at the leftmost node's x; (0, 0) for an empty diagram.
+    QPointF defaultInputPosition() const;
+    // Moves the node down and up its column, then column by column to the right,
+    // until it overlaps no node outside ignored.
+    void placeWithoutOverlap(Node *node, const QList<Node *> &ignored);
+    bool overlapsOtherNode(Node *node, const QList<Node *> &ignored) const;
+    // A note covering a node moves beside it, its arrow pointing back at the node.
+    void placeNoteBesideNode(NoteNode *note);
+    // The notes beside the node whose arrows point at it.
+    QList<NoteNode *> attachedNotes(Node *node) const;
+
+    // Drawing a connection: from the node's right-hand edge to the pointer, ended by
+    // a press on a connect-to button (a new connection), elsewhere or Escape.
+    void startConnecting(Node *from);
+    void endConnecting();
+    Node *connectFromNode() const;
+    // Undo step "add connection" from the node being connected to target.
+    void connectDraggedTo(Node *target);
+
+    // Deleting. Every item, without signals (a new or loaded document).
+    void deleteAllItems();
+    // Undo step "delete": the selected connections and nodes. A transform taken
+    // out of a chain leaves its input connected to what it fed, with the column
+    // options of those items kept. During a run the run is stopped and the
+    // deletion waits until it has ended.
+    void deleteSelected();
+    // The connections of the selected nodes: Node::Outgoing, Incoming or
+    // AllConnections. The caller opens the undo step ("disconnect").
+    void disconnectSelected(int direction);
+    // How many column options of the transforms downstream a disconnection of the
+    // selection would reset (with those of the selected transforms when
+    // includeSelected).
+    int columnOptionsResetByDisconnect(bool includeSelected) const;
+    // The node whose branch a duplicate would copy: the most upstream of the
+    // selected nodes and the end nodes of the selected connections, when all the
+    // others lie downstream of it; else null.
+    Node *selectedBranchRoot() const;
+    // Copies the nodes and everything downstream of them into the scene (new ids,
+    // aliases of their own, outputs disabled); copies maps each node to its copy.
+    void copyNodesAndDownstream(const QList<Node *> &nodes, QHash<Node *, Node *> &copies);
+
+    // Selection and search.
+    void selectAll();
+    // The index-th input (output) top to bottom, for index 0 to 9; scrolled to.
+    void selectInputByIndex(int index);
+    void selectOutputByIndex(int index);
+    QList<Node *> findNodes(const QStringList &words, bool matchAll, bool inName, bool inComment, bool inOptions,
+                            bool inId, bool inColumnNames, bool inData, bool inputs, bool transforms, bool outputs,
+                            bool notes, Qt::CaseSensitivity cs) const;
 
     // Runs the diagram. mode 0 everything, 1 what changed (also the automatic run),
     // 2 the selected items, 3 batch (everything). batch only silences the beep.
@@ -136,6 +229,30 @@ signals:
     void showProgress(int percent);
     void allowUserInteraction(bool allowed);
     void doubleClickNode();
+    // The window opens the comparison of these nodes.
+    void compareDatasetsRequested(const QList<Node *> &nodes);
+    void compareHeadersRequested(const QList<Node *> &nodes);
+
+public slots:
+    // The sender is a QAction whose data holds a prototype Transform (void*).
+    void onAddedTransformFromRightClick();
+    // Undo step "duplicate branch": copies the branch of selectedBranchRoot() and
+    // feeds the copy from the same upstream nodes.
+    void onDuplicateBranch();
+    void onConnectFromSelected();
+    void onCompareDatasets();
+    void onCompareHeaders();
+    // Highlights the transform nodes of one kind (the action pane's hover).
+    void onHighlightTransformNodes(bool on, int transformType);
+
+protected:
+    // The grid dots while snapping is on.
+    void drawBackground(QPainter *painter, const QRectF &rect) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
 
 protected slots:
     // A node was dragged: transforms whose inputs are taken top to bottom and now
@@ -167,9 +284,13 @@ private:
     void logStopped();
     void addClonedNode(Node *node);
     Node *steppedNode(Node *node, int step) const;
+    void selectByIndex(QList<Node *> nodes, int index);
+    void removeDuplicateConnections();
+    // The deletion asked for during a run, done once the run has ended.
+    void deleteAfterRun();
 
     QGraphicsItem *m_connectionGuide = nullptr; // the guide while a connection is drawn
-    Node *m_connectFromNode = nullptr;
+    QPointer<Node> m_connectFromNode; // the start node while a connection is drawn
     int m_itemsToProcess = 0;
     int m_itemsProcessed = 0;
     bool m_snapToGrid = true;
@@ -186,6 +307,11 @@ private:
     bool m_followUpBatch = false;
     // Inputs whose files changed during a run; made stale when it has ended.
     QList<QPointer<Node>> m_changedDuringRun;
+    // A deletion asked for during a run: the selection it was asked for, by ends
+    // for the connections.
+    bool m_deleteAfterRun = false;
+    QList<QPointer<Node>> m_nodesToDelete;
+    QList<QPair<QPointer<Node>, QPointer<Node>>> m_connectionsToDelete;
     // Nodes that ended processing in this run, and nodes that have cascaded.
     QSet<Node *> m_processedInRun;
     QSet<Node *> m_cascadedInRun;

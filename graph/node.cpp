@@ -104,6 +104,25 @@ Node::Node(uint id, const QString &comment, const QString &alias)
 
 Node::~Node() = default;
 
+Node *Node::duplicate(const std::function<QString(const QString &)> &) const
+{
+    Node *copy = clone();
+    if (copy)
+        copy->setId(-1);
+    return copy;
+}
+
+void Node::shareResultOf(const Node &other)
+{
+    m_dataset = other.m_dataset;
+    // A snapshot taken in the middle of processing holds no finished result.
+    m_status = other.m_status == Processing ? int(Stale) : other.m_status;
+    m_warnings = other.m_warnings;
+    m_infos = other.m_infos;
+    m_processingTime = other.m_processingTime;
+    m_lastProcessed = other.m_lastProcessed;
+}
+
 void Node::setId(int id)
 {
     if (id == -1)

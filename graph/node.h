@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 class ConnectFromNodeOverlayItem;
 class ConnectToNodeOverlayItem;
 class Connection;
@@ -69,6 +71,13 @@ public:
     // A new node of the same kind with the same id, comment and options at the same
     // position; stale, without data or connections. The caller owns it.
     virtual Node *clone() const = 0;
+    // A copy to stand beside this node in the same diagram (a duplicated branch):
+    // clone() with a new id. Kinds that read or write files override it;
+    // aliasFor gives an alias no node of the diagram has for a path.
+    virtual Node *duplicate(const std::function<QString(const QString &)> &aliasFor) const;
+    // Takes over what other (a clone of this node) computed: its table, shared
+    // without a copy, its status, messages and timing. Undo snapshots keep results.
+    virtual void shareResultOf(const Node &other);
     // The canvas tool tip: toolTipHtml(true, detailed); empty for a preview node.
     virtual QString toolTip(bool detailed) const;
     virtual void setId(int id);

@@ -13,11 +13,12 @@
 namespace {
 
 ProgressClock g_clock = nullptr;
+EventPump g_eventPump = nullptr;
 MemoryLimitPrompt g_memoryPrompt = nullptr;
 int g_unattendedRuns = 0;
 
 // A report closer than this to the node's last accepted one is dropped.
-constexpr qint64 NodeReportIntervalMs = 250;
+constexpr qint64 NodeReportIntervalMs = 100;
 // The least change of the fraction that is shown.
 constexpr double NodeReportStep = 0.02;
 
@@ -37,6 +38,19 @@ qint64 progressClockMsecs()
 void setProgressClock(ProgressClock clock)
 {
     g_clock = clock;
+}
+
+void setEventPump(EventPump pump)
+{
+    g_eventPump = pump;
+}
+
+void letEventLoopRun()
+{
+    if (g_eventPump)
+        g_eventPump();
+    else
+        QCoreApplication::processEvents();
 }
 
 void setMemoryLimitPrompt(MemoryLimitPrompt prompt)
@@ -90,7 +104,7 @@ void Node::onProcessed(double fractionProcessed)
             }
             if (!goOn)
                 throw MaxMemoryException();
-            QCoreApplication::processEvents();
+            letEventLoopRun();
         } else {
             m_warnings.append(QStringLiteral("Maximum memory exceeded"));
             setStatus(Error, false);

@@ -11,6 +11,13 @@ using ProgressClock = qint64 (*)();
 qint64 progressClockMsecs();
 void setProgressClock(ProgressClock clock);
 
+// How a run lets the event loop turn (so that Stop is seen and the window
+// repaints). The application installs its own, which beats the status bar's heart
+// first; null (the start) runs QCoreApplication::processEvents.
+using EventPump = void (*)();
+void setEventPump(EventPump pump);
+void letEventLoopRun();
+
 // What a run in the window does when the process uses more memory than the
 // preference max_memory_usage allows: asks the user, stores a raised limit and
 // returns true to go on, or returns false to leave the program. The main window

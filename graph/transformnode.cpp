@@ -133,6 +133,13 @@ Node *TransformNode::clone() const
     return copy;
 }
 
+void TransformNode::shareResultOf(const Node &other)
+{
+    Node::shareResultOf(other);
+    if (const auto *node = qobject_cast<const TransformNode *>(&other))
+        m_transform->copyMessagesFrom(*node->m_transform);
+}
+
 QString TransformNode::displayName() const
 {
     return m_transform->displayName();

@@ -42,6 +42,7 @@ public:
     QList<ChangeMark> changeMarks() const;
 
     Node *clone() const override;
+    void shareResultOf(const Node &other) override;
     QString displayName() const override;
     // The type name stored in documents.
     QString name() const override;

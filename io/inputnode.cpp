@@ -20,6 +20,11 @@
 #include <QTimer>
 
 namespace {
+// Thrown from a read's progress report when the user stopped the run.
+struct ReadStopped
+{
+};
+
 QString yesNo(bool on)
 {
     return on ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -187,6 +192,14 @@ Node *InputNode::clone() const
     return copy;
 }
 
+Node *InputNode::duplicate(const std::function<QString(const QString &)> &aliasFor) const
+{
+    Node *copy = IONode::duplicate(aliasFor);
+    if (isFile())
+        copy->setAlias(aliasFor(location(false)));
+    return copy;
+}
+
 QString InputNode::displayName() const
 {
     if (isPreview())
@@ -260,6 +273,14 @@ void InputNode::read()
             readClipboard();
         else
             setStatus(UpToDate, false);
+    } catch (const ReadStopped &) {
+        // Stopped by the user: read again by the next run.
+        m_dataset.clear();
+        m_warnings.clear();
+        m_infos.clear();
+        setStatus(Stale, false);
+        update();
+        return;
     } catch (...) {
         // The memory guard ends the run from a progress report; the node must not
         // stay "processing", which would keep it from ever being read again.
@@ -308,7 +329,13 @@ void InputNode::readFile()
     if (isExcel()) {
         readExcelFile();
     } else {
-        ReadReport report(path, [this](qint64 done, qint64 total) { onProcessed(double(done) / double(total)); });
+        ReadReport report(path, [this](qint64 done, qint64 total) {
+            onProcessed(double(done) / double(total));
+            // Stop pressed while the event loop turned in the report: a read left
+            // midway loses nothing, and a long one would hold the window.
+            if (stopProcessingRequested)
+                throw ReadStopped();
+        });
         readTextFile(fileType(), readOptions(), m_dataset, report);
         takeReport(report);
         setStatus(report.failed ? Error : UpToDate, report.failed);

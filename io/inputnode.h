@@ -99,6 +99,8 @@ public:
     TextReadOptions readOptions() const;
 
     Node *clone() const override;
+    // A file input's copy gets an alias of its own.
+    Node *duplicate(const std::function<QString(const QString &)> &aliasFor) const override;
     QString displayName() const override;
     QColor borderColor(bool active) const override;
     QColor boxColor(bool active) const override;

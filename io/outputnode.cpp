@@ -107,6 +107,14 @@ Node *OutputNode::clone() const
     return copy;
 }
 
+Node *OutputNode::duplicate(const std::function<QString(const QString &)> &aliasFor) const
+{
+    auto *copy = static_cast<OutputNode *>(IONode::duplicate(aliasFor));
+    copy->setWriteMode(WriteModeDisabled);
+    copy->setAlias(aliasFor(outputType() == OutputSingleFile ? location(false) : QStringLiteral("multifile")));
+    return copy;
+}
+
 QString OutputNode::displayName() const
 {
     if (isPreview())
@@ -473,6 +481,18 @@ QString OutputNode::expandedPath(bool withSheet) const
     if (withSheet && !sheet.isEmpty() && isExcel())
         return appendSheetName(path, sheet);
     return path;
+}
+
+void OutputNode::fixPathVariables()
+{
+    if (!m_location.contains(QLatin1Char('{')) && !worksheet().contains(QLatin1Char('{')))
+        return;
+    if (isExcel()) {
+        const QString expanded = expandedPath(true);
+        setLocation(pathWithoutSheet(expanded), sheetNameFromPath(expanded));
+    } else {
+        setLocation(expandedPath(false), worksheet());
+    }
 }
 
 QString OutputNode::locationWithAliasVariables(bool withWorksheet, bool addAliases) const

@@ -76,6 +76,8 @@ public:
 
     int type() const override { return OutputNodeType; }
     Node *clone() const override;
+    // Disabled, so that the copy never overwrites the file of the output it copies.
+    Node *duplicate(const std::function<QString(const QString &)> &aliasFor) const override;
     QString displayName() const override;
     QColor borderColor(bool active) const override;
     QColor boxColor(bool active) const override;
@@ -170,6 +172,9 @@ public:
     // The path with its variables expanded, in native separators; withSheet adds an
     // Excel sheet in brackets.
     QString expandedPath(bool withSheet) const;
+    // Replaces the location (and an Excel sheet) by its expanded form, so that the
+    // file written and the file reported name the same moment of {time}.
+    void fixPathVariables();
     // The location with "_{alias}" of each upstream input added before the file's
     // extension, when addAliases is set.
     QString locationWithAliasVariables(bool withWorksheet, bool addAliases) const;

@@ -412,12 +412,23 @@ QStringList encodingWarnings(const QString &encoding, const EncodingIssues &issu
                             .arg(encoding, issues.usedEncoding));
     }
     if (issues.unencodable > 0) {
-        const QString character = QString::fromUcs4(&issues.firstUnencodable, 1);
-        warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
-                                       "first being '%3' (U+%4). Choose an encoding that holds them, UTF-8 for "
-                                       "instance, in the 'Encoding' option.")
-                            .arg(intToString(issues.unencodable, true), issues.usedEncoding, character,
-                                 QString::number(issues.firstUnencodable, 16).toUpper().rightJustified(4, QLatin1Char('0'))));
+        const QString count = intToString(issues.unencodable, true);
+        const QString codePoint =
+            QString::number(issues.firstUnencodable, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+        // A Unicode encoding holds every character: what it cannot write is half of
+        // a surrogate pair standing alone, which no other encoding would hold either.
+        if (issues.usedEncoding.startsWith(QLatin1String("UTF-"), Qt::CaseInsensitive)) {
+            warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
+                                           "first being U+%3: half of a surrogate pair standing alone, which no "
+                                           "encoding holds.")
+                                .arg(count, issues.usedEncoding, codePoint));
+        } else {
+            const QString character = QString::fromUcs4(&issues.firstUnencodable, 1);
+            warnings.append(QStringLiteral("%1 character(s) cannot be written in encoding '%2' and were replaced, the "
+                                           "first being '%3' (U+%4). Choose an encoding that holds them, UTF-8 for "
+                                           "instance, in the 'Encoding' option.")
+                                .arg(count, issues.usedEncoding, character, codePoint));
+        }
     }
     return warnings;
 }

@@ -7,5 +7,10 @@
 void initQuarrowResources()
 {
     static std::once_flag once;
-    std::call_once(once, [] { Q_INIT_RESOURCE(quarrow_icons); });
+    std::call_once(once, [] {
+        Q_INIT_RESOURCE(quarrow_icons);
+#ifdef QUARROW_DARKSTYLE
+        Q_INIT_RESOURCE(quarrow_darkstyle);
+#endif
+    });
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Makes the compiled icons reachable under ":/icons/light/" and ":/icons/dark/".
+// Makes the compiled icons reachable under ":/icons/light/" and ":/icons/dark/",
+// the program's icon as ":/icons/quarrow.svg" and the dark style sheet as
+// ":/qdarkstyle/style.qss".
 // The resources live in a static library, so they must be registered once before
 // use; later calls do nothing.
 void initQuarrowResources();

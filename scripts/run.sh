@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs Quarrow's main job: an example document
-# in examples/ run from the command line, without a window and without a display.
+# in examples/. Where a display is present the window opens on it; without one it
+# runs from the command line, without a window.
 #   scripts/run.sh                   the people example (people.csv read and written again)
+#   QUARROW_CLI=1 scripts/run.sh     the command-line run even where a display is present
 #   scripts/run.sh --example sales   the sales example (join, lookup, filter, sort, dedupe,
 #                                    verify, pivot)
 # With other arguments, runs quarrow with them instead.
@@ -38,6 +40,10 @@ sales)
     results=("$out/orders.csv" "$out/pivot.csv")
     ;;
 esac
+if [ -z "${QUARROW_CLI:-}" ] && { [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; }; then
+    # The window, with the outputs written under the build folder as below.
+    exec "$build/app/quarrow" -new_window "$examples/$example.transform" "${files[@]}"
+fi
 "$build/app/quarrow" -cli "$examples/$example.transform" "${files[@]}" -verbose -log "$out/run.log" || status=$?
 echo
 for result in "${results[@]}"; do

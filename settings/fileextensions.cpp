@@ -17,15 +17,23 @@ FileTypeQuestion &fileTypeQuestion()
 const QString InputMapKey = QStringLiteral("input_file_extensions");
 const QString OutputMapKey = QStringLiteral("output_file_extensions");
 
-// The type of an extension without one: asked for, or the caller's default.
+// The type of an extension without one: asked for, or the caller's default. A
+// question the user cancelled leaves remember false: nothing is stored for the
+// extension then, so the next file of that kind asks again.
 int chooseFileType(QWidget *parent, const QString &extension, const QList<int> &types, int defaultType,
-                   bool ask)
+                   bool ask, bool *remember)
 {
+    *remember = true;
     if (!ask || !fileTypeQuestion())
         return defaultType;
-    return fileTypeQuestion()(parent, extension, types).value_or(defaultType);
+    const std::optional<int> chosen = fileTypeQuestion()(parent, extension, types);
+    if (!chosen) {
+        *remember = false;
+        return defaultType;
+    }
+    return *chosen;
 }
-}
+} // namespace
 
 void setFileTypeQuestion(FileTypeQuestion question)
 {
@@ -103,8 +111,9 @@ int Settings::inputFileTypeForPath(QWidget *parent, const QString &path, int def
     const int known = inputFileExtensions().value(extension, FileTypeNone);
     if (known != FileTypeNone)
         return known;
-    const int type = chooseFileType(parent, extension, inputFileTypes(false), defaultType, ask);
-    if (type == FileTypeNone)
+    bool remember = true;
+    const int type = chooseFileType(parent, extension, inputFileTypes(false), defaultType, ask, &remember);
+    if (type == FileTypeNone || !remember)
         return type;
     QMap<QString, int> stored = readExtensionMap(InputMapKey);
     stored.insert(extension, type);
@@ -123,8 +132,9 @@ int Settings::outputFileTypeForPath(QWidget *parent, const QString &path, int de
     const int known = outputFileExtensions().value(extension, FileTypeNone);
     if (known != FileTypeNone)
         return known;
-    const int type = chooseFileType(parent, extension, outputFileTypes(), defaultType, ask);
-    if (type != FileTypeNone)
+    bool remember = true;
+    const int type = chooseFileType(parent, extension, outputFileTypes(), defaultType, ask, &remember);
+    if (type != FileTypeNone && remember)
         setOutputFileExtension(extension, type);
     return type;
 }

@@ -874,6 +874,16 @@ void Settings::setUiTheme(int appearance)
     QSettings::setValue(key("ui_theme"), appearance);
 }
 
+QString Settings::updateServiceAddress() const
+{
+    return directValue(key("update_service_address"), QStringLiteral("https://www.quarrow.example/update")).toString();
+}
+
+void Settings::setUpdateServiceAddress(const QString &address)
+{
+    QSettings::setValue(key("update_service_address"), address);
+}
+
 bool Settings::useNativeFileDialogs() const
 {
     return directValue(key("use_native_file_dialogs"), true).toBool();

@@ -196,6 +196,9 @@ public:
     void setUiFont(const QFont &font);
     int uiTheme() const; // d; an Appearance
     void setUiTheme(int appearance);
+    // The update service's base address, https unless it is a loopback test address.
+    QString updateServiceAddress() const; // d
+    void setUpdateServiceAddress(const QString &address);
     bool useNativeFileDialogs() const; // d
     void setUseNativeFileDialogs(bool on);
     QColor verifyFailErrorColor() const; // c

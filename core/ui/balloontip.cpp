@@ -331,6 +331,8 @@ bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, c
 
 void markTipShown(const QString &key)
 {
+    // Asked on every key press of a filter: the preferences file is written only
+    // the first time.
     if (Settings *store = settings())
-        store->setFlag(key);
+        store->testAndSetFlag(key);
 }

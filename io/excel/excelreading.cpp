@@ -249,10 +249,8 @@ QStringList chooseExcelSheets(QWidget *parent, int fileType, const QString &path
     if (!loaded) {
         const QString error = book->errorMessage();
         QString message = QStringLiteral("Unable to get sheets from '%1'.").arg(path);
-        if (!error.isEmpty()) {
-            qDebug().noquote() << "Error=" + error;
+        if (!error.isEmpty())
             message += QStringLiteral("\nError: %1").arg(error);
-        }
         showWarning(parent, message);
         return {};
     }

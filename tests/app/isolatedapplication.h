@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/application.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,8 @@ public:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("user")));
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath(QStringLiteral("user")));
         m_application = std::make_unique<Application>(m_argc, argv);
+        // No first-start window in front of the window under test.
+        m_application->settings()->QSettings::setValue(QStringLiteral("show_getting_started"), false);
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "app/autorecovery.h"
 #include "app/mainwindow.h"
 #include "graph/graphpane.h"
+#include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/nodestatuswidget.h"
@@ -14,9 +15,11 @@
 #include "core/options.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
@@ -53,6 +56,7 @@ private slots:
     void documentOfALaterVersionIsReported();
     void documentWithAnUnknownTransformOpensWithTheWarning();
     void canvasShowsTheRunAndZoomsByKeys();
+    void dropAndTypingBuildTheDiagram();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -303,7 +307,7 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     writeCsvDocument(path("canvas.transform"), path("data.csv"), {path("result canvas.csv")});
     QVERIFY(m_window->loadDocument(path("canvas.transform")));
     GraphPane *pane = m_window->graphPane();
-    QCOMPARE(m_window->centralWidget(), pane);
+    QVERIFY(m_window->centralWidget()->isAncestorOf(pane));
     QCOMPARE(pane->scene(), m_window->scene());
     QVERIFY(pane->isAutoZoom());
     // Both items ran: the summary counts them.
@@ -312,6 +316,9 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QCOMPARE(summary->toolTip(),
              QString("Item status: 2 ok.\nClick an icon to select and zoom to items with that status."));
 
+    // Room for the diagram beside the action and item panes.
+    m_window->showNormal();
+    m_window->resize(1400, 900);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     const double fitted = pane->currentScale();
@@ -330,6 +337,50 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QVERIFY(!pane->isMagnifierOn());
 }
 
+void TestMainWindow::dropAndTypingBuildTheDiagram()
+{
+    writeCsvDocument(path("drop.transform"), path("data.csv"), {path("result drop.csv")});
+    QVERIFY(m_window->loadDocument(path("drop.transform")));
+    GraphPane *pane = m_window->graphPane();
+    GraphScene *scene = m_window->scene();
+    const int inputs = scene->inputNodes().size();
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(path("data.csv"))});
+    const QPoint at = pane->viewport()->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pane->viewport(), &drop);
+    QCOMPARE(scene->inputNodes().size(), inputs + 1);
+    const QList<Node *> dropped = scene->nodes(true);
+    QCOMPARE(dropped.size(), 1);
+    for (const Node *other : scene->nodes())
+        QVERIFY(other == dropped.first() || other->alias() != dropped.first()->alias());
+
+    // Typing over the new input picks a transform to follow it.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTimer::singleShot(0, [] {
+        QWidget *menu = QApplication::activePopupWidget();
+        QVERIFY(menu);
+        QTest::keyClicks(menu, QStringLiteral("ort"));
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QTest::keyClick(pane->viewport(), Qt::Key_S);
+    const QList<Node *> added = scene->nodes(true);
+    QCOMPARE(added.size(), 1);
+    QCOMPARE(added.first()->displayName(), QStringLiteral("Sort"));
+    QCOMPARE(added.first()->upstreamNodes(), dropped);
+
+    // The context menu's input from the clipboard.
+    QGuiApplication::clipboard()->setText(QStringLiteral("x,y\n1,2\n"));
+    emit pane->menus()->inputFromClipboardRequested(QPointF(0, 1000));
+    QCOMPARE(scene->inputNodes().size(), inputs + 2);
+    const Node *pasted = scene->nodes(true).value(0);
+    QVERIFY(pasted && pasted->type() == InputNodeType);
+    QVERIFY(pasted->alias().isEmpty()); // a clipboard input has none
+}
+
 void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
 {
     writeCsvDocument(path("big.transform"), path("data.csv"), {path("result.csv")});
@@ -337,7 +388,7 @@ void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
     QVERIFY(m_window->loadDocument(path("big.transform")));
     QCOMPARE(m_window->scene()->nodesWithStatus(Node::UpToDate).size(), 2);
     m_window->setWindowModified(true);
-    QFile::remove(autoRecoveryFilePath());
+    QFile::remove(m_window->autoRecovery()->filePath());
 
     // What processing throws when the user chose to leave at the memory limit.
     class Thrower : public QObject
@@ -358,7 +409,7 @@ void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
         QCOMPARE(node->status(), int(Node::Stale));
         QCOMPARE(node->dataset()->rowCount(), 0);
     }
-    QFile recovery(autoRecoveryFilePath());
+    QFile recovery(m_window->autoRecovery()->filePath());
     QVERIFY(recovery.open(QIODevice::ReadOnly));
     const QByteArray text = recovery.readAll();
     QVERIFY(text.contains("<auto_run_on value=\"0\"/>"));

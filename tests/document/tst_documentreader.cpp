@@ -298,6 +298,15 @@ void TestDocumentReader::unreadableValues_data()
         << QStringList{"version 72", "input 1 ignore_excel_hidden_cols=1", "input 1 ignore_excel_hidden_rows=1"}
         << "Parts of the document could not be used as stored:\n"
            "The format version '7x' could not be read; the document was read as version 72.";
+    // Each row is a row of the batch dialog and a run: rows no person typed are
+    // left out, not made.
+    QTest::newRow("batch rows out of range")
+        << "<batch_values><batch_value row='-4' alias='in' value='a.csv'/>"
+           "<batch_value row='2000000000' alias='in' value='b.csv'/>"
+           "<batch_value row='9999' alias='in' value='c.csv'/></batch_values>"
+        << QStringList{"batch 9999 in=c.csv", "batch rows 10000"}
+        << "Parts of the document could not be used as stored:\n"
+           "2 batch location(s) with a row number outside 1 to 10000 were left out.";
 }
 
 void TestDocumentReader::unreadableValues()

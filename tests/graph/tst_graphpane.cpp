@@ -287,6 +287,14 @@ void TestGraphPane::menuRequests()
     PaintNode *a = f.add(0, 0);
     f.scene.updateSceneRect();
     QSignalSpy asked(&f.pane, &GraphPane::contextMenuRequested);
+    // The menu itself opens as well: each is closed once it shows.
+    const auto closeMenu = [] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->close();
+        });
+    };
+    closeMenu();
     QTest::mouseClick(f.pane.viewport(), Qt::RightButton, Qt::NoModifier, QPoint(20, 30));
     QCOMPARE(asked.count(), 1);
     QCOMPARE(asked.at(0).at(0).toPoint(), QPoint(20, 30));
@@ -294,6 +302,7 @@ void TestGraphPane::menuRequests()
     QTest::keyClick(&f.pane, Qt::Key_Menu); // no selection: nothing
     QCOMPARE(asked.count(), 1);
     a->setSelected(true);
+    closeMenu();
     QTest::keyClick(&f.pane, Qt::Key_Menu);
     QCOMPARE(asked.count(), 2);
     QCOMPARE(asked.at(1).at(0).toPoint(), f.viewPoint(a->centerPos()));
@@ -567,14 +576,18 @@ void TestGraphPane::emptyDiagramShowsTheHint()
     };
     QVERIFY(inkedPixels() > 100);
 
-    // A note far from the visible part: no hint, nothing else either.
+    // A note far from the visible part: no hint, and without the grid nothing else.
     auto *note = new NoteNode;
     note->setPos(50000, 50000);
     f.scene.addItem(note);
     f.scene.setSceneRect(-1000, -1000, 60000, 60000);
     f.setScale(1.0);
     f.pane.centerOn(0, 0);
+    f.scene.setSnapToGrid(false);
     QCOMPARE(inkedPixels(), 0);
+    // With snapping on, the grid's dots show.
+    f.scene.switchSnapToGrid(true);
+    QVERIFY(inkedPixels() > 0);
 }
 
 void TestGraphPane::lensMagnifiesUnderTheMouse()

@@ -52,9 +52,10 @@ private slots:
     void runAskedForDuringARunFollowsIt();
     void sourceChangedDuringARunIsRunAfterIt();
     void followUpIsDroppedAfterStop();
+    void deletingDuringARunStopsItAndWaits();
 
     void progressIsCappedAt100();
-    void eventLoopRunsAtMostEvery500Ms();
+    void eventLoopRunsAtMostEvery100Ms();
 
     void memoryLimitEndsUnattendedRunAsFailed_data();
     void memoryLimitEndsUnattendedRunAsFailed();
@@ -409,6 +410,26 @@ void TstGraphRun::followUpIsDroppedAfterStop()
     QCOMPARE(f.statuses(), QString("a0 t0")); // the change is kept for the next run
 }
 
+void TstGraphRun::deletingDuringARunStopsItAndWaits()
+{
+    MainWindow window;
+    window.autoRun = false;
+    SceneFixture f("a>t t>u u>o");
+    QPointer<Node> t = f.node("t");
+    f.pass("t")->work = [&] {
+        // The user deletes the item being computed.
+        f.node("t")->setSelected(true);
+        f.scene.deleteSelected();
+        QVERIFY(t);
+        QVERIFY(stopProcessingRequested);
+    };
+    f.scene.run(0, false);
+    QVERIFY(!t);
+    QCOMPARE(f.scene.nodes().size(), 3);
+    QCOMPARE(f.node("u")->upstreamNodes(), QList<Node *>{f.node("a")});
+    QCOMPARE(countOf(f.timelessLog(), "Started"), 1);
+}
+
 void TstGraphRun::progressIsCappedAt100()
 {
     SceneFixture f("a b");
@@ -420,7 +441,7 @@ void TstGraphRun::progressIsCappedAt100()
     QCOMPARE(f.scene.itemsProcessed(), 3);
 }
 
-void TstGraphRun::eventLoopRunsAtMostEvery500Ms()
+void TstGraphRun::eventLoopRunsAtMostEvery100Ms()
 {
     SceneFixture f("a");
     Node *node = f.node("a");
@@ -438,13 +459,13 @@ void TstGraphRun::eventLoopRunsAtMostEvery500Ms()
     };
     g_now = 1000000;
     QVERIFY(turns(0.3)); // the first pass after a long time
-    g_now += 100;
+    g_now += 20;
     QVERIFY(!turns(0.4));
-    g_now += 300;
+    g_now += 60;
     QVERIFY(!turns(0.6));
     QVERIFY(turns(0.0)); // a start always turns
     QVERIFY(turns(1.0)); // and so does an end
-    g_now += 499;
+    g_now += 99;
     QVERIFY(!turns(0.7));
     QVERIFY(!turns(qQNaN()));
     g_now += 1;

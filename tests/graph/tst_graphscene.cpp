@@ -61,7 +61,7 @@ private slots:
     void cloneKeepsConnectionOrderAndRebindsOptions();
     void sameness_data();
     void sameness();
-    void cloneOfUpToDateTransformDiffers();
+    void aRunAloneIsNoEdit();
 
 private:
     std::unique_ptr<TestSettings> m_settings;
@@ -303,7 +303,7 @@ void TstGraphScene::sameness_data()
     QTest::newRow("a connection less") << "disconnect" << false;
     QTest::newRow("a node less") << "delete" << false;
     QTest::newRow("an alias") << "alias" << false;
-    QTest::newRow("a status") << "status" << false;
+    QTest::newRow("a status") << "status" << true;
     QTest::newRow("a node more") << "add" << false;
 }
 
@@ -340,13 +340,20 @@ void TstGraphScene::sameness()
     QVERIFY(!f.scene.isSameAs(nullptr));
 }
 
-void TstGraphScene::cloneOfUpToDateTransformDiffers()
+void TstGraphScene::aRunAloneIsNoEdit()
 {
-    // A cloned transform node starts stale, so the snapshot of a run scene differs.
+    // A run alone is no edit: the stale clone of a run diagram is the same diagram.
     SceneFixture f("a>t");
     f.scene.run(0, false);
     std::unique_ptr<GraphScene> copy(f.scene.clone());
-    QVERIFY(!copy->isSameAs(&f.scene));
+    QVERIFY(copy->isSameAs(&f.scene));
+    QCOMPARE(copy->nodesWithStatus(Node::UpToDate).size(), 0);
+
+    // An undo snapshot keeps the results, so restoring it needs no run.
+    std::unique_ptr<GraphScene> snapshot(f.scene.clone(true));
+    QCOMPARE(snapshot->nodesWithStatus(Node::UpToDate).size(), 2);
+    for (Node *node : snapshot->nodes())
+        QCOMPARE(*node->dataset(), *f.node(node->id() == f.node("a")->id() ? "a" : "t")->dataset());
 }
 
 QTEST_MAIN(TstGraphScene)

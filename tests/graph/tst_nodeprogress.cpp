@@ -83,9 +83,9 @@ void TstNodeProgress::reportsAreThinnedByTimeAndChange()
     node.onProcessed(0.10); // the first report always passes the time window
     g_now += 300;
     node.onProcessed(0.11); // passes the window, too small a change, restarts it
+    g_now += 50;
+    node.onProcessed(0.12); // within 100 ms of the last accepted report
     g_now += 100;
-    node.onProcessed(0.12); // within 250 ms of the last accepted report
-    g_now += 250;
     node.onProcessed(0.125); // 0.025 past the last shown
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown.at(0).at(1).toDouble(), 0.10);

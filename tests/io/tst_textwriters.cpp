@@ -345,6 +345,10 @@ void TestTextWriters::encodingIssuesCounted()
     writeMarkdown(stream, ds, true, QStringLiteral("UTF-8"), QString(), LineEndingUnix, true, WriteProgress(), &utf8);
     QCOMPARE(utf8.unencodable, qint64(1));
     QCOMPARE(utf8.firstUnencodable, uint(0xd83d));
+    // ...and the warning must not send the user to the encoding already chosen.
+    QCOMPARE(encodingWarnings(QStringLiteral("UTF-8"), utf8),
+             QStringList{"1 character(s) cannot be written in encoding 'UTF-8' and were replaced, the first being "
+                         "U+D83D: half of a surrogate pair standing alone, which no encoding holds."});
 }
 
 void TestTextWriters::largeTableAcrossBlocks()

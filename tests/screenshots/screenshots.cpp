@@ -1,17 +1,23 @@
 // Pictures of the window for people to look at (run by scripts/screenshots.sh, not
-// by ctest): the canvas of the main window with each example document open and
-// run, in the light and the dark appearance, saved as PNG files into the folder
-// given on the command line. A second argument is added to every file name (the
-// script passes "200" for the run at twice the scale).
+// by ctest): the canvas and the whole main window with each example document open
+// and run, and the batch and command-line dialogs, in the light and the dark
+// appearance, saved as PNG files into the folder given on the command line. A
+// second argument is added to every file name (the script passes "200" for the run
+// at twice the scale).
 //
 //     screenshots <folder> [suffix]
 #include "app/application.h"
+#include "app/batchprocessdialog.h"
+#include "app/commandlinedialog.h"
+#include "app/commandlinetext.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "core/ui/dialogservice.h"
+#include "document/batchsettings.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/transformnode.h"
 #include "settings/settings.h"
 #include "tests/app/isolatedapplication.h"
 
@@ -20,6 +26,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTextStream>
 
 #include <cstdio>
@@ -59,10 +66,43 @@ void hover(GraphPane *pane, Node *node)
     QApplication::sendEvent(pane->viewport(), &move);
 }
 
+// The batch and command-line dialogs of the open document, as they first open.
+int saveDocumentDialogs(MainWindow &window, const QDir &folder, const QString &name)
+{
+    int failures = 0;
+    BatchSettings batch;
+    {
+        BatchProcessDialog dialog(&window, window.scene(), &batch, window.documentPath());
+        dialog.show();
+        QCoreApplication::processEvents();
+        if (!dialog.grab().save(folder.filePath(QStringLiteral("batch-%1").arg(name))))
+            ++failures;
+    }
+    const CommandLineText command =
+        commandLineText(*window.scene(), QCoreApplication::applicationFilePath(), window.documentPath());
+    CommandLineDialog dialog(&window, command.text, command.warnings);
+    dialog.show();
+    QCoreApplication::processEvents();
+    if (!dialog.grab().save(folder.filePath(QStringLiteral("command-line-%1").arg(name))))
+        ++failures;
+    return failures;
+}
+
 bool save(MainWindow &window, const QString &path)
 {
     QCoreApplication::processEvents();
     return window.graphPane()->grab().save(path);
+}
+
+// The whole window: menus, toolbar, panes and status bar, once the item pane shows
+// its editor and the progress bar has made way for the memory label.
+bool saveWindow(MainWindow &window, const QString &path)
+{
+    for (int i = 0; i < 40; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return window.grab().save(path);
 }
 
 } // namespace
@@ -107,6 +147,8 @@ int main(int argc, char *argv[])
             window.resize(1280, 760);
             if (!save(window, folder.filePath(QStringLiteral("canvas-empty-%1%2.png").arg(appearance, suffix))))
                 ++failures;
+            if (!saveWindow(window, folder.filePath(QStringLiteral("window-empty-%1%2.png").arg(appearance, suffix))))
+                ++failures;
         }
         for (const QString &document : {QStringLiteral("people"), QStringLiteral("sales")}) {
             MainWindow window;
@@ -126,12 +168,23 @@ int main(int argc, char *argv[])
             if (!save(window, folder.filePath(name)))
                 ++failures;
             if (document == QLatin1String("sales")) {
+                failures += saveDocumentDialogs(window, folder, QStringLiteral("sales-%1%2.png").arg(appearance, suffix));
                 showTimingProfile(window.scene());
                 QList<Node *> nodes = window.scene()->nodes();
                 if (!nodes.isEmpty())
                     hover(window.graphPane(), nodes.last());
                 const QString timing = QStringLiteral("canvas-sales-timing-hover-%1%2.png").arg(appearance, suffix);
                 if (!save(window, folder.filePath(timing)))
+                    ++failures;
+                window.removeTimingBars();
+                // The first transform's pane on the right.
+                const QList<TransformNode *> transforms = window.scene()->transformNodes();
+                if (!transforms.isEmpty()) {
+                    window.scene()->clearSelection();
+                    transforms.constLast()->setSelected(true);
+                }
+                const QString whole = QStringLiteral("window-sales-%1%2.png").arg(appearance, suffix);
+                if (!saveWindow(window, folder.filePath(whole)))
                     ++failures;
             }
             window.setWindowModified(false);

@@ -114,7 +114,7 @@ void TestFileExtensions::inputTypeForPath_data()
     QTest::newRow("known, capitals") << "/d/A.CSV" << 3 << true << QVariant(4) << 0 << false << QVariant();
     QTest::newRow("unknown, not asking") << "/d/a.dat" << 3 << false << QVariant(4) << 3 << false << QVariant(3);
     QTest::newRow("unknown, answered") << "/d/a.dat" << 0 << true << QVariant(5) << 5 << true << QVariant(5);
-    QTest::newRow("unknown, declined") << "/d/a.dat" << 0 << true << QVariant() << 0 << true << QVariant(0);
+    QTest::newRow("unknown, declined") << "/d/a.dat" << 0 << true << QVariant() << 0 << true << QVariant();
     QTest::newRow("unknown, no type") << "/d/a.dat" << 11 << true << QVariant() << 11 << true << QVariant();
     QTest::newRow("answered no type") << "/d/a.dat" << 0 << true << QVariant(11) << 11 << true << QVariant();
     QTest::newRow("no extension") << "/d/README" << 10 << false << QVariant() << 10 << false << QVariant(10);

@@ -230,7 +230,7 @@ private slots:
         QCOMPARE(dialogs.messages().size(), 1);
         QVERIFY(dialogs.messages().at(0).text.startsWith(
             QStringLiteral("Unable to display topic 'No_such_topic' in Help file '")));
-        QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Warning);
+        QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
     }
 };
 

@@ -248,6 +248,13 @@ void Transform::addParameter(Parameter *p)
     m_parameters.append(p);
 }
 
+void Transform::copyMessagesFrom(const Transform &other)
+{
+    m_warnings = other.m_warnings;
+    m_infos = other.m_infos;
+    m_summary = other.m_summary;
+}
+
 void Transform::clearMessages()
 {
     m_warnings.clear();

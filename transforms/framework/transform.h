@@ -109,6 +109,9 @@ public:
     bool hasWarnings() const { return !m_warnings.isEmpty(); }
     bool hasInfos() const { return !m_infos.isEmpty(); }
     void clearMessages();
+    // The warnings, infos and summary of other's last execute (an undo snapshot
+    // keeps what its node showed).
+    void copyMessagesFrom(const Transform &other);
 
     // How many of words (lower case) begin at least one keyword.
     int matchingKeywordCount(const QStringList &words) const;

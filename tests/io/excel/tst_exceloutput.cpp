@@ -244,7 +244,7 @@ void TestExcelOutput::damagedPackageIsNotEdited_data()
     QTest::newRow("append") << int(WriteModeAppend);
 }
 
-// Issue 43, item 1: a workbook whose zip directory holds an entry without a name
+// A workbook whose zip directory holds an entry without a name
 // (the chart sheet's relationships) is read, but an edit in place copied none of
 // its parts but the sheets, and said OK. It is refused, and the file is left as it
 // was.

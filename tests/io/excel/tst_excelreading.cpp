@@ -318,7 +318,7 @@ void TestExcelReading::malformed_data()
     QTest::newRow("compound file without workbook") << "nothing.xls" << 2
                                                     << "The compound file holds no workbook stream.";
     QTest::newRow("truncated XLS") << "truncated.xls" << 2 << "The file is no OLE2 compound file: ";
-    // Issue 43, item 2: streams that are no BIFF5 or BIFF8 went to FreeXL, which read
+    // Streams that are no BIFF5 or BIFF8 once went to FreeXL, which read
     // past a heap block (its "Workbook" is a storage, not a stream) or past a stack
     // buffer inside iconv (a damaged directory). Our own reader refuses them.
     QTest::newRow("workbook storage, not stream")
@@ -496,7 +496,7 @@ void TestExcelReading::excel95Workbooks()
     QCOMPARE(listExcelSheets(2, QFINDTESTDATA("data/excel95.xls")), (QStringList{"Data", "Second"}));
 }
 
-// Issue 43, item 3: sizes and indexes from the file overflowed int (undefined
+// Sizes and indexes from the file overflowed int (undefined
 // behaviour) before they were checked. They are checked first, and the sheets read.
 void TestExcelReading::overflowingIndexes()
 {

@@ -1,0 +1,403 @@
+#include "app/batchprocessdialog.h"
+#include "ui_batchprocessdialog.h"
+
+#include "app/application.h"
+#include "core/options.h"
+#include "core/ui/dialogservice.h"
+#include "core/ui/filedialogs.h"
+#include "core/ui/helptopic.h"
+#include "core/ui/uihelpers.h"
+#include "core/ui/widgethelpers.h"
+#include "document/batchrun.h"
+#include "document/batchsettings.h"
+#include "graph/graphscene.h"
+#include "io/pathvariables.h"
+#include "settings/settings.h"
+#include "widgets/browsefilewidget.h"
+#include "widgets/tablewidget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+const QString geometryKey = QStringLiteral("batch_window_geometry");
+const QString progressTitle = QStringLiteral("Progress");
+
+QTableWidgetItem *headerItem(const QString &text, const QColor &background, const QColor &foreground)
+{
+    auto *item = new QTableWidgetItem(text);
+    if (background.isValid())
+        item->setBackground(background);
+    if (foreground.isValid())
+        item->setForeground(foreground);
+    return item;
+}
+} // namespace
+
+BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, BatchSettings *settings,
+                                       const QString &documentPath)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
+                          | Qt::WindowCloseButtonHint)
+    , m_ui(std::make_unique<Ui::BatchProcessDialog>())
+    , m_tableWidget(new TableWidget(this, false))
+    , m_scene(scene)
+    , m_settings(settings)
+    , m_items(batchItems(*scene))
+{
+    m_ui->setupUi(this);
+    setWindowIcon(themedIcon(QStringLiteral("pages-stack@1x.png")));
+    m_tableWidget->setObjectName(QStringLiteral("m_tableWidget"));
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(1);
+    m_tableWidget->setSizePolicy(policy);
+    m_tableWidget->setAlternatingRowColors(true);
+    m_tableWidget->setToolTip(QStringLiteral("<html><head/><body><p>List the input and output files to process. "
+                                             "</p><p>See 'help' for details.</p></body></html>"));
+    m_ui->verticalLayout->insertWidget(2, m_tableWidget, 1);
+    setTabOrder(m_ui->m_clearAppendCheckBox, m_tableWidget);
+    setTabOrder(m_tableWidget, m_ui->m_processButton);
+    m_tableWidget->setRowCount(0);
+
+    for (const QString &note : qAsConst(m_items.notes))
+        logMessage(note, false);
+
+    const Settings *store = ::settings();
+    m_ui->m_soundCheckBox->setChecked(store && store->batchCompletionSound());
+    m_ui->m_clearAppendCheckBox->setChecked(store && store->batchClearBeforeAppend());
+    m_ui->m_clearAppendCheckBox->setVisible(m_items.hasAppendOutput());
+    setHelpText();
+
+    m_columnAliases = m_items.columnAliases();
+    m_tableWidget->setColumnCount(m_columnAliases.size());
+    for (int c = 0; c < m_columnAliases.size(); ++c) {
+        const QString &alias = m_columnAliases.at(c);
+        QTableWidgetItem *item =
+            m_items.isInputAlias(alias)
+                ? headerItem(QStringLiteral("Input alias=%1").arg(alias), m_scene->color(ColorRoleInputBox, true),
+                             m_scene->color(ColorRoleInputText, true))
+                : headerItem(QStringLiteral("Output alias=%1 (%2)")
+                                 .arg(alias, writeModeName(m_items.writeModeByAlias.value(alias))),
+                             m_scene->color(ColorRoleOutputBox, true), m_scene->color(ColorRoleOutputText, true));
+        m_tableWidget->setHorizontalHeaderItem(c, item);
+    }
+    for (const BatchRow &row : m_items.rowsFrom(*m_settings))
+        appendRow(row);
+    m_tableWidget->horizontalHeader()->setSectionResizeMode(
+        m_columnAliases.size() > 4 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    // Room for a few rows however tall the help above grows.
+    m_tableWidget->setMinimumHeight(m_tableWidget->horizontalHeader()->sizeHint().height()
+                                    + 4 * m_tableWidget->verticalHeader()->defaultSectionSize());
+    m_ui->m_logLineEdit->setMinimumWidth(m_ui->m_logLineEdit->fontMetrics().averageCharWidth() * 40);
+
+    QString logFile = m_settings->logFile();
+    if (logFile.isEmpty())
+        logFile = defaultLogFile(documentPath);
+    m_ui->m_logCheckBox->setChecked(m_settings->isLoggingEnabled());
+    m_ui->m_logLineEdit->setText(logFile);
+    m_ui->m_logLineEdit->setToolTip(QStringLiteral("The name and location of the log file to write to.")
+                                    + QStringLiteral("\nYou can use variables: %1, %2 and %3.")
+                                          .arg(dateTimePathVariable(), datePathVariable(), timePathVariable()));
+    m_ui->m_logModeComboBox->setCurrentIndex(m_settings->appendToLog() ? 1 : 0);
+    onEnableLogging();
+    onUpdateButtons();
+
+    connect(m_tableWidget, &QTableWidget::itemSelectionChanged, this, &BatchProcessDialog::onUpdateButtons);
+    connect(m_ui->m_addButton, &QPushButton::clicked, this, &BatchProcessDialog::onAddRow);
+    connect(m_ui->m_removeButton, &QPushButton::clicked, this, &BatchProcessDialog::onRemoveRows);
+    connect(m_ui->m_clearButton, &QPushButton::clicked, this, &BatchProcessDialog::onClear);
+    connect(m_ui->m_processButton, &QPushButton::clicked, this, &BatchProcessDialog::onProcess);
+    connect(m_ui->m_stopButton, &QPushButton::clicked, this, &BatchProcessDialog::onStop);
+    connect(m_ui->m_buttonBox, &QDialogButtonBox::helpRequested, this, &BatchProcessDialog::onHelpRequested);
+    connect(m_ui->m_logCheckBox, &QCheckBox::toggled, this, &BatchProcessDialog::onEnableLogging);
+    connect(m_ui->m_logLineEdit, &QLineEdit::textEdited, this, &BatchProcessDialog::onEditLogFile);
+    connect(m_ui->m_logBrowseButton, &QToolButton::clicked, this, &BatchProcessDialog::onBrowseLogFile);
+    connect(m_ui->m_logModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &BatchProcessDialog::onModeChangeLogFile);
+    restoreWidgetGeometry(this, geometryKey, false);
+    setWindowModified(false);
+}
+
+BatchProcessDialog::~BatchProcessDialog()
+{
+    storeSettings();
+}
+
+void BatchProcessDialog::reject()
+{
+    if (!isRunning())
+        QDialog::reject();
+}
+
+QString BatchProcessDialog::columnAlias(int column) const
+{
+    return m_columnAliases.value(column);
+}
+
+void BatchProcessDialog::setHelpText()
+{
+    const QString documents =
+        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/'));
+    QStringList variables;
+    for (const QString &alias : qAsConst(m_items.inputAliases)) {
+        variables << aliasFileNamePathVariable(alias) << aliasFolderPathVariable(alias)
+                  << aliasExtensionPathVariable(alias);
+        if (m_items.excelByAlias.value(alias))
+            variables << aliasSheetPathVariable(alias);
+    }
+    m_ui->m_helpLabel->setText(QStringLiteral("Input locations can include wildcards and Excel sheet names:\n"
+                                              "E.g. '%1*.csv' or '%1*.xlsx[*]'.\n"
+                                              "Output locations can include variables:\n"
+                                              "E.g. '%1output%2%3.csv'.\n"
+                                              "Where:%4\n"
+                                              "Click 'Help' for more details.")
+                                   .arg(documents, QDir::separator(), variables.value(0),
+                                        pathVariablesHelpText(m_items.inputAliases, m_items.excelByAlias)));
+}
+
+QString BatchProcessDialog::defaultLogFile(const QString &documentPath) const
+{
+    const QString name = QStringLiteral("_log_%1.txt").arg(dateTimePathVariable());
+    if (!documentPath.isEmpty()) {
+        const QFileInfo document(documentPath);
+        return QDir::toNativeSeparators(document.absolutePath() + QLatin1Char('/') + document.completeBaseName() + name);
+    }
+    if (m_scene->outputNodes(false).isEmpty())
+        return QString();
+    QString folder = app() ? app()->lastDocumentDir() : QString();
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    folder = QFileInfo(folder).absoluteFilePath();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QDir::toNativeSeparators(folder + QStringLiteral("QRW") + name);
+}
+
+void BatchProcessDialog::appendRow(const BatchRow &locations)
+{
+    const int row = m_tableWidget->rowCount();
+    m_tableWidget->setRowCount(row + 1);
+    for (int c = 0; c < m_columnAliases.size(); ++c) {
+        const QString &alias = m_columnAliases.at(c);
+        if (m_items.isMultipleFiles(alias))
+            setMultipleFilesCell(row, c);
+        else
+            setLocationCell(row, c, locations.value(alias), !m_items.isInputAlias(alias));
+    }
+}
+
+void BatchProcessDialog::setLocationCell(int row, int column, const QString &path, bool forWriting)
+{
+    delete m_tableWidget->takeItem(row, column);
+    if (m_tableWidget->cellWidget(row, column))
+        m_tableWidget->removeCellWidget(row, column);
+    auto *cell = new BrowseFileWidget(nullptr, path, forWriting ? 1 : 0, !forWriting);
+    m_tableWidget->setCellWidget(row, column, cell);
+    connect(cell, &BrowseFileWidget::pathChanged, this, &BatchProcessDialog::onPathModified);
+}
+
+void BatchProcessDialog::setMultipleFilesCell(int row, int column)
+{
+    if (m_tableWidget->cellWidget(row, column))
+        m_tableWidget->removeCellWidget(row, column);
+    auto *item = new QTableWidgetItem(outputFilesName(OutputMultipleFiles));
+    item->setFlags(item->flags() & ~Qt::ItemIsEnabled);
+    m_tableWidget->setItem(row, column, item);
+}
+
+BatchRow BatchProcessDialog::tableRow(int row) const
+{
+    BatchRow locations;
+    for (int c = 0; c < m_columnAliases.size(); ++c) {
+        if (const auto *cell = qobject_cast<const BrowseFileWidget *>(m_tableWidget->cellWidget(row, c)))
+            locations.insert(m_columnAliases.at(c), cell->path(true));
+    }
+    return locations;
+}
+
+void BatchProcessDialog::onAddRow()
+{
+    const int count = m_tableWidget->rowCount();
+    appendRow(count == 0 ? m_items.rowsFrom(BatchSettings()).constFirst() : tableRow(count - 1));
+    onUpdateButtons();
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onRemoveRows()
+{
+    for (int row = m_tableWidget->rowCount() - 1; row >= 0; --row) {
+        if (m_tableWidget->isRowSelected(row))
+            m_tableWidget->removeRow(row);
+    }
+    onUpdateButtons();
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onClear()
+{
+    m_tableWidget->setRowCount(0);
+    onUpdateButtons();
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onUpdateButtons()
+{
+    const bool running = isRunning();
+    const bool hasRows = m_tableWidget->rowCount() > 0;
+    // The document keeps no more rows than that.
+    m_ui->m_addButton->setEnabled(!running && m_tableWidget->rowCount() < BatchSettings::maxRowCount);
+    m_ui->m_removeButton->setEnabled(!running && m_tableWidget->hasSelectedRows());
+    m_ui->m_clearButton->setEnabled(!running && hasRows);
+    m_ui->m_processButton->setEnabled(!running && hasRows);
+}
+
+void BatchProcessDialog::onPathModified()
+{
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onEnableLogging()
+{
+    const bool on = m_ui->m_logCheckBox->isChecked();
+    m_ui->m_logLineEdit->setEnabled(on);
+    m_ui->m_logBrowseButton->setEnabled(on);
+    m_ui->m_logModeComboBox->setEnabled(on);
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onEditLogFile()
+{
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onBrowseLogFile()
+{
+    QPointer<BatchProcessDialog> self(this);
+    const QString chosen = execFileDialog(this, QFileDialog::AcceptSave, QStringLiteral("Save"),
+                                          m_ui->m_logLineEdit->text(), QStringLiteral("log file (*.txt *.log)"), nullptr);
+    if (!self || chosen.isEmpty())
+        return;
+    m_ui->m_logLineEdit->setText(QDir::toNativeSeparators(chosen));
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onModeChangeLogFile()
+{
+    setWindowModified(true);
+}
+
+void BatchProcessDialog::onHelpRequested()
+{
+    showHelpTopic(QStringLiteral("Batch_processing"), this);
+}
+
+void BatchProcessDialog::setRunning(bool running)
+{
+    m_ui->m_buttonBox->setEnabled(!running);
+    m_ui->m_stopButton->setEnabled(running);
+    onUpdateButtons();
+}
+
+void BatchProcessDialog::onProcess()
+{
+    if (isRunning())
+        return;
+    m_ui->m_logTextEdit->clear();
+    const QList<BatchRow> rows = [this] {
+        QList<BatchRow> all;
+        for (int r = 0; r < m_tableWidget->rowCount(); ++r)
+            all.append(tableRow(r));
+        return all;
+    }();
+
+    BatchRunOptions options;
+    options.clearBeforeAppend =
+        !m_ui->m_clearAppendCheckBox->isHidden() && m_ui->m_clearAppendCheckBox->isChecked();
+    if (m_ui->m_logCheckBox->isChecked())
+        options.logFile = m_ui->m_logLineEdit->text();
+    options.appendToLog = m_ui->m_logModeComboBox->currentIndex() == 1;
+
+    QHeaderView *header = m_tableWidget->horizontalHeader();
+    const QHeaderView::ResizeMode resizeMode = header->sectionResizeMode(0);
+    const int progressColumn = m_columnAliases.size();
+    m_tableWidget->insertColumn(progressColumn);
+    m_tableWidget->setHorizontalHeaderItem(progressColumn, new QTableWidgetItem(progressTitle));
+    for (int r = 0; r < rows.size(); ++r) {
+        auto *bar = new QProgressBar;
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        m_tableWidget->setCellWidget(r, progressColumn, bar);
+        m_progressBars.insert(r, bar);
+    }
+
+    QPointer<BatchProcessDialog> self(this);
+    auto *run = new BatchRun(m_scene, m_items, this);
+    m_run = run;
+    setRunning(true);
+    connect(run, &BatchRun::lineLogged, this, &BatchProcessDialog::logMessage);
+    connect(run, &BatchRun::rowStarted, this, [this](int row) {
+        m_tableWidget->scrollTo(m_tableWidget->model()->index(row, 0));
+    });
+    connect(run, &BatchRun::rowProgress, this, [this](int row, int percent) {
+        if (QProgressBar *bar = m_progressBars.value(row))
+            bar->setValue(percent);
+    });
+    run->run(rows, options);
+    if (!self)
+        return;
+    m_run = nullptr;
+    delete run;
+
+    m_progressBars.clear();
+    m_tableWidget->removeColumn(progressColumn);
+    header->setSectionResizeMode(resizeMode);
+    setRunning(false);
+    if (m_ui->m_soundCheckBox->isChecked())
+        QApplication::beep();
+}
+
+void BatchProcessDialog::onStop()
+{
+    if (m_run)
+        m_run->stop();
+    m_ui->m_stopButton->setEnabled(false);
+}
+
+void BatchProcessDialog::logMessage(const QString &text, bool error)
+{
+    const QString html = text.toHtmlEscaped();
+    m_ui->m_logTextEdit->appendHtml(error ? QStringLiteral("<span style=\"color: red;\">%1</span>").arg(html) : html);
+}
+
+void BatchProcessDialog::storeSettings()
+{
+    m_settings->clear();
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r) {
+        const BatchRow locations = tableRow(r);
+        for (auto it = locations.cbegin(); it != locations.cend(); ++it)
+            m_settings->setValue({r, it.key()}, it.value());
+    }
+    if (Settings *store = ::settings()) {
+        store->setBatchCompletionSound(m_ui->m_soundCheckBox->isChecked());
+        store->setBatchClearBeforeAppend(m_ui->m_clearAppendCheckBox->isChecked());
+    }
+    m_settings->setLogging(m_ui->m_logCheckBox->isChecked(), m_ui->m_logLineEdit->text(),
+                           m_ui->m_logModeComboBox->currentIndex() == 1);
+    saveWidgetGeometry(this, geometryKey);
+}
+
+bool runBatchDialog(GraphScene *scene, const QString &documentPath, BatchSettings *settings, QWidget *parent)
+{
+    const QString problem = batchProcessingProblem(*scene);
+    if (!problem.isEmpty()) {
+        criticalBox(parent, problem);
+        return false;
+    }
+    BatchProcessDialog dialog(parent, scene, settings, documentPath);
+    execDialog(&dialog, QDialog::Rejected);
+    return dialog.isWindowModified();
+}

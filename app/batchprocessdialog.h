@@ -1,0 +1,83 @@
+#pragma once
+
+#include "document/batchitems.h"
+
+#include <QDialog>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+#include <memory>
+
+class BatchRun;
+class BatchSettings;
+class GraphScene;
+class QProgressBar;
+class TableWidget;
+
+namespace Ui {
+class BatchProcessDialog;
+}
+
+// The table of locations that batch processing runs the diagram over, one column
+// per alias and one row per batch row, with the log options; Process runs it
+// (BatchRun) and shows each step in the results pane. The diagram is never changed.
+// The window-modified mark records edits of the table and log options; whatever
+// the way it closes, the dialog stores them into the document's batch settings.
+class BatchProcessDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // scene must pass batchProcessingProblem(). Neither scene nor settings is owned.
+    BatchProcessDialog(QWidget *parent, GraphScene *scene, BatchSettings *settings, const QString &documentPath);
+    ~BatchProcessDialog() override;
+
+    bool isRunning() const { return m_run != nullptr; }
+
+public slots:
+    // Not while a batch runs: Stop ends it first.
+    void reject() override;
+
+protected slots:
+    void onAddRow();
+    void onRemoveRows();
+    void onClear();
+    void onProcess();
+    void onStop();
+    void onHelpRequested();
+    void onUpdateButtons();
+    void onPathModified();
+    void onEnableLogging();
+    void onEditLogFile();
+    void onBrowseLogFile();
+    void onModeChangeLogFile();
+
+private:
+    // The column's alias; empty for a column outside the aliases (Progress).
+    QString columnAlias(int column) const;
+    void appendRow(const BatchRow &locations);
+    void setLocationCell(int row, int column, const QString &path, bool forWriting);
+    void setMultipleFilesCell(int row, int column);
+    BatchRow tableRow(int row) const;
+    QString defaultLogFile(const QString &documentPath) const;
+    void setHelpText();
+    void setRunning(bool running);
+    void logMessage(const QString &text, bool error);
+    void storeSettings();
+
+    std::unique_ptr<Ui::BatchProcessDialog> m_ui;
+    TableWidget *m_tableWidget;
+    GraphScene *m_scene;
+    BatchSettings *m_settings;
+    BatchItems m_items;
+    QStringList m_columnAliases;
+    // While a batch runs: the run and the progress bar of each row.
+    BatchRun *m_run = nullptr;
+    QMap<int, QProgressBar *> m_progressBars;
+};
+
+// What the main window's batch action does: checks that the diagram can be batch
+// processed (else says why in a message box), then shows the dialog over parent.
+// True when the batch settings were edited: the document then has unsaved changes.
+bool runBatchDialog(GraphScene *scene, const QString &documentPath, BatchSettings *settings, QWidget *parent);

@@ -1,0 +1,321 @@
+// The document life cycle of the main window: new, open, save and close, the
+// question about unsaved changes, the auto-recovery document and the recent
+// documents.
+#include "app/mainwindow.h"
+
+#include "app/application.h"
+#include "app/autorecovery.h"
+#include "app/openrecentdialog.h"
+#include "app/recentdocuments.h"
+#include "core/paths.h"
+#include "core/ui/dialogservice.h"
+#include "core/ui/filedialogs.h"
+#include "core/ui/uihelpers.h"
+#include "core/ui/waitcursor.h"
+#include "document/documentwriter.h"
+#include "graph/graphscene.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "settings/settings.h"
+#include "widgets/texteditdlg.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStatusBar>
+
+namespace {
+const QString DocumentExtension = QStringLiteral("transform");
+
+QString documentFilter()
+{
+    return QStringLiteral("%1 (*.%2)").arg(productName(), DocumentExtension);
+}
+}
+
+AutoRecovery *MainWindow::autoRecovery() const
+{
+    return m_autoRecovery.get();
+}
+
+bool MainWindow::askSaveChanges()
+{
+    if (!isWindowModified())
+        return true;
+    switch (warningBox(this, tr("Save changes?"), QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                       QMessageBox::Cancel)) {
+    case QMessageBox::Save:
+        return saveCurrent();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainWindow::onFileNewAction()
+{
+    if (!askSaveChanges())
+        return;
+    WaitCursor busy;
+    m_documentFile.reset();
+    setDocumentPath(QString());
+    resetDocument();
+    m_viewZoomFitAction->setChecked(true);
+    setWindowModified(false);
+    removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileNewWindowAction()
+{
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.isEmpty())
+        return;
+    QProcess::startDetached(arguments.constFirst(), {QStringLiteral("-new_window")});
+}
+
+void MainWindow::onFileOpenAction()
+{
+    if (!askSaveChanges())
+        return;
+    const QString path =
+        execFileDialog(this, QFileDialog::AcceptOpen, tr("Open"), app()->lastDocumentDir(), documentFilter(), nullptr);
+    if (!path.isEmpty() && loadDocument(path))
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileOpenRecentAction()
+{
+    QString path;
+    {
+        OpenRecentDialog dialog(this, m_recentDocuments.windowEntries(), m_documentPath, m_recentDocuments.baseDir());
+        if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
+            return;
+        path = dialog.selectedFile();
+    }
+    if (!path.isEmpty() && askSaveChanges() && loadDocument(path))
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileOpen(const QString &path)
+{
+    if (askSaveChanges() && loadDocument(path))
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileSaveAction()
+{
+    if (saveCurrent())
+        removeAutoRecoveryFile();
+}
+
+void MainWindow::onFileSaveAsAction()
+{
+    if (saveAs())
+        removeAutoRecoveryFile();
+}
+
+bool MainWindow::saveCurrent()
+{
+    return m_documentPath.isEmpty() ? saveAs() : save(m_documentPath);
+}
+
+bool MainWindow::save(const QString &path)
+{
+    // A text typed just before saving is part of the document.
+    m_itemPane->flushPendingEdits();
+    statusBar()->showMessage(tr("Saving %1").arg(path), 2000);
+    QString error;
+    bool saved = false;
+    {
+        WaitCursor busy;
+        saved = writeDocument(m_documentFile.get(), *m_scene, m_notes, m_batchSettings, path,
+                              m_runAutoAction->isChecked(), &error);
+    }
+    if (!saved) {
+        criticalBox(this, tr("Unable to save '%1'. %2").arg(path, error));
+        return false;
+    }
+    setDocumentPath(path);
+    app()->setLastDocumentDir(path);
+    statusBar()->showMessage(tr("Saved %1").arg(path), 2000);
+    setWindowModified(false);
+    return true;
+}
+
+bool MainWindow::saveAs()
+{
+    QString proposed = m_documentPath;
+    if (!proposed.isEmpty() && fileExtension(proposed) != DocumentExtension) {
+        const QString suffix = QFileInfo(proposed).suffix();
+        if (suffix.isEmpty())
+            proposed += QLatin1Char('.') + DocumentExtension;
+        else
+            proposed.replace(QRegularExpression(QStringLiteral("\\.%1$").arg(QRegularExpression::escape(suffix))),
+                             QLatin1Char('.') + DocumentExtension);
+    }
+    if (proposed.isEmpty())
+        proposed = QStringLiteral("%1%2.%3").arg(app()->lastDocumentDir(), QStringLiteral("MyTransform"),
+                                                 DocumentExtension);
+    QString filter = documentFilter();
+    const QString chosen = execFileDialog(this, QFileDialog::AcceptSave, tr("Save"), proposed, documentFilter(),
+                                          &filter);
+    if (chosen.isEmpty())
+        return false;
+
+    const QFileInfo info(chosen);
+    if (!info.absoluteDir().exists()) {
+        criticalBox(this, tr("Folder '%1' does not exist.").arg(QDir::toNativeSeparators(info.absolutePath())));
+        return false;
+    }
+    const bool existed = info.exists();
+    m_documentFile.reset();
+    auto file = std::make_unique<QFile>(chosen);
+    if (!file->open(QIODevice::ReadWrite)) {
+        criticalBox(this, tr("Cannot open '%1' to write.\nYou may have insufficient access, it may be read-only or it "
+                             "may be open in another application.")
+                              .arg(chosen));
+        return false;
+    }
+    m_documentFile = std::move(file);
+    if (save(chosen))
+        return true;
+    // Opening the file made it: a failed save leaves no empty document behind.
+    m_documentFile.reset();
+    if (!existed)
+        QFile::remove(chosen);
+    return false;
+}
+
+void MainWindow::onFileNotesAction()
+{
+    TextEditDlg dialog(this, tr("Notes"), m_notes, false);
+    if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted || dialog.text() == m_notes)
+        return;
+    m_notes = dialog.text();
+    setWindowModified(true);
+}
+
+void MainWindow::onFileExitAction()
+{
+    close();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    m_itemPane->flushPendingEdits();
+    if (!askSaveChanges()) {
+        // The unsaved diagram stays recoverable while the window stays open.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // The item pane shown as a window of its own would keep the program running.
+    if (!m_itemPane->parentWidget())
+        m_itemPane->hide();
+    if (!isCommandLineMode()) {
+        Settings *store = app()->settings();
+        store->QSettings::setValue(QStringLiteral("geometry"), saveGeometry());
+        store->QSettings::setValue(QStringLiteral("window_state"), saveState());
+        if (!m_documentPath.isEmpty())
+            store->setPreviousPath(store->portable() ? relativePath(m_documentPath, app()->appDirectory())
+                                                     : m_documentPath);
+    }
+    removeAutoRecoveryFile();
+}
+
+void MainWindow::removeAutoRecoveryFile()
+{
+    if (m_autoRecovery)
+        m_autoRecovery->remove();
+}
+
+bool MainWindow::isAutoRecoveryFile(const QString &path) const
+{
+    return m_autoRecovery && m_autoRecovery->isRecoveryFile(path);
+}
+
+void MainWindow::saveAutoRecovery()
+{
+    if (!m_autoRecovery || !m_autoRecovery->isDue(*m_scene, isWindowModified()))
+        return;
+    WaitCursor busy;
+    statusBar()->showMessage(tr("Saving auto recovery file"), 2000);
+    m_autoRecovery->save(*m_scene, isWindowModified(), m_notes, m_batchSettings, m_runAutoAction->isChecked());
+}
+
+bool MainWindow::saveEmergencyRecovery()
+{
+    // Whatever the age of the last copy: the diagram as it is now is the one to keep.
+    return m_autoRecovery
+           && m_autoRecovery->save(*m_scene, isWindowModified(), m_notes, m_batchSettings, false, true);
+}
+
+QString MainWindow::offerAutoRecovery()
+{
+    if (isCommandLineMode() || !m_autoRecovery)
+        return QString();
+    const QString leftOver = m_autoRecovery->leftOver();
+    if (leftOver.isEmpty())
+        return QString();
+    const qint64 age = QFileInfo(leftOver).lastModified().secsTo(QDateTime::currentDateTime());
+    // Made this instance's own before asking, so that no other instance offers it too.
+    if (!m_autoRecovery->adopt(leftOver))
+        return QString();
+    const QString question = tr("An automatic recovery file was created %1 ago. Do you wish to open it?")
+                                 .arg(AutoRecovery::formatAge(qMax<qint64>(age, 0)));
+    if (warningBox(this, question, QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return QString();
+    return m_autoRecovery->filePath();
+}
+
+void MainWindow::loadRecentDocuments()
+{
+    Settings *store = app()->settings();
+    m_recentDocuments = RecentDocuments(store->portable() ? app()->appDirectory() : QString());
+    m_recentDocuments.load(*store);
+}
+
+void MainWindow::addRecentDocument(const QString &path)
+{
+    m_recentDocuments.add(path);
+    m_recentDocuments.save(*app()->settings());
+    onUpdateRecentDocs();
+}
+
+void MainWindow::onUpdateRecentDocs()
+{
+    if (m_fileRecentDocsMenu)
+        m_recentDocuments.fillMenu(
+            m_fileRecentDocsMenu, m_documentPath, this, [this](const QString &entry) { onRecentDocSelected(entry); },
+            [this] { onClearRecentDocSelected(); });
+    if (m_fileOpenRecentAction)
+        m_fileOpenRecentAction->setEnabled(m_recentDocuments.canOpenRecent(m_documentPath));
+}
+
+void MainWindow::onRecentDocSelected(const QString &entry)
+{
+    const QString path = m_recentDocuments.resolved(entry);
+    if (!QFileInfo::exists(path)) {
+        criticalBox(this, tr("'%1' not found.").arg(entry));
+        return;
+    }
+    if (!askSaveChanges())
+        return;
+    m_viewZoomFitAction->setChecked(true);
+    if (!loadDocument(path))
+        onUpdateRecentDocs();
+}
+
+void MainWindow::onClearRecentDocSelected()
+{
+    m_recentDocuments.clearMenu();
+    m_recentDocuments.save(*app()->settings());
+    onUpdateRecentDocs();
+}

@@ -1,0 +1,171 @@
+#include "app/openrecentdialog.h"
+
+#include "core/options.h"
+#include "core/paths.h"
+#include "core/ui/mousewheeleventfilter.h"
+#include "core/ui/uihelpers.h"
+#include "core/ui/widgethelpers.h"
+#include "settings/settings.h"
+#include "settings/settingskeys.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const QString GeometryKey = QLatin1String(SettingsKey::OpenRecentWindowGeometry);
+const QString ColumnWidthKey = QStringLiteral("open_recent_col_width_%1");
+const int DefaultColumnWidths[] = {250, 350, 200};
+constexpr int ColumnName = 0;
+constexpr int ColumnLocation = 1;
+constexpr int ColumnModified = 2;
+}
+
+OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, const QString &documentPath,
+                                   const QString &baseDir)
+    : QDialog(parent), m_entries(entries), m_documentPath(documentPath), m_baseDir(baseDir)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    buildForm();
+    installWheelFilter(m_lastModifiedCombo);
+    installWheelFilter(m_startOpenComboBox);
+    m_buttonBox->button(QDialogButtonBox::Ok)->setToolTip(tr("Open selected file."));
+
+    Settings *store = settings();
+    m_lastModifiedCombo->addItems({tr("All"), tr("Modified in last 30 days"), tr("Modified in last 7days")});
+    m_lastModifiedCombo->setCurrentIndex(store->openRecentFilter());
+    m_startOpenComboBox->addItems({tr("Don't open anything"), tr("Open previous"), tr("Show this window")});
+    m_startOpenComboBox->setCurrentIndex(store->openPreviousAtStart());
+
+    m_listView->setSortingEnabled(true);
+    onChangeDateFilter();
+    for (int column = 0; column < 3; ++column)
+        m_listView->setColumnWidth(
+            column, store->QSettings::value(ColumnWidthKey.arg(column), DefaultColumnWidths[column]).toInt());
+
+    connect(m_listView, &QTreeWidget::itemSelectionChanged, this, &OpenRecentDialog::updateButtonStatus);
+    connect(m_listView, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(m_lastModifiedCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &OpenRecentDialog::onChangeDateFilter);
+    connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    updateButtonStatus();
+    restoreWidgetGeometry(this, GeometryKey, false);
+}
+
+OpenRecentDialog::~OpenRecentDialog()
+{
+    Settings *store = settings();
+    store->setOpenPreviousAtStart(m_startOpenComboBox->currentIndex());
+    store->setOpenRecentFilter(m_lastModifiedCombo->currentIndex());
+    for (int column = 0; column < 3; ++column)
+        store->QSettings::setValue(ColumnWidthKey.arg(column), m_listView->columnWidth(column));
+    saveWidgetGeometry(this, GeometryKey);
+}
+
+void OpenRecentDialog::buildForm()
+{
+    setObjectName(QStringLiteral("OpenRecentDialog"));
+    resize(800, 400);
+    setWindowTitle(tr("Open Recent[*]"));
+    auto *hboxLayout = new QHBoxLayout(this);
+    hboxLayout->setObjectName(QStringLiteral("hboxLayout"));
+    hboxLayout->setSpacing(6);
+    hboxLayout->setContentsMargins(11, 11, 11, 11);
+    auto *vboxLayout = new QVBoxLayout;
+    vboxLayout->setObjectName(QStringLiteral("vboxLayout"));
+    vboxLayout->setSpacing(6);
+    hboxLayout->addLayout(vboxLayout);
+
+    m_listView = new QTreeWidget(this);
+    m_listView->setObjectName(QStringLiteral("m_listView"));
+    m_listView->setHeaderLabels({tr("Name"), tr("Location"), tr("Last Modified")});
+    m_listView->setAlternatingRowColors(true);
+    m_listView->setRootIsDecorated(false);
+    m_listView->setUniformRowHeights(true);
+    m_listView->setItemsExpandable(false);
+    m_listView->setAllColumnsShowFocus(true);
+    m_listView->setExpandsOnDoubleClick(false);
+    m_listView->setToolTip(
+        tr("Double-click on a file to open. Or select and click 'OK'.\n\nClick on a column heading to sort."));
+    vboxLayout->addWidget(m_listView);
+
+    auto *hboxLayout1 = new QHBoxLayout;
+    hboxLayout1->setObjectName(QStringLiteral("hboxLayout1"));
+    hboxLayout1->setSpacing(6);
+    auto *showLabel = new QLabel(tr("Show:"), this);
+    showLabel->setObjectName(QStringLiteral("label_2"));
+    hboxLayout1->addWidget(showLabel);
+    m_lastModifiedCombo = new QComboBox(this);
+    m_lastModifiedCombo->setObjectName(QStringLiteral("m_lastModifiedCombo"));
+    m_lastModifiedCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    m_lastModifiedCombo->setToolTip(tr("Filter files by how long ago they were last modified"));
+    hboxLayout1->addWidget(m_lastModifiedCombo);
+    hboxLayout1->addStretch();
+    auto *startLabel = new QLabel(tr("At start-up:"), this);
+    startLabel->setObjectName(QStringLiteral("label"));
+    hboxLayout1->addWidget(startLabel);
+    m_startOpenComboBox = new QComboBox(this);
+    m_startOpenComboBox->setObjectName(QStringLiteral("m_startOpenComboBox"));
+    m_startOpenComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+    m_startOpenComboBox->setToolTip(tr("File opening behavior at start-up."));
+    startLabel->setBuddy(m_startOpenComboBox);
+    hboxLayout1->addWidget(m_startOpenComboBox);
+    m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
+    hboxLayout1->addWidget(m_buttonBox);
+    vboxLayout->addLayout(hboxLayout1);
+
+    setTabOrder(m_listView, m_lastModifiedCombo);
+    setTabOrder(m_lastModifiedCombo, m_startOpenComboBox);
+}
+
+void OpenRecentDialog::onChangeDateFilter()
+{
+    m_listView->clear();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QIcon icon = themedIcon(QStringLiteral("QRW_16.png"));
+    const QString current = absolutePath(m_documentPath, m_baseDir);
+    const int filter = m_lastModifiedCombo->currentIndex();
+    QSet<QString> shown;
+    for (const QString &entry : qAsConst(m_entries)) {
+        const QString path = QDir::toNativeSeparators(absolutePath(entry, m_baseDir));
+        const QFileInfo info(path);
+        const QString key = path.trimmed().toLower();
+        if (!info.exists() || path == current || shown.contains(key))
+            continue;
+        const qint64 days = info.lastModified().daysTo(now);
+        if ((filter == RecentFilterLast30Days && days >= 31) || (filter == RecentFilterLast7Days && days > 7))
+            continue;
+        auto *item = new QTreeWidgetItem(m_listView);
+        item->setText(ColumnName, QDir::toNativeSeparators(info.fileName()));
+        item->setIcon(ColumnName, icon);
+        item->setText(ColumnLocation, path);
+        item->setText(ColumnModified, info.lastModified().toString(Qt::ISODate));
+        shown.insert(key);
+    }
+    m_listView->sortItems(ColumnModified, Qt::DescendingOrder);
+    if (m_listView->topLevelItemCount() > 0)
+        m_listView->setCurrentItem(m_listView->topLevelItem(0));
+    updateButtonStatus();
+}
+
+void OpenRecentDialog::updateButtonStatus()
+{
+    m_buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!m_listView->selectedItems().isEmpty());
+}
+
+QString OpenRecentDialog::selectedFile() const
+{
+    const QList<QTreeWidgetItem *> selected = m_listView->selectedItems();
+    return selected.isEmpty() ? QString() : selected.constFirst()->text(ColumnLocation);
+}

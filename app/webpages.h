@@ -1,0 +1,22 @@
+#pragma once
+
+class QString;
+class QWidget;
+
+// The maker's web site, its pages opened from the Help menu, and the feedback mail.
+
+QString webSiteAddress();
+QString forumAddress();
+// The address of a page of the web site ("faq.html").
+QString webPageAddress(const QString &page);
+
+// Each opens its page in the browser, with the program's tracking query.
+void openIntroVideo();
+void openFaq();
+void openForum();
+void openSupportPage();
+void openNewsletterPage();
+
+// Writes "Feedback" to the support address with the mail program; reports over the
+// parent when no mail program could be started.
+void sendFeedback(QWidget *parent);

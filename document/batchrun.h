@@ -1,0 +1,88 @@
+#pragma once
+
+#include "document/batchitems.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class BatchSettings;
+class GraphScene;
+class QFile;
+
+struct BatchRunOptions
+{
+    // Delete an existing Append output before the run's first append to it.
+    bool clearBeforeAppend = false;
+    // The batch log file, possibly with the date and time variables; empty: none.
+    QString logFile;
+    bool appendToLog = false;
+
+    // The log options stored with a document.
+    static BatchRunOptions fromSettings(const BatchSettings &settings, bool clearBeforeAppend);
+};
+
+// One batch run: for each row, the files its input locations stand for are
+// combined one per alias, and for each combination a copy of the diagram is run
+// with those inputs and the row's output locations. The diagram given is never
+// changed or processed. Every step is reported as a line (lineLogged), also written
+// to the batch log file, with CR LF, an error line between "** " and " **".
+//
+// The event loop turns during the run (before each combination and while a copy
+// runs), so that stop() can be called; a stopped run ends before the next file
+// action. An Append output cleared before its first append gets its old file back
+// when the copy ends without writing it.
+class BatchRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    // items: batchItems() of scene, which must outlive the run.
+    BatchRun(const GraphScene *scene, const BatchItems &items, QObject *parent = nullptr);
+    ~BatchRun() override;
+
+    // Returns when every row has run or the run was stopped.
+    void run(const QList<BatchRow> &rows, const BatchRunOptions &options);
+
+    bool isRunning() const { return m_running; }
+    bool wasStopped() const { return m_stopped; }
+    int totalErrors() const { return m_totalErrors; }
+
+public slots:
+    // Also stops the copy of the diagram that is running.
+    void stop();
+
+signals:
+    void lineLogged(const QString &text, bool error);
+    void rowStarted(int row);
+    // 0 to 100: the share of the row's combinations that have run.
+    void rowProgress(int row, int percent);
+
+private:
+    void openLogFile(const BatchRunOptions &options);
+    void log(const QString &text, bool error = false);
+    void runRow(int r, const BatchRow &row);
+    // False when the run was stopped before or during the combination.
+    bool runCombination(const BatchRow &row, const QStringList &aliases, const QStringList &locations);
+    void finish(qint64 elapsedMs);
+
+    const GraphScene *m_scene;
+    BatchItems m_items;
+    bool m_clearBeforeAppend = false;
+    std::unique_ptr<QFile> m_logFile;
+    bool m_running = false;
+    bool m_stopRequested = false;
+    bool m_stopped = false;
+    int m_totalErrors = 0;
+    // Output path to the number of times an existing file was overwritten.
+    QMap<QString, int> m_overwriteCounts;
+    // Absolute paths of the Append outputs already cleared in this run.
+    QStringList m_clearedPaths;
+};
+
+// Elapsed milliseconds as the batch log shows seconds: 6 significant digits.
+QString batchSeconds(qint64 elapsedMs);

@@ -1,0 +1,152 @@
+#include "graph/undohistory.h"
+
+#include "core/ui/waitcursor.h"
+#include "graph/graphscene.h"
+#include "settings/settings.h"
+
+#include <QTimer>
+
+UndoHistory::UndoHistory(GraphScene *liveScene, QObject *parent)
+    : QObject(parent), m_live(liveScene), m_runTimer(new QTimer(this))
+{
+    m_runTimer->setSingleShot(true);
+    const Settings *store = settings();
+    setProcessingDelay(store ? int(store->processingDelay() * 1000.0) : 2000);
+    connect(m_runTimer, &QTimer::timeout, this, [this] {
+        if (m_live)
+            m_live->autoRun();
+    });
+}
+
+UndoHistory::~UndoHistory()
+{
+    for (const QPointer<GraphScene> &entry : qAsConst(m_entries)) {
+        if (entry && entry != m_live)
+            delete entry.data();
+    }
+}
+
+void UndoHistory::setLiveScene(GraphScene *scene)
+{
+    clear();
+    m_live = scene;
+}
+
+void UndoHistory::setProcessingDelay(int msecs)
+{
+    m_runTimer->setInterval(qMax(0, msecs));
+}
+
+void UndoHistory::drop(int entry)
+{
+    const QPointer<GraphScene> scene = m_entries.takeAt(entry);
+    if (scene && scene != m_live)
+        delete scene.data();
+}
+
+void UndoHistory::prepareUndo(const QString &text)
+{
+    if (!m_live)
+        return;
+    emit aboutToSnapshot();
+    WaitCursor waitCursor;
+    // An edit after undos discards every state newer than the live one.
+    if (m_index >= 0) {
+        for (int i = 0; i <= m_index && !m_entries.isEmpty(); ++i)
+            drop(0);
+        m_index = -1;
+    }
+    GraphScene *snapshot = m_live->clone(true);
+    snapshot->setUndoText(text);
+    m_entries.prepend(snapshot);
+    while (m_entries.size() > MaxSnapshots)
+        drop(m_entries.size() - 1);
+}
+
+void UndoHistory::finishUndo()
+{
+    WaitCursor waitCursor;
+    if (!m_entries.isEmpty() && m_index == -1 && m_entries.first() != m_live && m_live
+        && m_live->isSameAs(m_entries.first()))
+        drop(0);
+    emit labelsChanged();
+}
+
+bool UndoHistory::canUndo() const
+{
+    return !m_entries.isEmpty() && m_index < m_entries.size() - 1;
+}
+
+bool UndoHistory::canRedo() const
+{
+    return m_index > 0 && m_index < m_entries.size();
+}
+
+QString UndoHistory::undoLabel() const
+{
+    if (!canUndo())
+        return QStringLiteral("&Undo");
+    const GraphScene *entry = m_entries.at(m_index + 1);
+    return QStringLiteral("&Undo %1").arg(entry ? entry->undoText() : QString());
+}
+
+QString UndoHistory::redoLabel() const
+{
+    if (!canRedo())
+        return QStringLiteral("&Redo");
+    const GraphScene *entry = m_entries.at(m_index);
+    return QStringLiteral("&Redo %1").arg(entry ? entry->undoText() : QString());
+}
+
+void UndoHistory::undo()
+{
+    // The running scene is on the stack below: it stays live until its run ends.
+    if (!canUndo() || (m_live && m_live->isRunning()))
+        return;
+    WaitCursor waitCursor;
+    if (m_index >= 0) {
+        ++m_index;
+    } else {
+        // The present state becomes an entry, so that it can be redone.
+        prepareUndo(QString());
+        m_index = 1;
+    }
+    restore();
+    emit labelsChanged();
+}
+
+void UndoHistory::redo()
+{
+    if (!canRedo() || (m_live && m_live->isRunning()))
+        return;
+    WaitCursor waitCursor;
+    --m_index;
+    restore();
+    emit labelsChanged();
+}
+
+void UndoHistory::restore()
+{
+    GraphScene *next = m_entries.value(m_index);
+    if (!next)
+        return;
+    GraphScene *previous = m_live;
+    const bool previousKept = m_entries.contains(previous);
+    m_live = next;
+    next->clearSelection();
+    next->setInputWatchersActive(true);
+    if (previous && previousKept)
+        previous->setInputWatchersActive(false);
+    emit liveSceneChanged(next, previous);
+    if (previous && !previousKept)
+        previous->deleteLater();
+    m_runTimer->start();
+}
+
+void UndoHistory::clear()
+{
+    while (!m_entries.isEmpty())
+        drop(0);
+    m_index = -1;
+    emit labelsChanged();
+}

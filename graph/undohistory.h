@@ -1,0 +1,74 @@
+#pragma once
+
+#include "graph/undoguard.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class GraphScene;
+class QTimer;
+
+// The window's undo history by snapshots of the whole diagram. Before every edit
+// the live scene is copied (options, positions and connections; the tables are
+// shared, never copied) and kept in a list of at most ten, newest first; undo and
+// redo make one of them the live scene. An edit that changed nothing (a run
+// alone included) leaves no step. No widgets: the window shows the scene given by
+// liveSceneChanged and refreshes its actions on labelsChanged.
+//
+// Ownership: the entries belong to the history; the live scene belongs to the
+// window while it is in no entry. A scene that stops being live and is in no entry
+// is deleted (later, so that a slot of it on the stack is safe).
+class UndoHistory : public QObject, public UndoHost
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxSnapshots = 10;
+
+    explicit UndoHistory(GraphScene *liveScene, QObject *parent = nullptr);
+    ~UndoHistory() override;
+
+    GraphScene *liveScene() const { return m_live; }
+    // A new or loaded document: the history is emptied and scene becomes live.
+    void setLiveScene(GraphScene *scene);
+
+    void prepareUndo(const QString &text) override;
+    void finishUndo() override;
+    // Neither swaps the scene while it runs.
+    void undo();
+    void redo();
+    void clear();
+
+    bool canUndo() const;
+    bool canRedo() const;
+    // "&Undo <edit>" and "&Redo <edit>", or "&Undo" and "&Redo" when disabled.
+    QString undoLabel() const;
+    QString redoLabel() const;
+    int count() const { return m_entries.size(); }
+    // -1 while the live scene is newer than every entry, else its entry.
+    int index() const { return m_index; }
+
+    // The wait after an undo or redo before the automatic run of the restored
+    // diagram (default: the preference processing_delay).
+    void setProcessingDelay(int msecs);
+
+signals:
+    // Before each snapshot (the window saves the auto-recovery document).
+    void aboutToSnapshot();
+    // scene is live now and previous is shown no more: the window swaps the scene
+    // it shows and its connections.
+    void liveSceneChanged(GraphScene *scene, GraphScene *previous);
+    void labelsChanged();
+
+private:
+    void restore();
+    // Takes the entry out; deletes it unless it is the live scene.
+    void drop(int entry);
+
+    QPointer<GraphScene> m_live;
+    QList<QPointer<GraphScene>> m_entries; // newest first
+    int m_index = -1;
+    QTimer *m_runTimer;
+};

@@ -1,0 +1,306 @@
+#include "panes/itempane.h"
+
+#include "core/ui/uihelpers.h"
+#include "core/ui/updateblocker.h"
+#include "core/ui/waitcursor.h"
+#include "core/ui/widgethelpers.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "graph/transformnode.h"
+#include "panes/itemwidget.h"
+#include "panes/itemwidgetfactory.h"
+#include "panes/panedialogs.h"
+#include "settings/settings.h"
+
+#include <QCloseEvent>
+#include <QVBoxLayout>
+
+ItemPane::ItemPane(QWidget *parent) : QWidget(parent)
+{
+    UpdateBlocker blocker(this);
+    registerPaneDialogs();
+    setObjectName(QStringLiteral("ItemPane"));
+    setMinimumWidth(510);
+    QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    policy.setHorizontalStretch(0);
+    policy.setVerticalStretch(1);
+    setSizePolicy(policy);
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(1, 1, 1, 1);
+    connect(&m_processingTimer, &QTimer::timeout, this, &ItemPane::onProcessChanges);
+    m_selectionTimer.setSingleShot(true);
+    m_selectionTimer.setInterval(0);
+    connect(&m_selectionTimer, &QTimer::timeout, this, &ItemPane::followSceneSelection);
+}
+
+ItemPane::~ItemPane()
+{
+    if (ItemWidget *widget = m_itemWidget) {
+        widget->flushPendingEdits();
+        disconnect(widget, nullptr, this, nullptr);
+        delete widget;
+    }
+}
+
+void ItemPane::setScene(GraphScene *scene)
+{
+    if (m_scene)
+        disconnect(m_scene, nullptr, this, nullptr);
+    m_selectionTimer.stop();
+    clearItemWidget();
+    update();
+    m_scene = scene;
+    if (!scene)
+        return;
+    connect(scene, &GraphScene::nodeDataChanged, this, &ItemPane::refreshNode);
+    connect(scene, &GraphScene::nodeParametersChanged, this,
+            [this](TransformNode *node) { notifyNodeUpdated(node); });
+    connect(scene, &QGraphicsScene::selectionChanged, this, &ItemPane::onSceneSelectionChanged);
+}
+
+GraphScene *ItemPane::scene() const
+{
+    return m_scene;
+}
+
+void ItemPane::onSceneSelectionChanged()
+{
+    // The selection changes while items are being deleted: the shown item may be
+    // half destroyed here, so nothing of it is asked; the pane stops painting it
+    // and the new selection is shown once the change is over.
+    if (m_itemWidget && m_scene) {
+        auto *shown = static_cast<QGraphicsItem *>(m_itemWidget->node());
+        if (!shown || !m_scene->selectedItems().contains(shown))
+            m_itemWidget->hide();
+    }
+    m_selectionTimer.start();
+}
+
+void ItemPane::followSceneSelection()
+{
+    if (m_scene)
+        setSelectedItems(m_scene->nodes(true));
+}
+
+void ItemPane::setSelectedItems(const QList<Node *> &nodes)
+{
+    ++m_selectionSerial;
+    if (nodes.size() == 1)
+        showItemWidget(nodes.first());
+    else
+        clearItemWidget();
+    update();
+}
+
+void ItemPane::clearItemWidget()
+{
+    QPointer<ItemWidget> widget = m_itemWidget;
+    if (!widget)
+        return;
+    widget->flushPendingEdits();
+    if (widget && m_processingTimer.isActive())
+        widget->onProcessChanges();
+    // The run may have let the user choose again, which replaced the pane already.
+    if (!widget || widget != m_itemWidget)
+        return;
+    m_itemWidget = nullptr;
+    disconnect(widget, nullptr, this, nullptr);
+    m_layout->removeWidget(widget);
+    widget->hide();
+    widget->deleteLater();
+}
+
+void ItemPane::showItemWidget(Node *node)
+{
+    QPointer<Node> shown(node);
+    const quint64 serial = m_selectionSerial;
+    clearItemWidget();
+    if (!shown || serial != m_selectionSerial || m_itemWidget)
+        return;
+    ItemWidget *widget = nullptr;
+    {
+        WaitCursor wait;
+        widget = createItemWidget(this, shown);
+    }
+    if (!widget)
+        return;
+    m_itemWidget = widget;
+    m_layout->addWidget(widget);
+    widget->setCurrentTab(m_currentTabIndex);
+
+    connect(widget, &ItemWidget::fullScreenReleased, this, &ItemPane::onFullScreenReleased);
+    connect(widget, &ItemWidget::nodeStatusChanged, this, &ItemPane::nodeStatusChanged);
+    connect(widget, &ItemWidget::nodeCommentChanged, this, &ItemPane::nodeCommentChanged);
+    connect(widget, &ItemWidget::warnOverwritingOutputMoreThanOnce, this,
+            &ItemPane::onWarnOverwritingOutputMoreThanOnce);
+    connect(widget, &ItemWidget::flushTimer, this, &ItemPane::onFlushTimer);
+    connect(widget, &ItemWidget::restartTimer, this, &ItemPane::onRestartTimer);
+    connect(widget, &ItemWidget::stopTimer, this, &ItemPane::onStopTimer);
+    connect(widget, &ItemWidget::restartTimerIfActive, this, &ItemPane::onRestartTimerIfActive);
+    connect(widget, &ItemWidget::selectedDataCellsChanged, this, &ItemPane::selectedDataCellsChanged);
+    connect(widget, &ItemWidget::currentTabChanged, this, &ItemPane::onItemCurrentTabChanged);
+    connect(widget, &ItemWidget::changeNeedsSave, this, &ItemPane::changeNeedsSave);
+}
+
+void ItemPane::refreshNode(Node *node)
+{
+    if (m_itemWidget && node && m_itemWidget->node() == node)
+        m_itemWidget->refresh();
+}
+
+void ItemPane::notifyNodeUpdated(Node *node)
+{
+    if (m_itemWidget && node && m_itemWidget->node() == node)
+        m_itemWidget->nodeUpdated(node);
+}
+
+void ItemPane::flushPendingEdits()
+{
+    if (m_itemWidget)
+        m_itemWidget->flushPendingEdits();
+}
+
+void ItemPane::autoSizeDataColumns()
+{
+    if (m_itemWidget)
+        m_itemWidget->autoSizeDataColumns();
+}
+
+QString ItemPane::selectionSummary() const
+{
+    if (m_itemWidget && m_itemWidget->isVisible())
+        return m_itemWidget->selectionSummary();
+    return QString();
+}
+
+void ItemPane::setDataFont(const QFont &font)
+{
+    if (m_itemWidget)
+        m_itemWidget->setDataFont(font);
+}
+
+void ItemPane::focusFirstOption()
+{
+    if (m_itemWidget)
+        m_itemWidget->focusFirstOption();
+}
+
+void ItemPane::showItemFullscreen()
+{
+    if (m_itemWidget && !m_itemWidget->isFullScreen())
+        m_itemWidget->showFullscreen(true);
+}
+
+void ItemPane::leaveItemFullscreen()
+{
+    if (m_itemWidget && m_itemWidget->isFullScreen())
+        m_itemWidget->showFullscreen(false);
+}
+
+bool ItemPane::showHelp()
+{
+    if (!m_itemWidget)
+        return false;
+    m_itemWidget->showHelp();
+    return true;
+}
+
+void ItemPane::updateColors()
+{
+    if (m_itemWidget)
+        m_itemWidget->updateColors();
+    repaint();
+}
+
+void ItemPane::updateStyle()
+{
+    if (m_itemWidget)
+        m_itemWidget->updateStyle();
+}
+
+void ItemPane::updateToolTips()
+{
+    if (m_itemWidget)
+        m_itemWidget->updateToolTips();
+}
+
+void ItemPane::onFullScreenReleased(ItemWidget *widget)
+{
+    if (widget && widget == m_itemWidget)
+        m_layout->addWidget(widget);
+}
+
+void ItemPane::onWarnOverwritingOutputMoreThanOnce()
+{
+    emit checkSharedOutputFilesRequested();
+}
+
+void ItemPane::onProcessChanges()
+{
+    if (ItemWidget *widget = m_itemWidget)
+        widget->onProcessChanges();
+}
+
+void ItemPane::onFlushTimer()
+{
+    ItemWidget *widget = m_itemWidget;
+    if (m_processingTimer.isActive()) {
+        m_processingTimer.stop();
+        if (widget)
+            widget->onProcessChanges();
+        return;
+    }
+    if (widget && widget->node() && widget->node()->status() == Node::Stale)
+        widget->onProcessChanges();
+}
+
+void ItemPane::onRestartTimer()
+{
+    m_processingTimer.stop();
+    m_processingTimer.setSingleShot(true);
+    const double seconds = settings() ? settings()->processingDelay() : 2.0;
+    m_processingTimer.start(int(seconds * 1000.0));
+}
+
+void ItemPane::onRestartTimerIfActive()
+{
+    if (m_processingTimer.isActive())
+        onRestartTimer();
+}
+
+void ItemPane::onStopTimer()
+{
+    m_processingTimer.stop();
+}
+
+void ItemPane::onItemCurrentTabChanged(int index)
+{
+    m_currentTabIndex = index;
+}
+
+void ItemPane::changeEvent(QEvent *event)
+{
+    // As a window of its own, the pane brings the main window to the front with it.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parent()) {
+        if (QWidget *window = mainWindow())
+            window->raise();
+    }
+    QWidget::changeEvent(event);
+}
+
+void ItemPane::closeEvent(QCloseEvent *event)
+{
+    if (parentWidget()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    // The window decides when the pane leaves its own window.
+    event->ignore();
+    emit closed();
+}
+
+void ItemPane::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    drawPlaceholderText(this, m_itemWidget ? QString() : tr("Select 1 item in the Center pane to view"), false);
+}

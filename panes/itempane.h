@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class GraphScene;
+class ItemWidget;
+class Node;
+class QVBoxLayout;
+
+// The right-hand pane of the main window: shows the editing pane (ItemWidget) of
+// the one item selected in the diagram, built anew for every selection, a hint when
+// no single item is selected, and owns the processing-delay timer through which the
+// panes' edits lead to automatic runs. It forwards the panes' signals to the window
+// and carries the window's requests (fonts, colours, theme, help, full screen,
+// refresh) to the pane shown.
+//
+// A pane that is replaced is hidden at once and deleted later, never while one of
+// its slots runs; its pending delayed edits are reported first, and a run still
+// waiting for the delay is carried out through it.
+class ItemPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ItemPane(QWidget *parent = nullptr);
+    ~ItemPane() override;
+
+    // Follows the scene: its selection (coalesced, shown on the next turn of the
+    // event loop), the end of an item's processing (refreshNode) and changed
+    // options (notifyNodeUpdated). Null follows nothing. The current pane is cleared.
+    // A window that sets the scene need not call setSelectedItems itself.
+    void setScene(GraphScene *scene);
+    GraphScene *scene() const;
+
+    // Exactly one node shows its pane; any other number clears it.
+    void setSelectedItems(const QList<Node *> &nodes);
+    // Carries out a pending run through the pane shown, then removes it.
+    void clearItemWidget();
+    // The pane shown refreshes when it shows node.
+    virtual void refreshNode(Node *node);
+    void notifyNodeUpdated(Node *node);
+    // Reports what delayed fields of the pane shown still hold back: call before a
+    // save, a close, an undo, a redo and a run.
+    void flushPendingEdits();
+    void autoSizeDataColumns();
+    // The statistics of the selected data cells; empty without a visible pane.
+    QString selectionSummary() const;
+    void setDataFont(const QFont &font);
+    void focusFirstOption();
+    void showItemFullscreen();
+    void leaveItemFullscreen();
+    // False without a pane: the window then opens its general help.
+    bool showHelp();
+    void updateColors();
+    void updateStyle();
+    void updateToolTips();
+
+    ItemWidget *itemWidget() const { return m_itemWidget; }
+    bool isRunPending() const { return m_processingTimer.isActive(); }
+
+signals:
+    void nodeStatusChanged();
+    void nodeCommentChanged(Node *node);
+    void closed();
+    void selectedDataCellsChanged();
+    void changeNeedsSave();
+    // An output's file changed: the window checks for files that several outputs write.
+    void checkSharedOutputFilesRequested();
+
+protected slots:
+    void onFullScreenReleased(ItemWidget *widget);
+    void onWarnOverwritingOutputMoreThanOnce();
+    void onProcessChanges();
+    void onFlushTimer();
+    void onRestartTimer();
+    void onStopTimer();
+    void onRestartTimerIfActive();
+    void onItemCurrentTabChanged(int index);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showItemWidget(Node *node);
+    void onSceneSelectionChanged();
+    void followSceneSelection();
+
+    QVBoxLayout *m_layout;
+    QPointer<ItemWidget> m_itemWidget;
+    QTimer m_processingTimer;
+    int m_currentTabIndex = 0;
+    // Counts the selections shown: a pending run carried out before a switch lets
+    // the user choose again, and the later choice stands.
+    quint64 m_selectionSerial = 0;
+    QPointer<GraphScene> m_scene;
+    QTimer m_selectionTimer;
+};

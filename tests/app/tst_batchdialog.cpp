@@ -1,0 +1,297 @@
+#include "app/batchprocessdialog.h"
+#include "core/filetype.h"
+#include "core/options.h"
+#include "document/batchsettings.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "tests/settings/testsettings.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/writtenfiles.h"
+#include "widgets/browsefilewidget.h"
+#include "widgets/tablewidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+// The CSV input "in" feeding the CSV output "out"; more items on request.
+struct DialogFixture
+{
+    DialogFixture()
+    {
+        input = new InputNode(FileTypeDelimited, path("doc-input.csv"), QString(), QStringLiteral("in"), 0, QString());
+        scene.addItem(input);
+        output = addOutput(QStringLiteral("out"), WriteModeOverwrite);
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    OutputNode *addOutput(const QString &alias, int writeMode)
+    {
+        auto *node = new OutputNode(FileTypeDelimited, path("doc-" + alias + ".csv"), QString(), alias);
+        node->setWriteMode(writeMode);
+        node->setPos(QPointF(300, 100 * scene.outputNodes(false).size()));
+        scene.addItem(node);
+        scene.addItem(new Connection(input, node));
+        return node;
+    }
+
+    std::unique_ptr<BatchProcessDialog> open()
+    {
+        auto dialog = std::make_unique<BatchProcessDialog>(nullptr, &scene, &batch, path("doc.transform"));
+        dialog->show();
+        return dialog;
+    }
+
+    TestSettings settingsStore;
+    QTemporaryDir dir;
+    GraphScene scene;
+    BatchSettings batch;
+    InputNode *input = nullptr;
+    OutputNode *output = nullptr;
+};
+
+template <class T>
+T *child(QWidget *dialog, const char *name)
+{
+    T *widget = dialog->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qFatal("no child %s", name);
+    return widget;
+}
+
+TableWidget *tableOf(QWidget *dialog)
+{
+    return child<TableWidget>(dialog, "m_tableWidget");
+}
+
+BrowseFileWidget *cell(QWidget *dialog, int row, int column)
+{
+    return qobject_cast<BrowseFileWidget *>(tableOf(dialog)->cellWidget(row, column));
+}
+
+// The table as text, a row a line: the location of each cell, or an item's text.
+QStringList tableText(QWidget *dialog)
+{
+    QStringList rows;
+    const TableWidget *table = tableOf(dialog);
+    for (int r = 0; r < table->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < table->columnCount(); ++c) {
+            if (const BrowseFileWidget *location = cell(const_cast<QWidget *>(dialog), r, c))
+                cells.append(location->path(true));
+            else
+                cells.append(table->item(r, c) ? table->item(r, c)->text() : QStringLiteral("<none>"));
+        }
+        rows.append(cells.join(QStringLiteral(" | ")));
+    }
+    return rows;
+}
+
+QStringList headerTexts(QWidget *dialog)
+{
+    QStringList texts;
+    const TableWidget *table = tableOf(dialog);
+    for (int c = 0; c < table->columnCount(); ++c)
+        texts.append(table->horizontalHeaderItem(c)->text());
+    return texts;
+}
+
+void click(QWidget *dialog, const char *name)
+{
+    QAbstractButton *button = child<QAbstractButton>(dialog, name);
+    QVERIFY2(button->isEnabled(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void typeLocation(BrowseFileWidget *location, const QString &text)
+{
+    auto *edit = location->findChild<QLineEdit *>();
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+} // namespace
+
+class TestBatchDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void columnsFollowTheDiagram();
+    void tableIsStoredIntoTheSettingsAndBack();
+    void processRunsTheTable();
+    void stopEndsTheRunBeforeAnyFile();
+    void entryPointChecksTheDiagramFirst();
+};
+
+void TestBatchDialog::columnsFollowTheDiagram()
+{
+    DialogFixture f;
+    f.output->setWriteMode(WriteModeAppend);
+    f.addOutput("off", WriteModeDisabled);
+    f.addOutput("multi", WriteModeOverwrite)->setOutputType(OutputMultipleFiles);
+    auto *lonely = new InputNode(FileTypeDelimited, f.path("lonely.csv"), QString(), "lonely", 0, QString());
+    f.scene.addItem(lonely);
+
+    const auto dialog = f.open();
+    QCOMPARE(headerTexts(dialog.get()),
+             (QStringList{"Input alias=in", "Output alias=multi (Overwrite)", "Output alias=out (Append)"}));
+    // An Append output keeps writing to one file: no alias variables by default.
+    QCOMPARE(tableText(dialog.get()),
+             QStringList{f.path("doc-input.csv") + " | Multiple files | " + f.path("doc-out.csv")});
+    QVERIFY(!(tableOf(dialog.get())->item(0, 1)->flags() & Qt::ItemIsEnabled));
+    QVERIFY(child<QCheckBox>(dialog.get(), "m_clearAppendCheckBox")->isVisible());
+    const QString notes = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit")->toPlainText();
+    QCOMPARE(notes.split('\n'), (QStringList{
+                                    "Input with alias 'lonely' is not connected to an output and will be ignored.",
+                                    "Output with alias 'off' has 'Write mode'='Disabled' and will be ignored."}));
+    QVERIFY(!dialog->isWindowModified());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Batch Process[*]"));
+}
+
+void TestBatchDialog::tableIsStoredIntoTheSettingsAndBack()
+{
+    DialogFixture f;
+    f.batch.setValue({0, "in"}, f.path("a.csv"));
+    f.batch.setValue({2, "in"}, f.path("c.csv"));
+    f.batch.setValue({1, "out"}, f.path("one.csv"));
+    f.batch.setValue({0, "gone"}, "an alias no item has now");
+    const QString defaultOut = f.path("doc-out_{in}.csv");
+    {
+        const auto dialog = f.open();
+        // A row without a location takes the one above; row 0 the item's own.
+        QCOMPARE(tableText(dialog.get()), (QStringList{f.path("a.csv") + " | " + defaultOut,
+                                                       f.path("a.csv") + " | " + f.path("one.csv"),
+                                                       f.path("c.csv") + " | " + f.path("one.csv")}));
+        QCOMPARE(child<QLineEdit>(dialog.get(), "m_logLineEdit")->text(), f.path("doc_log_{datetime}.txt"));
+        QVERIFY(!child<QLineEdit>(dialog.get(), "m_logLineEdit")->isEnabled());
+
+        click(dialog.get(), "m_addButton");
+        QVERIFY(dialog->isWindowModified());
+        typeLocation(cell(dialog.get(), 3, 0), f.path("d*.csv"));
+        tableOf(dialog.get())->selectRow(0);
+        click(dialog.get(), "m_removeButton");
+        click(dialog.get(), "m_logCheckBox");
+        QVERIFY(child<QLineEdit>(dialog.get(), "m_logLineEdit")->isEnabled());
+        child<QComboBox>(dialog.get(), "m_logModeComboBox")->setCurrentIndex(1);
+    }
+    QCOMPARE(f.batch.rowCount(), 3);
+    QCOMPARE(f.batch.keys().size(), 6);
+    QCOMPARE(f.batch.value(0, "in"), f.path("a.csv"));
+    QCOMPARE(f.batch.value(2, "in"), f.path("d*.csv"));
+    QCOMPARE(f.batch.value(2, "out"), f.path("one.csv"));
+    QVERIFY(f.batch.value(0, "gone").isEmpty());
+    QVERIFY(f.batch.isLoggingEnabled());
+    QVERIFY(f.batch.appendToLog());
+    QCOMPARE(f.batch.logFile(), f.path("doc_log_{datetime}.txt"));
+
+    const BatchSettings stored = f.batch;
+    {
+        const auto dialog = f.open();
+        QCOMPARE(tableText(dialog.get()), (QStringList{f.path("a.csv") + " | " + f.path("one.csv"),
+                                                       f.path("c.csv") + " | " + f.path("one.csv"),
+                                                       f.path("d*.csv") + " | " + f.path("one.csv")}));
+        QVERIFY(!dialog->isWindowModified());
+    }
+    QVERIFY(f.batch == stored);
+
+    {
+        const auto dialog = f.open();
+        click(dialog.get(), "m_clearButton");
+        QVERIFY(!child<QPushButton>(dialog.get(), "m_processButton")->isEnabled());
+    }
+    QVERIFY(f.batch.isEmpty());
+}
+
+void TestBatchDialog::processRunsTheTable()
+{
+    DialogFixture f;
+    writeBytes(f.path("a.csv"), "name,n\nA,1\n");
+    writeBytes(f.path("b.csv"), "name,n\nB,2\n");
+    f.batch.setValue({0, "in"}, f.path("a.csv"));
+    f.batch.setValue({1, "in"}, f.path("b.csv"));
+    f.batch.setValue({2, "in"}, f.path("missing.csv"));
+    f.batch.setLogging(true, f.path("batch.log"), false);
+
+    const auto dialog = f.open();
+    const QHeaderView::ResizeMode mode = tableOf(dialog.get())->horizontalHeader()->sectionResizeMode(0);
+    click(dialog.get(), "m_processButton");
+
+    QCOMPARE(readWrittenText(f.path("doc-out_a.csv")), QStringLiteral("name,n\nA,1\n"));
+    QCOMPARE(readWrittenText(f.path("doc-out_b.csv")), QStringLiteral("name,n\nB,2\n"));
+    const QString results = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit")->toPlainText();
+    QVERIFY2(results.startsWith("Writing to log file '" + f.path("batch.log") + "'\nStarted at "), qPrintable(results));
+    QVERIFY(results.contains("Input file '" + f.path("missing.csv") + "' not found."));
+    QVERIFY(results.endsWith("Total errors: 0"));
+    QCOMPARE(readWrittenText(f.path("batch.log")).count("Processing..."), 2);
+    // Back to editing: the Progress column is gone and the buttons are back.
+    QCOMPARE(tableOf(dialog.get())->columnCount(), 2);
+    QCOMPARE(tableOf(dialog.get())->horizontalHeader()->sectionResizeMode(0), mode);
+    QVERIFY(child<QPushButton>(dialog.get(), "m_processButton")->isEnabled());
+    QVERIFY(child<QPushButton>(dialog.get(), "m_addButton")->isEnabled());
+    QVERIFY(!child<QPushButton>(dialog.get(), "m_stopButton")->isEnabled());
+    QVERIFY(child<QDialogButtonBox>(dialog.get(), "m_buttonBox")->isEnabled());
+    QVERIFY(!dialog->isWindowModified());
+}
+
+void TestBatchDialog::stopEndsTheRunBeforeAnyFile()
+{
+    DialogFixture f;
+    writeBytes(f.path("a.csv"), "name,n\nA,1\n");
+    f.batch.setValue({0, "in"}, f.path("a.csv"));
+    const auto dialog = f.open();
+    QPushButton *stop = child<QPushButton>(dialog.get(), "m_stopButton");
+    bool wasEnabled = false;
+    // Pressed as soon as the run lets the event loop turn.
+    QTimer::singleShot(0, stop, [&] {
+        wasEnabled = stop->isEnabled();
+        QVERIFY(!child<QPushButton>(dialog.get(), "m_processButton")->isEnabled());
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    click(dialog.get(), "m_processButton");
+
+    QVERIFY(wasEnabled);
+    QVERIFY(!QFile::exists(f.path("doc-out_a.csv")));
+    const QStringList results = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit")->toPlainText().split('\n');
+    QVERIFY(results.contains("Stopped by user"));
+    QVERIFY(!results.contains("Processing..."));
+    QVERIFY(!stopProcessingRequested);
+}
+
+void TestBatchDialog::entryPointChecksTheDiagramFirst()
+{
+    DialogFixture f;
+    ScriptedDialogs dialogs;
+    f.output->setAlias(QString());
+    QVERIFY(!runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QCOMPARE(dialogs.texts(), QStringList{"All output items must have an alias for batch processing."});
+    QVERIFY(dialogs.dialogs().isEmpty());
+
+    f.output->setAlias("out");
+    dialogs.handleDialog([](QDialog *) { return int(QDialog::Rejected); });
+    QVERIFY(!runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QCOMPARE(dialogs.dialogs(), QStringList{"BatchProcessDialog"});
+    // Closing stores the table even unchanged: one row of the items' locations.
+    QCOMPARE(f.batch.rowCount(), 1);
+
+    dialogs.handleDialog([](QDialog *dialog) {
+        click(dialog, "m_addButton");
+        return int(QDialog::Rejected);
+    });
+    QVERIFY(runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QCOMPARE(f.batch.rowCount(), 2);
+}
+
+QTEST_MAIN(TestBatchDialog)
+#include "tst_batchdialog.moc"

@@ -1,0 +1,424 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "app/application.h"
+#include "app/autorecovery.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "core/paths.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "graph/notenode.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "settings/settings.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The document commands of the window: Save and Save As with the names they
+// propose, the question about unsaved changes answered each way, New, a failed
+// open, closing, the auto-recovery document and the recent documents.
+class TestDocumentCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void saveOfAnUntitledDocumentProposesMyTransform();
+    void saveAsGivesTheTransformSuffix_data();
+    void saveAsGivesTheTransformSuffix();
+    void saveAsIntoAMissingFolderIsRefused();
+    void unsavedChangesQuestion_data();
+    void unsavedChangesQuestion();
+    void newDocumentStartsUntitledAndUnmodified();
+    void failedOpenLeavesTheWindowAsItWas();
+    void savedDocumentReopensWithItsChanges();
+    void closeKeepsTheRecoveryFileUnlessAccepted();
+    void recoveryFileLeftByACrashIsOfferedAtStart_data();
+    void recoveryFileLeftByACrashIsOfferedAtStart();
+    void recentSubmenuOpensAndClears();
+    void notesAreSavedWithTheDocument();
+    void textTypedJustBeforeIsSavedAndUndoneFirst();
+
+private:
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    // An untitled, modified diagram holding one note.
+    void makeUntitledDiagram()
+    {
+        ScriptedDialogs dialogs;
+        dialogs.answer(QMessageBox::Discard);
+        action("m_fileNewAction")->trigger();
+        m_window->scene()->addItem(new NoteNode(1, QStringLiteral("a note"), 0, Qt::yellow));
+        m_window->setWindowModified(true);
+    }
+    static ScriptedDialogs::DialogHandler choose(const QString &file, QString *proposed = nullptr)
+    {
+        return [file, proposed](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (proposed)
+                *proposed = QDir::toNativeSeparators(files->selectedFiles().value(0));
+            if (file.isEmpty())
+                return int(QDialog::Rejected);
+            files->selectFile(file);
+            return int(QDialog::Accepted);
+        };
+    }
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+void TestDocumentCommands::initTestCase()
+{
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n");
+    m_window = new MainWindow;
+}
+
+void TestDocumentCommands::cleanupTestCase()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+}
+
+void TestDocumentCommands::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    app()->setLastDocumentDir(path("x"));
+}
+
+void TestDocumentCommands::saveOfAnUntitledDocumentProposesMyTransform()
+{
+    makeUntitledDiagram();
+    ScriptedDialogs dialogs;
+    QString proposed;
+    dialogs.handleDialog(choose(path("first.transform"), &proposed));
+    action("m_fileSaveAction")->trigger();
+    QCOMPARE(proposed, path("MyTransform.transform"));
+    QCOMPARE(m_window->documentPath(), path("first.transform"));
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(QFile::exists(path("first.transform")));
+    QCOMPARE(m_window->recentDocuments().menuEntries().value(0), path("first.transform"));
+    QVERIFY(m_window->windowTitle().startsWith("first.transform"));
+
+    // Saving again writes to the same file without asking.
+    m_window->setWindowModified(true);
+    action("m_fileSaveAction")->trigger();
+    QCOMPARE(dialogs.dialogs().size(), 1);
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestDocumentCommands::saveAsGivesTheTransformSuffix_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("no suffix") << "plain" << "plain.transform";
+    QTest::newRow("ending in a dot") << "dotted." << "dotted.transform";
+    QTest::newRow("another suffix") << "other.xml" << "other.xml";
+}
+
+void TestDocumentCommands::saveAsGivesTheTransformSuffix()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    makeUntitledDiagram();
+    ScriptedDialogs dialogs;
+    dialogs.handleDialog(choose(path(typed)));
+    action("m_fileSaveAsAction")->trigger();
+    QCOMPARE(m_window->documentPath(), path(saved));
+    QVERIFY(QFile::exists(path(saved)));
+    if (!saved.endsWith(".transform")) {
+        // The next Save As proposes the name with the document suffix.
+        QString proposed;
+        dialogs.handleDialog(choose(QString(), &proposed));
+        action("m_fileSaveAsAction")->trigger();
+        QCOMPARE(proposed, path("other.transform"));
+        QCOMPARE(m_window->documentPath(), path(saved));
+    }
+}
+
+void TestDocumentCommands::saveAsIntoAMissingFolderIsRefused()
+{
+    makeUntitledDiagram();
+    ScriptedDialogs dialogs;
+    dialogs.handleDialog(choose(path("nowhere/doc.transform")));
+    QVERIFY(!m_window->saveAs());
+    QCOMPARE(dialogs.texts(), QStringList{QStringLiteral("Folder '%1' does not exist.").arg(path("nowhere"))});
+    QVERIFY(m_window->documentPath().isEmpty());
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestDocumentCommands::unsavedChangesQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("chooseFile");
+    QTest::addColumn<bool>("goesOn");
+    QTest::newRow("save") << int(QMessageBox::Save) << true << true;
+    QTest::newRow("save, dialog cancelled") << int(QMessageBox::Save) << false << false;
+    QTest::newRow("discard") << int(QMessageBox::Discard) << false << true;
+    QTest::newRow("cancel") << int(QMessageBox::Cancel) << false << false;
+}
+
+void TestDocumentCommands::unsavedChangesQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, chooseFile);
+    QFETCH(bool, goesOn);
+    makeUntitledDiagram();
+    QFile::remove(path("asked.transform"));
+    ScriptedDialogs dialogs;
+    dialogs.answer(QMessageBox::StandardButton(answer));
+    dialogs.handleDialog(choose(chooseFile ? path("asked.transform") : QString()));
+    QCOMPARE(m_window->askSaveChanges(), goesOn);
+    QCOMPARE(dialogs.messages().value(0).text, QStringLiteral("Save changes?"));
+    QCOMPARE(dialogs.messages().value(0).defaultButton, QMessageBox::Cancel);
+    QCOMPARE(QFile::exists(path("asked.transform")), chooseFile);
+    QCOMPARE(m_window->isWindowModified(), answer != QMessageBox::Save || !chooseFile);
+    QCOMPARE(m_window->scene()->nodes().size(), 1);
+}
+
+void TestDocumentCommands::newDocumentStartsUntitledAndUnmodified()
+{
+    writeCsvDocument(path("csv.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("csv.transform")));
+    m_window->setWindowModified(true);
+    ScriptedDialogs dialogs;
+    dialogs.answer(QMessageBox::Cancel);
+    action("m_fileNewAction")->trigger();
+    QCOMPARE(m_window->documentPath(), path("csv.transform")); // cancelled
+    QCOMPARE(m_window->scene()->nodes().size(), 2);
+
+    dialogs.answer(QMessageBox::Discard);
+    action("m_fileNewAction")->trigger();
+    QVERIFY(m_window->documentPath().isEmpty());
+    QVERIFY(m_window->scene()->nodes().isEmpty());
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(action("m_viewZoomFitAction")->isChecked());
+}
+
+void TestDocumentCommands::failedOpenLeavesTheWindowAsItWas()
+{
+    writeCsvDocument(path("good.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("good.transform")));
+    m_window->setWindowModified(true);
+    writeFile(path("bad.transform"), "<?xml version=\"1.0\"?><transform_document><unclosed>");
+    const QByteArray badBytes = "<?xml version=\"1.0\"?><transform_document><unclosed>";
+
+    ScriptedDialogs dialogs;
+    QVERIFY(!m_window->loadDocument(path("bad.transform")));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.messages().constFirst().icon, QMessageBox::Critical);
+    QCOMPARE(m_window->documentPath(), path("good.transform"));
+    QCOMPARE(m_window->scene()->nodes().size(), 2);
+    QVERIFY(m_window->isWindowModified());
+
+    // Save still writes the document the window shows, to its own file.
+    action("m_fileSaveAction")->trigger();
+    QVERIFY(!m_window->isWindowModified());
+    QFile bad(path("bad.transform"));
+    QVERIFY(bad.open(QIODevice::ReadOnly));
+    QCOMPARE(bad.readAll(), badBytes);
+
+    // A path that is not there is reported and never made.
+    QVERIFY(!m_window->loadDocument(path("missing.transform")));
+    QVERIFY(!QFile::exists(path("missing.transform")));
+    QCOMPARE(m_window->documentPath(), path("good.transform"));
+}
+
+void TestDocumentCommands::savedDocumentReopensWithItsChanges()
+{
+    writeCsvDocument(path("reopen.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("reopen.transform")));
+    Node *input = m_window->scene()->inputNodes().value(0);
+    QVERIFY(input);
+    input->setComment(QStringLiteral("remember me"));
+    m_window->setWindowModified(true);
+    ScriptedDialogs dialogs;
+    action("m_fileSaveAction")->trigger();
+    QVERIFY(dialogs.messages().isEmpty());
+
+    QVERIFY(m_window->loadDocument(path("reopen.transform")));
+    QCOMPARE(m_window->scene()->inputNodes().value(0)->comment(), QStringLiteral("remember me"));
+    QVERIFY(!m_window->isWindowModified());
+}
+
+void TestDocumentCommands::closeKeepsTheRecoveryFileUnlessAccepted()
+{
+    makeUntitledDiagram();
+    AutoRecovery *recovery = m_window->autoRecovery();
+    QVERIFY(recovery->save(*m_window->scene(), true, QString(), BatchSettings(), true));
+    ScriptedDialogs dialogs;
+    dialogs.answer(QMessageBox::Cancel);
+    QCloseEvent refused;
+    QCoreApplication::sendEvent(m_window, &refused);
+    QVERIFY(!refused.isAccepted());
+    QVERIFY(QFile::exists(recovery->filePath()));
+
+    writeCsvDocument(path("closing.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("closing.transform")));
+    m_window->setWindowModified(true);
+    dialogs.answer(QMessageBox::Discard);
+    QCloseEvent accepted;
+    QCoreApplication::sendEvent(m_window, &accepted);
+    QVERIFY(accepted.isAccepted());
+    QVERIFY(!QFile::exists(recovery->filePath()));
+    const QString stored = app()->settings()->previousPath();
+    QCOMPARE(absolutePath(stored, app()->appDirectory()), path("closing.transform"));
+}
+
+void TestDocumentCommands::recoveryFileLeftByACrashIsOfferedAtStart_data()
+{
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("opened") << true;
+    QTest::newRow("declined") << false;
+}
+
+void TestDocumentCommands::recoveryFileLeftByACrashIsOfferedAtStart()
+{
+    QFETCH(bool, accept);
+    {
+        GraphScene diagram;
+        diagram.addItem(new NoteNode(7, QStringLiteral("unsaved work"), 0, Qt::yellow));
+        AutoRecovery crashed(QString(), QStringLiteral("crashed"));
+        QVERIFY(crashed.save(diagram, true, QString(), BatchSettings(), true));
+        QFile file(crashed.filePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-600), QFileDevice::FileModificationTime));
+    } // the instance ended without removing its file
+
+    ModalAnswerer answerer;
+    answerer.add(accept ? ModalAnswerer::click("OK") : ModalAnswerer::click("Cancel"));
+    auto second = std::make_unique<MainWindow>();
+    QCOMPARE(answerer.texts,
+             QStringList{"An automatic recovery file was created 10 minute(s) ago. Do you wish to open it?"});
+    QCOMPARE(second->scene()->nodes().size(), accept ? 1 : 0);
+    QVERIFY(second->documentPath().isEmpty());
+    QCOMPARE(second->isWindowModified(), accept);
+    QVERIFY(!second->recentDocuments().menuEntries().contains(second->autoRecovery()->filePath()));
+
+    // Taken by the second window: the next start offers nothing.
+    ModalAnswerer later;
+    auto third = std::make_unique<MainWindow>();
+    QVERIFY(later.texts.isEmpty());
+    for (MainWindow *window : {second.get(), third.get()}) {
+        window->setWindowModified(false);
+        window->close();
+    }
+}
+
+void TestDocumentCommands::recentSubmenuOpensAndClears()
+{
+    writeCsvDocument(path("recent1.transform"), path("data.csv"), {path("result.csv")});
+    writeCsvDocument(path("recent2.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("recent1.transform")));
+    QVERIFY(m_window->loadDocument(path("recent2.transform")));
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    QVERIFY(menu->isEnabled());
+    QAction *entry = menu->actions().value(0);
+    QCOMPARE(QDir::toNativeSeparators(absolutePath(entry->text(), app()->appDirectory())), path("recent1.transform"));
+    QVERIFY(action("m_fileOpenRecentAction")->isEnabled());
+
+    ScriptedDialogs dialogs;
+    m_window->setWindowModified(false);
+    entry->trigger();
+    QCOMPARE(m_window->documentPath(), path("recent1.transform"));
+    m_window->setWindowModified(false);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // An entry whose file went away after the menu was built.
+    QFile::remove(path("recent2.transform"));
+    menu->actions().value(0)->trigger();
+    QCOMPARE(dialogs.texts().value(0).left(1), QStringLiteral("'"));
+    QVERIFY(dialogs.texts().value(0).endsWith("recent2.transform' not found."));
+    QCOMPARE(m_window->documentPath(), path("recent1.transform"));
+
+    writeCsvDocument(path("recent2.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("recent2.transform")));
+    QVERIFY(menu->isEnabled());
+    menu->actions().constLast()->trigger(); // Clear Menu
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!menu->isEnabled());
+    QVERIFY(action("m_fileOpenRecentAction")->isEnabled()); // the dialog still lists them
+}
+
+void TestDocumentCommands::notesAreSavedWithTheDocument()
+{
+    makeUntitledDiagram();
+    m_window->setWindowModified(false);
+    ScriptedDialogs dialogs;
+    dialogs.handleDialog([](QDialog *dialog) {
+        const QList<QPlainTextEdit *> edits = dialog->findChildren<QPlainTextEdit *>();
+        if (!edits.isEmpty())
+            edits.constFirst()->setPlainText(QStringLiteral("why this diagram exists"));
+        const QList<QTextEdit *> richEdits = dialog->findChildren<QTextEdit *>();
+        if (!richEdits.isEmpty())
+            richEdits.constFirst()->setPlainText(QStringLiteral("why this diagram exists"));
+        return int(QDialog::Accepted);
+    });
+    action("m_fileNotesAction")->trigger();
+    QCOMPARE(m_window->notes(), QStringLiteral("why this diagram exists"));
+    QVERIFY(m_window->isWindowModified());
+    dialogs.handleDialog(choose(path("noted.transform")));
+    QVERIFY(m_window->saveCurrent());
+    makeUntitledDiagram();
+    QCOMPARE(m_window->notes(), QString());
+    QVERIFY(m_window->loadDocument(path("noted.transform")));
+    QCOMPARE(m_window->notes(), QStringLiteral("why this diagram exists"));
+}
+
+void TestDocumentCommands::textTypedJustBeforeIsSavedAndUndoneFirst()
+{
+    makeUntitledDiagram();
+    m_window->scene()->noteNodes().value(0)->setSelected(true);
+    const auto typeInNote = [this](const QString &text) {
+        QTRY_VERIFY(m_window->itemPane()->itemWidget());
+        auto *edit = m_window->itemPane()->itemWidget()->findChild<QPlainTextEdit *>(QStringLiteral("m_textEdit"));
+        QVERIFY(edit);
+        edit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(edit, text);
+    };
+    typeInNote(" typed");
+    ScriptedDialogs dialogs;
+    dialogs.handleDialog(choose(path("typed.transform")));
+    action("m_fileSaveAction")->trigger(); // at once, before the edit's delay ends
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
+
+    QCoreApplication::processEvents();
+    typeInNote(" again");
+    action("m_editUndoAction")->trigger(); // undoes what was typed last
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
+    QCOMPARE(action("m_editRedoAction")->text(), QStringLiteral("&Redo comment changed"));
+    action("m_editRedoAction")->trigger();
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed again"));
+
+    QVERIFY(m_window->loadDocument(path("typed.transform")));
+    QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
+}
+
+int main(int argc, char *argv[])
+{
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestDocumentCommands test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_documentcommands.moc"

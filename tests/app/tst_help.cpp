@@ -1,0 +1,270 @@
+#include "tests/settings/testsettings.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/urlrecorder.h"
+
+#include "app/aboutdialog.h"
+#include "app/gettingstarteddialog.h"
+#include "app/howdoibutton.h"
+#include "app/webpages.h"
+#include "core/systeminfo.h"
+#include "core/ui/helptopic.h"
+#include "io/excel/excelreading.h"
+#include "graph/notenode.h"
+#include "settings/settingskeys.h"
+#include "transforms/framework/transformcatalogue.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// Every topic that the program opens by name; the transforms add their type names.
+const QStringList namedTopics = {
+    "Introduction", "Quick_start_guide", "Expert_tips", "Keyboard_shortcuts", "Preferences_window",
+    "Command_line_arguments", "Batch_processing", "Meta_info", "Schemas", "File_formats",
+    "Fixed_width_format", "Input_data", "Output_data", "Comments",
+};
+
+class TestHelp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void everyNamedTopicHasItsPage()
+    {
+        QStringList topics = namedTopics;
+        for (const TransformInfo &info : transformCatalogue())
+            topics.append(QString::fromLatin1(info.typeName));
+        topics.append(NoteNode().helpTopic());
+        QStringList questions;
+        QMap<QString, QString> howDoI;
+        HowDoIButton::readList(QDir(helpFilePath()).filePath("howdoi.txt"), &questions, &howDoI);
+        QVERIFY(questions.size() >= 10);
+        topics += howDoI.values();
+
+        const QDir folder(helpFilePath());
+        QCOMPARE(folder.absolutePath(), QDir(QCoreApplication::applicationDirPath()).filePath("help"));
+        QStringList missing;
+        for (const QString &topic : topics) {
+            QFile page(folder.filePath(topic + ".html"));
+            if (!page.open(QIODevice::ReadOnly) || !page.readAll().contains("<h1>"))
+                missing.append(topic);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    void showHelpTopic_data()
+    {
+        QTest::addColumn<QString>("topic");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("page") << "Preferences_window" << true;
+        QTest::newRow("transform") << "Date_Format" << true;
+        QTest::newRow("no such page") << "No_such_topic" << false;
+        QTest::newRow("path out of the folder") << "../help/Introduction" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void showHelpTopic()
+    {
+        QFETCH(QString, topic);
+        QFETCH(bool, opens);
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        UrlRecorder recorder;
+        QCOMPARE(::showHelpTopic(topic, nullptr), opens);
+        if (opens) {
+            QCOMPARE(recorder.urls.size(), 1);
+            QCOMPARE(recorder.urls.at(0),
+                     QUrl::fromLocalFile(QDir(helpFilePath()).absoluteFilePath(topic + ".html")));
+            QVERIFY(dialogs.messages().isEmpty());
+        } else {
+            QVERIFY(recorder.urls.isEmpty());
+            QCOMPARE(dialogs.messages().size(), 1);
+            QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
+            QCOMPARE(dialogs.messages().at(0).text,
+                     QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
+                                    "characters (such as '%') in the name of the folder where Quarrow is installed.")
+                         .arg(topic, QDir::toNativeSeparators(helpFilePath())));
+        }
+    }
+
+    void howDoIList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected"); // "question>topic" per menu entry
+
+        QTest::newRow("tags and blanks") << " WIN ^  Join tables?  ^ Join \n\nall^Sort?^Sort\n"
+                                         << QStringList{"Join tables?>Join", "Sort?>Sort"};
+        QTest::newRow("malformed lines skipped")
+            << "mac^Other system?^Filter\nall^Two fields\nall^Four^fields^here\nall^Empty topic?^ \n"
+               "all^Kept?^Filter"
+            << QStringList{"Kept?>Filter"};
+        QTest::newRow("question twice keeps the last topic")
+            << "all^Dupes?^Dedupe\nall^Sort?^Sort\nall^Dupes?^Unique" << QStringList{"Dupes?>Unique", "Sort?>Sort",
+                                                                                  "Dupes?>Unique"};
+    }
+    void howDoIList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QFile file(dir.filePath("howdoi.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+        file.close();
+        QStringList questions;
+        QMap<QString, QString> topics;
+        HowDoIButton::readList(file.fileName(), &questions, &topics);
+        QStringList entries;
+        for (const QString &question : questions)
+            if (!topics.value(question).isEmpty())
+                entries.append(question + ">" + topics.value(question));
+        QCOMPARE(entries, expected);
+
+        QStringList none;
+        HowDoIButton::readList(dir.filePath("absent.txt"), &none, &topics);
+        QVERIFY(none.isEmpty());
+    }
+
+    void howDoIMenuOpensTheAnswer()
+    {
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        UrlRecorder recorder;
+        HowDoIButton button(nullptr);
+        QCOMPARE(button.text(), QStringLiteral("How Do I?"));
+        QCOMPARE(button.focusPolicy(), Qt::NoFocus);
+        const auto entries = button.entries();
+        QVERIFY(!entries.isEmpty());
+
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction *action : menu->actions())
+                shown.append(action->text());
+            menu->actions().at(1)->trigger();
+            menu->close();
+        });
+        button.show();
+        QTest::mouseClick(&button, Qt::LeftButton);
+        QCOMPARE(shown.size(), entries.size());
+        QCOMPARE(shown.at(1), entries.at(1).first);
+        QCOMPARE(recorder.urls.size(), 1);
+        QCOMPARE(recorder.urls.at(0).fileName(), entries.at(1).second + ".html");
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+
+    void gettingStartedButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("video") << "m_videoButton"
+                               << webPageAddress("intro-video-1-25-0.html")
+                                      + "?utm_source=desktop&utm_campaign=app&v=2_0_0";
+        QTest::newRow("quick start") << "m_quickStartButton"
+                                     << QUrl::fromLocalFile(QDir(helpFilePath()).absoluteFilePath(
+                                                                "Quick_start_guide.html"))
+                                            .toString();
+        QTest::newRow("continue") << "m_continueButton" << QString();
+    }
+    void gettingStartedButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, opened);
+        TestSettings store;
+        UrlRecorder recorder;
+        GettingStartedDialog dialog(nullptr);
+        dialog.show();
+        auto *pushButton = dialog.findChild<QPushButton *>(button);
+        QVERIFY(pushButton);
+        QTest::mouseClick(pushButton, Qt::LeftButton);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(recorder.urls.size(), opened.isEmpty() ? 0 : 1);
+        if (!opened.isEmpty())
+            QCOMPARE(recorder.urls.at(0).toString(), opened);
+    }
+
+    void gettingStartedShowsOnce()
+    {
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        bool shownWhileSet = true;
+        dialogs.handleDialog([&](QDialog *) {
+            shownWhileSet = store.store()->QSettings::value(SettingsKey::ShowGettingStarted, true).toBool();
+            return int(QDialog::Accepted);
+        });
+        QVERIFY(showGettingStarted(nullptr));
+        // Cleared before the window shows, so that it never shows twice.
+        QVERIFY(!shownWhileSet);
+        QCOMPARE(dialogs.dialogs(), QStringList{"GettingStartedDialog"});
+        QVERIFY(!showGettingStarted(nullptr));
+        QCOMPARE(dialogs.dialogs().size(), 1);
+    }
+
+    void aboutBox_data()
+    {
+        QTest::addColumn<qulonglong>("rows");
+        QTest::addColumn<QDate>("since");
+        QTest::addColumn<QString>("processed");
+        QTest::newRow("never processed") << qulonglong(0) << QDate() << "0 rows since ";
+        QTest::newRow("grouped count") << qulonglong(1234567890123ull) << QDate(2026, 3, 5)
+                                       << "1,234,567,890,123 rows since Thursday, March 5, 2026";
+    }
+    void aboutBox()
+    {
+        QFETCH(qulonglong, rows);
+        QFETCH(QDate, since);
+        QFETCH(QString, processed);
+        TestSettings store;
+        store.store()->setTotalRowsProcessed(rows);
+        store.store()->setTotalRowsProcessedStartDate(since);
+        AboutDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("About Quarrow"));
+        const auto field = [&](const char *name) {
+            auto *edit = dialog.findChild<QLineEdit *>(QLatin1String(name));
+            return edit ? edit : new QLineEdit(&dialog);
+        };
+        QCOMPARE(field("m_productLineEdit")->text(), QStringLiteral("Quarrow for Linux (64 bit)"));
+        QCOMPARE(field("m_versionLineEdit")->text(), versionString());
+        QCOMPARE(field("m_buildLineEdit")->text(), buildTimestamp());
+        QCOMPARE(field("m_processedLineEdit")->text(), processed);
+        QLineEdit *edit = field("m_processedLineEdit");
+        QVERIFY(edit->isReadOnly());
+        QCOMPARE(edit->focusPolicy(), Qt::NoFocus);
+        QVERIFY(edit->minimumWidth() >= edit->fontMetrics().horizontalAdvance(processed));
+        auto *credits = dialog.findChild<QLabel *>("m_creditsLabel");
+        QVERIFY(credits);
+        QVERIFY(credits->text().contains(QLatin1String(qVersion())));
+        QVERIFY(credits->text().contains(excelLibraryVersionText()));
+    }
+
+    void feedbackMail()
+    {
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        {
+            UrlRecorder recorder;
+            sendFeedback(nullptr);
+            QCOMPARE(recorder.urls.size(), 1);
+            QCOMPARE(recorder.urls.at(0).toString(), QStringLiteral("mailto:support@quarrow.example?subject=Feedback"));
+        }
+        QVERIFY(dialogs.messages().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestHelp)
+#include "tst_help.moc"

@@ -1,0 +1,258 @@
+#include "app/openrecentdialog.h"
+#include "app/recentdocuments.h"
+
+#include "core/options.h"
+#include "settings/settings.h"
+#include "tests/settings/testsettings.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+// The recent documents: the two lists and their limits, the submenu and the
+// open-recent dialog with its age filter.
+class TestRecentDocuments : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void listsKeepTheNewestUpToTheirLimits();
+    void savingAgainMovesToTheTop();
+    void listsSurviveInThePreferences();
+    void menuLeavesOutCurrentMissingAndCaseDuplicates();
+    void menuIsDisabledWithNothingToShowAndClearKeepsTheDialogList();
+    void portableEntriesAreRelativeToTheProgramFolder();
+    void dialogFiltersByAge_data();
+    void dialogFiltersByAge();
+    void dialogListsEachExistingDocumentOnceNewestFirst();
+    void dialogStoresItsChoicesEvenWhenCancelled();
+
+private:
+    QString makeDocument(const QString &name, int daysOld = 0)
+    {
+        const QString path = QDir::toNativeSeparators(m_dir->filePath(name));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write("<document/>");
+        file.flush(); // written before its time is set
+        file.setFileTime(QDateTime::currentDateTime().addDays(-daysOld), QFileDevice::FileModificationTime);
+        return path;
+    }
+    QTreeWidget *table(OpenRecentDialog &dialog) { return dialog.findChild<QTreeWidget *>("m_listView"); }
+    QStringList shownPaths(OpenRecentDialog &dialog)
+    {
+        QStringList paths;
+        for (int row = 0; row < table(dialog)->topLevelItemCount(); ++row)
+            paths.append(table(dialog)->topLevelItem(row)->text(1));
+        return paths;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TestSettings> m_settings;
+};
+
+void TestRecentDocuments::init()
+{
+    m_settings.reset();
+    m_settings = std::make_unique<TestSettings>();
+    m_dir = std::make_unique<QTemporaryDir>();
+}
+
+void TestRecentDocuments::listsKeepTheNewestUpToTheirLimits()
+{
+    RecentDocuments recent;
+    for (int i = 1; i <= 9; ++i)
+        recent.add(makeDocument(QStringLiteral("doc%1.transform").arg(i)));
+    QCOMPARE(recent.menuEntries().size(), 7);
+    QCOMPARE(recent.windowEntries().size(), 9);
+    QCOMPARE(recent.menuEntries().constFirst(), m_dir->filePath("doc9.transform"));
+    QCOMPARE(recent.menuEntries().constLast(), m_dir->filePath("doc3.transform"));
+    for (int i = 10; i <= 16; ++i)
+        recent.add(makeDocument(QStringLiteral("doc%1.transform").arg(i)));
+    QCOMPARE(recent.windowEntries().size(), 15);
+    QCOMPARE(recent.windowEntries().constLast(), m_dir->filePath("doc2.transform"));
+}
+
+void TestRecentDocuments::savingAgainMovesToTheTop()
+{
+    RecentDocuments recent;
+    const QString a = makeDocument("a.transform");
+    const QString b = makeDocument("b.transform");
+    recent.add(a);
+    recent.add(b);
+    recent.add(m_dir->path() + "/./a.transform"); // the same file written another way
+    QCOMPARE(recent.menuEntries(), (QStringList{a, b}));
+    QCOMPARE(recent.windowEntries(), (QStringList{a, b}));
+}
+
+void TestRecentDocuments::listsSurviveInThePreferences()
+{
+    RecentDocuments recent;
+    recent.add(makeDocument("a.transform"));
+    recent.add(makeDocument("b.transform"));
+    recent.clearMenu();
+    recent.save(*m_settings->store());
+
+    RecentDocuments later;
+    later.load(*m_settings->reopen());
+    QCOMPARE(later.menuEntries(), QStringList());
+    QCOMPARE(later.windowEntries(), recent.windowEntries());
+
+    // Preferences that only have the short list fill the long one from it.
+    m_settings->store()->QSettings::setValue("recent_docs", QStringList{m_dir->filePath("a.transform")});
+    m_settings->store()->QSettings::remove("recent_docs_window");
+    later.load(*m_settings->store());
+    QCOMPARE(later.windowEntries(), later.menuEntries());
+}
+
+void TestRecentDocuments::menuLeavesOutCurrentMissingAndCaseDuplicates()
+{
+    RecentDocuments recent;
+    const QString current = makeDocument("current.transform");
+    const QString kept = makeDocument("kept.transform");
+    const QString gone = makeDocument("gone.transform");
+    recent.add(kept);
+    recent.add(current);
+    recent.add(gone);
+    QFile::remove(gone);
+    // Another spelling of kept's path, newer: only the first one in list order shows.
+    QString upper = kept;
+    upper.replace("kept", "KEPT");
+    m_settings->store()->QSettings::setValue("recent_docs", QStringList{upper, kept, current});
+    recent.load(*m_settings->store());
+    const QStringList shown = recent.menuEntriesToShow(current);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY(!shown.contains(current));
+    QVERIFY(recent.canOpenRecent(current));
+
+    QMenu menu;
+    QString chosen;
+    recent.fillMenu(&menu, current, &menu, [&chosen](const QString &entry) { chosen = entry; }, [] {});
+    QCOMPARE(menu.actions().size(), 3); // the entry, a separator, Clear
+    QAction *entry = menu.actions().at(0);
+    QCOMPARE(entry->statusTip(), QStringLiteral("Open this transform template document."));
+    entry->trigger();
+    QCOMPARE(chosen, shown.constFirst());
+    QCOMPARE(menu.actions().at(2)->text(), QStringLiteral("&Clear Menu"));
+    QCOMPARE(menu.actions().at(2)->statusTip(), QStringLiteral("Clear recent transform template documents menu."));
+    QVERIFY(menu.isEnabled());
+}
+
+void TestRecentDocuments::menuIsDisabledWithNothingToShowAndClearKeepsTheDialogList()
+{
+    RecentDocuments recent;
+    const QString only = makeDocument("only.transform");
+    recent.add(only);
+    QMenu menu;
+    bool cleared = false;
+    recent.fillMenu(&menu, only, &menu, [](const QString &) {}, [&cleared] { cleared = true; });
+    QVERIFY(menu.actions().isEmpty());
+    QVERIFY(!menu.isEnabled());
+    QVERIFY(!recent.canOpenRecent(only)); // the current document alone
+
+    recent.add(makeDocument("other.transform"));
+    recent.fillMenu(&menu, only, &menu, [](const QString &) {}, [&cleared] { cleared = true; });
+    QVERIFY(menu.isEnabled());
+    menu.actions().constLast()->trigger();
+    QVERIFY(cleared);
+    recent.clearMenu();
+    recent.fillMenu(&menu, only, &menu, [](const QString &) {}, [] {});
+    QVERIFY(!menu.isEnabled());
+    QCOMPARE(recent.windowEntries().size(), 2);
+    QVERIFY(recent.canOpenRecent(only));
+}
+
+void TestRecentDocuments::portableEntriesAreRelativeToTheProgramFolder()
+{
+    RecentDocuments recent(m_dir->path());
+    QDir(m_dir->path()).mkpath("docs");
+    const QString path = makeDocument("docs/a.transform");
+    recent.add(path);
+    const QString stored = QDir::toNativeSeparators(QStringLiteral("docs/a.transform"));
+    QCOMPARE(recent.menuEntries(), QStringList{stored});
+    QCOMPARE(recent.resolved(stored), path);
+    // Shown as stored, found wherever the program was started from.
+    QCOMPARE(recent.menuEntriesToShow(QString()), QStringList{stored});
+    QVERIFY(recent.menuEntriesToShow(path).isEmpty());
+
+    OpenRecentDialog dialog(nullptr, recent.windowEntries(), QString(), m_dir->path());
+    QCOMPARE(shownPaths(dialog), QStringList{path});
+}
+
+void TestRecentDocuments::dialogFiltersByAge_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("daysOld");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("all, a year") << int(RecentFilterAll) << 365 << true;
+    QTest::newRow("30 days, 30") << int(RecentFilterLast30Days) << 30 << true;
+    QTest::newRow("30 days, 31") << int(RecentFilterLast30Days) << 31 << false;
+    QTest::newRow("7 days, 7") << int(RecentFilterLast7Days) << 7 << true;
+    QTest::newRow("7 days, 8") << int(RecentFilterLast7Days) << 8 << false;
+}
+
+void TestRecentDocuments::dialogFiltersByAge()
+{
+    QFETCH(int, filter);
+    QFETCH(int, daysOld);
+    QFETCH(bool, listed);
+    const QString fresh = makeDocument("fresh.transform");
+    const QString old = makeDocument("old.transform", daysOld);
+    OpenRecentDialog dialog(nullptr, {old, fresh}, QString());
+    auto *combo = dialog.findChild<QComboBox *>("m_lastModifiedCombo");
+    QCOMPARE(combo->count(), 3);
+    QCOMPARE(combo->itemText(2), QStringLiteral("Modified in last 7days"));
+    combo->setCurrentIndex(filter);
+    QCOMPARE(shownPaths(dialog), listed ? (QStringList{fresh, old}) : (QStringList{fresh}));
+}
+
+void TestRecentDocuments::dialogListsEachExistingDocumentOnceNewestFirst()
+{
+    const QString older = makeDocument("older.transform", 2);
+    const QString newer = makeDocument("newer.transform", 1);
+    const QString current = makeDocument("current.transform");
+    QString twin = older;
+    twin.replace("older", "OLDER");
+    OpenRecentDialog dialog(nullptr, {older, current, twin, m_dir->filePath("gone.transform"), newer}, current);
+    QCOMPARE(shownPaths(dialog), (QStringList{newer, older}));
+    QCOMPARE(table(dialog)->topLevelItem(0)->text(0), QStringLiteral("newer.transform"));
+    QCOMPARE(table(dialog)->topLevelItem(0)->text(2),
+             QFileInfo(newer).lastModified().toString(Qt::ISODate));
+    // The newest row starts selected: OK opens it.
+    QCOMPARE(dialog.selectedFile(), newer);
+    QPushButton *ok = dialog.findChild<QDialogButtonBox *>("m_buttonBox")->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isEnabled());
+    table(dialog)->clearSelection();
+    QVERIFY(!ok->isEnabled());
+    QCOMPARE(dialog.selectedFile(), QString());
+}
+
+void TestRecentDocuments::dialogStoresItsChoicesEvenWhenCancelled()
+{
+    {
+        OpenRecentDialog dialog(nullptr, {makeDocument("a.transform")}, QString());
+        QCOMPARE(dialog.findChild<QComboBox *>("m_startOpenComboBox")->currentIndex(), int(StartupShowOpenRecent));
+        dialog.findChild<QComboBox *>("m_lastModifiedCombo")->setCurrentIndex(RecentFilterLast7Days);
+        dialog.findChild<QComboBox *>("m_startOpenComboBox")->setCurrentIndex(StartupOpenPrevious);
+        table(dialog)->setColumnWidth(1, 123);
+        dialog.reject();
+    }
+    const std::unique_ptr<Settings> later = m_settings->reopen();
+    QCOMPARE(later->openRecentFilter(), int(RecentFilterLast7Days));
+    QCOMPARE(later->openPreviousAtStart(), int(StartupOpenPrevious));
+    QCOMPARE(later->QSettings::value("open_recent_col_width_1").toInt(), 123);
+    QVERIFY(later->QSettings::contains("open_recent_window_geometry"));
+}
+
+QTEST_MAIN(TestRecentDocuments)
+#include "tst_recentdocuments.moc"

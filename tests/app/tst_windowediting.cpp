@@ -1,0 +1,418 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/testdocuments.h"
+#include "tests/support/scripteddialogs.h"
+
+#include "app/application.h"
+#include "app/autorecovery.h"
+#include "app/finditemsdialog.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "graph/connection.h"
+#include "graph/graphpane.h"
+#include "graph/graphpanemenus.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "graph/undoguard.h"
+#include "panes/actionpane.h"
+#include "settings/settings.h"
+#include "transforms/framework/transform.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+
+// Editing the diagram from the window: each command undone and redone with its
+// step's name, steps that change nothing, nested steps, and the Find Items window.
+class TestWindowEditing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void eachCommandIsOneStepUndoneAndRedone_data();
+    void eachCommandIsOneStepUndoneAndRedone();
+    void editThatChangesNothingLeavesNoStep();
+    void nestedGuardsMakeOneStep();
+    void outputRefusedWithoutASingleItem();
+    void editOfAModifiedDiagramWritesTheRecoveryFile();
+    void findByNameStepsThroughTheMatches();
+    void findByCommentAndIdWithMatchingAll();
+    void findLabelSaysWhatIsMissing_data();
+    void findLabelSaysWhatIsMissing();
+    void findWindowFollowsTheSceneUndoInstalls();
+
+private:
+    enum Command { AddNote, DropFile, DropText, AddSort, AddOutput, DeleteOutput, DisconnectInput, DuplicateBranch };
+    void runCommand(int command);
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    QAction *action(const char *name) const { return m_window->findChild<QAction *>(QLatin1String(name)); }
+    GraphScene *scene() const { return m_window->scene(); }
+    QString undoText() const { return action("m_editUndoAction")->text(); }
+    QString redoText() const { return action("m_editRedoAction")->text(); }
+    // The diagram's shape: its items and its connections.
+    QString shape() const
+    {
+        QStringList items;
+        for (const Node *node : scene()->nodes())
+            items.append(node->displayName());
+        items.sort();
+        return items.join(',') + QStringLiteral(" / %1").arg(scene()->connections().size());
+    }
+    void selectOnly(Node *node)
+    {
+        scene()->clearSelection();
+        node->setSelected(true);
+    }
+    FindItemsDialog *findDialog() const { return m_window->findChild<FindItemsDialog *>(); }
+    QPushButton *findButton(const QString &text) const
+    {
+        for (QPushButton *button : findDialog()->findChildren<QPushButton *>()) {
+            if (button->text() == text)
+                return button;
+        }
+        return nullptr;
+    }
+    QString findLabel() const { return findDialog()->findChild<QLabel *>("m_resultsLabel")->text(); }
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+void TestWindowEditing::initTestCase()
+{
+    app()->settings()->setProcessingDelay(0.0);
+    m_window = new MainWindow;
+}
+
+void TestWindowEditing::cleanupTestCase()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+}
+
+void TestWindowEditing::init()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n");
+    writeFile(path("more.csv"), "c,d\r\n3,4\r\n");
+    writeCsvDocument(path("start.transform"), path("data.csv"), {path("result.csv")});
+    ScriptedDialogs dialogs;
+    QVERIFY(m_window->loadDocument(path("start.transform")));
+    QCOMPARE(undoText(), QStringLiteral("&Undo"));
+    QVERIFY(!action("m_editUndoAction")->isEnabled());
+}
+
+void TestWindowEditing::eachCommandIsOneStepUndoneAndRedone_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<int>("command");
+    QTest::newRow("note") << "add note" << int(AddNote);
+    QTest::newRow("dropped file") << "add file(s)" << int(DropFile);
+    QTest::newRow("dropped text") << "add clipboard" << int(DropText);
+    QTest::newRow("transform") << "add 'Sort'" << int(AddSort);
+    QTest::newRow("output") << "add output" << int(AddOutput);
+    QTest::newRow("delete") << "delete" << int(DeleteOutput);
+    QTest::newRow("disconnect") << "disconnect" << int(DisconnectInput);
+    QTest::newRow("duplicate") << "duplicate branch" << int(DuplicateBranch);
+}
+
+void TestWindowEditing::runCommand(int command)
+{
+    if (command != AddNote && command != DropFile && command != DropText) {
+        scene()->clearSelection();
+        (command == DeleteOutput ? scene()->outputNodes() : scene()->inputNodes()).value(0)->setSelected(true);
+    }
+    ScriptedDialogs dialogs;
+    switch (command) {
+    case AddNote:
+        emit m_window->graphPane()->menus()->noteRequested(QPointF(400, 400));
+        break;
+    case DropFile:
+        emit m_window->graphPane()->filesDropped({QUrl::fromLocalFile(path("more.csv"))}, QPointF(0, 300));
+        break;
+    case DropText:
+        emit m_window->graphPane()->textDropped(QStringLiteral("x,y\n1,2\n"), QPointF(0, 500));
+        break;
+    case AddSort:
+        for (Transform *prototype : app()->transformPrototypes()) {
+            if (prototype->displayName() == QLatin1String("Sort"))
+                emit m_window->actionPane()->addedTransform(prototype);
+        }
+        break;
+    case AddOutput:
+        dialogs.handleDialog([this](QDialog *dialog) {
+            qobject_cast<QFileDialog *>(dialog)->selectFile(path("second.csv"));
+            return int(QDialog::Accepted);
+        });
+        emit m_window->actionPane()->outputFileClicked();
+        break;
+    case DeleteOutput:
+        m_window->deleteAction()->trigger();
+        break;
+    case DisconnectInput:
+        emit m_window->graphPane()->menus()->disconnectRequested(Node::AllConnections);
+        break;
+    case DuplicateBranch:
+        QMetaObject::invokeMethod(m_window, "onDuplicateBranch");
+        break;
+    }
+}
+
+void TestWindowEditing::eachCommandIsOneStepUndoneAndRedone()
+{
+    QFETCH(QString, step);
+    QFETCH(int, command);
+    const QString before = shape();
+    runCommand(command);
+    const QString after = shape();
+    QVERIFY2(after != before, qPrintable(after));
+    QVERIFY(m_window->isWindowModified());
+    QCOMPARE(undoText(), QStringLiteral("&Undo %1").arg(step));
+
+    action("m_editUndoAction")->trigger();
+    QCOMPARE(shape(), before);
+    QCOMPARE(redoText(), QStringLiteral("&Redo %1").arg(step));
+    QVERIFY(!action("m_editUndoAction")->isEnabled());
+    // The panes and the view follow the scene that undo installed.
+    QCOMPARE(m_window->graphPane()->scene(), scene());
+
+    action("m_editRedoAction")->trigger();
+    QCOMPARE(shape(), after);
+    QCOMPARE(undoText(), QStringLiteral("&Undo %1").arg(step));
+    QVERIFY(!action("m_editRedoAction")->isEnabled());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowEditing::editThatChangesNothingLeavesNoStep()
+{
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    QVERIFY(m_window->loadDocument(path("start.transform")));
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(400, 400));
+    QCOMPARE(undoText(), QStringLiteral("&Undo add note"));
+    // A run alone is no edit.
+    scene()->run(0, false);
+    {
+        UndoGuard guard(QStringLiteral("comment changed"));
+    }
+    QCOMPARE(undoText(), QStringLiteral("&Undo add note"));
+    action("m_editUndoAction")->trigger();
+    QVERIFY(!action("m_editUndoAction")->isEnabled());
+}
+
+void TestWindowEditing::nestedGuardsMakeOneStep()
+{
+    Node *input = scene()->inputNodes().value(0);
+    const QPointF start = input->pos();
+    {
+        UndoGuard outer(QStringLiteral("move item(s)"));
+        input->moveBy(50, 0);
+        {
+            UndoGuard inner(QStringLiteral("snap on"));
+            input->moveBy(0, 50);
+        }
+        input->moveBy(50, 0);
+    }
+    QCOMPARE(undoText(), QStringLiteral("&Undo move item(s)"));
+    action("m_editUndoAction")->trigger();
+    QCOMPARE(scene()->inputNodes().value(0)->pos(), start);
+    QVERIFY(!action("m_editUndoAction")->isEnabled());
+}
+
+void TestWindowEditing::outputRefusedWithoutASingleItem()
+{
+    scene()->clearSelection();
+    for (Node *node : scene()->nodes())
+        node->setSelected(true);
+    ScriptedDialogs dialogs;
+    emit m_window->actionPane()->outputFileClicked();
+    QCOMPARE(dialogs.texts(), QStringList{"To add an output you need to first select a single transform or input "
+                                          "item in the Center pane."});
+    QVERIFY(dialogs.dialogs().isEmpty());
+    QCOMPARE(undoText(), QStringLiteral("&Undo"));
+}
+
+void TestWindowEditing::editOfAModifiedDiagramWritesTheRecoveryFile()
+{
+    const QString recovery = m_window->autoRecovery()->filePath();
+    QFile::remove(recovery);
+    // Just opened and unchanged: the document on disk is the copy.
+    m_window->setWindowModified(false);
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(400, 400));
+    QVERIFY(!QFile::exists(recovery));
+    QVERIFY(m_window->isWindowModified());
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(600, 400));
+    QVERIFY(QFile::exists(recovery));
+    // It holds the diagram as it was before that edit: one note.
+    QFile file(recovery);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<note "), 1);
+    file.close();
+    // Not written again within the minute.
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(800, 400));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count("<note "), 1);
+    QFile::remove(recovery);
+}
+
+void TestWindowEditing::findByNameStepsThroughTheMatches()
+{
+    // Three inputs, top to bottom: sales.csv, costs.csv, sales2.csv.
+    for (const QString &name : {QStringLiteral("sales.csv"), QStringLiteral("costs.csv"), QStringLiteral("sales2.csv")})
+        writeFile(path(name), "a\r\n1\r\n");
+    emit m_window->graphPane()->filesDropped({QUrl::fromLocalFile(path("sales.csv")), QUrl::fromLocalFile(path("costs.csv")),
+                                              QUrl::fromLocalFile(path("sales2.csv"))},
+                                             QPointF(0, 1000));
+    action("m_viewFindAction")->trigger();
+    QVERIFY(findDialog());
+    QVERIFY(findDialog()->isVisible());
+    auto *edit = findDialog()->findChild<QLineEdit *>("m_findLineEdit");
+    edit->clear();
+    QTest::keyClicks(edit, "SALES");
+    QCOMPARE(findLabel(), QStringLiteral("Find items matching \"SALES\" IN names"));
+
+    QTest::mouseClick(findButton("Select &Next"), Qt::LeftButton);
+    QCOMPARE(scene()->nodes(true).size(), 1);
+    QCOMPARE(scene()->nodes(true).constFirst()->displayName(), QStringLiteral("sales.csv"));
+    QCOMPARE(findLabel(), QStringLiteral("Selected item 1 of 2 item(s) matching \"SALES\" IN names"));
+    QTest::mouseClick(findButton("Select &Next"), Qt::LeftButton);
+    QCOMPARE(scene()->nodes(true).constFirst()->displayName(), QStringLiteral("sales2.csv"));
+    QTest::mouseClick(findButton("Select &Next"), Qt::LeftButton); // wraps
+    QCOMPARE(scene()->nodes(true).constFirst()->displayName(), QStringLiteral("sales.csv"));
+    QTest::mouseClick(findButton("Select &Previous"), Qt::LeftButton); // wraps back
+    QCOMPARE(scene()->nodes(true).constFirst()->displayName(), QStringLiteral("sales2.csv"));
+    QCOMPARE(findLabel(), QStringLiteral("Selected item 2 of 2 item(s) matching \"SALES\" IN names"));
+
+    QTest::mouseClick(findButton("Select &All"), Qt::LeftButton);
+    QCOMPARE(scene()->nodes(true).size(), 2);
+    QCOMPARE(findLabel(), QStringLiteral("Selected 2 item(s) matching \"SALES\" IN names"));
+
+    findDialog()->findChild<QCheckBox *>("m_caseSensitiveCheckBox")->setChecked(true);
+    QCOMPARE(findLabel(), QStringLiteral("Selected 2 item(s) matching \"SALES\" IN names")); // until the next click
+    QTest::mouseClick(findButton("Select &All"), Qt::LeftButton);
+    QCOMPARE(findLabel(), QStringLiteral("No items matching \"SALES\" IN names"));
+    QVERIFY(scene()->nodes(true).isEmpty());
+    findDialog()->findChild<QCheckBox *>("m_caseSensitiveCheckBox")->setChecked(false);
+
+    // Closing the window unchecks Find; the next one starts with the stored options.
+    findDialog()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!findDialog());
+    QVERIFY(!action("m_viewFindAction")->isChecked());
+    action("m_viewFindAction")->trigger();
+    QCOMPARE(findDialog()->findChild<QLineEdit *>("m_findLineEdit")->text(), QStringLiteral("SALES"));
+    action("m_viewFindAction")->trigger(); // unchecked: hidden, kept
+    QVERIFY(findDialog() && !findDialog()->isVisible());
+}
+
+void TestWindowEditing::findByCommentAndIdWithMatchingAll()
+{
+    Node *input = scene()->inputNodes().value(0);
+    Node *output = scene()->outputNodes().value(0);
+    input->setComment(QStringLiteral("monthly figures"));
+    output->setComment(QStringLiteral("figures for the board"));
+    FindItemsDialog dialog(nullptr, scene());
+    dialog.findChild<QCheckBox *>("m_inNamesCheckBox")->setChecked(false);
+    dialog.findChild<QCheckBox *>("m_inCommentsCheckBox")->setChecked(true);
+    auto *edit = dialog.findChild<QLineEdit *>("m_findLineEdit");
+    auto *matching = dialog.findChild<QComboBox *>("m_matchingComboBox");
+    edit->setText(QStringLiteral("figures"));
+    QVERIFY(matching->isHidden());
+    edit->setText(QStringLiteral("  figures   board "));
+    QVERIFY(!matching->isHidden());
+    QCOMPARE(dialog.searchTerms(), (QStringList{"figures", "board"}));
+    QCOMPARE(dialog.searchDescription(), QStringLiteral("\"figures\" AND \"board\" IN comments"));
+    dialog.onSelectAll();
+    QCOMPARE(scene()->nodes(true), QList<Node *>{output});
+    matching->setCurrentIndex(1);
+    QCOMPARE(dialog.searchDescription(), QStringLiteral("\"figures\" OR \"board\" IN comments"));
+    dialog.onSelectAll();
+    QCOMPARE(scene()->nodes(true).size(), 2);
+
+    // Ids match as text.
+    dialog.findChild<QCheckBox *>("m_inIdsCheckBox")->setChecked(true);
+    edit->setText(QString::number(output->id()));
+    QVERIFY(matching->isHidden());
+    dialog.onSelectAll();
+    QVERIFY(scene()->nodes(true).contains(output));
+    edit->clear();
+}
+
+void TestWindowEditing::findLabelSaysWhatIsMissing_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("anyField");
+    QTest::addColumn<bool>("anyKind");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("no terms") << "  " << true << true << "Type one or more search terms" << false;
+    QTest::newRow("no field") << "a" << false << true << "Choose what to search in" << false;
+    QTest::newRow("no kind") << "a" << true << false << "Choose type(s) of item to search" << false;
+    QTest::newRow("ready") << "a" << true << true << "Find items matching \"a\" IN names" << true;
+}
+
+void TestWindowEditing::findLabelSaysWhatIsMissing()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, anyField);
+    QFETCH(bool, anyKind);
+    QFETCH(QString, label);
+    QFETCH(bool, enabled);
+    FindItemsDialog dialog(nullptr, scene());
+    for (const char *box : {"m_inIdsCheckBox", "m_inCommentsCheckBox", "m_inOptionsCheckBox", "m_inColNamesCheckBox",
+                            "m_inDataCheckBox"})
+        dialog.findChild<QCheckBox *>(box)->setChecked(false);
+    dialog.findChild<QCheckBox *>("m_inNamesCheckBox")->setChecked(anyField);
+    for (const char *box : {"m_inputsCheckBox", "m_transformsCheckBox", "m_outputsCheckBox", "m_notesCheckBox"})
+        dialog.findChild<QCheckBox *>(box)->setChecked(anyKind);
+    dialog.findChild<QLineEdit *>("m_findLineEdit")->setText(text);
+    QCOMPARE(dialog.findChild<QLabel *>("m_resultsLabel")->text(), label);
+    for (QPushButton *button : dialog.findChildren<QPushButton *>()) {
+        if (button->text() != QLatin1String("&Close"))
+            QCOMPARE(button->isEnabled(), enabled);
+    }
+    dialog.findChild<QCheckBox *>("m_inputsCheckBox")->setChecked(true);
+    dialog.findChild<QCheckBox *>("m_inNamesCheckBox")->setChecked(true);
+    dialog.findChild<QLineEdit *>("m_findLineEdit")->clear();
+}
+
+void TestWindowEditing::findWindowFollowsTheSceneUndoInstalls()
+{
+    action("m_viewFindAction")->setChecked(false);
+    action("m_viewFindAction")->trigger();
+    QVERIFY(findDialog());
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(400, 400));
+    GraphScene *before = scene();
+    action("m_editUndoAction")->trigger();
+    QVERIFY(scene() != before);
+    QCOMPARE(findDialog()->scene(), scene());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto *edit = findDialog()->findChild<QLineEdit *>("m_findLineEdit");
+    edit->setText(QStringLiteral("data"));
+    QTest::mouseClick(findButton("Select &All"), Qt::LeftButton);
+    QCOMPARE(scene()->nodes(true).size(), 1);
+    findDialog()->close();
+}
+
+int main(int argc, char *argv[])
+{
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestWindowEditing test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowediting.moc"

@@ -1,0 +1,407 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
+
+#include "app/application.h"
+#include "app/insufficientmemorydialog.h"
+#include "core/ui/balloontip.h"
+#include "app/logpane.h"
+#include "app/logtextedit.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "graph/graphpane.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "graph/nodestatuswidget.h"
+#include "settings/settings.h"
+
+#include <QAction>
+#include <QDoubleSpinBox>
+#include <QRadioButton>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+QAction *action(MainWindow *window, const char *name)
+{
+    auto *found = window->findChild<QAction *>(QLatin1String(name));
+    if (!found)
+        qWarning("no action %s", name);
+    return found;
+}
+
+// The object names of the actions, separators as "-".
+QStringList names(const QList<QAction *> &actions)
+{
+    QStringList list;
+    for (const QAction *action : actions)
+        list << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    return list;
+}
+
+QStringList logLines(MainWindow *window)
+{
+    return window->logPane()->textEdit()->toPlainText().split(QLatin1Char('\n'));
+}
+}
+
+// Running from the window: the run commands and automatic running, the lock during
+// a run, Stop, and what the status bar and the log pane show afterwards.
+class TestWindowRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void autoRunReshapesTheRunMenuAndToolbar();
+    void runCommandsFollowTheDiagram();
+    void aRunLocksTheWindowAndReportsInTheStatusBar();
+    void logPaneListsTheRunWithItsWarningAndError();
+    void stopEndsALongRunQuicklyWhileTheWindowRepaints();
+    void progressIsDrawnOnTheWindowIcon();
+    void rowMilestonesAreCelebratedOnce_data();
+    void rowMilestonesAreCelebratedOnce();
+    void memoryDialogOffersAHigherLimit_data();
+    void memoryDialogOffersAHigherLimit();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    void open(const QString &document);
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+void TestWindowRun::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app()->settings()->setLocale(QLocale(QStringLiteral("en_US")));
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n3,4\r\n");
+}
+
+void TestWindowRun::init()
+{
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_window = new MainWindow;
+    m_window->resize(1400, 900);
+}
+
+void TestWindowRun::cleanup()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+    m_window = nullptr;
+}
+
+void TestWindowRun::open(const QString &document)
+{
+    ModalAnswerer answerer;
+    QVERIFY(m_window->loadDocument(document));
+}
+
+void TestWindowRun::autoRunReshapesTheRunMenuAndToolbar()
+{
+    QAction *autoRun = action(m_window, "m_runAutoAction");
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("m_menuRun"));
+    auto *toolBar = m_window->findChild<QToolBar *>(QStringLiteral("m_mainToolBar"));
+    const QStringList manualMenu{"m_runAutoAction", "-", "m_runChangedAction", "m_runSelectedAction",
+                                 "m_runEverythingAction", "-", "m_runStopAction"};
+    const QStringList autoMenu{"m_runAutoAction", "-", "m_runStopAction"};
+    const auto toolBarRun = [toolBar] {
+        const QStringList all = names(toolBar->actions());
+        return all.mid(all.indexOf("m_runAutoAction"), all.indexOf("m_runStopAction") - all.indexOf("m_runAutoAction") + 1);
+    };
+
+    QVERIFY(autoRun->isChecked());
+    QCOMPARE(toolBarRun(), QStringList({"m_runAutoAction", "m_runStopAction"}));
+    // Off, on and off again: each command once, in its place.
+    autoRun->trigger();
+    QCOMPARE(names(menu->actions()), manualMenu);
+    QCOMPARE(toolBarRun(), QStringList({"m_runAutoAction", "m_runChangedAction", "m_runSelectedAction",
+                                        "m_runStopAction"}));
+    autoRun->trigger();
+    QCOMPARE(names(menu->actions()), autoMenu);
+    QCOMPARE(toolBarRun(), QStringList({"m_runAutoAction", "m_runStopAction"}));
+    QVERIFY(!action(m_window, "m_runChangedAction")->isEnabled());
+    autoRun->trigger();
+    QCOMPARE(names(menu->actions()), manualMenu);
+    QCOMPARE(toolBarRun(), QStringList({"m_runAutoAction", "m_runChangedAction", "m_runSelectedAction",
+                                        "m_runStopAction"}));
+    // The run commands' menu entries show their tool tips in the status bar.
+    QCOMPARE(action(m_window, "m_runEverythingAction")->statusTip(),
+             QStringLiteral("Run all items (whether changed or not). You should usually use 'Run changed' or 'Run "
+                            "selected'."));
+    // Turning automatic running on marks the document changed even with nothing to run.
+    m_window->setWindowModified(false);
+    autoRun->trigger();
+    QVERIFY(m_window->isWindowModified());
+}
+
+void TestWindowRun::runCommandsFollowTheDiagram()
+{
+    writeCsvDocument(path("doc.transform"), path("data.csv"), {path("out.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("doc.transform"));
+    QAction *changed = action(m_window, "m_runChangedAction");
+    QAction *selected = action(m_window, "m_runSelectedAction");
+    QAction *all = action(m_window, "m_runEverythingAction");
+    QVERIFY(!action(m_window, "m_runAutoAction")->isChecked());
+    QVERIFY(changed->isEnabled());
+    QVERIFY(all->isEnabled());
+    QVERIFY(!selected->isEnabled());
+
+    changed->trigger();
+    QCOMPARE(m_window->scene()->nodesWithStatus(Node::UpToDate).size(), 2);
+    QVERIFY(QFile::exists(path("out.csv")));
+    QVERIFY(!changed->isEnabled());
+    QVERIFY(all->isEnabled());
+
+    Node *input = m_window->scene()->inputNodes().constFirst();
+    input->setSelected(true);
+    QVERIFY(selected->isEnabled());
+    QVERIFY(action(m_window, "m_viewZoomSelectedAction")->isEnabled());
+    QVERIFY(action(m_window, "m_editDeleteAction")->isEnabled());
+    QVERIFY(!action(m_window, "m_viewCompareDataAction")->isEnabled());
+    m_window->scene()->outputNodes().constFirst()->setSelected(true);
+    QVERIFY(action(m_window, "m_viewCompareDataAction")->isEnabled());
+    QVERIFY(action(m_window, "m_viewCompareHeadersAction")->isEnabled());
+
+    // An item in error is offered to Run Unprocessed again.
+    QFile::remove(path("out.csv"));
+    writeFile(path("data.csv"), QByteArray());
+    QFile::remove(path("data.csv"));
+    all->trigger();
+    QVERIFY(!m_window->scene()->nodesWithStatus(Node::Error).isEmpty());
+    QVERIFY(changed->isEnabled());
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n3,4\r\n");
+}
+
+void TestWindowRun::aRunLocksTheWindowAndReportsInTheStatusBar()
+{
+    writeCsvDocument(path("doc.transform"), path("data.csv"), {path("out.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("doc.transform"));
+
+    // What the window offers while the run is under way.
+    QStringList enabledDuringRun;
+    bool panesEnabled = true;
+    connect(m_window->scene(), &GraphScene::showProgress, this, [&](int percent) {
+        if (percent != 0)
+            return;
+        for (const QAction *each : m_window->findChildren<QAction *>()) {
+            if (each->isEnabled() && !each->objectName().isEmpty())
+                enabledDuringRun << each->objectName();
+        }
+        panesEnabled = m_window->graphPane()->isEnabled() || m_window->statusBar()->isEnabled();
+    });
+    action(m_window, "m_runEverythingAction")->trigger();
+    QCOMPARE(enabledDuringRun, QStringList{"m_runStopAction"});
+    QVERIFY(!panesEnabled);
+
+    QVERIFY(!action(m_window, "m_runStopAction")->isEnabled());
+    QVERIFY(action(m_window, "m_runEverythingAction")->isEnabled());
+    QVERIFY(action(m_window, "m_fileNewAction")->isEnabled());
+    QVERIFY(!action(m_window, "m_editUndoAction")->isEnabled());
+    QVERIFY(m_window->statusBar()->isEnabled());
+    const QString message = m_window->statusBar()->currentMessage();
+    QVERIFY2(message.startsWith(QStringLiteral("2 item(s) processed in ")), qPrintable(message));
+    QCOMPARE(m_window->nodeStatusWidget()->toolTip(),
+             QStringLiteral("Item status: 2 ok.\nClick an icon to select and zoom to items with that status."));
+    auto *progress = m_window->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    QCOMPARE(progress->value(), 100);
+    QTRY_VERIFY(progress->isHidden());
+    auto *memory = m_window->findChild<QLabel *>(QStringLiteral("memoryUsageLabel"));
+    QTRY_VERIFY(memory->isVisible());
+    QVERIFY2(memory->text().startsWith(QStringLiteral(" Memory usage: ")) && memory->text().endsWith("of 4GB"),
+             qPrintable(memory->text()));
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("heartLabel"))->isHidden());
+}
+
+void TestWindowRun::logPaneListsTheRunWithItsWarningAndError()
+{
+    // One input reads a file whose rows are short of columns (a warning), the
+    // other a file that is not there (an error).
+    writeFile(path("short.csv"), "a,b,c\r\n1,2\r\n3\r\n");
+    GraphScene scene;
+    auto *warned = new InputNode(FileTypeDelimited, path("short.csv"), QString(), QStringLiteral("short"), 0, QString());
+    scene.addItem(warned);
+    auto *missing = new InputNode(FileTypeDelimited, path("gone.csv"), QString(), QStringLiteral("gone"), 0, QString());
+    missing->setPos(0, 200);
+    scene.addItem(missing);
+    writeTestDocument(scene, path("log.transform"));
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    {
+        ModalAnswerer answerer; // the missing input is not replaced
+        answerer.add(ModalAnswerer::click(QStringLiteral("Cancel")));
+        QVERIFY(m_window->loadDocument(path("log.transform")));
+    }
+    action(m_window, "m_runEverythingAction")->trigger();
+
+    const QStringList lines = logLines(m_window);
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Started run at: ")), qPrintable(lines.join('\n')));
+    const QStringList processed = lines.filter(QStringLiteral("  Processed Input "));
+    QCOMPARE(processed.size(), 2);
+    QVERIFY2(processed.filter("'short.csv'").value(0).endsWith(QStringLiteral(", Up to date - has warnings")),
+             qPrintable(processed.join('\n')));
+    QVERIFY2(processed.filter("'gone.csv'").value(0).contains(QStringLiteral(", Error")),
+             qPrintable(processed.join('\n')));
+    QVERIFY(lines.filter(QRegularExpression("^Ended run at: ")).size() == 1);
+    QVERIFY2(lines.contains(QStringLiteral("Up to date: 1, Needs updating: 0, Error: 1")), qPrintable(lines.join('\n')));
+    QVERIFY(lines.contains(QStringLiteral("2 item(s) with warnings")));
+    QCOMPARE(m_window->nodeStatusWidget()->toolTip(),
+             QStringLiteral("Item status: 1 warning, 1 error.\nClick an icon to select and zoom to items with that "
+                            "status."));
+}
+
+void TestWindowRun::stopEndsALongRunQuicklyWhileTheWindowRepaints()
+{
+    // 1,000,000 rows read and written: long enough to be stopped midway.
+    {
+        QFile file(path("big.csv"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray text = "id,name,value\n";
+        text.reserve(30000000);
+        char line[64];
+        for (int i = 0; i < 1000000; ++i) {
+            const int size = qsnprintf(line, sizeof line, "%d,name%d,%d\n", int((i * 7919LL) % 1000003), i % 977,
+                                       i % 13);
+            text.append(line, size);
+        }
+        QCOMPARE(file.write(text), qint64(text.size()));
+    }
+    writeCsvDocument(path("big.transform"), path("big.csv"), {path("big out.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("big.transform"));
+
+    // Stop is pressed at the input's first progress report, while the table is
+    // being read; the window's event loop turns in those reports.
+    QElapsedTimer clock;
+    qint64 endedAt = -1;
+    int beats = 0;
+    connect(app(), &Application::heartBeat, this, [&] { ++beats; });
+    Node *input = m_window->scene()->inputNodes().constFirst();
+    connect(input, &Node::processed, this, [&](Node *, double fraction) {
+        if (fraction > 0.0 && fraction < 1.0 && !clock.isValid()) {
+            clock.start();
+            action(m_window, "m_runStopAction")->trigger();
+        }
+    });
+    connect(m_window->scene(), &GraphScene::allowUserInteraction, this, [&](bool allowed) {
+        if (allowed && clock.isValid())
+            endedAt = clock.elapsed();
+    });
+    action(m_window, "m_runEverythingAction")->trigger();
+    QVERIFY2(endedAt >= 0, "the input reported no progress");
+    QVERIFY(logLines(m_window).contains(QStringLiteral("  Stopped by user")));
+    QVERIFY(beats > 0);
+    qInfo("Stop took effect %lld ms after it was pressed", endedAt);
+    // Generous against a loaded machine; the figure itself is printed.
+    QVERIFY2(endedAt < 1000, qPrintable(QString::number(endedAt)));
+    // Nothing half-read is kept or written; the next run starts again.
+    QCOMPARE(input->status(), int(Node::Stale));
+    QCOMPARE(input->dataset()->rowCount(), 0);
+    QVERIFY(!QFile::exists(path("big out.csv")));
+    QVERIFY(!action(m_window, "m_runAutoAction")->isChecked());
+    QVERIFY(action(m_window, "m_runChangedAction")->isEnabled());
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Run stopped by user"));
+}
+
+void TestWindowRun::progressIsDrawnOnTheWindowIcon()
+{
+    const auto iconAt = [this](int percent) {
+        QVERIFY(QMetaObject::invokeMethod(m_window, "onShowProgress", Q_ARG(int, percent)));
+    };
+    iconAt(50);
+    const QImage half = QApplication::windowIcon().pixmap(128, 128).toImage();
+    // Green over the left half, the grey veil over the right.
+    const QColor left = half.pixelColor(10, 64);
+    const QColor right = half.pixelColor(118, 64);
+    QVERIFY2(left.green() > left.red() + 40 && left.green() > left.blue() + 40, qPrintable(left.name()));
+    QVERIFY2(qAbs(right.red() - right.green()) < 60, qPrintable(right.name()));
+    iconAt(100);
+    const QImage plain = QApplication::windowIcon().pixmap(128, 128).toImage();
+    QCOMPARE(plain, QIcon(QStringLiteral(":/icons/quarrow.svg")).pixmap(128, 128).toImage());
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("heartLabel"))->isHidden());
+}
+
+void TestWindowRun::rowMilestonesAreCelebratedOnce_data()
+{
+    QTest::addColumn<qulonglong>("total");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<bool>("balloon");
+    QTest::addColumn<int>("nextAfter");
+    QTest::newRow("short of a million") << qulonglong(999999) << 6 << false << 6;
+    QTest::newRow("a million") << qulonglong(1000000) << 6 << true << 7;
+    QTest::newRow("ten million reached") << qulonglong(25000000) << 7 << true << 8;
+    QTest::newRow("already celebrated") << qulonglong(25000000) << 8 << false << 8;
+    QTest::newRow("several powers at once") << qulonglong(3000000000ULL) << 6 << true << 10;
+}
+
+void TestWindowRun::rowMilestonesAreCelebratedOnce()
+{
+    QFETCH(qulonglong, total);
+    QFETCH(int, next);
+    QFETCH(bool, balloon);
+    QFETCH(int, nextAfter);
+    Settings *store = app()->settings();
+    store->setTotalRowsProcessed(total);
+    store->setTotalNextExpRowsToNotify(next);
+    BalloonTip::hideBalloon();
+    QVERIFY(QMetaObject::invokeMethod(m_window, "onCompletedTransforms"));
+    QCOMPARE(BalloonTip::isShowing(), balloon);
+    QCOMPARE(store->totalNextExpRowsToNotify(), nextAfter);
+    BalloonTip::hideBalloon();
+    store->setTotalRowsProcessed(0);
+}
+
+void TestWindowRun::memoryDialogOffersAHigherLimit_data()
+{
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<bool>("exit");
+    QTest::addColumn<bool>("goOn");
+    QTest::addColumn<double>("stored");
+    QTest::newRow("raised by half a gigabyte") << 4.0 << false << true << 4.5;
+    QTest::newRow("beyond the spin box's range") << 999.5 << false << true << 1000.0;
+    QTest::newRow("leave the program") << 4.0 << true << false << 4.0;
+}
+
+void TestWindowRun::memoryDialogOffersAHigherLimit()
+{
+    QFETCH(double, maximum);
+    QFETCH(bool, exit);
+    QFETCH(bool, goOn);
+    QFETCH(double, stored);
+    app()->settings()->setMaxMemoryUsage(maximum);
+    ModalAnswerer answerer;
+    answerer.add([exit](QDialog *dialog) {
+        auto *spin = dialog->findChild<QDoubleSpinBox *>(QStringLiteral("m_gbMemorySpinBox"));
+        QCOMPARE(spin->value(), spin->minimum());
+        if (exit)
+            dialog->findChild<QRadioButton *>(QStringLiteral("m_exitNowRadioButton"))->click();
+        // Closed by its close button: the choice made counts all the same.
+        dialog->reject();
+    });
+    QCOMPARE(InsufficientMemoryDialog::askToContinue(maximum + 0.2, maximum), goOn);
+    QCOMPARE(answerer.titles, QStringList{QStringLiteral("Insufficient Memory")});
+    QCOMPARE(app()->settings()->maxMemoryUsage(), stored);
+    app()->settings()->setMaxMemoryUsage(4.0);
+}
+
+int main(int argc, char *argv[])
+{
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestWindowRun test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowrun.moc"

@@ -1,0 +1,431 @@
+#include "core/filetype.h"
+#include "core/options.h"
+#include "core/paths.h"
+#include "document/batchfiles.h"
+#include "document/batchitems.h"
+#include "document/batchrun.h"
+#include "document/batchsettings.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "io/pathvariables.h"
+#include "../io/excel/pythontool.h"
+#include "../settings/testsettings.h"
+#include "../support/writtenfiles.h"
+
+#include <QRegularExpression>
+#include <QtTest>
+
+namespace {
+// Log lines with the clock taken out.
+QStringList withoutTimes(QStringList lines)
+{
+    static const QRegularExpression seconds(QStringLiteral(" [0-9.e+-]+ second\\(s\\)"));
+    static const QRegularExpression started(QStringLiteral("^Started at .*"));
+    for (QString &line : lines) {
+        line.replace(seconds, QStringLiteral(" # second(s)"));
+        line.replace(started, QStringLiteral("Started at #"));
+    }
+    return lines;
+}
+
+// The CSV input "in" feeding the CSV output "out", in a folder of input files.
+struct BatchFixture
+{
+    explicit BatchFixture(int writeMode = WriteModeOverwrite)
+    {
+        input = new InputNode(FileTypeDelimited, dir.filePath("doc-input.csv"), QString(), QStringLiteral("in"), 0,
+                              QString());
+        scene.addItem(input);
+        output = new OutputNode(FileTypeDelimited, dir.filePath("doc-output.csv"), QString(), QStringLiteral("out"));
+        output->setWriteMode(writeMode);
+        output->setPos(QPointF(300, 0));
+        scene.addItem(output);
+        scene.addItem(new Connection(input, output));
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // a.csv holding the row A,1, b.csv B,2 and so on.
+    void makeInputs(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            const char letter = char('a' + i);
+            writeBytes(path(QStringLiteral("%1.csv").arg(letter)),
+                       QByteArray("name,n\n") + char(letter - 32) + ',' + QByteArray::number(i + 1) + '\n');
+        }
+    }
+
+    // Runs the rows; the lines logged, errors between "** " and " **" as in the log file.
+    QStringList run(const QList<BatchRow> &rows, const BatchRunOptions &options = {},
+                    const std::function<void(BatchRun &, const QString &)> &onLine = {})
+    {
+        BatchRun batch(&scene, batchItems(scene));
+        QStringList lines;
+        QObject::connect(&batch, &BatchRun::lineLogged, [&](const QString &text, bool error) {
+            lines.append(error ? QStringLiteral("** %1 **").arg(text) : text);
+            if (onLine)
+                onLine(batch, text);
+        });
+        QObject::connect(&batch, &BatchRun::rowProgress,
+                         [&](int row, int percent) { progress.append(QStringLiteral("%1:%2").arg(row).arg(percent)); });
+        batch.run(rows, options);
+        stopped = batch.wasStopped();
+        errors = batch.totalErrors();
+        return withoutTimes(lines);
+    }
+
+    TestSettings settingsStore;
+    QTemporaryDir dir;
+    GraphScene scene;
+    InputNode *input = nullptr;
+    OutputNode *output = nullptr;
+    QStringList progress;
+    bool stopped = false;
+    int errors = 0;
+};
+
+BatchRow row(const QString &in, const QString &out)
+{
+    return BatchRow{{QStringLiteral("in"), in}, {QStringLiteral("out"), out}};
+}
+} // namespace
+
+class TestBatchRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void openingChecks_data();
+    void openingChecks();
+    void filesOfALocation_data();
+    void filesOfALocation();
+    void sheetPatternsTakeTheMatchingSheets();
+    void combinationsVaryTheLastAliasFastest();
+    void rowsRunAndFailOneByOne();
+    void writeModesAcrossCombinations_data();
+    void writeModesAcrossCombinations();
+    void stop_data();
+    void stop();
+    void aStopFromAnEarlierRunIsForgotten();
+    void logFileModes();
+};
+
+void TestBatchRun::openingChecks_data()
+{
+    QTest::addColumn<QString>("inputAlias");
+    QTest::addColumn<QStringList>("outputAliases");
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("connected");
+    QTest::addColumn<QString>("problem");
+
+    const QStringList out{"out"};
+    QTest::newRow("fit") << "in" << out << int(WriteModeOverwrite) << true << QString();
+    QTest::newRow("no output") << "in" << QStringList() << int(WriteModeOverwrite) << false
+                               << "There must be at least 1 output item for batch processing.";
+    QTest::newRow("input without alias") << "" << out << int(WriteModeOverwrite) << true
+                                         << "All input items must have an alias for batch processing.";
+    QTest::newRow("output without alias") << "in" << QStringList{""} << int(WriteModeOverwrite) << true
+                                          << "All output items must have an alias for batch processing.";
+    QTest::newRow("two outputs one alias") << "in" << QStringList{"out", "out"} << int(WriteModeOverwrite) << true
+                                           << "Cannot have more than 1 output item with the same alias (out).";
+    QTest::newRow("all disabled")
+        << "in" << out << int(WriteModeDisabled) << true
+        << "There must be at least 1 output item that does not have 'Write mode'='Disabled'.";
+    QTest::newRow("alias on both sides")
+        << "x" << QStringList{"x"} << int(WriteModeOverwrite) << true
+        << "Input and Output items cannot have the same alias for batch processing ('x').";
+    QTest::newRow("not connected") << "in" << out << int(WriteModeOverwrite) << false
+                                   << "At least 1 file input must be connected to a non-disabled file output.";
+}
+
+void TestBatchRun::openingChecks()
+{
+    QFETCH(QString, inputAlias);
+    QFETCH(QStringList, outputAliases);
+    QFETCH(int, writeMode);
+    QFETCH(bool, connected);
+    QFETCH(QString, problem);
+
+    GraphScene scene;
+    auto *input = new InputNode(FileTypeDelimited, "/data/in.csv", QString(), inputAlias, 0, QString());
+    input->setAlias(inputAlias); // the constructor may name an input without alias after its file
+    scene.addItem(input);
+    // A clipboard input without alias is no obstacle.
+    scene.addItem(new InputNode(FileTypeDelimited, QStringLiteral("a,b"), 0, QString()));
+    for (const QString &alias : outputAliases) {
+        auto *output = new OutputNode(FileTypeDelimited, "/data/out.csv", QString(), alias);
+        output->setWriteMode(writeMode);
+        scene.addItem(output);
+        if (connected)
+            scene.addItem(new Connection(input, output));
+    }
+    QCOMPARE(batchProcessingProblem(scene), problem);
+}
+
+void TestBatchRun::filesOfALocation_data()
+{
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("one file") << "b.csv" << QStringList{"b.csv"} << QString();
+    QTest::newRow("pattern in any case, sorted") << "*.CSV" << QStringList{"A.csv", "b.csv", "c.Csv"} << QString();
+    QTest::newRow("question mark") << "b.cs?" << QStringList{"b.csv"} << QString();
+    QTest::newRow("missing file") << "none.csv" << QStringList() << "Input file '%1/none.csv' not found.";
+    QTest::newRow("no match") << "*.json" << QStringList() << "No files match wildcard '%1/*.json'.";
+    QTest::newRow("folders take no patterns") << "s*/*.csv" << QStringList() << "No files match wildcard '%1/s*/*.csv'.";
+    QTest::newRow("fixed sheets") << "b.csv[One, Two]" << QStringList{"b.csv[One]", "b.csv[Two]"} << QString();
+}
+
+void TestBatchRun::filesOfALocation()
+{
+    QFETCH(QString, location);
+    QFETCH(QStringList, files);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    for (const char *name : {"A.csv", "b.csv", "c.Csv", "d.txt"})
+        writeBytes(dir.filePath(name), "x\n");
+    QVERIFY(QDir(dir.path()).mkpath("sub"));
+    writeBytes(dir.filePath("sub/e.csv"), "x\n");
+
+    const QString full = dir.filePath(location);
+    const BatchFiles found = batchFiles(pathWithoutSheet(full), sheetNamesFromPath(full), FileTypeDelimited);
+    QStringList expected;
+    for (const QString &file : files)
+        expected.append(dir.filePath(file));
+    QCOMPARE(found.locations, expected);
+    QCOMPARE(found.error, error.contains("%1") ? error.arg(dir.path()) : error);
+}
+
+void TestBatchRun::sheetPatternsTakeTheMatchingSheets()
+{
+    QTemporaryDir dir;
+    writeBytes(dir.filePath("books.py"),
+               "import sys, openpyxl\n"
+               "def book(path, sheets):\n"
+               "    wb = openpyxl.Workbook()\n"
+               "    wb.remove(wb.active)\n"
+               "    for name, filled in sheets:\n"
+               "        sheet = wb.create_sheet(name)\n"
+               "        if filled:\n"
+               "            sheet.append(['a', 1])\n"
+               "    wb.save(path)\n"
+               "book(sys.argv[1] + '/Book1.xlsx', [('Data', 1), ('Other', 1), ('data2', 1), ('Data3', 0)])\n"
+               "book(sys.argv[1] + '/book2.xlsx', [('Notes', 1)])\n");
+    QVERIFY(runPython(dir.filePath("books.py"), {dir.path()}));
+
+    // Every usable sheet whose name matches, in workbook order, after a fixed one;
+    // a workbook without such a sheet adds nothing and is no error.
+    const BatchFiles found = batchFiles(dir.filePath("book*.xlsx"), {"Other", "DATA*"}, FileTypeExcelXlsx);
+    QCOMPARE(found.locations, (QStringList{dir.filePath("Book1.xlsx[Other]"), dir.filePath("Book1.xlsx[Data]"),
+                                           dir.filePath("Book1.xlsx[data2]"), dir.filePath("book2.xlsx[Other]")}));
+    QCOMPARE(found.error, QString());
+}
+
+void TestBatchRun::combinationsVaryTheLastAliasFastest()
+{
+    QCOMPARE(cartesianProduct({{"a", "b"}, {"x", "y", "z"}}),
+             (QList<QStringList>{{"a", "x"}, {"a", "y"}, {"a", "z"}, {"b", "x"}, {"b", "y"}, {"b", "z"}}));
+    QCOMPARE(cartesianProduct({{"a"}, {}}), QList<QStringList>());
+    QCOMPARE(cartesianProduct({}), QList<QStringList>());
+}
+
+void TestBatchRun::rowsRunAndFailOneByOne()
+{
+    BatchFixture f;
+    f.makeInputs(3);
+    writeBytes(f.path("blocker.txt"), "a file where the third row wants a folder");
+    const QString outputs = f.path("out_{in}.csv");
+    const QString log = f.path("batch_{date}.log");
+
+    BatchRunOptions options;
+    options.logFile = log;
+    const QStringList lines = f.run({row(f.path("a.csv"), outputs), row(f.path("b.csv"), outputs),
+                                     row(f.path("c.csv"), f.path("blocker.txt/out_{in}.csv"))},
+                                    options);
+
+    QString logPath = log;
+    substituteDateTimeVariables(logPath);
+    QVERIFY(logPath.contains(QDate::currentDate().toString("yyyy_MM_dd")));
+    const auto combination = [&](const QString &in, const QString &out, const QStringList &errors) {
+        return QStringList{"", "-Input: alias=in, location=" + f.path(in),
+                           "-Output: alias=out, location=" + out + ", write mode=Overwrite, action=doesn't exist, create",
+                           "Processing..."}
+            + errors + QStringList{"Completed in # second(s)", errors.isEmpty() ? "0 error(s)" : "** 1 error(s) **"};
+    };
+    const QStringList expectedInFile = QStringList{"Started at #", "", "Processing row=1"}
+        + combination("a.csv", f.path("out_a.csv"), {}) + QStringList{"", "Processing row=2"}
+        + combination("b.csv", f.path("out_b.csv"), {}) + QStringList{"", "Processing row=3"}
+        + combination("c.csv", f.path("blocker.txt/out_c.csv"),
+                      {"** File '" + f.path("blocker.txt/out_c.csv") + "' not written. **"})
+        + QStringList{"", "Finished in # second(s)", "** Total errors: 1 **"};
+    QCOMPARE(lines, QStringList{"Writing to log file '" + logPath + "'"} + expectedInFile);
+    QCOMPARE(f.errors, 1);
+    QCOMPARE(f.progress, (QStringList{"0:100", "1:100", "2:100"}));
+
+    QCOMPARE(readWrittenText(f.path("out_a.csv")), QStringLiteral("name,n\nA,1\n"));
+    QCOMPARE(readWrittenText(f.path("out_b.csv")), QStringLiteral("name,n\nB,2\n"));
+    QVERIFY(!QFile::exists(f.path("doc-output.csv")));
+    // The open diagram is neither changed nor run.
+    QCOMPARE(f.input->location(false), f.path("doc-input.csv"));
+    QCOMPARE(f.output->location(false), f.path("doc-output.csv"));
+    QCOMPARE(f.output->status(), int(Node::Stale));
+
+    QFile file(logPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.endsWith("** Total errors: 1 **\r\n"));
+    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
+    QCOMPARE(withoutTimes(QString::fromUtf8(bytes).split("\r\n", Qt::SkipEmptyParts)),
+             QStringList(expectedInFile).filter(QRegularExpression(".")));
+}
+
+void TestBatchRun::writeModesAcrossCombinations_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("clearBeforeAppend");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("endLines");
+
+    const QString old = QStringLiteral("name,n\nOLD,0\n");
+    const QString all = QStringLiteral("A,1\nB,2\nC,3\n");
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << false
+                               << QStringList{"already exists, overwrite", "already exists, overwrite", "already exists, overwrite"} << "name,n\nC,3\n"
+                               << QStringList{"** Attempted to overwrite '%1' 3 times. **", "Total errors: 0"};
+    QTest::newRow("append, cleared first")
+        << int(WriteModeAppend) << true
+        << QStringList{"already exists, cleared before first append", "already exists, append",
+                       "already exists, append"}
+        << "name,n\n" + all << QStringList{"Total errors: 0"};
+    QTest::newRow("append to old content") << int(WriteModeAppend) << false
+                                           << QStringList{"already exists, append", "already exists, append", "already exists, append"} << old + all
+                                           << QStringList{"Total errors: 0"};
+    QTest::newRow("new keeps the file") << int(WriteModeNew) << false
+                                        << QStringList{"already exists, don't create", "already exists, don't create", "already exists, don't create"} << old
+                                        << QStringList{"Total errors: 0"};
+}
+
+void TestBatchRun::writeModesAcrossCombinations()
+{
+    QFETCH(int, writeMode);
+    QFETCH(bool, clearBeforeAppend);
+    QFETCH(QStringList, actions);
+    QFETCH(QString, written);
+    QFETCH(QStringList, endLines);
+
+    BatchFixture f(writeMode);
+    f.makeInputs(3);
+    QVERIFY(QDir(f.dir.path()).mkpath("out"));
+    const QString target = f.path("out/result.csv");
+    writeBytes(target, "name,n\nOLD,0\n");
+
+    BatchRunOptions options;
+    options.clearBeforeAppend = clearBeforeAppend;
+    const QStringList lines = f.run({row(f.path("*.csv"), target)}, options);
+
+    QStringList seen;
+    for (const QString &line : lines) {
+        const int at = line.indexOf(", action=");
+        if (at >= 0)
+            seen.append(line.mid(at + 9).remove(" **"));
+    }
+    QCOMPARE(seen, actions);
+    QCOMPARE(f.progress, (QStringList{"0:33", "0:66", "0:100"}));
+    QCOMPARE(readWrittenText(target), written);
+    QStringList expectedEnd;
+    for (const QString &line : endLines)
+        expectedEnd.append(line.contains("%1") ? line.arg(target) : line);
+    QCOMPARE(lines.mid(lines.size() - expectedEnd.size()), expectedEnd);
+}
+
+void TestBatchRun::stop_data()
+{
+    QTest::addColumn<QString>("stopAfter");
+    QTest::addColumn<QStringList>("tail");
+    QTest::addColumn<QString>("firstWritten");
+
+    // Stopped once the first combination has run: the second one clears nothing.
+    QTest::newRow("between combinations")
+        << "0 error(s)" << QStringList{"0 error(s)", "", "Processing row=2", "", "** Stopped by user **"}
+        << "name,n\nA,1\n";
+    // Stopped while the copy runs: nothing is written, the file cleared for it is
+    // back, and the combination says so.
+    QTest::newRow("inside a combination")
+        << "Processing..." << QStringList{"** Stopped after # second(s) **", "0 error(s)", "", "** Stopped by user **"}
+        << "name,n\nKEEP,0\n";
+}
+
+void TestBatchRun::stop()
+{
+    QFETCH(QString, stopAfter);
+    QFETCH(QStringList, tail);
+    QFETCH(QString, firstWritten);
+
+    BatchFixture f(WriteModeAppend);
+    f.makeInputs(2);
+    writeBytes(f.path("out_a.csv"), "name,n\nKEEP,0\n");
+    writeBytes(f.path("out_b.csv"), "name,n\nKEEP,0\n");
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    const QString outputs = f.path("out_{in}.csv");
+    const QStringList lines =
+        f.run({row(f.path("a.csv"), outputs), row(f.path("b.csv"), outputs)}, options,
+              [&](BatchRun &batch, const QString &text) {
+                  // As a click would: it arrives while the event loop turns.
+                  if (text == stopAfter)
+                      QTimer::singleShot(0, &batch, &BatchRun::stop);
+              });
+
+    QVERIFY(f.stopped);
+    QCOMPARE(lines.mid(lines.indexOf("Finished in # second(s)") - tail.size() - 1, tail.size()), tail);
+    QCOMPARE(lines.count("Processing..."), 1);
+    QCOMPARE(readWrittenText(f.path("out_a.csv")), firstWritten);
+    // The second row never ran: its Append output was not cleared.
+    QCOMPARE(readWrittenText(f.path("out_b.csv")), QStringLiteral("name,n\nKEEP,0\n"));
+    QCOMPARE(QDir(f.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".cleared"), QStringList());
+}
+
+void TestBatchRun::aStopFromAnEarlierRunIsForgotten()
+{
+    BatchFixture f;
+    f.makeInputs(1);
+    stopProcessingRequested = true; // left by a Stop of the window's last run
+    f.run({row(f.path("a.csv"), f.path("out.csv"))});
+    QVERIFY(!f.stopped);
+    QCOMPARE(readWrittenText(f.path("out.csv")), QStringLiteral("name,n\nA,1\n"));
+    QVERIFY(!stopProcessingRequested);
+}
+
+void TestBatchRun::logFileModes()
+{
+    BatchFixture f;
+    f.makeInputs(1);
+    const QString log = f.path("log.txt");
+    writeBytes(log, "earlier run\r\n");
+    BatchRunOptions options;
+    options.logFile = log;
+
+    options.appendToLog = true;
+    f.run({row(f.path("a.csv"), f.path("out.csv"))}, options);
+    QFile file(log);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("earlier run\r\nStarted at "));
+    file.close();
+
+    options.appendToLog = false;
+    f.run({row(f.path("a.csv"), f.path("out.csv"))}, options);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith("Started at "));
+    file.close();
+
+    options.logFile = f.path("no-folder/log.txt");
+    const QStringList lines = f.run({}, options);
+    QCOMPARE(lines.first(), "** Unable to write to log file '" + options.logFile + "' **");
+    QCOMPARE(lines.mid(1), (QStringList{"Started at #", "", "Finished in # second(s)", "Total errors: 0"}));
+}
+
+QTEST_MAIN(TestBatchRun)
+#include "tst_batchrun.moc"

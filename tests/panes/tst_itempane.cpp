@@ -1,0 +1,250 @@
+#include "tests/panes/panefixture.h"
+
+#include "core/filetype.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
+#include "panes/transformitemwidget.h"
+#include "parameters/parameterwidget.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The item pane: the pane of each kind of item, the hint without one, the tab kept
+// from pane to pane, the processing delay, and choosing another item while an edit
+// is being processed.
+class TestItemPane : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void eachKindOfItemShowsItsPane_data();
+    void eachKindOfItemShowsItsPane();
+    void noSingleItemShowsTheHint();
+    void reselectingBuildsAFreshPaneOnTheSameTab();
+    void pendingRunIsCarriedOutBeforeTheSwitch();
+    void flushRunsAStaleItemOnly();
+    void choosingAnotherItemDuringTheRun_data();
+    void choosingAnotherItemDuringTheRun();
+    void choiceMadeDuringTheRunBeforeASwitchStands_data();
+    void choiceMadeDuringTheRunBeforeASwitchStands();
+    void runWaitsWhileADialogIsOpen();
+    void ownWindowIsNotClosedByTheWindowManager();
+
+private:
+    static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
+    static QWidget *upperBox(PaneFixture &f)
+    {
+        return qobject_cast<TransformItemWidget *>(f.shown())->parameterWidget(QStringLiteral("Upper"))->widget();
+    }
+};
+
+void TestItemPane::eachKindOfItemShowsItsPane_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<bool>("tabs");
+    QTest::addColumn<QString>("size");
+    QTest::newRow("input") << "input" << "names.csv" << true << "2 cols x 2 rows";
+    QTest::newRow("transform") << "transform" << "Case" << true << "2 cols x 2 rows";
+    QTest::newRow("output") << "output" << "out.csv" << true << "";
+    QTest::newRow("note") << "note" << "Note" << false << "";
+}
+
+void TestItemPane::eachKindOfItemShowsItsPane()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, header);
+    QFETCH(bool, tabs);
+    QFETCH(QString, size);
+    PaneFixture f;
+    QTemporaryDir dir;
+    QFile csv(dir.filePath(QStringLiteral("names.csv")));
+    QVERIFY(csv.open(QIODevice::WriteOnly));
+    csv.write("Name,City\r\nann,oslo\r\nbo,rome\r\n");
+    csv.close();
+    auto *input = new InputNode(FileTypeDelimited, csv.fileName(), QString(), QString(), 0, QString());
+    f.scene.addItem(input);
+    input->process(false, false);
+    auto *output = new OutputNode(FileTypeDelimited, dir.filePath(QStringLiteral("out.csv")), QString(), QString());
+    f.scene.addItem(output);
+    f.scene.addItem(new Connection(input, output));
+
+    Node *chosen = kind == "input" ? static_cast<Node *>(input)
+        : kind == "transform"      ? static_cast<Node *>(f.node)
+        : kind == "output"         ? static_cast<Node *>(output)
+                                   : static_cast<Node *>(f.note);
+    f.select(chosen);
+    QVERIFY(f.shown());
+    QCOMPARE(f.shown()->node(), chosen);
+    QVERIFY(f.shown()->isVisible());
+    QCOMPARE(f.find<QLabel>("m_headerLabel")->text().trimmed(), header);
+    auto *tabWidget = f.find<QTabWidget>("m_tabWidget");
+    QCOMPARE(tabWidget != nullptr, tabs);
+    if (!tabs)
+        return;
+    QStringList titles;
+    for (int i = 0; i < tabWidget->count(); ++i)
+        titles.append(tabWidget->tabText(i));
+    QCOMPARE(titles, (QStringList{"Data", "Characters", "Warnings", "Info", "Comment", "Details"}));
+    QCOMPARE(f.find<QLabel>("m_sizeLabel")->text(), size);
+    const QString status = f.find<QLabel>("m_statusLabel")->text();
+    QCOMPARE(status, chosen->isProcessed() ? chosen->statusText() : QStringLiteral("Awaiting update"));
+}
+
+void TestItemPane::noSingleItemShowsTheHint()
+{
+    PaneFixture f;
+    f.select(f.node);
+    QVERIFY(f.shown());
+    f.select({f.node, f.source});
+    QVERIFY(!f.shown());
+    f.select(f.node);
+    f.select(QList<Node *>{});
+    QVERIFY(!f.shown());
+}
+
+void TestItemPane::reselectingBuildsAFreshPaneOnTheSameTab()
+{
+    PaneFixture f;
+    f.select(f.node);
+    QPointer<ItemWidget> first = f.shown();
+    f.find<QTabWidget>("m_tabWidget")->setCurrentIndex(ItemWidget::InfoTab);
+    f.select(f.note);
+    QTRY_VERIFY(!first);
+    f.select(f.source);
+    QCOMPARE(f.shown()->currentTab(), int(ItemWidget::InfoTab));
+    QPointer<ItemWidget> sourcePane = f.shown();
+    f.select(f.source);
+    QVERIFY(f.shown() != sourcePane);
+    QCOMPARE(f.shown()->currentTab(), int(ItemWidget::InfoTab));
+}
+
+void TestItemPane::pendingRunIsCarriedOutBeforeTheSwitch()
+{
+    PaneFixture f;
+    f.settings.store()->setProcessingDelay(60.0);
+    f.select(f.node);
+    click(upperBox(f));
+    QVERIFY(f.pane.isRunPending());
+    QCOMPARE(f.node->status(), int(Node::Stale));
+    f.select(f.note);
+    QCOMPARE(f.node->status(), int(Node::UpToDate));
+    QCOMPARE(f.node->dataset()->cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("ANN"));
+    QCOMPARE(f.shown()->node(), static_cast<Node *>(f.note));
+}
+
+void TestItemPane::flushRunsAStaleItemOnly()
+{
+    PaneFixture f;
+    f.select(f.node);
+    int runs = 0;
+    UpperTransform::duringExecute() = [&runs] { ++runs; };
+    emit f.shown()->flushTimer();
+    QCOMPARE(runs, 0);
+    f.node->setStatus(Node::Stale, false);
+    emit f.shown()->flushTimer();
+    QCOMPARE(runs, 1);
+    QCOMPARE(f.node->status(), int(Node::UpToDate));
+}
+
+void TestItemPane::choosingAnotherItemDuringTheRun_data()
+{
+    QTest::addColumn<bool>("deletedAtOnce");
+    QTest::newRow("deleted later") << false;
+    QTest::newRow("deleted while its run goes on") << true;
+}
+
+void TestItemPane::choosingAnotherItemDuringTheRun()
+{
+    QFETCH(bool, deletedAtOnce);
+    PaneFixture f;
+    f.select(f.node);
+    QPointer<ItemWidget> editing = f.shown();
+    UpperTransform::duringExecute() = [&] {
+        UpperTransform::duringExecute() = nullptr;
+        // The click on the note, handled while the run lets events through.
+        f.scene.clearSelection();
+        f.note->setSelected(true);
+        f.pane.setSelectedItems({f.note});
+        if (deletedAtOnce)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    click(upperBox(f));
+    QTRY_COMPARE(f.node->status(), int(Node::UpToDate));
+    QTRY_VERIFY(!editing);
+    QVERIFY(f.shown());
+    QCOMPARE(f.shown()->node(), static_cast<Node *>(f.note));
+    QCOMPARE(f.node->dataset()->cell(RowIndex(1), ColumnIndex(0)), QStringLiteral("BO"));
+}
+
+void TestItemPane::choiceMadeDuringTheRunBeforeASwitchStands_data()
+{
+    QTest::addColumn<bool>("noteChosen");
+    QTest::newRow("another item") << true;
+    QTest::newRow("nothing") << false;
+}
+
+void TestItemPane::choiceMadeDuringTheRunBeforeASwitchStands()
+{
+    QFETCH(bool, noteChosen);
+    PaneFixture f;
+    f.settings.store()->setProcessingDelay(60.0);
+    f.select(f.node);
+    click(upperBox(f));
+    QVERIFY(f.pane.isRunPending());
+    UpperTransform::duringExecute() = [&] {
+        UpperTransform::duringExecute() = nullptr;
+        // Chosen while the pending run goes on, which the switch below started.
+        f.pane.setSelectedItems(noteChosen ? QList<Node *>{f.note} : QList<Node *>{});
+    };
+    f.pane.setSelectedItems({f.source});
+    QCOMPARE(f.node->status(), int(Node::UpToDate));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.pane.findChildren<ItemWidget *>().size(), noteChosen ? 1 : 0);
+    QCOMPARE(f.shown() ? f.shown()->node() : nullptr, noteChosen ? static_cast<Node *>(f.note) : nullptr);
+}
+
+void TestItemPane::runWaitsWhileADialogIsOpen()
+{
+    PaneFixture f;
+    f.select(f.node);
+    QDialog dialog;
+    dialog.setModal(true);
+    click(upperBox(f));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Each time the delay ends the run is put off by one more delay.
+    QTest::qWait(50);
+    QCOMPARE(f.node->status(), int(Node::Stale));
+    QVERIFY(f.pane.isRunPending());
+    dialog.close();
+    QTRY_COMPARE(f.node->status(), int(Node::UpToDate));
+    QCOMPARE(f.node->dataset()->cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("ANN"));
+}
+
+void TestItemPane::ownWindowIsNotClosedByTheWindowManager()
+{
+    TestSettings settings;
+    ItemPane pane;
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    QSignalSpy closed(&pane, &ItemPane::closed);
+    QVERIFY(!pane.close());
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(pane.isVisible());
+
+    QWidget window;
+    auto *inside = new ItemPane(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSignalSpy insideClosed(inside, &ItemPane::closed);
+    QVERIFY(inside->close());
+    QVERIFY(insideClosed.isEmpty());
+}
+
+QTEST_MAIN(TestItemPane)
+#include "tst_itempane.moc"

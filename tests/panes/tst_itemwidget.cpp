@@ -1,0 +1,326 @@
+#include "tests/panes/panefixture.h"
+
+#include "analysis/datatableview.h"
+#include "core/options.h"
+#include "panes/noteitemwidget.h"
+#include "widgets/colorcombobox.h"
+#include "widgets/delayededitplaintextedit.h"
+#include "widgets/delayedfilteredit.h"
+#include "widgets/editdelays.h"
+#include "widgets/headerlabel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QtTest>
+
+// Catches what the panes hand to "another program".
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// What every pane shares: the view modes, full screen, the status line, the tabs,
+// the comment, and the data tools; and the note pane.
+class TestItemWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void viewModesAreExclusive();
+    void escapeLeavesFullScreen();
+    void statusLine_data();
+    void statusLine();
+    void messagesTabs();
+    void commentIsOneUndoStepAndNoRun();
+    void filterBarTakesTheScrollButtonsPlace();
+    void filterFromTheDataViewOpensTheBar();
+    void clipboardCopiesTheWholeTable();
+    void columnValuesOfTheFirstColumnWithoutSelection();
+    void editorCopyIsATemporaryCsvFile();
+    void noteOptionsAreOneStepEach_data();
+    void noteOptionsAreOneStepEach();
+    void noteTextIsKeptWhenThePaneIsReplaced();
+
+private:
+    static void pressKey(PaneFixture &f, Qt::Key key)
+    {
+        QApplication::setActiveWindow(f.shown()->window());
+        QTest::keyClick(f.shown(), key);
+    }
+};
+
+void TestItemWidget::init()
+{
+    setDelayedEditMsecs(20);
+    setFilterEditMsecs(20);
+}
+
+void TestItemWidget::viewModesAreExclusive()
+{
+    PaneFixture f;
+    f.select(f.node);
+    auto *tabs = f.find<QTabWidget>("m_tabWidget");
+    auto *options = f.find<QWidget>("m_optionsArea");
+    pressKey(f, Qt::Key_F9);
+    pressKey(f, Qt::Key_F9);
+    QTRY_VERIFY(f.find<QToolButton>("m_optionsButton")->isChecked());
+    QVERIFY(!f.find<QToolButton>("m_optionsAndDataButton")->isChecked());
+    QVERIFY(!f.find<QToolButton>("m_dataButton")->isChecked());
+    QVERIFY(options->isVisible());
+    QVERIFY(!tabs->isVisible());
+    QCOMPARE(f.shown()->viewMode(), ItemWidget::OptionsOnly);
+    // The options take the whole height.
+    QTRY_VERIFY(options->height() > f.shown()->height() / 2);
+
+    pressKey(f, Qt::Key_F10);
+    QTRY_COMPARE(f.shown()->viewMode(), ItemWidget::DataOnly);
+    QVERIFY(!options->isVisible());
+    QVERIFY(tabs->isVisible());
+    QTest::mouseClick(f.find<QToolButton>("m_optionsAndDataButton"), Qt::LeftButton);
+    QCOMPARE(f.shown()->viewMode(), ItemWidget::OptionsAndData);
+    QVERIFY(options->isVisible() && tabs->isVisible());
+}
+
+void TestItemWidget::escapeLeavesFullScreen()
+{
+    PaneFixture f;
+    f.select(f.node);
+    ItemWidget *widget = f.shown();
+    auto *button = f.find<QToolButton>("m_fullScreenButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(widget->isWindow());
+    QVERIFY(button->isChecked());
+    // The window manager's close does not end it.
+    QVERIFY(!widget->close());
+    QTest::keyClick(widget, Qt::Key_Escape);
+    QVERIFY(!widget->isWindow());
+    QCOMPARE(widget->parentWidget(), static_cast<QWidget *>(&f.pane));
+    QVERIFY(!button->isChecked());
+    QVERIFY(widget->isVisible());
+    QVERIFY(f.pane.layout()->indexOf(widget) >= 0);
+}
+
+void TestItemWidget::statusLine_data()
+{
+    QTest::addColumn<bool>("autoRun");
+    QTest::addColumn<bool>("stale");
+    QTest::addColumn<bool>("emptyTable");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("stale, automatic") << true << true << false << "Awaiting update";
+    QTest::newRow("stale, by hand") << false << true << false << "Run to update";
+    QTest::newRow("no columns") << true << false << true << "No data";
+}
+
+void TestItemWidget::statusLine()
+{
+    QFETCH(bool, autoRun);
+    QFETCH(bool, stale);
+    QFETCH(bool, emptyTable);
+    QFETCH(QString, status);
+    PaneFixture f(emptyTable ? Dataset() : namesTable());
+    f.window.autoRun = autoRun;
+    if (stale)
+        f.node->setStatus(Node::Stale, false);
+    f.select(f.node);
+    QCOMPARE(f.find<QLabel>("m_statusLabel")->text(), status);
+    QCOMPARE(f.find<QLabel>("m_sizeLabel")->text().isEmpty(), stale);
+    // Options and data wait for the inputs to be processed.
+    f.source->setStatus(Node::Stale, false);
+    f.shown()->refresh();
+    QVERIFY(!f.find<QWidget>("m_optionsArea")->isEnabled());
+    f.source->process(false, false);
+    f.shown()->refresh();
+    QVERIFY(f.find<QWidget>("m_optionsArea")->isEnabled());
+}
+
+void TestItemWidget::messagesTabs()
+{
+    PaneFixture f;
+    f.select(f.node);
+    QCOMPARE(f.find<QPlainTextEdit>("m_warningsView")->toPlainText(), QStringLiteral("No messages"));
+    auto *tabs = f.find<QTabWidget>("m_tabWidget");
+    QVERIFY(tabs->tabIcon(ItemWidget::WarningsTab).isNull());
+    f.node->setStatus(Node::Stale, false);
+    f.shown()->refresh();
+    QCOMPARE(f.find<QPlainTextEdit>("m_warningsView")->toPlainText(), QString());
+}
+
+void TestItemWidget::commentIsOneUndoStepAndNoRun()
+{
+    PaneFixture f;
+    f.select(f.node);
+    auto *tabs = f.find<QTabWidget>("m_tabWidget");
+    tabs->setCurrentIndex(ItemWidget::CommentTab);
+    auto *comment = f.find<DelayedEditPlainTextEdit>("m_commentEdit");
+    QSignalSpy modified(&f.pane, &ItemPane::changeNeedsSave);
+    QSignalSpy commented(&f.pane, &ItemPane::nodeCommentChanged);
+    f.undo.clear();
+    comment->setFocus();
+    QTest::keyClicks(comment, QStringLiteral("why"));
+    QTRY_COMPARE(f.undo.steps(), QStringList{QStringLiteral("comment changed")});
+    QCOMPARE(f.node->comment(), QStringLiteral("why"));
+    QCOMPARE(tabs->tabText(ItemWidget::CommentTab), QStringLiteral("Comment*"));
+    QCOMPARE(modified.count(), 1);
+    QCOMPARE(commented.count(), 1);
+    QCOMPARE(f.node->status(), int(Node::UpToDate));
+    QVERIFY(!f.pane.isRunPending());
+
+    // Typed just before the window saves: the pending text is stored at once.
+    QTest::keyClicks(comment, QStringLiteral("!"));
+    f.pane.flushPendingEdits();
+    QCOMPARE(f.node->comment(), QStringLiteral("why!"));
+    comment->selectAll();
+    QTest::keyClick(comment, Qt::Key_Delete);
+    QTRY_COMPARE(tabs->tabText(ItemWidget::CommentTab), QStringLiteral("Comment"));
+}
+
+void TestItemWidget::filterBarTakesTheScrollButtonsPlace()
+{
+    PaneFixture f;
+    f.select(f.node);
+    auto *filter = f.find<QToolButton>("m_filterButton");
+    auto *edit = f.find<DelayedFilterEdit>("m_filterEdit");
+    auto *scroll = f.find<QToolButton>("m_scrollXRightButton");
+    DataTableView *view = f.shown()->dataView();
+    QVERIFY(scroll->isVisible());
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QVERIFY(!scroll->isVisible());
+    QVERIFY(edit->isVisible());
+    f.find<QComboBox>("m_filterCombo")->setCurrentIndex(1);
+    QTest::keyClicks(edit, QStringLiteral("rom"));
+    QTRY_VERIFY(view->isRowHidden(0));
+    QVERIFY(!view->isRowHidden(1));
+
+    QTest::mouseClick(filter, Qt::LeftButton);
+    QVERIFY(scroll->isVisible());
+    QVERIFY(edit->text().isEmpty());
+    QTRY_VERIFY(!view->isRowHidden(0));
+}
+
+void TestItemWidget::filterFromTheDataViewOpensTheBar()
+{
+    PaneFixture f;
+    f.select(f.node);
+    DataTableView *view = f.shown()->dataView();
+    emit view->filterRowColContains(QStringLiteral("oslo"), true);
+    QVERIFY(f.find<QToolButton>("m_filterButton")->isChecked());
+    QCOMPARE(f.find<QComboBox>("m_filterCombo")->currentIndex(), 1);
+    QCOMPARE(f.find<DelayedFilterEdit>("m_filterEdit")->text(), QStringLiteral("oslo"));
+    QVERIFY(!view->isRowHidden(0));
+    QVERIFY(view->isRowHidden(1));
+}
+
+void TestItemWidget::clipboardCopiesTheWholeTable()
+{
+    PaneFixture f;
+    f.select(f.node);
+    emit f.shown()->dataView()->filterRowColContains(QStringLiteral("oslo"), true);
+    QTest::mouseClick(f.find<QToolButton>("m_clipboardButton"), Qt::LeftButton);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY2(copied.contains(QStringLiteral("rome")), qPrintable(copied));
+    QVERIFY(copied.contains(QStringLiteral("oslo")));
+    QVERIFY(f.dialogs.messages().isEmpty());
+}
+
+void TestItemWidget::columnValuesOfTheFirstColumnWithoutSelection()
+{
+    PaneFixture f;
+    f.select(f.node);
+    f.shown()->dataView()->setCurrentIndex(f.shown()->dataView()->model()->index(1, 1));
+    QTest::mouseClick(f.find<QToolButton>("m_columnValuesButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.dialogs().size(), 1);
+
+    PaneFixture empty{Dataset()};
+    empty.select(empty.node);
+    QVERIFY(!empty.find<QToolButton>("m_columnValuesButton")->isEnabled());
+    QVERIFY(!empty.find<QToolButton>("m_rowValuesButton")->isEnabled());
+}
+
+void TestItemWidget::editorCopyIsATemporaryCsvFile()
+{
+    PaneFixture f;
+    OpenedUrls opened;
+    f.select(f.node);
+    QTest::mouseClick(f.find<QToolButton>("m_editButton"), Qt::LeftButton);
+    QVERIFY2(f.dialogs.texts().isEmpty(), qPrintable(f.dialogs.texts().join('\n')));
+    QCOMPARE(opened.urls.size(), 1);
+    const QString path = opened.urls.first().toLocalFile();
+    QVERIFY(path.endsWith(QLatin1String(".csv")));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("Name,City\r\nann,oslo\r\n"));
+}
+
+void TestItemWidget::noteOptionsAreOneStepEach_data()
+{
+    QTest::addColumn<QString>("combo");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("step");
+    QTest::newRow("arrow left") << "m_arrowCombo" << "Left" << "'Arrow' change";
+    QTest::newRow("arrow none") << "m_arrowCombo" << "None" << "'Arrow' change";
+    QTest::newRow("colour") << "m_colorCombo" << "Cyan" << "'Color' change";
+}
+
+void TestItemWidget::noteOptionsAreOneStepEach()
+{
+    QFETCH(QString, combo);
+    QFETCH(QString, item);
+    QFETCH(QString, step);
+    PaneFixture f;
+    f.note->setArrow(ArrowUp);
+    f.select(f.note);
+    QVERIFY(qobject_cast<NoteItemWidget *>(f.shown()));
+    QVERIFY(!f.find<QToolButton>("m_optionsButton")->isEnabled());
+    QVERIFY(f.find<QToolButton>("m_fullScreenButton")->isEnabled());
+    auto *box = f.find<QComboBox>(combo.toLatin1().constData());
+    QCOMPARE(f.find<QComboBox>("m_arrowCombo")->currentText(), QStringLiteral("Up"));
+    QSignalSpy modified(&f.pane, &ItemPane::changeNeedsSave);
+    f.undo.clear();
+    box->setCurrentIndex(box->findText(item));
+    QCOMPARE(f.undo.steps(), QStringList{step});
+    QCOMPARE(modified.count(), 1);
+    if (combo == QLatin1String("m_arrowCombo")) {
+        QCOMPARE(f.note->arrow(), item == QLatin1String("Left") ? int(ArrowLeft) : int(ArrowNone));
+    } else {
+        QCOMPARE(f.note->color(), QColor(QStringLiteral("#75c6ff")));
+        auto *header = f.find<HeaderLabel>("m_headerLabel");
+        const QImage picture = header->grab().toImage();
+        QCOMPARE(picture.pixelColor(picture.width() * 3 / 4, picture.height() / 2), QColor(QStringLiteral("#75c6ff")));
+    }
+    QCOMPARE(f.note->status(), int(Node::UpToDate));
+    QVERIFY(!f.pane.isRunPending());
+}
+
+void TestItemWidget::noteTextIsKeptWhenThePaneIsReplaced()
+{
+    PaneFixture f;
+    f.select(f.note);
+    auto *text = f.find<DelayedEditPlainTextEdit>("m_textEdit");
+    text->setFocus();
+    f.undo.clear();
+    QTest::keyClicks(text, QStringLiteral("remember"));
+    // Chosen before the typing pause ends.
+    f.select(f.node);
+    QCOMPARE(f.note->comment(), QStringLiteral("remember"));
+    QCOMPARE(f.undo.steps(), QStringList{QStringLiteral("comment changed")});
+    QCOMPARE(f.note->status(), int(Node::UpToDate));
+}
+
+QTEST_MAIN(TestItemWidget)
+#include "tst_itemwidget.moc"

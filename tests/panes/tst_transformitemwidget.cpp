@@ -1,0 +1,318 @@
+#include "tests/io/roundtripfixture.h"
+#include "tests/panes/panefixture.h"
+
+#include "analysis/datatableview.h"
+#include "panes/outputfolder.h"
+#include "panes/transformitemwidget.h"
+#include "parameters/parameterwidget.h"
+#include "settings/settings.h"
+#include "transforms/transformregistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+// The transform pane: an edit stores the option in one undo step and leads to a
+// run showing the new result; the Run button with automatic running off; options
+// disabled by others; every transform's options get their editors; the export.
+class TestTransformItemWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editStoresOptionInOneStepAndShowsResult();
+    void withAutoRunOffOnlyRunButtonProcesses();
+    void disabledOptionsAreHiddenOrGreyed_data();
+    void disabledOptionsAreHiddenOrGreyed();
+    void everyTransformHasAnEditorForEachOption();
+    void exportWritesTheChosenType_data();
+    void exportWritesTheChosenType();
+    void failedExportSaysWhy_data();
+    void failedExportSaysWhy();
+    void exploreDuplicatesNeedsOneInput();
+    void compareRowMarksTheChangedCells();
+    void exploredKeysShowInTheEditors();
+
+private:
+    static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
+    static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
+    // The export's save dialog answers with path.
+    static void answerSaveDialog(PaneFixture &f, const QString &path)
+    {
+        f.dialogs.handleDialog([path](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->selectFile(path);
+            return int(QDialog::Accepted);
+        });
+    }
+};
+
+void TestTransformItemWidget::editStoresOptionInOneStepAndShowsResult()
+{
+    PaneFixture f;
+    f.select(f.node);
+    TransformItemWidget *pane = transformPane(f);
+    QVERIFY(pane);
+    QCOMPARE(f.shownCell(0, 0), QStringLiteral("ann"));
+    QWidget *suffix = pane->parameterWidget(QStringLiteral("Suffix"))->widget();
+    QVERIFY(!suffix->isEnabled());
+
+    f.undo.clear();
+    QSignalSpy modified(&f.pane, &ItemPane::changeNeedsSave);
+    click(pane->parameterWidget(QStringLiteral("Upper"))->widget());
+    QCOMPARE(f.node->transform()->parameter(QStringLiteral("Upper"))->toBool(), true);
+    QCOMPARE(f.undo.steps(), QStringList{QStringLiteral("'Upper case' change")});
+    QVERIFY(f.undo.allFinished());
+    QCOMPARE(modified.count(), 1);
+    // The option it switches on is editable at once.
+    QVERIFY(suffix->isEnabled());
+
+    QTRY_COMPARE(f.node->status(), int(Node::UpToDate));
+    QCOMPARE(f.shown(), static_cast<ItemWidget *>(pane));
+    QTRY_COMPARE(f.shownCell(0, 0), QStringLiteral("ANN"));
+    QCOMPARE(f.find<QLabel>("m_statusLabel")->text(), f.node->statusText());
+}
+
+void TestTransformItemWidget::withAutoRunOffOnlyRunButtonProcesses()
+{
+    PaneFixture f;
+    f.window.autoRun = false;
+    f.select(f.node);
+    TransformItemWidget *pane = transformPane(f);
+    auto *run = f.find<QToolButton>("m_runButton");
+    QVERIFY(run->isVisible());
+    QCOMPARE(run->toolTip(), QStringLiteral("Transform this data."));
+
+    click(pane->parameterWidget(QStringLiteral("Upper"))->widget());
+    QCOMPARE(f.node->status(), int(Node::Stale));
+    QCOMPARE(f.find<QLabel>("m_statusLabel")->text(), QStringLiteral("Run to update"));
+    QTest::qWait(50);
+    QCOMPARE(f.node->status(), int(Node::Stale));
+    QVERIFY(!f.pane.isRunPending());
+
+    QTest::mouseClick(run, Qt::LeftButton);
+    QCOMPARE(f.node->status(), int(Node::UpToDate));
+    QTRY_COMPARE(f.shownCell(1, 1), QStringLiteral("ROME"));
+
+    f.window.autoRun = true;
+    f.pane.updateToolTips();
+    QVERIFY(!run->isVisible());
+    QCOMPARE(run->toolTip(), QStringLiteral("Transform data."));
+}
+
+void TestTransformItemWidget::disabledOptionsAreHiddenOrGreyed_data()
+{
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("hidden") << true;
+    QTest::newRow("greyed") << false;
+}
+
+void TestTransformItemWidget::disabledOptionsAreHiddenOrGreyed()
+{
+    QFETCH(bool, hides);
+    PaneFixture f;
+    UpperTransform::hides() = hides;
+    f.select(f.node);
+    TransformItemWidget *pane = transformPane(f);
+    QWidget *suffix = pane->parameterWidget(QStringLiteral("Suffix"))->widget();
+    QCOMPARE(suffix->isVisible(), !hides);
+    QVERIFY(!suffix->isEnabled());
+
+    click(pane->parameterWidget(QStringLiteral("Upper"))->widget());
+    QVERIFY(suffix->isVisible());
+    QVERIFY(suffix->isEnabled());
+}
+
+void TestTransformItemWidget::everyTransformHasAnEditorForEachOption()
+{
+    PaneFixture f;
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    QCOMPARE(prototypes.size(), 67);
+    auto *second = f.addTransform(new TableSource, {}, QPointF(0, 600));
+    static_cast<TableSource *>(second->transform())->table = namesTable();
+    second->process(false, false);
+    QWidget host;
+    for (const Transform *prototype : prototypes) {
+        const QString name = prototype->typeName();
+        QList<Node *> inputs;
+        if (prototype->maxInputs() >= 1)
+            inputs.append(f.source);
+        if (prototype->minInputs() >= 2)
+            inputs.append(second);
+        TransformNode *item = f.addTransform(prototype->clone(), inputs, QPointF(600, 0));
+        auto pane = std::make_unique<TransformItemWidget>(&host, item);
+        int rows = 0;
+        for (Parameter *parameter : item->transform()->parameters()) {
+            ParameterWidget *editor = pane->parameterWidget(parameter->key());
+            QVERIFY2(editor, qPrintable(name + QLatin1Char(' ') + parameter->key()));
+            QCOMPARE(editor->parameter(), parameter);
+            ++rows;
+        }
+        const auto *form = pane->findChild<QFormLayout *>(QStringLiteral("m_optionsForm"));
+        QVERIFY(form);
+        const bool exploring = prototype->supportsExploreKeys() || prototype->supportsExploreDuplicates();
+        if (!prototype->hidesDisabledParameters())
+            QCOMPARE(form->rowCount(), rows + (exploring ? 1 : 0));
+        QCOMPARE(pane->findChild<QCheckBox *>(QStringLiteral("m_compareCheck")) != nullptr,
+                 prototype->supportsCompareChanges());
+        QCOMPARE(pane->findChild<QWidget *>(QStringLiteral("m_verifyErrorColorButton")) != nullptr,
+                 prototype->supportsVerifyFails());
+        pane.reset();
+        item->deleteWithConnections();
+    }
+    qDeleteAll(prototypes);
+}
+
+void TestTransformItemWidget::exportWritesTheChosenType_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("csv") << int(roundtrip::Csv) << "result.csv";
+    QTest::newRow("xlsx") << int(roundtrip::Xlsx) << "result.xlsx";
+    QTest::newRow("json") << int(roundtrip::Json) << "result.json";
+}
+
+void TestTransformItemWidget::exportWritesTheChosenType()
+{
+    QFETCH(int, format);
+    QFETCH(QString, file);
+    PaneFixture f;
+    f.select(f.node);
+    QTemporaryDir dir;
+    const QString path = QDir::toNativeSeparators(dir.filePath(file));
+    answerSaveDialog(f, path);
+    QTest::mouseClick(f.find<QToolButton>("m_exportButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.dialogs().size(), 1);
+    QVERIFY2(f.dialogs.texts().isEmpty(), qPrintable(f.dialogs.texts().join('\n')));
+
+    Dataset read;
+    QString error;
+    const auto readFormat = static_cast<roundtrip::Format>(format);
+    QVERIFY2(roundtrip::read(readFormat, path, &read, &error), qPrintable(error));
+    QCOMPARE(roundtrip::comparable(readFormat, read), roundtrip::expected(readFormat, *f.node->dataset()));
+    QCOMPARE(f.settings.store()->defaultExportExtension(), QFileInfo(file).suffix());
+    QCOMPARE(lastOutputFolder(), QDir::toNativeSeparators(dir.path()) + QDir::separator());
+}
+
+void TestTransformItemWidget::failedExportSaysWhy_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("folder cannot be written") << "blocked/result.csv";
+    QTest::newRow("extension of no type") << "result.zzq";
+}
+
+void TestTransformItemWidget::failedExportSaysWhy()
+{
+    QFETCH(QString, file);
+    PaneFixture f;
+    f.select(f.node);
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = QDir::toNativeSeparators(dir.filePath(file));
+    answerSaveDialog(f, path);
+    QTest::mouseClick(f.find<QToolButton>("m_exportButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("Unable to write to '%1'.").arg(path)});
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestTransformItemWidget::exploreDuplicatesNeedsOneInput()
+{
+    PaneFixture f;
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    Transform *dedupe = prototypeByTypeName(prototypes, QStringLiteral("Dedupe"));
+    QVERIFY(dedupe);
+    TransformNode *item = f.addTransform(dedupe->clone(), {}, QPointF(600, 0));
+    f.select(item);
+    auto *explore = f.find<QPushButton>("m_exploreDuplicatesButton");
+    QVERIFY(explore);
+    QTest::mouseClick(explore, Qt::LeftButton);
+    QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("An input is required to explore duplicates.")});
+    QVERIFY(f.dialogs.dialogs().isEmpty());
+    qDeleteAll(prototypes);
+}
+
+void TestTransformItemWidget::compareRowMarksTheChangedCells()
+{
+    PaneFixture f;
+    f.select(f.node);
+    TransformItemWidget *pane = transformPane(f);
+    click(pane->parameterWidget(QStringLiteral("Upper"))->widget());
+    QTRY_COMPARE(f.shownCell(0, 0), QStringLiteral("ANN"));
+    DataTableView *view = f.shown()->dataView();
+    auto *compare = f.find<QCheckBox>("m_compareCheck");
+    auto *next = f.find<QToolButton>("m_nextChangeButton");
+    auto *message = f.find<QLabel>("m_changeMessageLabel");
+    auto *colour = f.find<QWidget>("m_changesColorButton");
+    QVERIFY(!compare->isChecked());
+    QVERIFY(!next->isVisible() && !colour->isVisible());
+    QVERIFY(!view->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+
+    click(compare);
+    QVERIFY(next->isVisible() && colour->isVisible());
+    QCOMPARE(view->model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), view->changedDataColor());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, 0));
+    QCOMPARE(message->text(), QStringLiteral("'ann'->'ANN'"));
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex(), view->model()->index(0, 1));
+
+    click(compare);
+    QVERIFY(!next->isVisible());
+    QVERIFY(message->text().isEmpty());
+    QVERIFY(!view->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
+}
+
+void TestTransformItemWidget::exploredKeysShowInTheEditors()
+{
+    PaneFixture f;
+    auto *lower = f.addTransform(new TableSource, {}, QPointF(0, 600));
+    Dataset towns;
+    towns.setColumnCount(2);
+    towns.setHeader({"Key", "Town"});
+    towns.appendRow({"ann", "oslo"}, true);
+    static_cast<TableSource *>(lower->transform())->table = towns;
+    lower->process(false, false);
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    TransformNode *join =
+        f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Join"))->clone(), {lower, f.source},
+                       QPointF(600, 0));
+    qDeleteAll(prototypes);
+    join->process(false, false);
+    f.select(join);
+    auto *topEditor = transformPane(f)->parameterWidget(QStringLiteral("Column_1"))->widget();
+    auto *topCombo = topEditor->findChild<QComboBox *>();
+    QVERIFY(topCombo);
+    int cityInTop = -1;
+    f.dialogs.handleDialog([&cityInTop](QDialog *dialog) {
+        auto *top = dialog->findChild<QComboBox *>(QStringLiteral("m_topColComboBox"));
+        cityInTop = top->findText(QStringLiteral("City"));
+        top->setCurrentIndex(cityInTop);
+        return int(QDialog::Accepted);
+    });
+    f.undo.clear();
+    QTest::mouseClick(f.find<QPushButton>("m_exploreKeysButton"), Qt::LeftButton);
+    QCOMPARE(f.dialogs.dialogs().size(), 1);
+    // The upper item on the canvas is the top input, whatever the connection order.
+    QVERIFY(cityInTop >= 0);
+    QVERIFY2(topCombo->currentText().contains(QStringLiteral("City")), qPrintable(topCombo->currentText()));
+    QCOMPARE(f.undo.steps(), QStringList{QStringLiteral("explore keys")});
+    QTRY_COMPARE(join->status(), int(Node::UpToDate));
+}
+
+QTEST_MAIN(TestTransformItemWidget)
+#include "tst_transformitemwidget.moc"
