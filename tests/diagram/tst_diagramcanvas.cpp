@@ -100,6 +100,15 @@ struct CanvasFixture
         b = inputs.value(1);
     }
 
+    // a and b, and a Stack fed by a alone.
+    TransformNode *stackOnA()
+    {
+        twoInputs();
+        f.scene->clearSelection();
+        a->setSelected(true);
+        return addTransform(*f.scene, TransformType::Stack);
+    }
+
     // a > Sort > out, and b.
     void chain()
     {
@@ -179,10 +188,7 @@ void TstDiagramCanvas::connectionIsDrawnWithThePlusButton()
 {
     CanvasFixture c;
     QVERIFY(c.exposed);
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    TransformNode *stack = c.stackOnA();
     QVERIFY(stack);
     QCOMPARE(stack->status(), int(Node::UpToDate));
 
@@ -212,10 +218,7 @@ void TstDiagramCanvas::connectionIsDraggedFromThePlusButton()
 {
     CanvasFixture c;
     QVERIFY(c.exposed);
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    TransformNode *stack = c.stackOnA();
     const int steps = c.f.history.count();
     const auto drag = [&c](Node *from, const std::function<QPoint()> &end) {
         c.moveMouse(c.viewPoint(from->centerPos()));
@@ -258,10 +261,7 @@ void TstDiagramCanvas::pressElsewhereCancelsConnecting()
 {
     CanvasFixture c;
     QVERIFY(c.exposed);
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    TransformNode *stack = c.stackOnA();
     const int steps = c.f.history.count();
 
     c.clickPlus(c.b);
