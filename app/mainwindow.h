@@ -271,6 +271,8 @@ private:
     void createShortcuts();
     void applyViewPreferences();
     void setCenterPaneTipsLevel(int level);
+    // The commands and action pane buttons that depend on what is selected.
+    void updateSelectionActions();
     void createPanes();
     void connectPanes();
     void connectSceneSignals();

@@ -196,7 +196,10 @@ void MainWindow::onAllowUserInteraction(bool allow)
         updateUndoRedoActions();
         onEnableTwoScreenMode();
         m_graphPane->setInteractive(true);
-        onGraphSelectionChanged();
+        // The item pane keeps the pane it shows: built again here, it would lose the
+        // user's place in it after every run, and an editor whose change started the
+        // run would be deleted under its own key press.
+        updateSelectionActions();
     } else {
         m_graphPane->setInteractive(false);
     }
@@ -282,9 +285,14 @@ void MainWindow::onCompletedTransforms()
 void MainWindow::onGraphSelectionChanged()
 {
     const WaitCursor busy;
+    m_itemPane->setSelectedItems(m_scene->nodes(true));
+    updateSelectionActions();
+}
+
+void MainWindow::updateSelectionActions()
+{
     const QList<Node *> nodes = m_scene->nodes(true);
     const QList<Connection *> connections = m_scene->connections(true);
-    m_itemPane->setSelectedItems(nodes);
     m_actionPane->enableButtonsForSelection(nodes, connections);
     const bool idle = m_interactionAllowed;
     m_editDeleteAction->setEnabled(idle && (!nodes.isEmpty() || !connections.isEmpty()));

@@ -288,6 +288,17 @@ void GraphScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
 void GraphScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsScene::mouseReleaseEvent(event);
+    // A connection dragged from the connect button ends where the button is let go;
+    // a click on the button leaves the next press to end it.
+    if (isConnecting() && event->button() == Qt::LeftButton) {
+        const QList<QGraphicsItem *> under = items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder);
+        for (QGraphicsItem *item : under) {
+            if (auto *button = dynamic_cast<ConnectToNodeOverlayItem *>(item)) {
+                connectDraggedTo(button->node());
+                break;
+            }
+        }
+    }
     if (m_doubleClicked) {
         m_doubleClicked = false;
         if (nodes(true).size() == 1)

@@ -13,6 +13,8 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodestatuswidget.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -20,6 +22,7 @@
 #include <QRadioButton>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QMenu>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -64,6 +67,7 @@ private slots:
     void autoRunReshapesTheRunMenuAndToolbar();
     void runCommandsFollowTheDiagram();
     void aRunLocksTheWindowAndReportsInTheStatusBar();
+    void aRunKeepsTheItemPaneAndTheSelectionsCommands();
     void logPaneListsTheRunWithItsWarningAndError();
     void stopEndsALongRunQuicklyWhileTheWindowRepaints();
     void progressIsDrawnOnTheWindowIcon();
@@ -223,6 +227,33 @@ void TestWindowRun::aRunLocksTheWindowAndReportsInTheStatusBar()
     QVERIFY2(memory->text().startsWith(QStringLiteral(" Memory usage: ")) && memory->text().endsWith("of 4GB"),
              qPrintable(memory->text()));
     QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("heartLabel"))->isHidden());
+}
+
+// The pane shown before a run is the one shown after it, not one built anew; the
+// commands that depend on the selection get their state back from it.
+void TestWindowRun::aRunKeepsTheItemPaneAndTheSelectionsCommands()
+{
+    writeCsvDocument(path("doc.transform"), path("data.csv"), {path("out.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("doc.transform"));
+    m_window->scene()->inputNodes().constFirst()->setSelected(true);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget());
+    QCoreApplication::processEvents();
+    QPointer<ItemWidget> shown = m_window->itemPane()->itemWidget();
+
+    action(m_window, "m_runEverythingAction")->trigger();
+    QCOMPARE(m_window->scene()->nodesWithStatus(Node::UpToDate).size(), 2);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(shown);
+    QCOMPARE(m_window->itemPane()->itemWidget(), shown.data());
+    QVERIFY(action(m_window, "m_editDeleteAction")->isEnabled());
+    QVERIFY(!action(m_window, "m_viewCompareDataAction")->isEnabled());
+
+    m_window->scene()->clearSelection();
+    action(m_window, "m_runEverythingAction")->trigger();
+    QVERIFY(!action(m_window, "m_editDeleteAction")->isEnabled());
+    QVERIFY(!action(m_window, "m_viewZoomSelectedAction")->isEnabled());
 }
 
 void TestWindowRun::logPaneListsTheRunWithItsWarningAndError()

@@ -100,6 +100,15 @@ struct CanvasFixture
         b = inputs.value(1);
     }
 
+    // a and b, and a Stack fed by a alone.
+    TransformNode *stackOnA()
+    {
+        twoInputs();
+        f.scene->clearSelection();
+        a->setSelected(true);
+        return addTransform(*f.scene, TransformType::Stack);
+    }
+
     // a > Sort > out, and b.
     void chain()
     {
@@ -128,6 +137,7 @@ class TstDiagramCanvas : public QObject
 private slots:
     void droppedFilesAndTextBecomeInputs();
     void connectionIsDrawnWithThePlusButton();
+    void connectionIsDraggedFromThePlusButton();
     void pressElsewhereCancelsConnecting();
     void disconnectingMakesOneStep();
     void deletingAMiddleItemBridgesTheChain();
@@ -178,10 +188,7 @@ void TstDiagramCanvas::connectionIsDrawnWithThePlusButton()
 {
     CanvasFixture c;
     QVERIFY(c.exposed);
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    TransformNode *stack = c.stackOnA();
     QVERIFY(stack);
     QCOMPARE(stack->status(), int(Node::UpToDate));
 
@@ -205,14 +212,56 @@ void TstDiagramCanvas::connectionIsDrawnWithThePlusButton()
     QCOMPARE(links(c.f.scene), (QStringList{"a>Stack", "b>Stack"}));
 }
 
+// Pressed on the plus button, dragged and let go on the target's button: connected
+// at once, as one step. Let go anywhere else, the guide waits for the next press.
+void TstDiagramCanvas::connectionIsDraggedFromThePlusButton()
+{
+    CanvasFixture c;
+    QVERIFY(c.exposed);
+    TransformNode *stack = c.stackOnA();
+    const int steps = c.f.history.count();
+    const auto drag = [&c](Node *from, const std::function<QPoint()> &end) {
+        c.moveMouse(c.viewPoint(from->centerPos()));
+        QVERIFY(from->connectFromOverlay());
+        const QGraphicsItem *plus = from->connectFromOverlay();
+        const QPoint start = c.viewPoint(plus->mapToScene(plus->boundingRect().center()));
+        QTest::mousePress(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, start);
+        const QPoint to = end();
+        for (int step = 1; step <= 4; ++step)
+            c.moveMouse(start + (to - start) * step / 4, Qt::LeftButton);
+        QTest::mouseRelease(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    };
+    const auto onButton = [&c, &stack] {
+        const QGraphicsItem *button = stack->connectToOverlay();
+        return button ? c.viewPoint(button->mapToScene(button->boundingRect().center())) : QPoint();
+    };
+
+    // Let go on the target itself, beside its button: still drawing.
+    drag(c.b, [&c, stack] { return c.viewPoint(stack->centerPos()); });
+    QCOMPARE(c.f.scene->connectFromNode(), c.b);
+    QCOMPARE(c.f.scene->connections().size(), 1);
+    c.clickConnectTo(stack);
+    QCOMPARE(links(c.f.scene), (QStringList{"a>Stack", "b>Stack"}));
+    QCOMPARE(c.f.history.count(), steps + 1);
+    c.f.history.undo();
+    QCOMPARE(links(c.f.scene), QStringList{"a>Stack"});
+
+    stack = c.f.scene->transformNodes().value(0);
+    c.b = byName(c.f.scene, "b");
+    drag(c.b, onButton);
+    QCOMPARE(c.f.scene->connectFromNode(), nullptr);
+    QVERIFY(!stack->connectToOverlay());
+    QCOMPARE(links(c.f.scene), (QStringList{"a>Stack", "b>Stack"}));
+    QCOMPARE(stack->dataset()->rowCount(), 4);
+    QCOMPARE(c.f.history.undoLabel(), QStringLiteral("&Undo add connection"));
+    QCOMPARE(c.f.history.count(), steps + 1);
+}
+
 void TstDiagramCanvas::pressElsewhereCancelsConnecting()
 {
     CanvasFixture c;
     QVERIFY(c.exposed);
-    c.twoInputs();
-    c.f.scene->clearSelection();
-    c.a->setSelected(true);
-    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    TransformNode *stack = c.stackOnA();
     const int steps = c.f.history.count();
 
     c.clickPlus(c.b);
