@@ -44,6 +44,7 @@ constexpr int MaxSummaryCells = 100000;
 constexpr int MaxRowsForColumnSummary = 100000;
 constexpr int SizeHintRows = 100;
 constexpr int MinimumHeight = 132;
+int firstStepRows = DataTableView::DefaultFirstStepRows;
 
 int sampleSizeForColumns(int columns)
 {
@@ -109,7 +110,9 @@ void DataTableView::setDataset(Dataset *data, Node *node, Dataset *sourceDataset
 {
     WaitCursor wait;
     DataTableModel *previous = m_model;
-    m_model = new DataTableModel(this, data, node, sourceDataset);
+    // The dialogs count the rows of their tables right after a refresh, and their
+    // tables are not clicked through one after another: they take them in one step.
+    m_model = new DataTableModel(this, data, node, sourceDataset, m_isNodeView ? firstStepRows : 0);
     setModel(m_model);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataTableView::selectedDataCellsChanged);
     // Viewers opened on the previous model close when it goes.
@@ -139,6 +142,10 @@ void DataTableView::refreshData()
         if (m_model->node() && m_model->nodeState() == Node::UpToDate) {
             // The scroll ranges follow the new table once its layout is done.
             executeDelayedItemsLayout();
+            if (m_savedVerticalScroll > verticalScrollBar()->maximum() && m_model->hasPendingRows()) {
+                m_model->attachRemainingRows();
+                executeDelayedItemsLayout();
+            }
             horizontalScrollBar()->setValue(m_savedHorizontalScroll);
             verticalScrollBar()->setValue(m_savedVerticalScroll);
             m_scrollRestored = true;
@@ -166,7 +173,7 @@ void DataTableView::autoSizeColumns()
     WaitCursor wait;
     UpdateBlocker blocker(this);
 
-    const int rows = m_model->rowCount();
+    const int rows = m_model->tableRowCount();
     const int sampleSize = qMin(sampleSizeForColumns(columns), rows);
     const int leadingRows = qMin(LeadingRowsMeasured, rows);
     const QStringList names = m_model->headerNames();
@@ -248,6 +255,7 @@ void DataTableView::applyFilter(const QString &text, int mode)
         WaitCursor wait;
         UpdateBlocker blocker(this);
         if (mode == 1) {
+            m_model->attachRemainingRows();
             m_rowsHidden = false;
             for (int r = 0; r < m_model->rowCount(); ++r) {
                 const bool hide = !m_model->rowContains(r, text, Qt::CaseInsensitive);
@@ -276,7 +284,7 @@ QString DataTableView::selectionSummary() const
     const QItemSelectionModel *selection = selectionModel();
     if (!m_model || !selection || !selection->hasSelection())
         return QString();
-    const int rowCount = m_model->rowCount();
+    const int rowCount = m_model->tableRowCount();
     if (rowCount > MaxRowsForColumnSummary && !selection->selectedColumns(currentIndex().row()).isEmpty())
         return QString();
 
@@ -401,6 +409,11 @@ void DataTableView::copySelection(bool withHeader, bool withData)
     if (!confirmCopy(this, rows.size(), columns.size()))
         return;
     copyToClipboard(m_model->subTable(rows, columns, withHeader));
+}
+
+void DataTableView::setFirstStepRows(int rows)
+{
+    firstStepRows = rows;
 }
 
 bool DataTableView::confirmCopy(QWidget *parent, qint64 rows, qint64 columns)
@@ -739,6 +752,8 @@ void DataTableView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
     drawPlaceholderText(viewport(), placeholder(), false);
+    if (m_model)
+        m_model->attachRemainingRowsSoon();
 }
 
 QString DataTableView::placeholder() const
