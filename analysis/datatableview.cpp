@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 #include <limits>
@@ -114,6 +115,7 @@ void DataTableView::setDataset(Dataset *data, Node *node, Dataset *sourceDataset
     // tables are not clicked through one after another: they take them in one step.
     m_model = new DataTableModel(this, data, node, sourceDataset, m_isNodeView ? firstStepRows : 0);
     setModel(m_model);
+    reserveRowHeaderWidth();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataTableView::selectedDataCellsChanged);
     // Viewers opened on the previous model close when it goes.
     if (previous)
@@ -134,6 +136,7 @@ void DataTableView::refreshData()
         }
         m_model->reset();
         updateHeaderMinimumSizes();
+        reserveRowHeaderWidth();
         const bool showHeaders = !m_model->isEmpty();
         horizontalHeader()->setVisible(showHeaders);
         verticalHeader()->setVisible(showHeaders);
@@ -859,6 +862,24 @@ void DataTableView::showValue(const QModelIndex &index)
         return;
     ValueDialog dialog(this, m_model, index);
     execDialog(&dialog, QDialog::Rejected);
+}
+
+void DataTableView::reserveRowHeaderWidth()
+{
+    // The row numbers still to come are longer: the header takes their width now,
+    // so that the first screen does not shift sideways when they arrive.
+    if (!m_model || !m_model->hasPendingRows())
+        return;
+    QHeaderView *header = verticalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Vertical;
+    QFont font = header->font();
+    font.setBold(true);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = m_model->headerData(m_model->tableRowCount() - 1, Qt::Vertical).toString();
+    const int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    header->setMinimumWidth(qMax(header->minimumWidth(), width));
 }
 
 void DataTableView::updateHeaderMinimumSizes()

@@ -118,6 +118,7 @@ private:
     void goToChange(bool forward);
     void goToHighlightedRow(bool forward);
     void updateHeaderMinimumSizes();
+    void reserveRowHeaderWidth();
 
     int m_rightClickedRow = -1;
     int m_rightClickedColumn = -1;

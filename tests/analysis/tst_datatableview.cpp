@@ -443,8 +443,13 @@ void TestDataTableView::aLargeTableShowsItsFirstRowsThenAll()
     QCOMPARE(view.model()->rowCount(), 50);
     QCOMPARE(view.verticalHeader()->count(), 50);
     QCOMPARE(view.columnWidth(2), fittedWidth(view, wide));
+    QTest::qWait(0);
+    const int headerWidth = view.verticalHeader()->width();
 
     QTRY_COMPARE(view.verticalHeader()->count(), 1000);
+    // The longer row numbers of the rest were made room for at once.
+    QTest::qWait(0);
+    QCOMPARE(view.verticalHeader()->width(), headerWidth);
     QCOMPARE(view.model()->rowCount(), 1000);
     view.setCurrentIndex(view.model()->index(0, 0));
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
