@@ -11,6 +11,7 @@
 #include "transforms/framework/transform.h"
 
 #include <QColor>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -57,10 +58,12 @@ QVariant severityBrush(int severity, const QBrush &info, const QBrush &warning, 
 }
 }
 
-DataTableModel::DataTableModel(QObject *parent, Dataset *data, Node *node, Dataset *sourceDataset)
+DataTableModel::DataTableModel(QObject *parent, Dataset *data, Node *node, Dataset *sourceDataset,
+                               int firstStepRows)
     : QAbstractTableModel(parent), m_data(data ? data : emptyDataset()), m_node(node),
-      m_sourceDataset(sourceDataset)
+      m_sourceDataset(sourceDataset), m_firstStepRows(firstStepRows)
 {
+    holdBackRows();
     if (const Settings *store = settings()) {
         m_changedBrush = QBrush(store->changedDataColor());
         m_changedHatchBrush = QBrush(store->changedDataColor(), Qt::BDiagPattern);
@@ -74,9 +77,52 @@ DataTableModel::~DataTableModel() = default;
 
 int DataTableModel::rowCount(const QModelIndex &parent) const
 {
-    if ((m_node && !m_node->isProcessed()) || parent.isValid() || isTooLarge())
+    if (parent.isValid())
+        return 0;
+    const int rows = tableRowCount();
+    return m_attachedRows >= 0 ? qMin(rows, m_attachedRows) : rows;
+}
+
+int DataTableModel::tableRowCount() const
+{
+    if ((m_node && !m_node->isProcessed()) || isTooLarge())
         return 0;
     return m_data->rowCount();
+}
+
+void DataTableModel::attachRemainingRows()
+{
+    if (m_attachedRows < 0)
+        return;
+    const int first = rowCount();
+    const int last = tableRowCount() - 1;
+    if (last < first) {
+        // The table shrank or went stale meanwhile: nothing is left to append.
+        m_attachedRows = -1;
+        return;
+    }
+    beginInsertRows(QModelIndex(), first, last);
+    m_attachedRows = -1;
+    endInsertRows();
+}
+
+void DataTableModel::attachRemainingRowsSoon()
+{
+    if (m_attachedRows < 0 || m_attachQueued)
+        return;
+    m_attachQueued = true;
+    const quint64 serial = m_resetSerial;
+    QTimer::singleShot(0, this, [this, serial]() {
+        if (serial == m_resetSerial)
+            attachRemainingRows();
+    });
+}
+
+void DataTableModel::holdBackRows()
+{
+    ++m_resetSerial;
+    m_attachQueued = false;
+    m_attachedRows = m_firstStepRows > 0 && tableRowCount() > m_firstStepRows ? m_firstStepRows : -1;
 }
 
 int DataTableModel::columnCount(const QModelIndex &parent) const
@@ -391,6 +437,7 @@ void DataTableModel::reset()
 {
     beginResetModel();
     forgetColumnFacts();
+    holdBackRows();
     endResetModel();
 }
 

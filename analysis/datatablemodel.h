@@ -25,6 +25,12 @@ struct ColumnStatistics;
 // The dataset, item and source belong to the caller and must outlive the model.
 // The table may change under the model (a re-run) before the view refreshes, so
 // every cell lookup checks its position against the table as it is now.
+//
+// A view keeps a few bytes per row of its model in its row header, made when the
+// model is set or reset: for millions of rows that costs more than painting the
+// first screen. A model given a first-step size reports only that many rows of a
+// larger table until attachRemainingRows() appends the rest in one insertion, which
+// its view asks for once it has painted. Row numbers are always the table's own.
 class DataTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -33,14 +39,22 @@ public:
     static constexpr int MaxColumns = 100000;
     static constexpr int MaxRows = 10000000;
 
-    // A null dataset shows as an empty table.
-    DataTableModel(QObject *parent, Dataset *data, Node *node, Dataset *sourceDataset);
+    // A null dataset shows as an empty table. firstStepRows 0 reports every row at once.
+    DataTableModel(QObject *parent, Dataset *data, Node *node, Dataset *sourceDataset, int firstStepRows = 0);
     ~DataTableModel() override;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The rows the table shows once every row is attached; rowCount() may still be
+    // smaller for a moment after a large table arrived.
+    int tableRowCount() const;
+    bool hasPendingRows() const { return m_attachedRows >= 0; }
+    void attachRemainingRows();
+    // Attaches them once the event loop turns, unless the model is reset first.
+    void attachRemainingRowsSoon();
 
     bool isEmpty() const;
     bool isTooLarge() const;
@@ -138,6 +152,7 @@ private:
     QVariant cellToolTip(int row, int column) const;
     bool transformSupports(bool drilldown) const;
     void forgetColumnFacts();
+    void holdBackRows();
 
     QBrush m_changedBrush;
     QBrush m_changedHatchBrush;
@@ -157,6 +172,12 @@ private:
     QSet<int> m_hatchedRows;
     QMultiHash<int, int> m_markedCells;
     QSet<int> m_markedColumns;
+    int m_firstStepRows;
+    // Rows reported until the rest is attached; -1 when every row is.
+    int m_attachedRows = -1;
+    // Counts resets, so that an attachment queued for an earlier table is dropped.
+    quint64 m_resetSerial = 0;
+    bool m_attachQueued = false;
 
     // Facts of a column of the current result, learnt when a painted cell or header
     // first needs them: 0 not known yet.

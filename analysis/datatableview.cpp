@@ -28,6 +28,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QToolTip>
 
 #include <limits>
@@ -44,6 +45,7 @@ constexpr int MaxSummaryCells = 100000;
 constexpr int MaxRowsForColumnSummary = 100000;
 constexpr int SizeHintRows = 100;
 constexpr int MinimumHeight = 132;
+int firstStepRows = DataTableView::DefaultFirstStepRows;
 
 int sampleSizeForColumns(int columns)
 {
@@ -109,8 +111,11 @@ void DataTableView::setDataset(Dataset *data, Node *node, Dataset *sourceDataset
 {
     WaitCursor wait;
     DataTableModel *previous = m_model;
-    m_model = new DataTableModel(this, data, node, sourceDataset);
+    // The dialogs count the rows of their tables right after a refresh, and their
+    // tables are not clicked through one after another: they take them in one step.
+    m_model = new DataTableModel(this, data, node, sourceDataset, m_isNodeView ? firstStepRows : 0);
     setModel(m_model);
+    reserveRowHeaderWidth();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataTableView::selectedDataCellsChanged);
     // Viewers opened on the previous model close when it goes.
     if (previous)
@@ -131,6 +136,7 @@ void DataTableView::refreshData()
         }
         m_model->reset();
         updateHeaderMinimumSizes();
+        reserveRowHeaderWidth();
         const bool showHeaders = !m_model->isEmpty();
         horizontalHeader()->setVisible(showHeaders);
         verticalHeader()->setVisible(showHeaders);
@@ -139,6 +145,10 @@ void DataTableView::refreshData()
         if (m_model->node() && m_model->nodeState() == Node::UpToDate) {
             // The scroll ranges follow the new table once its layout is done.
             executeDelayedItemsLayout();
+            if (m_savedVerticalScroll > verticalScrollBar()->maximum() && m_model->hasPendingRows()) {
+                m_model->attachRemainingRows();
+                executeDelayedItemsLayout();
+            }
             horizontalScrollBar()->setValue(m_savedHorizontalScroll);
             verticalScrollBar()->setValue(m_savedVerticalScroll);
             m_scrollRestored = true;
@@ -166,7 +176,7 @@ void DataTableView::autoSizeColumns()
     WaitCursor wait;
     UpdateBlocker blocker(this);
 
-    const int rows = m_model->rowCount();
+    const int rows = m_model->tableRowCount();
     const int sampleSize = qMin(sampleSizeForColumns(columns), rows);
     const int leadingRows = qMin(LeadingRowsMeasured, rows);
     const QStringList names = m_model->headerNames();
@@ -248,6 +258,7 @@ void DataTableView::applyFilter(const QString &text, int mode)
         WaitCursor wait;
         UpdateBlocker blocker(this);
         if (mode == 1) {
+            m_model->attachRemainingRows();
             m_rowsHidden = false;
             for (int r = 0; r < m_model->rowCount(); ++r) {
                 const bool hide = !m_model->rowContains(r, text, Qt::CaseInsensitive);
@@ -276,7 +287,7 @@ QString DataTableView::selectionSummary() const
     const QItemSelectionModel *selection = selectionModel();
     if (!m_model || !selection || !selection->hasSelection())
         return QString();
-    const int rowCount = m_model->rowCount();
+    const int rowCount = m_model->tableRowCount();
     if (rowCount > MaxRowsForColumnSummary && !selection->selectedColumns(currentIndex().row()).isEmpty())
         return QString();
 
@@ -401,6 +412,11 @@ void DataTableView::copySelection(bool withHeader, bool withData)
     if (!confirmCopy(this, rows.size(), columns.size()))
         return;
     copyToClipboard(m_model->subTable(rows, columns, withHeader));
+}
+
+void DataTableView::setFirstStepRows(int rows)
+{
+    firstStepRows = rows;
 }
 
 bool DataTableView::confirmCopy(QWidget *parent, qint64 rows, qint64 columns)
@@ -739,6 +755,8 @@ void DataTableView::paintEvent(QPaintEvent *event)
 {
     QTableView::paintEvent(event);
     drawPlaceholderText(viewport(), placeholder(), false);
+    if (m_model)
+        m_model->attachRemainingRowsSoon();
 }
 
 QString DataTableView::placeholder() const
@@ -844,6 +862,24 @@ void DataTableView::showValue(const QModelIndex &index)
         return;
     ValueDialog dialog(this, m_model, index);
     execDialog(&dialog, QDialog::Rejected);
+}
+
+void DataTableView::reserveRowHeaderWidth()
+{
+    // The row numbers still to come are longer: the header takes their width now,
+    // so that the first screen does not shift sideways when they arrive.
+    if (!m_model || !m_model->hasPendingRows())
+        return;
+    QHeaderView *header = verticalHeader();
+    QStyleOptionHeader option;
+    option.initFrom(header);
+    option.orientation = Qt::Vertical;
+    QFont font = header->font();
+    font.setBold(true);
+    option.fontMetrics = QFontMetrics(font);
+    option.text = m_model->headerData(m_model->tableRowCount() - 1, Qt::Vertical).toString();
+    const int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
+    header->setMinimumWidth(qMax(header->minimumWidth(), width));
 }
 
 void DataTableView::updateHeaderMinimumSizes()

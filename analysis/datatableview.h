@@ -63,6 +63,13 @@ public:
     void setShowVerifyColors(bool on);
     void setShowWhitespace(bool on);
 
+    // An item pane's view shows the first rows of a larger table at once and
+    // attaches the others after its first paint. Enough rows for any first screen,
+    // few enough that the row header for them costs next to nothing. Process-wide;
+    // tests lower it.
+    static constexpr int DefaultFirstStepRows = 100000;
+    static void setFirstStepRows(int rows);
+
     // Asks before a copy of a million cells or more; true to go on.
     static bool confirmCopy(QWidget *parent, qint64 rows, qint64 columns);
     // The table as text in the preferred format, with HTML and CSV beside it.
@@ -111,6 +118,7 @@ private:
     void goToChange(bool forward);
     void goToHighlightedRow(bool forward);
     void updateHeaderMinimumSizes();
+    void reserveRowHeaderWidth();
 
     int m_rightClickedRow = -1;
     int m_rightClickedColumn = -1;

@@ -1,7 +1,9 @@
 // The data view on a 10,000,000-row x 8 table: the first paint after the result
-// exists, scrolling a page at a time, and the statistics of 100,000 selected cells.
+// exists and how long attaching the other rows keeps the window busy after it,
+// scrolling a page at a time, and the statistics of 100,000 selected cells.
 // Run by hand; runs offscreen unless a platform is chosen, with the program's
 // allocator when it is installed.
+#include "analysis/datatablemodel.h"
 #include "analysis/datatableview.h"
 #include "bench/bigtable.h"
 #include "bench/programallocator.h"
@@ -59,17 +61,12 @@ int main(int argc, char *argv[])
     view.refreshData();
     view.repaint();
     const qint64 firstPaint = timer.nsecsElapsed();
-    app.processEvents();
-
-    // A second result of the same size, whose rows the header already holds: what
-    // the view itself costs.
-    Dataset second = table;
+    // The rows past the first screenful are attached once the event loop turns.
     timer.start();
-    view.setDataset(&second, nullptr, nullptr);
-    view.refreshData();
-    view.repaint();
-    const qint64 ownPart = timer.nsecsElapsed();
-    app.processEvents();
+    while (view.dataModel()->hasPendingRows())
+        app.processEvents();
+    const qint64 rest = timer.nsecsElapsed();
+    const int attached = view.model()->rowCount();
 
     {
         QTableView plain;
@@ -81,9 +78,9 @@ int main(int argc, char *argv[])
         plain.setModel(&model);
         plain.repaint();
         const qint64 floor = timer.nsecsElapsed();
-        out << "first paint: " << QString::number(firstPaint / 1e6, 'f', 1) << " ms (goal 50); a plain table view: "
-            << QString::number(floor / 1e6, 'f', 1) << " ms; with the header's rows in place: "
-            << QString::number(ownPart / 1e6, 'f', 1) << " ms\n";
+        out << "first paint: " << QString::number(firstPaint / 1e6, 'f', 1) << " ms (goal 50); all " << attached
+            << " rows attached " << QString::number(rest / 1e6, 'f', 1)
+            << " ms after it; a plain table view: " << QString::number(floor / 1e6, 'f', 1) << " ms\n";
     }
 
     // A page at a time, from the top and from the middle of the table.

@@ -117,12 +117,16 @@ int main(int argc, char *argv[])
     pane.show();
     app.processEvents();
     QList<double> selections;
+    QList<double> rests;
     for (int i = 0; i < 8; ++i) {
         timer.start();
         pane.setSelectedItems({i % 2 ? other : big});
         pane.repaint();
         selections.append(timer.nsecsElapsed() / 1e6);
+        // The pane's table attaches its rows past the first screenful now.
+        timer.start();
         app.processEvents();
+        rests.append(timer.nsecsElapsed() / 1e6);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     const ItemWidget *shown = pane.itemWidget();
@@ -147,7 +151,8 @@ int main(int argc, char *argv[])
     }
     out << "selecting the item of " << Rows << " rows until its pane shows '" << first << "': median "
         << ms(median(selections)) << " ms, slowest " << ms(*std::max_element(selections.begin(), selections.end()))
-        << " ms (goal 100); a data view alone: median " << ms(median(views)) << " ms\n";
+        << " ms (goal 100), then the window busy attaching its other rows: median " << ms(median(rests))
+        << " ms; a data view alone: median " << ms(median(views)) << " ms\n";
     registerSettings(nullptr);
     return 0;
 }

@@ -47,6 +47,9 @@ private slots:
     void changeNavigation();
     void lookupsOutsideAShrunkTableAreEmpty();
     void drilldownNeedsSupportSourceAndRows();
+    void largeTablesAreAttachedInTwoSteps_data();
+    void largeTablesAreAttachedInTwoSteps();
+    void pendingRowsSurviveResetShrinkAndDeletion();
 
 private:
     TestSettings m_settings;
@@ -316,6 +319,100 @@ void TestDataTableModel::drilldownNeedsSupportSourceAndRows()
 
     unsupported.drilldown(unsupported.index(0, 0), nullptr);
     QCOMPARE(dialogs.dialogs().size(), 1);
+}
+
+void TestDataTableModel::largeTablesAreAttachedInTwoSteps_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("firstStepRows");
+    QTest::addColumn<int>("firstCount");
+    QTest::newRow("above the first step") << 12 << 5 << 5;
+    QTest::newRow("exactly the first step") << 5 << 5 << 5;
+    QTest::newRow("below the first step") << 3 << 5 << 3;
+    QTest::newRow("one step asked for") << 12 << 0 << 12;
+}
+
+void TestDataTableModel::largeTablesAreAttachedInTwoSteps()
+{
+    QFETCH(int, rows);
+    QFETCH(int, firstStepRows);
+    QFETCH(int, firstCount);
+    Dataset table;
+    table.resize(rows, 2);
+    for (int r = 0; r < rows; ++r)
+        table.setCell(RowIndex(r), ColumnIndex(0), QString::number(r));
+    DataTableModel model(nullptr, &table, nullptr, nullptr, firstStepRows);
+    model.markCell(rows - 1, 1);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    QCOMPARE(model.rowCount(), firstCount);
+    QCOMPARE(model.tableRowCount(), rows);
+    QCOMPARE(model.hasPendingRows(), firstCount < rows);
+    // Lookups reach every row of the table from the start.
+    QCOMPARE(model.cellText(rows - 1, 0), QString::number(rows - 1));
+    QCOMPARE(model.nextMarkedRow(QModelIndex()).row(), rows - 1);
+
+    model.attachRemainingRowsSoon();
+    QCOMPARE(model.rowCount(), firstCount);
+    QTRY_COMPARE(model.rowCount(), rows);
+    QVERIFY(!model.hasPendingRows());
+    if (firstCount < rows) {
+        QCOMPARE(inserted.count(), 1);
+        QCOMPARE(inserted.first().at(1).toInt(), firstCount);
+        QCOMPARE(inserted.first().at(2).toInt(), rows - 1);
+    } else {
+        QCOMPARE(inserted.count(), 0);
+    }
+
+    // A reset holds the rest back again.
+    model.reset();
+    QCOMPARE(model.rowCount(), firstCount);
+}
+
+void TestDataTableModel::pendingRowsSurviveResetShrinkAndDeletion()
+{
+    Dataset table;
+    table.resize(12, 2);
+    std::unique_ptr<TransformNode> node(resultNode<TransformType::Sort>(table));
+    Dataset *shown = node->dataset();
+    DataTableModel model(nullptr, shown, node.get(), nullptr, 5);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+
+    // An attachment queued before a reset is dropped: the new table waits for its
+    // own first paint.
+    model.attachRemainingRowsSoon();
+    model.reset();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(model.rowCount(), 5);
+    QVERIFY(model.hasPendingRows());
+
+    // The table shrank, still above the first step: the rows it has now are appended.
+    shown->resize(8, 2);
+    model.attachRemainingRows();
+    QCOMPARE(model.rowCount(), 8);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.first().at(2).toInt(), 7);
+
+    // Shrunk below the first step, or gone stale: nothing to append.
+    shown->resize(12, 2);
+    model.reset();
+    shown->resize(3, 2);
+    model.attachRemainingRows();
+    QVERIFY(!model.hasPendingRows());
+    QCOMPARE(model.rowCount(), 3);
+    shown->resize(12, 2);
+    model.reset();
+    node->setStatus(Node::Stale, false);
+    model.attachRemainingRows();
+    QCOMPARE(model.rowCount(), 0);
+    QCOMPARE(inserted.count(), 1);
+
+    // A model deleted with its attachment queued.
+    auto *gone = new DataTableModel(nullptr, &table, nullptr, nullptr, 5);
+    gone->attachRemainingRowsSoon();
+    delete gone;
+    QCoreApplication::processEvents();
 }
 
 QTEST_MAIN(TestDataTableModel)

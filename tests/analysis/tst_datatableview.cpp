@@ -75,6 +75,13 @@ struct ShownView
     }
     DataTableView view;
 };
+
+// Lowers the first step of item views for one test.
+struct FirstStepRows
+{
+    explicit FirstStepRows(int rows) { DataTableView::setFirstStepRows(rows); }
+    ~FirstStepRows() { DataTableView::setFirstStepRows(DataTableView::DefaultFirstStepRows); }
+};
 }
 
 class TestDataTableView : public QObject
@@ -91,10 +98,15 @@ private slots:
     void filterRowsAndColumns();
     void fittingMeasuresLeadingAndSampledRows();
     void fittingCapsWideColumnsAndSharesFreeWidth();
+    void resizedColumnsAndScrollSurviveARerun_data();
     void resizedColumnsAndScrollSurviveARerun();
     void cellMenuOffersFilterAndDrilldown();
     void doubleClickAndKeysOpenViewers();
     void anItemIsComparedWithItsOnlyInput();
+    void aLargeTableShowsItsFirstRowsThenAll();
+    void onlyLargeTablesOfItemViewsWait_data();
+    void onlyLargeTablesOfItemViewsWait();
+    void aRowFilterCoversRowsNotYetAttached();
 
 private:
     TestSettings m_settings;
@@ -289,8 +301,17 @@ void TestDataTableView::fittingCapsWideColumnsAndSharesFreeWidth()
     QCOMPARE(view.columnWidth(1), qMax(30, fittedWidth(view, QStringLiteral("short"))));
 }
 
+void TestDataTableView::resizedColumnsAndScrollSurviveARerun_data()
+{
+    QTest::addColumn<int>("firstStepRows");
+    QTest::newRow("rows in one step") << int(DataTableView::DefaultFirstStepRows);
+    QTest::newRow("position beyond the first rows") << 50;
+}
+
 void TestDataTableView::resizedColumnsAndScrollSurviveARerun()
 {
+    QFETCH(int, firstStepRows);
+    FirstStepRows step(firstStepRows);
     Dataset result;
     result.resize(500, 2);
     result.setHeader({"a", "b"});
@@ -299,6 +320,7 @@ void TestDataTableView::resizedColumnsAndScrollSurviveARerun()
     DataTableView &view = shown.view;
     view.setNode(node.get());
     view.refreshData();
+    QTRY_COMPARE(view.model()->rowCount(), 500);
     view.horizontalHeader()->resizeSection(0, 77);
     view.verticalScrollBar()->setValue(120);
 
@@ -398,6 +420,96 @@ void TestDataTableView::anItemIsComparedWithItsOnlyInput()
     view.setNode(nullptr);
     QVERIFY(view.dataModel()->isEmpty());
     QCOMPARE(view.model()->rowCount(), 0);
+}
+
+void TestDataTableView::aLargeTableShowsItsFirstRowsThenAll()
+{
+    LocaleGuard locale(QStringLiteral("en_US"));
+    FirstStepRows step(50);
+    Dataset table;
+    table.resize(1000, 3);
+    table.setHeader({"a", "b", "c"});
+    for (int r = 0; r < 1000; ++r) {
+        table.setCell(RowIndex(r), ColumnIndex(0), QString::number(r));
+        table.setCell(RowIndex(r), ColumnIndex(1), QString::number(r));
+    }
+    // A sampled row far beyond the first step.
+    const QString wide(20, QLatin1Char('W'));
+    table.setCell(RowIndex(990), ColumnIndex(2), wide);
+    ShownView shown;
+    DataTableView &view = shown.view;
+    view.setDataset(&table, nullptr, nullptr);
+    view.refreshData();
+    QCOMPARE(view.model()->rowCount(), 50);
+    QCOMPARE(view.verticalHeader()->count(), 50);
+    QCOMPARE(view.columnWidth(2), fittedWidth(view, wide));
+    QTest::qWait(0);
+    const int headerWidth = view.verticalHeader()->width();
+
+    QTRY_COMPARE(view.verticalHeader()->count(), 1000);
+    // The longer row numbers of the rest were made room for at once.
+    QTest::qWait(0);
+    QCOMPARE(view.verticalHeader()->width(), headerWidth);
+    QCOMPARE(view.model()->rowCount(), 1000);
+    view.setCurrentIndex(view.model()->index(0, 0));
+    QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(view.currentIndex().row(), 999);
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(view.selectionSummary(),
+             QStringLiteral("Selected: 3,000 Empty: 999 Numeric: 2,000 Sum: 999,000 Average: 499.5 Min: 0 Max: 999"));
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text().count(QLatin1Char('\n')), 1000);
+}
+
+void TestDataTableView::onlyLargeTablesOfItemViewsWait_data()
+{
+    QTest::addColumn<bool>("isNodeView");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("firstCount");
+    QTest::newRow("item view, large table") << true << 120 << 50;
+    QTest::newRow("item view, table of the first step") << true << 50 << 50;
+    QTest::newRow("dialog view") << false << 120 << 120;
+}
+
+void TestDataTableView::onlyLargeTablesOfItemViewsWait()
+{
+    QFETCH(bool, isNodeView);
+    QFETCH(int, rows);
+    QFETCH(int, firstCount);
+    FirstStepRows step(50);
+    Dataset table;
+    table.resize(rows, 2);
+    DataTableView view(nullptr, isNodeView);
+    view.setDataset(&table, nullptr, nullptr);
+    QCOMPARE(view.model()->rowCount(), firstCount);
+    QCOMPARE(view.dataModel()->hasPendingRows(), firstCount < rows);
+
+    // Another table while the rest of the first is pending: the first model goes
+    // with its queued attachment.
+    view.dataModel()->attachRemainingRowsSoon();
+    Dataset next;
+    next.resize(rows, 1);
+    view.setDataset(&next, nullptr, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCOMPARE(view.model()->columnCount(), 1);
+    QCOMPARE(view.model()->rowCount(), firstCount);
+}
+
+void TestDataTableView::aRowFilterCoversRowsNotYetAttached()
+{
+    FirstStepRows step(50);
+    Dataset table;
+    table.resize(1000, 1);
+    for (int r = 0; r < 1000; ++r)
+        table.setCell(RowIndex(r), ColumnIndex(0), QString::number(r));
+    DataTableView view(nullptr, true);
+    view.setDataset(&table, nullptr, nullptr);
+    view.applyFilter(QStringLiteral("999"), 1);
+    QCOMPARE(view.model()->rowCount(), 1000);
+    QVERIFY(view.isRowHidden(0));
+    QVERIFY(view.isRowHidden(998));
+    QVERIFY(!view.isRowHidden(999));
 }
 
 QTEST_MAIN(TestDataTableView)

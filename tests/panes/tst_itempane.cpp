@@ -33,6 +33,7 @@ private slots:
     void choiceMadeDuringTheRunBeforeASwitchStands();
     void runWaitsWhileADialogIsOpen();
     void ownWindowIsNotClosedByTheWindowManager();
+    void aLargeResultShowsItsFirstRowsAtOnce();
 
 private:
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
@@ -244,6 +245,25 @@ void TestItemPane::ownWindowIsNotClosedByTheWindowManager()
     QSignalSpy insideClosed(inside, &ItemPane::closed);
     QVERIFY(inside->close());
     QVERIFY(insideClosed.isEmpty());
+}
+
+void TestItemPane::aLargeResultShowsItsFirstRowsAtOnce()
+{
+    struct FirstStep
+    {
+        FirstStep() { DataTableView::setFirstStepRows(50); }
+        ~FirstStep() { DataTableView::setFirstStepRows(DataTableView::DefaultFirstStepRows); }
+    } firstStep;
+    Dataset table;
+    table.setColumnCount(1);
+    for (int r = 0; r < 120; ++r)
+        table.appendRow({QString::number(r)}, false);
+    PaneFixture f(table);
+    f.pane.setSelectedItems({f.source});
+    const DataTableView *view = f.shown()->dataView();
+    QCOMPARE(view->model()->rowCount(), 50);
+    QTRY_COMPARE(view->model()->rowCount(), 120);
+    QCOMPARE(f.shownCell(119, 0), QStringLiteral("119"));
 }
 
 QTEST_MAIN(TestItemPane)
