@@ -29,6 +29,9 @@ public:
         m_application = std::make_unique<Application>(m_argc, argv);
         // No first-start window in front of the window under test.
         m_application->settings()->QSettings::setValue(QStringLiteral("show_getting_started"), false);
+        // Nor an update check reaching for the network and answering with a message
+        // box while a later window of the test is open.
+        m_application->settings()->QSettings::setValue(QStringLiteral("auto_update_interval"), 3);
     }
 
 private:
