@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QToolTip>
 
@@ -165,6 +166,7 @@ void DataTableView::autoSizeColumns()
         return;
     WaitCursor wait;
     UpdateBlocker blocker(this);
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
 
     const int rows = m_model->rowCount();
     const int sampleSize = qMin(sampleSizeForColumns(columns), rows);
@@ -664,6 +666,8 @@ void DataTableView::onFilterColContains()
 
 void DataTableView::onHeaderSectionResized(int logicalIndex, int, int newSize)
 {
+    if (m_fitting)
+        return;
     m_userColumnWidths[logicalIndex] = newSize;
 }
 
