@@ -111,8 +111,21 @@ void DataTableView::setDataset(Dataset *data, Node *node, Dataset *sourceDataset
     WaitCursor wait;
     DataTableModel *previous = m_model;
     m_model = new DataTableModel(this, data, node, sourceDataset);
-    setModel(m_model);
+    {
+        // The header lays out its new sections: no width of the user's.
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
+        setModel(m_model);
+    }
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataTableView::selectedDataCellsChanged);
+    // A reset of the model makes the header lay out its sections anew: every table
+    // shown, the one there already when an item's pane opens included, is fitted,
+    // and only what the user dragged is kept.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_fitting = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_fitting = false;
+        autoSizeColumns();
+    });
+    autoSizeColumns();
     // Viewers opened on the previous model close when it goes.
     if (previous)
         previous->deleteLater();
@@ -564,7 +577,6 @@ void DataTableView::setShowWhitespace(bool on)
     if (!m_model)
         return;
     m_model->setShowWhitespace(on);
-    autoSizeColumns();
 }
 
 QSize DataTableView::sizeHint() const

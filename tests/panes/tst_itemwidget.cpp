@@ -47,6 +47,7 @@ private slots:
     void statusLine_data();
     void statusLine();
     void longStatusIsCutToThePane();
+    void dataColumnsFitTheValuesOfARunItem();
     void messagesTabs();
     void commentIsOneUndoStepAndNoRun();
     void filterBarTakesTheScrollButtonsPlace();
@@ -186,6 +187,18 @@ void TestItemWidget::longStatusIsCutToThePane()
     f.node->process(false, false);
     f.select(f.node);
     QCOMPARE(f.find<QLabel>("m_statusLabel")->toolTip(), QString());
+}
+
+void TestItemWidget::dataColumnsFitTheValuesOfARunItem()
+{
+    // Wider than a column starts, narrower than the widest a fitted one gets.
+    const QString longValue(14, QLatin1Char('w'));
+    Dataset table = namesTable();
+    table.setCell(RowIndex(1), ColumnIndex(1), longValue);
+    PaneFixture f(table);
+    f.select(f.source);
+    const DataTableView *view = f.shown()->dataView();
+    QVERIFY(view->columnWidth(1) > view->fontMetrics().horizontalAdvance(longValue));
 }
 
 void TestItemWidget::messagesTabs()
