@@ -295,6 +295,20 @@ void ColFrequenciesDialog::computeTables()
     m_frequencyTableWidget->setPlaceholderText(QString());
     fillFrequencyTable(statistics, sample.size());
     fillMetricTable(statistics, sample.size(), withDates, withStatistics);
+    fitToTables();
+}
+
+void ColFrequenciesDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fitToTables();
+}
+
+void ColFrequenciesDialog::fitToTables()
+{
+    if (layout())
+        layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void ColFrequenciesDialog::fillFrequencyTable(const ColumnStatistics &statistics, int sampleSize)

@@ -54,7 +54,13 @@ protected slots:
     void onShowNumFrequenciesChanged();
     void onShowTopBottomChanged();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    // Grows the dialog to the room its tables ask for (dates and statistics add
+    // long names and values); it never narrows by itself.
+    void fitToTables();
     void buildForm();
     void onTableChanged();
     void computeTables();

@@ -18,6 +18,8 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QVector>
 
@@ -62,6 +64,7 @@ CompareHeadersDialog::CompareHeadersDialog(QWidget *parent, const QList<Node *> 
     connect(m_colorButton, &ColorButton::colorChanged, this, &CompareHeadersDialog::onChangeColor);
 
     onChangeCompareBy();
+    fitHeadings();
     restoreWidgetGeometry(this, QString::fromLatin1(SettingsKey::CompareHeadersWindowGeometry), false);
 }
 
@@ -72,6 +75,32 @@ CompareHeadersDialog::~CompareHeadersDialog()
         store->setCompareHeadersShowIndex(m_showCombo->currentIndex());
     }
     saveWidgetGeometry(this, QString::fromLatin1(SettingsKey::CompareHeadersWindowGeometry));
+}
+
+void CompareHeadersDialog::fitHeadings()
+{
+    // The headings name the items; the dialog opens wide enough to show them
+    // whole, as far as the screen allows.
+    const QHeaderView *header = m_tableWidget->horizontalHeader();
+    int wanted = m_tableWidget->verticalHeader()->sizeHint().width() + 2 * m_tableWidget->frameWidth()
+        + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (layout()) {
+        const QMargins margins = layout()->contentsMargins();
+        wanted += margins.left() + margins.right();
+    }
+    // Stretched columns share the width evenly: each needs the widest heading's room.
+    const bool stretched = header->count() > 0 && header->sectionResizeMode(0) == QHeaderView::Stretch;
+    int widest = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        widest = qMax(widest, header->sectionSizeHint(c));
+        if (!stretched)
+            wanted += header->sectionSizeHint(c);
+    }
+    if (stretched)
+        wanted += widest * header->count();
+    if (const QScreen *shownOn = screen())
+        wanted = qMin(wanted, shownOn->availableGeometry().width());
+    resize(qMax(width(), wanted), height());
 }
 
 void CompareHeadersDialog::buildForm()

@@ -35,6 +35,7 @@ protected slots:
 
 private:
     void buildForm();
+    void fitHeadings();
 
     QList<QPointer<Node>> m_nodes;
     QSet<int> m_differentRows;

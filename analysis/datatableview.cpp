@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QToolTip>
@@ -114,9 +115,22 @@ void DataTableView::setDataset(Dataset *data, Node *node, Dataset *sourceDataset
     // The dialogs count the rows of their tables right after a refresh, and their
     // tables are not clicked through one after another: they take them in one step.
     m_model = new DataTableModel(this, data, node, sourceDataset, m_isNodeView ? firstStepRows : 0);
-    setModel(m_model);
+    {
+        // The header lays out its new sections: no width of the user's.
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
+        setModel(m_model);
+    }
     reserveRowHeaderWidth();
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &DataTableView::selectedDataCellsChanged);
+    // A reset of the model makes the header lay out its sections anew: every table
+    // shown, the one there already when an item's pane opens included, is fitted,
+    // and only what the user dragged is kept.
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { m_fitting = true; });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        m_fitting = false;
+        autoSizeColumns();
+    });
+    autoSizeColumns();
     // Viewers opened on the previous model close when it goes.
     if (previous)
         previous->deleteLater();
@@ -175,6 +189,7 @@ void DataTableView::autoSizeColumns()
         return;
     WaitCursor wait;
     UpdateBlocker blocker(this);
+    const QScopedValueRollback<bool> fitting(m_fitting, true);
 
     const int rows = m_model->tableRowCount();
     const int sampleSize = qMin(sampleSizeForColumns(columns), rows);
@@ -578,7 +593,6 @@ void DataTableView::setShowWhitespace(bool on)
     if (!m_model)
         return;
     m_model->setShowWhitespace(on);
-    autoSizeColumns();
 }
 
 QSize DataTableView::sizeHint() const
@@ -680,6 +694,8 @@ void DataTableView::onFilterColContains()
 
 void DataTableView::onHeaderSectionResized(int logicalIndex, int, int newSize)
 {
+    if (m_fitting)
+        return;
     m_userColumnWidths[logicalIndex] = newSize;
 }
 

@@ -125,6 +125,8 @@ private:
     DataTableModel *m_model = nullptr;
     QHash<int, int> m_userColumnWidths;
     bool m_resizePending = false;
+    // Set while the view fits its columns: only a width the user drags is kept.
+    bool m_fitting = false;
     bool m_isNodeView;
     bool m_columnsHidden = false;
     bool m_rowsHidden = false;

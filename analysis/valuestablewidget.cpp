@@ -12,12 +12,15 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QStyle>
 
 ValuesTableWidget::ValuesTableWidget(QWidget *parent) : TableWidgetWithBorders(parent)
 {
     setUpDataGrid(this, QSizePolicy::Maximum);
     verticalHeader()->hide();
-    horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Names keep their width; the last column (values, bars) takes the rest.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setStretchLastSection(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const Settings *store = settings();
     if (store && store->sessions() <= 2)
@@ -85,7 +88,30 @@ QSize ValuesTableWidget::sizeHint() const
     const int screenHeight = availableScreenHeight(this);
     if (screenHeight > 0)
         height = qMin(height, int(screenHeight * 0.9));
-    return QSize(base.width(), height);
+    return QSize(qMax(base.width(), contentsWidth()), height);
+}
+
+QSize ValuesTableWidget::minimumSizeHint() const
+{
+    return QSize(contentsWidth(), TableWidgetWithBorders::minimumSizeHint().height());
+}
+
+int ValuesTableWidget::contentsWidth() const
+{
+    // There is no horizontal scroll bar to reach a cut text: the table is kept wide
+    // enough for its names (measured as the header fits them) and its values, of
+    // which the leading rows are enough: the tables are short, and frequencies
+    // come longest first.
+    const QStyleOptionViewItem option = viewOptions();
+    const int measuredRows = qMin(rowCount(), 200);
+    int width = 2 * frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    for (int c = 0; c < columnCount(); ++c) {
+        int column = horizontalHeader()->sectionSizeHint(c);
+        for (int r = 0; r < measuredRows; ++r)
+            column = qMax(column, itemDelegate()->sizeHint(option, model()->index(r, c)).width() + 1);
+        width += column;
+    }
+    return width;
 }
 
 void ValuesTableWidget::onCopySelectedWithHeader()

@@ -19,11 +19,15 @@ public:
     void copySelection(bool withHeader);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 public slots:
     void onCopySelectedWithHeader();
     void onCopySelectedWithoutHeader();
     void onHorizontalHeaderRightClicked(const QPoint &pos);
+
+private:
+    int contentsWidth() const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

@@ -62,7 +62,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     credits->setObjectName(QStringLiteral("m_creditsLabel"));
     credits->setTextFormat(Qt::RichText);
     credits->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
-    credits->setText(QStringLiteral("Made with <a href=\"https://www.qt.io/\">Qt</a> %1 and the Quarrow Excel layer %2.")
+    credits->setText(QStringLiteral("Made with <a href=\"https://www.qt.io/\">Qt</a> %1 and the %2.")
                          .arg(QLatin1String(qVersion()), excelLibraryVersionText()));
     credits->setOpenExternalLinks(true);
     form->addRow(credits);

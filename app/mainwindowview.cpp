@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QFile>
+#include <QPalette>
 #include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
@@ -32,6 +33,8 @@
 namespace {
 constexpr int LogPaneHeight = 200;
 const QString DarkStyleSheet = QStringLiteral(":qdarkstyle/style.qss");
+const QColor DarkLinkColor(0x8a, 0xb4, 0xf8);
+const QColor DarkVisitedLinkColor(0xc5, 0x8a, 0xf9);
 
 // The input or output items in position order, top to bottom, then left to right.
 QList<Node *> inPositionOrder(QList<Node *> nodes)
@@ -255,15 +258,24 @@ void MainWindow::applyUiTheme()
 {
     m_themeChanging = true;
     const int theme = effectiveUiTheme();
+    // The style sheet does not colour the links of rich texts: the light links are
+    // kept to come back to, the dark appearance gets a link colour of its own.
+    static const QPalette lightLinks = QApplication::palette();
+    QPalette palette = QApplication::palette();
     if (theme == 2) {
         QFile file(DarkStyleSheet);
         if (file.exists() && file.open(QIODevice::ReadOnly | QIODevice::Text))
             qApp->setStyleSheet(QString::fromUtf8(file.readAll()));
         else
             qWarning("Unable to set dark stylesheet, file not found");
+        palette.setColor(QPalette::Link, DarkLinkColor);
+        palette.setColor(QPalette::LinkVisited, DarkVisitedLinkColor);
     } else {
         qApp->setStyleSheet(QString());
+        palette.setColor(QPalette::Link, lightLinks.color(QPalette::Link));
+        palette.setColor(QPalette::LinkVisited, lightLinks.color(QPalette::LinkVisited));
     }
+    QApplication::setPalette(palette);
     updateThemeIcons();
     m_appliedUiTheme = theme == 2 ? 2 : 1;
     m_themeChanging = false;

@@ -16,8 +16,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -59,7 +62,29 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     connect(m_buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     updateButtonStatus();
+    fitModifiedColumn();
     restoreWidgetGeometry(this, GeometryKey, false);
+}
+
+void OpenRecentDialog::fitModifiedColumn()
+{
+    // The last column shows a whole date and time: the dialog widens for it as far
+    // as the screen allows, then the location column (whose paths are cut anyway)
+    // gives up the rest.
+    const QString sample = QDateTime(QDate(2000, 12, 28), QTime(20, 48, 48)).toString(Qt::ISODate);
+    const int needed = m_listView->fontMetrics().horizontalAdvance(sample) + 24;
+    int chrome = 2 * m_listView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    if (layout())
+        chrome += layout()->contentsMargins().left() + layout()->contentsMargins().right();
+    int wanted = m_listView->columnWidth(ColumnName) + m_listView->columnWidth(ColumnLocation) + needed + chrome;
+    int available = wanted;
+    if (const QScreen *shownOn = screen())
+        available = shownOn->availableGeometry().width();
+    if (wanted > width())
+        resize(qMin(wanted, available), height());
+    const int shortfall = wanted - width();
+    if (shortfall > 0)
+        m_listView->setColumnWidth(ColumnLocation, qMax(100, m_listView->columnWidth(ColumnLocation) - shortfall));
 }
 
 OpenRecentDialog::~OpenRecentDialog()

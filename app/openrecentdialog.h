@@ -31,6 +31,7 @@ private slots:
 
 private:
     void buildForm();
+    void fitModifiedColumn();
 
     QStringList m_entries;
     QString m_documentPath;

@@ -50,6 +50,10 @@ ColumnChoicesTableWidget::ColumnChoicesTableWidget(QWidget *parent, const QStrin
     setHorizontalHeaderLabels({tr("Column"), valueHeader});
     horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    // The value column is as wide as a combo box showing the longest choice.
+    QComboBox widest;
+    widest.addItems(valueNames);
+    horizontalHeader()->resizeSection(1, qMax(widest.sizeHint().width(), horizontalHeader()->sectionSizeHint(1)));
 }
 
 void ColumnChoicesTableWidget::setColumns(const QStringList &names, const QList<int> &values)

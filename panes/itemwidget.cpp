@@ -488,7 +488,9 @@ void ItemWidget::buildStatusRow()
     m_statusIcon->setObjectName(QStringLiteral("m_statusIcon"));
     m_statusIcon->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     row->addWidget(m_statusIcon);
-    m_statusLabel = new QLabel(this);
+    // A long status (a two-input transform's counts) is cut rather than widening
+    // the pane beyond its splitter.
+    m_statusLabel = new LabelWithEllipsis(QString(), this);
     m_statusLabel->setObjectName(QStringLiteral("m_statusLabel"));
     m_statusLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     row->addWidget(m_statusLabel);
@@ -515,7 +517,7 @@ void ItemWidget::updateStatusRow()
     default:
         break;
     }
-    m_statusLabel->setText(status);
+    m_statusLabel->setFullText(status);
     m_statusLabel->setVisible(!status.isEmpty());
     const int side = int(m_statusLabel->fontMetrics().height() * 0.9);
     m_statusIcon->setPixmap(statusIconPixmap(m_node->statusIconType(), side));

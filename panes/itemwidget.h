@@ -253,7 +253,7 @@ private:
     QTextEdit *m_detailsView = nullptr;
     QLabel *m_sizeLabel = nullptr;
     QLabel *m_statusIcon = nullptr;
-    QLabel *m_statusLabel = nullptr;
+    LabelWithEllipsis *m_statusLabel = nullptr;
     DataTableView *m_dataView = nullptr;
     QToolButton *m_scrollButtons[ScrollButtonCount] = {};
     QList<OptionRow> m_optionRows;

@@ -3,7 +3,8 @@
 #include <QLabel>
 
 // A one-line label that cuts its text with an ellipsis to fit its width and then
-// shows the whole text as its tool tip.
+// shows the whole text as its tool tip. It asks for the room of the whole text but
+// lets a layout narrow it to the ellipsis alone.
 class LabelWithEllipsis : public QLabel
 {
     Q_OBJECT
@@ -11,9 +12,16 @@ class LabelWithEllipsis : public QLabel
 public:
     explicit LabelWithEllipsis(const QString &text, QWidget *parent = nullptr);
 
+    // Replaces the whole text (QLabel::setText would set the shown, cut text).
+    void setFullText(const QString &text);
+    QString fullText() const { return m_fullText; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void elide();
     QString m_fullText;
 };

@@ -396,6 +396,16 @@ void TestColumnAnalysis::datesAndStatisticsAddMetricRows()
         QCOMPARE(dialog.metricTable()->item(metricRow(dialog.metricTable(), QStringLiteral("Date values")), 1)->toolTip(),
                  QStringLiteral("Example(s):\nrow 5: '2020-01-01'"));
     }
+    // The dialog opens wide enough for every name and value, none cut.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const ValuesTableWidget *metricTable = dialog.metricTable();
+    for (int r = 0; r < metricTable->rowCount(); ++r) {
+        for (int c = 0; c < 2; ++c) {
+            const QString text = metricTable->item(r, c)->text();
+            QVERIFY2(metricTable->columnWidth(c) > metricTable->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        }
+    }
 }
 
 void TestColumnAnalysis::frequenciesStepThroughColumns()

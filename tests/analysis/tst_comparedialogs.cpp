@@ -109,6 +109,7 @@ private slots:
     void headersComparedByNameAndIndex_data();
     void headersComparedByNameAndIndex();
     void headerFilterAndWideComparisons();
+    void headingsNamingTheItemsAreShownWhole();
 
     void dialogsOpenForUpToDateSelections();
 
@@ -340,6 +341,23 @@ void TestCompareDialogs::headersComparedByNameAndIndex()
     const QBrush brush = dialog.table()->item(0, 0)->background();
     if (rows.first().startsWith(QLatin1Char('*')))
         QCOMPARE(brush.color(), ChosenColor);
+}
+
+void TestCompareDialogs::headingsNamingTheItemsAreShownWhole()
+{
+    std::vector<std::unique_ptr<TransformNode>> items;
+    QList<Node *> nodes;
+    // Three items' headings are wider than the dialog's first size, not than the screen.
+    for (int i = 0; i < 3; ++i) {
+        items.push_back(itemAt(makeTable({"a", "b"}, {}), 0, 100 * i));
+        nodes.append(items.back().get());
+    }
+    CompareHeadersDialog dialog(nullptr, nodes);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QHeaderView *header = dialog.table()->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(header->model()->headerData(c, Qt::Horizontal).toString()));
 }
 
 void TestCompareDialogs::headerFilterAndWideComparisons()

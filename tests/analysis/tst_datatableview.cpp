@@ -330,11 +330,15 @@ void TestDataTableView::resizedColumnsAndScrollSurviveARerun()
     QCOMPARE(view.dataModel()->nodeState(), int(Node::Stale));
     QVERIFY(view.horizontalHeader()->isHidden() == false || view.model()->columnCount() == 0);
 
+    // A column the user left alone is fitted to its new, longer values.
+    const QString longer(20, QLatin1Char('W'));
     node->dataset()->setCell(RowIndex(0), ColumnIndex(0), QString(100, QLatin1Char('W')));
+    node->dataset()->setCell(RowIndex(0), ColumnIndex(1), longer);
     node->setStatus(Node::UpToDate, false);
     view.refreshData();
     QCOMPARE(view.model()->rowCount(), 500);
     QCOMPARE(view.columnWidth(0), 77);
+    QCOMPARE(view.columnWidth(1), fittedWidth(view, longer));
     QCOMPARE(view.verticalScrollBar()->value(), 120);
 }
 

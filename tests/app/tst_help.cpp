@@ -250,6 +250,8 @@ private slots:
         QVERIFY(credits);
         QVERIFY(credits->text().contains(QLatin1String(qVersion())));
         QVERIFY(credits->text().contains(excelLibraryVersionText()));
+        // The layer names itself once.
+        QCOMPARE(credits->text().count(QLatin1String("Excel layer")), 1);
     }
 
     void feedbackMail()

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -228,6 +229,13 @@ void TestRecentDocuments::dialogListsEachExistingDocumentOnceNewestFirst()
     QCOMPARE(table(dialog)->topLevelItem(0)->text(0), QStringLiteral("newer.transform"));
     QCOMPARE(table(dialog)->topLevelItem(0)->text(2),
              QFileInfo(newer).lastModified().toString(Qt::ISODate));
+    // The whole date and time shows, with the stored widths of the other columns.
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QTreeWidget *list = table(dialog);
+    const int dateEnd = list->header()->sectionViewportPosition(2)
+        + list->fontMetrics().horizontalAdvance(list->topLevelItem(0)->text(2)) + 8;
+    QVERIFY(dateEnd <= list->viewport()->width());
     // The newest row starts selected: OK opens it.
     QCOMPARE(dialog.selectedFile(), newer);
     QPushButton *ok = dialog.findChild<QDialogButtonBox *>("m_buttonBox")->button(QDialogButtonBox::Ok);

@@ -338,6 +338,7 @@ void TestWindowActions::themeToggleSwitchesStyleSheetAndIcons()
     MainWindow *window = newWindow();
     QAction *save = action(window, "m_fileSaveAction");
     const QImage light = save->icon().pixmap(24).toImage();
+    const QColor lightLink = QApplication::palette().color(QPalette::Link);
     QCOMPARE(window->appliedUiTheme(), int(AppearanceLight));
     QTest::keyClick(window, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(window->appliedUiTheme(), int(AppearanceDark));
@@ -345,10 +346,13 @@ void TestWindowActions::themeToggleSwitchesStyleSheetAndIcons()
     // The style sheet compiled from the dark style package.
     QVERIFY(qApp->styleSheet().contains(QStringLiteral("qss_icons/dark/rc/")));
     QVERIFY(save->icon().pixmap(24).toImage() != light);
+    // Links in texts (the about box's) stay readable on the dark background.
+    QVERIFY(QApplication::palette().color(QPalette::Link).lightness() > 150);
     QTest::keyClick(window, Qt::Key_U, Qt::ControlModifier);
     QCOMPARE(window->appliedUiTheme(), int(AppearanceLight));
     QVERIFY(qApp->styleSheet().isEmpty());
     QCOMPARE(save->icon().pixmap(24).toImage(), light);
+    QCOMPARE(QApplication::palette().color(QPalette::Link), lightLink);
 }
 
 void TestWindowActions::logPaneShowsAndStoresItsState()

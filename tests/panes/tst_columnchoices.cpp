@@ -5,6 +5,7 @@
 #include "panes/jsoncolumntypes.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -72,6 +73,12 @@ void TestColumnChoices::storedListFitsColumns()
     QCOMPARE(combo->count(), json ? 5 : 9);
     QCOMPARE(combo->itemText(1), json ? jsonValueTypeName(1) : excelFormatName(1));
     QCOMPARE(dialog->setValueCombo()->count(), combo->count());
+    // Every choice's name fits in the cell's combo box, and so does the header.
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QHeaderView *header = dialog->tableWidget()->horizontalHeader();
+    QVERIFY(header->sectionSize(1) >= header->sectionSizeHint(1));
+    QVERIFY(combo->width() >= combo->sizeHint().width());
 }
 
 void TestColumnChoices::quickSet_data()

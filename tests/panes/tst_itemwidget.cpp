@@ -46,6 +46,8 @@ private slots:
     void escapeLeavesFullScreen();
     void statusLine_data();
     void statusLine();
+    void longStatusIsCutToThePane();
+    void dataColumnsFitTheValuesOfARunItem();
     void messagesTabs();
     void commentIsOneUndoStepAndNoRun();
     void filterBarTakesTheScrollButtonsPlace();
@@ -147,6 +149,56 @@ void TestItemWidget::statusLine()
     f.source->process(false, false);
     f.shown()->refresh();
     QVERIFY(f.find<QWidget>("m_optionsArea")->isEnabled());
+}
+
+namespace {
+// Passes its input on with a summary longer than a pane is wide.
+class WordyTransform : public TransformOf<WordyTransform>
+{
+public:
+    WordyTransform() : TransformOf(TransformType::Case) {}
+    QString description() const override { return QStringLiteral("Says much"); }
+    Dataset execute(const QList<Node *> &inputs, bool *) override
+    {
+        setSummary(summary);
+        return *inputs.first()->dataset();
+    }
+    static inline const QString summary = QStringLiteral("2 rows with keys in both, 0 top only, 0 bottom only; ")
+                                              .repeated(6);
+};
+} // namespace
+
+void TestItemWidget::longStatusIsCutToThePane()
+{
+    PaneFixture f;
+    TransformNode *wordy = f.addTransform(new WordyTransform, {f.source}, QPointF(300, 300));
+    wordy->process(false, false);
+    f.select(wordy);
+    auto *label = f.find<QLabel>("m_statusLabel");
+    // The pane keeps the width it was given instead of growing to the status.
+    QCOMPARE(f.pane.width(), 900);
+    QVERIFY(f.pane.minimumSizeHint().width() < label->fontMetrics().horizontalAdvance(WordyTransform::summary));
+    QVERIFY(label->geometry().right() < f.shown()->width());
+    QVERIFY(label->text().endsWith(QChar(0x2026)));
+    QCOMPARE(label->toolTip(), WordyTransform::summary);
+
+    // A short status is shown whole again.
+    f.pane.resize(900, 700);
+    f.node->process(false, false);
+    f.select(f.node);
+    QCOMPARE(f.find<QLabel>("m_statusLabel")->toolTip(), QString());
+}
+
+void TestItemWidget::dataColumnsFitTheValuesOfARunItem()
+{
+    // Wider than a column starts, narrower than the widest a fitted one gets.
+    const QString longValue(14, QLatin1Char('w'));
+    Dataset table = namesTable();
+    table.setCell(RowIndex(1), ColumnIndex(1), longValue);
+    PaneFixture f(table);
+    f.select(f.source);
+    const DataTableView *view = f.shown()->dataView();
+    QVERIFY(view->columnWidth(1) > view->fontMetrics().horizontalAdvance(longValue));
 }
 
 void TestItemWidget::messagesTabs()

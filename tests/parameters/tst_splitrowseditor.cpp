@@ -110,6 +110,19 @@ private slots:
 
     // Every setting is stored, whichever mode is chosen, and comes back from the
     // document with its column.
+    void fieldsGetTheirRoomInANarrowPane()
+    {
+        EditorFixture f(splitOption);
+        ShownEditor shown(f.parameter(Key));
+        // A pane squeezes an editor below its minimum, cutting its fields.
+        QVERIFY(shown.editor.minimumSizeHint().width() <= 460);
+        shown.editor.resize(460, shown.editor.height());
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.editor));
+        for (QWidget *field : {static_cast<QWidget *>(shown.times()), static_cast<QWidget *>(shown.every()),
+                               static_cast<QWidget *>(shown.startColumn())})
+            QVERIFY2(field->width() >= field->sizeHint().width(), qPrintable(field->objectName()));
+    }
+
     void everySettingReachesTheDocument()
     {
         EditorFixture f(splitOption);

@@ -1,28 +1,30 @@
 // Pictures of the window for people to look at (run by scripts/screenshots.sh, not
 // by ctest): the canvas and the whole main window with each example document open
-// and run, and the batch and command-line dialogs, in the light and the dark
-// appearance, saved as PNG files into the folder given on the command line. A
-// second argument is added to every file name (the script passes "200" for the run
-// at twice the scale).
+// and run, every kind of item pane and every dialog (windowpictures.h), in the
+// light and the dark appearance, saved as PNG files into the folder given on the
+// command line. A second argument is added to every file name (the script passes
+// "200" for the run at twice the scale).
 //
 //     screenshots <folder> [suffix]
+//     screenshots --sheet <sheet.png> <columns> <cell width> <picture.png>...
 #include "app/application.h"
-#include "app/batchprocessdialog.h"
-#include "app/commandlinedialog.h"
-#include "app/commandlinetext.h"
+#include "app/autorecovery.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "core/ui/dialogservice.h"
-#include "document/batchsettings.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/transformnode.h"
 #include "settings/settings.h"
 #include "tests/app/isolatedapplication.h"
+#include "tests/screenshots/pictures.h"
+#include "tests/screenshots/windowpictures.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QMouseEvent>
 #include <QTemporaryDir>
@@ -30,6 +32,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -66,28 +69,6 @@ void hover(GraphPane *pane, Node *node)
     QApplication::sendEvent(pane->viewport(), &move);
 }
 
-// The batch and command-line dialogs of the open document, as they first open.
-int saveDocumentDialogs(MainWindow &window, const QDir &folder, const QString &name)
-{
-    int failures = 0;
-    BatchSettings batch;
-    {
-        BatchProcessDialog dialog(&window, window.scene(), &batch, window.documentPath());
-        dialog.show();
-        QCoreApplication::processEvents();
-        if (!dialog.grab().save(folder.filePath(QStringLiteral("batch-%1").arg(name))))
-            ++failures;
-    }
-    const CommandLineText command =
-        commandLineText(*window.scene(), QCoreApplication::applicationFilePath(), window.documentPath());
-    CommandLineDialog dialog(&window, command.text, command.warnings);
-    dialog.show();
-    QCoreApplication::processEvents();
-    if (!dialog.grab().save(folder.filePath(QStringLiteral("command-line-%1").arg(name))))
-        ++failures;
-    return failures;
-}
-
 bool save(MainWindow &window, const QString &path)
 {
     QCoreApplication::processEvents();
@@ -112,6 +93,13 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTextStream err(stderr);
+    if (argc > 5 && qstrcmp(argv[1], "--sheet") == 0) {
+        QGuiApplication application(argc, argv);
+        QStringList files;
+        for (int i = 5; i < argc; ++i)
+            files.append(QString::fromLocal8Bit(argv[i]));
+        return saveContactSheet(QString::fromLocal8Bit(argv[2]), files, atoi(argv[3]), atoi(argv[4])) ? 0 : 1;
+    }
     if (argc < 2) {
         err << "usage: screenshots <folder> [suffix]\n";
         return 2;
@@ -134,11 +122,14 @@ int main(int argc, char *argv[])
 
     Settings *store = app()->settings();
     store->setOpenAutoRun(AutoRunLeaveEnabled);
+    // No update check over the network while the pictures are drawn.
+    store->setLastUpdatedCheck(QDate::currentDate());
     // The locale the examples were saved in, so that opening them asks nothing.
     store->setLocale(QLocale(QStringLiteral("en_US")));
     QLocale::setDefault(QLocale(QStringLiteral("en_US")));
     int failures = 0;
     for (const QString &appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        Pictures pictures(folder, appearance, suffix, err);
         const bool dark = appearance == QLatin1String("dark");
         store->setUiTheme(dark ? AppearanceDark : AppearanceLight);
         store->setColorScheme(dark ? ColorThemeDark : ColorThemeModern);
@@ -153,12 +144,9 @@ int main(int argc, char *argv[])
         for (const QString &document : {QStringLiteral("people"), QStringLiteral("sales")}) {
             MainWindow window;
             window.resize(1280, 760);
-            // Nobody is there to answer: questions are printed and take their default.
-            UnattendedDialogService unattended([&err](QMessageBox::Icon, const QString &text) {
-                err << "asked: " << text << "\n";
-                err.flush();
-            });
-            setDialogService(&unattended);
+            // Nobody is there to answer: questions are printed and take their default,
+            // dialogs are drawn and cancelled. (The window installs its own service.)
+            PictureDialogs dialogs(pictures);
             if (!window.loadDocument(QDir(examples.path()).filePath(document + QStringLiteral(".transform")))) {
                 err << "cannot open " << document << "\n";
                 ++failures;
@@ -168,7 +156,6 @@ int main(int argc, char *argv[])
             if (!save(window, folder.filePath(name)))
                 ++failures;
             if (document == QLatin1String("sales")) {
-                failures += saveDocumentDialogs(window, folder, QStringLiteral("sales-%1%2.png").arg(appearance, suffix));
                 showTimingProfile(window.scene());
                 QList<Node *> nodes = window.scene()->nodes();
                 if (!nodes.isEmpty())
@@ -186,9 +173,15 @@ int main(int argc, char *argv[])
                 const QString whole = QStringLiteral("window-sales-%1%2.png").arg(appearance, suffix);
                 if (!saveWindow(window, folder.filePath(whole)))
                     ++failures;
+                savePanes(window, pictures, dialogs, examples.path());
+                saveDialogs(window, pictures, dialogs, examples.path());
             }
+            // The next window is not to offer this one's diagram back.
             window.setWindowModified(false);
+            if (window.autoRecovery())
+                window.autoRecovery()->remove();
         }
+        failures += pictures.failures();
     }
     return failures == 0 ? 0 : 1;
 }
