@@ -1,6 +1,7 @@
 // The panes: the action pane's keyword filter over the 67 transform buttons, one
 // key press at a time, and selecting a transform item whose result has
-// 10,000,000 rows until its pane shows the first rows. Run by hand; runs
+// 10,000,000 rows until its pane shows the first rows, handed to the item pane
+// directly and chosen on the canvas as the window does. Run by hand; runs
 // offscreen unless a platform is chosen, with the program's allocator when it is
 // installed.
 #include "analysis/datatableview.h"
@@ -153,6 +154,27 @@ int main(int argc, char *argv[])
         << ms(median(selections)) << " ms, slowest " << ms(*std::max_element(selections.begin(), selections.end()))
         << " ms (goal 100), then the window busy attaching its other rows: median " << ms(median(rests))
         << " ms; a data view alone: median " << ms(median(views)) << " ms\n";
+
+    // The same choice made on the canvas: the pane follows the scene, and the window
+    // hands it the selection as its selection handler does. Counted until the
+    // event loop is idle again, so that any second build of the pane is in it.
+    pane.setScene(&scene);
+    QObject::connect(&scene, &QGraphicsScene::selectionChanged, &pane,
+                     [&pane, &scene] { pane.setSelectedItems(scene.nodes(true)); });
+    QList<double> clicks;
+    for (int i = 0; i < 8; ++i) {
+        timer.start();
+        scene.clearSelection();
+        (i % 2 ? other : big)->setSelected(true);
+        pane.repaint();
+        app.processEvents();
+        app.processEvents();
+        clicks.append(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    out << "selecting it on the canvas as the window does, until the window is idle: median " << ms(median(clicks))
+        << " ms, slowest " << ms(*std::max_element(clicks.begin(), clicks.end())) << " ms\n";
+    pane.setScene(nullptr);
     registerSettings(nullptr);
     return 0;
 }
