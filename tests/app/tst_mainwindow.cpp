@@ -479,6 +479,13 @@ void TestMainWindow::choosingAnItemOnTheCanvasBuildsItsPaneOnce()
     QVERIFY(m_window->scene()->nodes(true).isEmpty());
     expectShown(before);
 
+    // Select All from nothing builds no pane for the first item on its way.
+    before = built.count;
+    m_window->findChild<QAction *>(QStringLiteral("m_editSelectAllAction"))->trigger();
+    QCOMPARE(m_window->scene()->nodes(true).size(), 2);
+    expectShown(before);
+    QVERIFY(m_window->deleteAction()->isEnabled());
+
     // Undo and redo install another scene and show what it has selected.
     clickAt(input->centerPos());
     before = built.count;
