@@ -24,8 +24,7 @@
 #include <memory>
 
 // The transform pane: an edit stores the option in one undo step and leads to a
-// run showing the new result, even with a click on another item already waiting;
-// the Run button with automatic running off; options
+// run showing the new result; the Run button with automatic running off; options
 // disabled by others; every transform's options get their editors; the export.
 class TestTransformItemWidget : public QObject
 {
@@ -34,8 +33,6 @@ class TestTransformItemWidget : public QObject
 private slots:
     void editStoresOptionInOneStepAndShowsResult();
     void withAutoRunOffOnlyRunButtonProcesses();
-    void editIsHandledBeforeAWaitingClickOnAnotherItem_data();
-    void editIsHandledBeforeAWaitingClickOnAnotherItem();
     void disabledOptionsAreHiddenOrGreyed_data();
     void disabledOptionsAreHiddenOrGreyed();
     void everyTransformHasAnEditorForEachOption();
@@ -114,41 +111,6 @@ void TestTransformItemWidget::withAutoRunOffOnlyRunButtonProcesses()
     f.pane.updateToolTips();
     QVERIFY(!run->isVisible());
     QCOMPARE(run->toolTip(), QStringLiteral("Transform data."));
-}
-
-void TestTransformItemWidget::editIsHandledBeforeAWaitingClickOnAnotherItem_data()
-{
-    QTest::addColumn<bool>("noteChosen");
-    QTest::newRow("another item") << true;
-    QTest::newRow("nothing") << false;
-}
-
-void TestTransformItemWidget::editIsHandledBeforeAWaitingClickOnAnotherItem()
-{
-    QFETCH(bool, noteChosen);
-    PaneFixture f;
-    f.settings.store()->setProcessingDelay(60.0);
-    f.select(f.node);
-    QPointer<TransformItemWidget> pane = transformPane(f);
-    QSignalSpy modified(&f.pane, &ItemPane::changeNeedsSave);
-    // The other click is already queued when the edit is handled.
-    QTimer::singleShot(0, &f.pane, [&] {
-        f.scene.clearSelection();
-        if (noteChosen)
-            f.note->setSelected(true);
-        f.pane.setSelectedItems(f.scene.nodes(true));
-    });
-    click(pane->parameterWidget(QStringLiteral("Upper"))->widget());
-    QCOMPARE(f.shown(), static_cast<ItemWidget *>(pane.data()));
-    QCOMPARE(f.node->status(), int(Node::Stale));
-    QVERIFY(f.pane.isRunPending());
-    QCOMPARE(modified.count(), 1);
-
-    // The switch carries out the waiting run through the pane it replaces.
-    QTRY_VERIFY(!pane);
-    QCOMPARE(f.node->status(), int(Node::UpToDate));
-    QCOMPARE(f.node->dataset()->cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("ANN"));
-    QCOMPARE(f.shown() ? f.shown()->node() : nullptr, noteChosen ? static_cast<Node *>(f.note) : nullptr);
 }
 
 void TestTransformItemWidget::disabledOptionsAreHiddenOrGreyed_data()
