@@ -43,6 +43,26 @@ private:
     {
         return qobject_cast<TransformItemWidget *>(f.shown())->parameterWidget(QStringLiteral("Upper"))->widget();
     }
+    // Adds a file input feeding an output, the input read; returns the item of the
+    // kind named, one of those or the fixture's transform or note.
+    static Node *addFileItems(PaneFixture &f, const QTemporaryDir &dir, const QString &kind)
+    {
+        QFile csv(dir.filePath(QStringLiteral("names.csv")));
+        if (!csv.open(QIODevice::WriteOnly))
+            return nullptr;
+        csv.write("Name,City\r\nann,oslo\r\nbo,rome\r\n");
+        csv.close();
+        auto *input = new InputNode(FileTypeDelimited, csv.fileName(), QString(), QString(), 0, QString());
+        f.scene.addItem(input);
+        input->process(false, false);
+        auto *output = new OutputNode(FileTypeDelimited, dir.filePath(QStringLiteral("out.csv")), QString(), QString());
+        f.scene.addItem(output);
+        f.scene.addItem(new Connection(input, output));
+        return kind == "input"     ? static_cast<Node *>(input)
+            : kind == "transform" ? static_cast<Node *>(f.node)
+            : kind == "output"    ? static_cast<Node *>(output)
+                                  : static_cast<Node *>(f.note);
+    }
 };
 
 void TestItemPane::eachKindOfItemShowsItsPane_data()
@@ -65,21 +85,8 @@ void TestItemPane::eachKindOfItemShowsItsPane()
     QFETCH(QString, size);
     PaneFixture f;
     QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("names.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Name,City\r\nann,oslo\r\nbo,rome\r\n");
-    csv.close();
-    auto *input = new InputNode(FileTypeDelimited, csv.fileName(), QString(), QString(), 0, QString());
-    f.scene.addItem(input);
-    input->process(false, false);
-    auto *output = new OutputNode(FileTypeDelimited, dir.filePath(QStringLiteral("out.csv")), QString(), QString());
-    f.scene.addItem(output);
-    f.scene.addItem(new Connection(input, output));
-
-    Node *chosen = kind == "input" ? static_cast<Node *>(input)
-        : kind == "transform"      ? static_cast<Node *>(f.node)
-        : kind == "output"         ? static_cast<Node *>(output)
-                                   : static_cast<Node *>(f.note);
+    Node *chosen = addFileItems(f, dir, kind);
+    QVERIFY(chosen);
     f.select(chosen);
     QVERIFY(f.shown());
     QCOMPARE(f.shown()->node(), chosen);
@@ -230,20 +237,9 @@ void TestItemPane::editIsHandledBeforeAWaitingClickOnAnotherItem()
     PaneFixture f;
     f.settings.store()->setProcessingDelay(60.0);
     QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("names.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Name,City\r\nann,oslo\r\n");
-    csv.close();
-    auto *input = new InputNode(FileTypeDelimited, csv.fileName(), QString(), QString(), 0, QString());
-    f.scene.addItem(input);
-    input->process(false, false);
-    auto *output = new OutputNode(FileTypeDelimited, dir.filePath(QStringLiteral("out.csv")), QString(), QString());
-    f.scene.addItem(output);
-    f.scene.addItem(new Connection(input, output));
-    output->process(false, false);
-    Node *chosen = kind == "input" ? static_cast<Node *>(input)
-        : kind == "output"         ? static_cast<Node *>(output)
-                                   : static_cast<Node *>(f.node);
+    Node *chosen = addFileItems(f, dir, kind);
+    QVERIFY(chosen);
+    chosen->process(false, false);
     f.select(chosen);
     QCOMPARE(chosen->status(), int(Node::UpToDate));
     QPointer<ItemWidget> pane = f.shown();
