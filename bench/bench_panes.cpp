@@ -1,12 +1,15 @@
 // The panes: the action pane's keyword filter over the 67 transform buttons, one
 // key press at a time, and selecting a transform item whose result has
-// 10,000,000 rows until its pane shows the first rows. Run by hand; runs
+// 10,000,000 rows until its pane shows the first rows, handed to the item pane
+// directly and chosen on the canvas as the window does, and choosing a Verify item
+// of 300 columns, whose pane holds the rules editor. Run by hand; runs
 // offscreen unless a platform is chosen, with the program's allocator when it is
 // installed.
 #include "analysis/datatableview.h"
 #include "bench/bigtable.h"
 #include "bench/programallocator.h"
 #include "core/dataset.h"
+#include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/transformnode.h"
 #include "panes/actionpane.h"
@@ -37,6 +40,32 @@ public:
     int minInputs() const override { return 0; }
     int maxInputs() const override { return 0; }
     Dataset execute(const QList<Node *> &, bool *) override { return bigTable(Rows); }
+};
+
+// Produces one row of many columns: the Verify item after it holds a rule row per
+// column and check.
+class WideSource : public TransformOf<WideSource>
+{
+public:
+    WideSource() : TransformOf(TransformType::Sequence) {}
+    QString description() const override { return QStringLiteral("A wide table"); }
+    int minInputs() const override { return 0; }
+    int maxInputs() const override { return 0; }
+    Dataset execute(const QList<Node *> &, bool *) override
+    {
+        QStringList header;
+        QStringList row;
+        for (int c = 1; c <= WideColumns; ++c) {
+            header.append(QStringLiteral("Column %1").arg(c));
+            row.append(QString::number(c));
+        }
+        Dataset table;
+        table.setColumnCount(WideColumns);
+        table.setHeader(header);
+        table.appendRow(row, false);
+        return table;
+    }
+    static constexpr int WideColumns = 300;
 };
 
 QString ms(double value)
@@ -153,6 +182,57 @@ int main(int argc, char *argv[])
         << ms(median(selections)) << " ms, slowest " << ms(*std::max_element(selections.begin(), selections.end()))
         << " ms (goal 100), then the window busy attaching its other rows: median " << ms(median(rests))
         << " ms; a data view alone: median " << ms(median(views)) << " ms\n";
+
+    // The same choice made on the canvas: the pane follows the scene, and the window
+    // hands it the selection as its selection handler does. Counted until the
+    // event loop is idle again, so that any second build of the pane is in it.
+    pane.setScene(&scene);
+    QObject::connect(&scene, &QGraphicsScene::selectionChanged, &pane,
+                     [&pane, &scene] { pane.setSelectedItems(scene.nodes(true)); });
+    QList<double> clicks;
+    for (int i = 0; i < 8; ++i) {
+        timer.start();
+        scene.clearSelection();
+        (i % 2 ? other : big)->setSelected(true);
+        pane.repaint();
+        app.processEvents();
+        app.processEvents();
+        clicks.append(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    out << "selecting it on the canvas as the window does, until the window is idle: median " << ms(median(clicks))
+        << " ms, slowest " << ms(*std::max_element(clicks.begin(), clicks.end())) << " ms\n";
+
+    // The pane of a Verify item after 300 columns, with its rules editor, chosen on
+    // the canvas from nothing selected.
+    const QList<Transform *> verifyPrototypes = createTransformPrototypes();
+    auto *wide = new TransformNode(new WideSource);
+    scene.addItem(wide);
+    wide->connectToScene(&scene);
+    auto *verify =
+        new TransformNode(prototypeByTypeName(verifyPrototypes, QStringLiteral("Verify"))->clone());
+    scene.addItem(verify);
+    verify->connectToScene(&scene);
+    scene.addItem(new Connection(wide, verify));
+    wide->process(false, false);
+    verify->transform()->createParameters({wide}, true);
+    QList<double> verifyClicks;
+    for (int i = 0; i < 5; ++i) {
+        scene.clearSelection();
+        app.processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        timer.start();
+        verify->setSelected(true);
+        pane.repaint();
+        app.processEvents();
+        app.processEvents();
+        verifyClicks.append(timer.nsecsElapsed() / 1e6);
+    }
+    out << "selecting a Verify item of " << WideSource::WideColumns
+        << " columns on the canvas, until the window is idle: median " << ms(median(verifyClicks)) << " ms, slowest "
+        << ms(*std::max_element(verifyClicks.begin(), verifyClicks.end())) << " ms\n";
+    pane.setScene(nullptr);
+    qDeleteAll(verifyPrototypes);
     registerSettings(nullptr);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QVector>
 
 #include <cmath>
@@ -314,8 +315,18 @@ void GraphScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
 
 void GraphScene::selectAll()
 {
-    for (Node *node : nodes(false))
-        node->setSelected(true);
+    // One change for the lot: item by item, the window would build the pane of the
+    // first item selected only to drop it at the second.
+    bool changed = false;
+    {
+        const QSignalBlocker quiet(this);
+        for (Node *node : nodes(false)) {
+            changed = changed || !node->isSelected();
+            node->setSelected(true);
+        }
+    }
+    if (changed)
+        emit selectionChanged();
 }
 
 void GraphScene::selectByIndex(QList<Node *> list, int index)

@@ -303,9 +303,10 @@ void InputItemWidget::updateButtons()
 
 void InputItemWidget::optionChanged(bool startTimer)
 {
-    QPointer<InputItemWidget> self(this);
-    QCoreApplication::processEvents();
-    if (!self || !m_node)
+    // Handled to the end before the event loop turns again, as in the transform
+    // pane: a click on another item waiting in the queue must not replace this pane
+    // before the edit is marked and its run is waiting.
+    if (!m_node)
         return;
     // Stale before the timer starts: with no processing delay the run may come at
     // the next turn of the event loop, and must find the edit.

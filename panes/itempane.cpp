@@ -28,9 +28,6 @@ ItemPane::ItemPane(QWidget *parent) : QWidget(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(1, 1, 1, 1);
     connect(&m_processingTimer, &QTimer::timeout, this, &ItemPane::onProcessChanges);
-    m_selectionTimer.setSingleShot(true);
-    m_selectionTimer.setInterval(0);
-    connect(&m_selectionTimer, &QTimer::timeout, this, &ItemPane::followSceneSelection);
 }
 
 ItemPane::~ItemPane()
@@ -46,7 +43,6 @@ void ItemPane::setScene(GraphScene *scene)
 {
     if (m_scene)
         disconnect(m_scene, nullptr, this, nullptr);
-    m_selectionTimer.stop();
     clearItemWidget();
     update();
     m_scene = scene;
@@ -55,31 +51,11 @@ void ItemPane::setScene(GraphScene *scene)
     connect(scene, &GraphScene::nodeDataChanged, this, &ItemPane::refreshNode);
     connect(scene, &GraphScene::nodeParametersChanged, this,
             [this](TransformNode *node) { notifyNodeUpdated(node); });
-    connect(scene, &QGraphicsScene::selectionChanged, this, &ItemPane::onSceneSelectionChanged);
 }
 
 GraphScene *ItemPane::scene() const
 {
     return m_scene;
-}
-
-void ItemPane::onSceneSelectionChanged()
-{
-    // The selection changes while items are being deleted: the shown item may be
-    // half destroyed here, so nothing of it is asked; the pane stops painting it
-    // and the new selection is shown once the change is over.
-    if (m_itemWidget && m_scene) {
-        auto *shown = static_cast<QGraphicsItem *>(m_itemWidget->node());
-        if (!shown || !m_scene->selectedItems().contains(shown))
-            m_itemWidget->hide();
-    }
-    m_selectionTimer.start();
-}
-
-void ItemPane::followSceneSelection()
-{
-    if (m_scene)
-        setSelectedItems(m_scene->nodes(true));
 }
 
 void ItemPane::setSelectedItems(const QList<Node *> &nodes)

@@ -28,10 +28,10 @@ public:
     explicit ItemPane(QWidget *parent = nullptr);
     ~ItemPane() override;
 
-    // Follows the scene: its selection (coalesced, shown on the next turn of the
-    // event loop), the end of an item's processing (refreshNode) and changed
-    // options (notifyNodeUpdated). Null follows nothing. The current pane is cleared.
-    // A window that sets the scene need not call setSelectedItems itself.
+    // Follows the scene's items: the end of an item's processing (refreshNode) and
+    // changed options (notifyNodeUpdated). Null follows nothing. The current pane
+    // is cleared. The selection is not followed: the window hands it over through
+    // setSelectedItems, so that one choice builds one pane.
     void setScene(GraphScene *scene);
     GraphScene *scene() const;
 
@@ -87,8 +87,6 @@ protected:
 
 private:
     void showItemWidget(Node *node);
-    void onSceneSelectionChanged();
-    void followSceneSelection();
 
     QVBoxLayout *m_layout;
     QPointer<ItemWidget> m_itemWidget;
@@ -98,5 +96,4 @@ private:
     // the user choose again, and the later choice stands.
     quint64 m_selectionSerial = 0;
     QPointer<GraphScene> m_scene;
-    QTimer m_selectionTimer;
 };

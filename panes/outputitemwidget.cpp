@@ -381,9 +381,10 @@ void OutputItemWidget::updateButtons()
 
 void OutputItemWidget::optionChanged(bool startTimer)
 {
-    QPointer<OutputItemWidget> self(this);
-    QCoreApplication::processEvents();
-    if (!self || !m_node)
+    // Handled to the end before the event loop turns again, as in the transform
+    // pane: a click on another item waiting in the queue must not replace this pane
+    // before the edit is marked and its run is waiting.
+    if (!m_node)
         return;
     m_node->setStatus(Node::Stale, false);
     refresh();

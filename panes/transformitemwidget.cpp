@@ -22,7 +22,6 @@
 #include "widgets/helpbutton.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -228,10 +227,11 @@ void TransformItemWidget::onParameterChange(bool startTimer)
 
 void TransformItemWidget::optionChanged(bool startTimer)
 {
-    QPointer<TransformItemWidget> self(this);
-    QCoreApplication::processEvents();
-    // The events may have replaced the pane.
-    if (!self || !m_transformNode)
+    // Handled to the end before the event loop turns again: the work is short (the
+    // run waits for the processing delay), and a click on another item waiting in
+    // the queue would otherwise replace this pane under the editor still signalling,
+    // before the edit marked the item stale and started the delay.
+    if (!m_transformNode)
         return;
     updateParameterStates();
     if (startTimer && isAutoRunOn())

@@ -11,6 +11,8 @@
 #include "graph/maxmemoryexception.h"
 #include "graph/nodestatuswidget.h"
 #include "graph/node.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "settings/settings.h"
 #include "core/options.h"
 
@@ -33,6 +35,22 @@ QAction *autoRunAction(MainWindow *window)
 {
     return window->findChild<QAction *>(QStringLiteral("m_runAutoAction"));
 }
+
+// Counts the item panes built in an item pane: each is a new child widget of it.
+class PanesBuilt : public QObject
+{
+public:
+    explicit PanesBuilt(QWidget *pane) { pane->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded && static_cast<QChildEvent *>(event)->child()->isWidgetType())
+            ++count;
+        return false;
+    }
+};
 }
 
 // Opening documents in the window: the questions it asks and what it does with
@@ -57,6 +75,7 @@ private slots:
     void documentWithAnUnknownTransformOpensWithTheWarning();
     void canvasShowsTheRunAndZoomsByKeys();
     void dropAndTypingBuildTheDiagram();
+    void choosingAnItemOnTheCanvasBuildsItsPaneOnce();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -414,6 +433,73 @@ void TestMainWindow::memoryLimitSavesTheDiagramAndEndsTheProgram()
     const QByteArray text = recovery.readAll();
     QVERIFY(text.contains("<auto_run_on value=\"0\"/>"));
     QVERIFY(text.contains("alias=\"in\""));
+}
+
+void TestMainWindow::choosingAnItemOnTheCanvasBuildsItsPaneOnce()
+{
+    writeCsvDocument(path("choose.transform"), path("data.csv"), {path("result choose.csv")});
+    QVERIFY(m_window->loadDocument(path("choose.transform")));
+    m_window->showNormal();
+    m_window->resize(1400, 900);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    ItemPane *pane = m_window->itemPane();
+    PanesBuilt built(pane);
+    // Each step shows the pane of the one item then selected, built once, or none.
+    auto expectShown = [&](int before) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QList<Node *> selected = m_window->scene()->nodes(true);
+        const bool one = selected.size() == 1;
+        QCOMPARE(built.count, before + (one ? 1 : 0));
+        QCOMPARE(pane->findChildren<ItemWidget *>().size(), one ? 1 : 0);
+        QCOMPARE(pane->itemWidget() ? pane->itemWidget()->node() : nullptr, one ? selected.first() : nullptr);
+    };
+    auto clickAt = [this](const QPointF &scenePoint) {
+        GraphPane *canvas = m_window->graphPane();
+        QTest::mouseClick(canvas->viewport(), Qt::LeftButton, {}, canvas->mapFromScene(scenePoint));
+    };
+
+    Node *input = m_window->scene()->inputNodes().value(0);
+    Node *output = m_window->scene()->outputNodes().value(0);
+    QVERIFY(input && output);
+    int before = built.count;
+    clickAt(input->centerPos());
+    QCOMPARE(m_window->scene()->nodes(true), QList<Node *>{input});
+    expectShown(before);
+
+    before = built.count;
+    clickAt(output->centerPos());
+    QCOMPARE(m_window->scene()->nodes(true), QList<Node *>{output});
+    expectShown(before);
+
+    before = built.count;
+    const QRectF items = m_window->scene()->itemsBoundingRect();
+    clickAt(QPointF(items.right() + 40, items.bottom() + 40));
+    QVERIFY(m_window->scene()->nodes(true).isEmpty());
+    expectShown(before);
+
+    // Select All from nothing builds no pane for the first item on its way.
+    before = built.count;
+    m_window->findChild<QAction *>(QStringLiteral("m_editSelectAllAction"))->trigger();
+    QCOMPARE(m_window->scene()->nodes(true).size(), 2);
+    expectShown(before);
+    QVERIFY(m_window->deleteAction()->isEnabled());
+
+    // Undo and redo install another scene and show what it has selected.
+    clickAt(input->centerPos());
+    before = built.count;
+    emit m_window->graphPane()->menus()->noteRequested(items.bottomLeft() + QPointF(0, 120));
+    expectShown(before);
+    QAction *undo = m_window->findChild<QAction *>(QStringLiteral("m_editUndoAction"));
+    QAction *redo = m_window->findChild<QAction *>(QStringLiteral("m_editRedoAction"));
+    before = built.count;
+    undo->trigger();
+    expectShown(before);
+    before = built.count;
+    redo->trigger();
+    expectShown(before);
+    m_window->setWindowModified(false);
 }
 
 int main(int argc, char *argv[])

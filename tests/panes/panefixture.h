@@ -155,13 +155,14 @@ public:
         return item;
     }
 
-    // Selects the items as a click on the canvas does, and waits for the pane.
+    // Selects the items as a click on the canvas does and hands the selection to
+    // the pane as the window does, then lets the pane show.
     void select(const QList<Node *> &nodes)
     {
         scene.clearSelection();
         for (Node *n : nodes)
             n->setSelected(true);
-        QCoreApplication::processEvents();
+        pane.setSelectedItems(scene.nodes(true));
         QCoreApplication::processEvents();
     }
     void select(Node *n) { select(QList<Node *>{n}); }

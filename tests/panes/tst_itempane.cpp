@@ -1,4 +1,4 @@
-#include "tests/panes/panefixture.h"
+#include "tests/panes/iopanefixture.h"
 
 #include "core/filetype.h"
 #include "io/inputnode.h"
@@ -15,7 +15,7 @@
 
 // The item pane: the pane of each kind of item, the hint without one, the tab kept
 // from pane to pane, the processing delay, and choosing another item while an edit
-// is being processed.
+// is being processed or before it is handled.
 class TestItemPane : public QObject
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ private slots:
     void choosingAnotherItemDuringTheRun();
     void choiceMadeDuringTheRunBeforeASwitchStands_data();
     void choiceMadeDuringTheRunBeforeASwitchStands();
+    void editIsHandledBeforeAWaitingClickOnAnotherItem_data();
+    void editIsHandledBeforeAWaitingClickOnAnotherItem();
     void runWaitsWhileADialogIsOpen();
     void ownWindowIsNotClosedByTheWindowManager();
     void aLargeResultShowsItsFirstRowsAtOnce();
@@ -40,6 +42,26 @@ private:
     static QWidget *upperBox(PaneFixture &f)
     {
         return qobject_cast<TransformItemWidget *>(f.shown())->parameterWidget(QStringLiteral("Upper"))->widget();
+    }
+    // Adds a file input feeding an output, the input read; returns the item of the
+    // kind named, one of those or the fixture's transform or note.
+    static Node *addFileItems(PaneFixture &f, const QTemporaryDir &dir, const QString &kind)
+    {
+        QFile csv(dir.filePath(QStringLiteral("names.csv")));
+        if (!csv.open(QIODevice::WriteOnly))
+            return nullptr;
+        csv.write("Name,City\r\nann,oslo\r\nbo,rome\r\n");
+        csv.close();
+        auto *input = new InputNode(FileTypeDelimited, csv.fileName(), QString(), QString(), 0, QString());
+        f.scene.addItem(input);
+        input->process(false, false);
+        auto *output = new OutputNode(FileTypeDelimited, dir.filePath(QStringLiteral("out.csv")), QString(), QString());
+        f.scene.addItem(output);
+        f.scene.addItem(new Connection(input, output));
+        return kind == "input"     ? static_cast<Node *>(input)
+            : kind == "transform" ? static_cast<Node *>(f.node)
+            : kind == "output"    ? static_cast<Node *>(output)
+                                  : static_cast<Node *>(f.note);
     }
 };
 
@@ -63,21 +85,8 @@ void TestItemPane::eachKindOfItemShowsItsPane()
     QFETCH(QString, size);
     PaneFixture f;
     QTemporaryDir dir;
-    QFile csv(dir.filePath(QStringLiteral("names.csv")));
-    QVERIFY(csv.open(QIODevice::WriteOnly));
-    csv.write("Name,City\r\nann,oslo\r\nbo,rome\r\n");
-    csv.close();
-    auto *input = new InputNode(FileTypeDelimited, csv.fileName(), QString(), QString(), 0, QString());
-    f.scene.addItem(input);
-    input->process(false, false);
-    auto *output = new OutputNode(FileTypeDelimited, dir.filePath(QStringLiteral("out.csv")), QString(), QString());
-    f.scene.addItem(output);
-    f.scene.addItem(new Connection(input, output));
-
-    Node *chosen = kind == "input" ? static_cast<Node *>(input)
-        : kind == "transform"      ? static_cast<Node *>(f.node)
-        : kind == "output"         ? static_cast<Node *>(output)
-                                   : static_cast<Node *>(f.note);
+    Node *chosen = addFileItems(f, dir, kind);
+    QVERIFY(chosen);
     f.select(chosen);
     QVERIFY(f.shown());
     QCOMPARE(f.shown()->node(), chosen);
@@ -206,6 +215,53 @@ void TestItemPane::choiceMadeDuringTheRunBeforeASwitchStands()
     QCOMPARE(f.node->status(), int(Node::UpToDate));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(f.pane.findChildren<ItemWidget *>().size(), noteChosen ? 1 : 0);
+    QCOMPARE(f.shown() ? f.shown()->node() : nullptr, noteChosen ? static_cast<Node *>(f.note) : nullptr);
+}
+
+void TestItemPane::editIsHandledBeforeAWaitingClickOnAnotherItem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<bool>("noteChosen");
+    QTest::newRow("transform, another item") << "transform" << "" << true;
+    QTest::newRow("transform, nothing") << "transform" << "" << false;
+    QTest::newRow("input") << "input" << "has header" << true;
+    QTest::newRow("output") << "output" << "write header" << true;
+}
+
+void TestItemPane::editIsHandledBeforeAWaitingClickOnAnotherItem()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, option);
+    QFETCH(bool, noteChosen);
+    PaneFixture f;
+    f.settings.store()->setProcessingDelay(60.0);
+    QTemporaryDir dir;
+    Node *chosen = addFileItems(f, dir, kind);
+    QVERIFY(chosen);
+    chosen->process(false, false);
+    f.select(chosen);
+    QCOMPARE(chosen->status(), int(Node::UpToDate));
+    QPointer<ItemWidget> pane = f.shown();
+    QWidget *editor = option.isEmpty() ? upperBox(f) : checkBox(pane, option);
+    QVERIFY(editor);
+    QSignalSpy modified(&f.pane, &ItemPane::changeNeedsSave);
+    // The other click is already queued when the edit is handled.
+    QTimer::singleShot(0, &f.pane, [&] {
+        f.scene.clearSelection();
+        if (noteChosen)
+            f.note->setSelected(true);
+        f.pane.setSelectedItems(f.scene.nodes(true));
+    });
+    click(editor);
+    QCOMPARE(f.shown(), pane.data());
+    QCOMPARE(chosen->status(), int(Node::Stale));
+    QVERIFY(f.pane.isRunPending());
+    QCOMPARE(modified.count(), 1);
+
+    // The switch carries out the waiting run through the pane it replaces.
+    QTRY_VERIFY(!pane);
+    QCOMPARE(chosen->status(), int(Node::UpToDate));
     QCOMPARE(f.shown() ? f.shown()->node() : nullptr, noteChosen ? static_cast<Node *>(f.note) : nullptr);
 }
 
