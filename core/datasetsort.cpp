@@ -3,6 +3,7 @@
 
 #include "core/datetext.h"
 #include "core/numbertext.h"
+#include "core/workprogress.h"
 
 #include <QDate>
 #include <QLocale>
@@ -13,6 +14,37 @@
 #include <vector>
 
 namespace {
+// Thrown out of the sort's loops when its progress receiver asks it to end.
+struct SortStopped
+{
+};
+
+// Passes on how far the sort got; reports come every many thousand steps, so a
+// receiver that lets the event loop turn costs the sort nothing to speak of.
+class SortProgress
+{
+public:
+    explicit SortProgress(WorkProgress *receiver) : m_receiver(receiver) {}
+    bool active() const { return m_receiver != nullptr; }
+    void report(double fraction) const
+    {
+        if (m_receiver && !m_receiver->proceed(fraction))
+            throw SortStopped();
+    }
+
+private:
+    WorkProgress *m_receiver;
+};
+
+constexpr int ReportEveryRows = 1 << 16;
+constexpr quint64 ReportEveryComparisons = 1 << 17;
+// Shares of a sort's time: reading the key cells, gathering the first key, ordering
+// and putting the rows in their new places.
+constexpr double ClassifyShare = 0.3;
+constexpr double EntriesShare = 0.05;
+constexpr double OrderShare = 0.55;
+constexpr double PlaceShare = 0.1;
+
 // Cells are classified once per sort. The order of kinds keeps the comparison a
 // strict weak order when a column mixes numbers, dates and text: empty cells come
 // first (they compare as the smallest texts), then dates, numbers and other texts.
@@ -152,24 +184,32 @@ private:
 // In a number column without dates, plain numbers are read cell by cell instead:
 // reading one costs less than looking its text up.
 void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString &dateFormat, bool numeric,
-                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers)
+                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers,
+                    const SortProgress &progress, double from, double span)
 {
     const int rowCount = rows.size();
     const bool readPlainNumbers = numeric && dateFormat.isEmpty();
-    key.cells.resize(rowCount);
-    std::vector<int> cellIds(rowCount, -1);
+    // Grown row by row rather than made whole first: fresh memory costs most when
+    // it is first touched, and the loop reports as it goes.
+    key.cells.clear();
+    key.cells.reserve(rowCount);
+    std::vector<int> cellIds;
+    cellIds.reserve(rowCount);
     std::vector<const QString *> texts;
     {
         DistinctTexts distinctTexts(rowCount);
         for (int r = 0; r < rowCount; ++r) {
+            if (r % ReportEveryRows == 0 && r > 0)
+                progress.report(from + span * r / rowCount);
+            SortCell &cell = key.cells.emplace_back();
+            int &id = cellIds.emplace_back(-1);
             const QString &text = rows.at(r).at(key.column);
             if (text.isEmpty())
                 continue;
-            SortCell &cell = key.cells[r];
             if (readPlainNumbers && plainNumbers.read(text, &cell.value))
                 cell.kind = NumberKind;
             else
-                cellIds[r] = distinctTexts.idOf(text);
+                id = distinctTexts.idOf(text);
         }
         texts.swap(distinctTexts.texts);
     }
@@ -214,6 +254,48 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     }
 }
 
+// The stable order of the rows by the classified keys, into *sorted as row numbers.
+void orderRows(const std::vector<SortKey> &sortKeys, int rowCount, const SortProgress &progress,
+               std::vector<int> *sorted)
+{
+    // The first key travels with the row number, so that most comparisons read
+    // memory in sequence.
+    struct Entry
+    {
+        SortCell first;
+        int row;
+    };
+    const SortKey &firstKey = sortKeys.front();
+    std::vector<Entry> entries;
+    entries.reserve(rowCount);
+    for (int r = 0; r < rowCount; ++r) {
+        if (r % ReportEveryRows == 0 && r > 0)
+            progress.report(ClassifyShare + EntriesShare * r / rowCount);
+        entries.push_back(Entry{firstKey.cells[r], r});
+    }
+    // A merge sort makes about n log2 n comparisons.
+    const double expected = qMax(1.0, double(rowCount) * std::log2(double(qMax(rowCount, 2))));
+    const double orderFrom = ClassifyShare + EntriesShare;
+    quint64 comparisons = 0;
+    const bool reporting = progress.active();
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
+        if (reporting && ++comparisons % ReportEveryComparisons == 0)
+            progress.report(orderFrom + OrderShare * qMin(1.0, double(comparisons) / expected));
+        int c = compareCells(a.first, b.first);
+        if (c != 0)
+            return firstKey.descending ? c > 0 : c < 0;
+        for (std::size_t k = 1; k < sortKeys.size(); ++k) {
+            const SortKey &key = sortKeys[k];
+            c = compareCells(key.cells[a.row], key.cells[b.row]);
+            if (c != 0)
+                return key.descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    for (int p = 0; p < rowCount; ++p)
+        (*sorted)[p] = entries[p].row;
+}
+
 // The text of a rank: integral ranks are written as integers, which reads the same
 // and is faster to make.
 QString rankText(double value)
@@ -224,12 +306,13 @@ QString rankText(double value)
 }
 }
 
-void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
-                       int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent)
+bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
+                       int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent,
+                       WorkProgress *progress)
 {
     const int rowCount = m_rows.size();
     if (rowCount == 0)
-        return;
+        return true;
 
     // Keys naming no column of the table are ignored.
     std::vector<SortKey> sortKeys;
@@ -243,55 +326,44 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         sortKeys.push_back(std::move(sortKey));
     }
     if (sortKeys.empty())
-        return;
+        return true;
 
-    // Classify every key cell once.
     const QList<QStringList> &rows = m_rows;
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const PlainNumbers plainNumbers;
-    for (SortKey &key : sortKeys) {
-        QString dateFormat;
-        bool numeric = false;
-        if (intelligent) {
-            if (!isDateColumn(ColumnIndex(key.column), dateFormats, &dateFormat))
-                dateFormat.clear();
-            numeric = isNumberColumn(ColumnIndex(key.column), true);
-        }
-        classifyColumn(key, rows, dateFormat, numeric, localeAware, cs, plainNumbers);
-    }
-
-    // The first key travels with the row number, so that most comparisons read
-    // memory in sequence.
-    struct Entry
-    {
-        SortCell first;
-        int row;
-    };
-    const SortKey &firstKey = sortKeys.front();
-    std::vector<Entry> entries(rowCount);
-    for (int r = 0; r < rowCount; ++r)
-        entries[r] = Entry{firstKey.cells[r], r};
-    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) {
-        int c = compareCells(a.first, b.first);
-        if (c != 0)
-            return firstKey.descending ? c > 0 : c < 0;
-        for (std::size_t k = 1; k < sortKeys.size(); ++k) {
-            const SortKey &key = sortKeys[k];
-            c = compareCells(key.cells[a.row], key.cells[b.row]);
-            if (c != 0)
-                return key.descending ? c > 0 : c < 0;
-        }
-        return false;
-    });
+    const SortProgress sortProgress(progress);
     std::vector<int> sorted(rowCount);
-    for (int p = 0; p < rowCount; ++p)
-        sorted[p] = entries[p].row;
-    entries = std::vector<Entry>();
+    try {
+        // Classify every key cell once.
+        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const PlainNumbers plainNumbers;
+        const double keyShare = ClassifyShare / double(sortKeys.size());
+        for (std::size_t k = 0; k < sortKeys.size(); ++k) {
+            SortKey &key = sortKeys[k];
+            QString dateFormat;
+            bool numeric = false;
+            if (intelligent) {
+                if (!isDateColumn(ColumnIndex(key.column), dateFormats, &dateFormat))
+                    dateFormat.clear();
+                numeric = isNumberColumn(ColumnIndex(key.column), true);
+            }
+            classifyColumn(key, rows, dateFormat, numeric, localeAware, cs, plainNumbers, sortProgress,
+                           keyShare * double(k), keyShare);
+        }
+        orderRows(sortKeys, rowCount, sortProgress, &sorted);
+    } catch (const SortStopped &) {
+        return false;
+    }
 
     QList<QStringList> newRows;
     newRows.reserve(rowCount);
-    for (const int r : sorted)
-        newRows.append(rows.at(r));
+    try {
+        for (int p = 0; p < rowCount; ++p) {
+            if (p % ReportEveryRows == 0 && p > 0)
+                sortProgress.report(1.0 - PlaceShare + PlaceShare * p / rowCount);
+            newRows.append(rows.at(sorted[p]));
+        }
+    } catch (const SortStopped &) {
+        return false;
+    }
 
     QStringList rankCells;
     if (fillRank && m_columnCount > 0) {
@@ -361,6 +433,7 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         for (int p = 0; p < rowCount; ++p)
             m_rows[p][rankColumn] = rankCells.at(p);
     }
+    return true;
 }
 
 bool Dataset::rowEquals(RowIndex row, const Dataset *other, RowIndex otherRow) const
