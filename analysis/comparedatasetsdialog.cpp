@@ -211,6 +211,7 @@ void CompareDatasetsDialog::buildForm()
     m_diffsOverview = new DiffsOverview(this);
     grid->addWidget(m_diffsOverview, 1, 0);
     m_leftDataTableView = new DataTableView(this, false);
+    m_leftDataTableView->setTabKeyNavigation(false); // Tab leaves the table
     m_leftDataTableView->setObjectName(QStringLiteral("m_leftDataTableView"));
     m_leftDataTableView->setToolTip(tr("Left dataset."));
     grid->addWidget(m_leftDataTableView, 1, 1);
@@ -234,6 +235,7 @@ void CompareDatasetsDialog::buildForm()
     buttons->addStretch();
     grid->addLayout(buttons, 1, 2);
     m_rightDataTableView = new DataTableView(this, false);
+    m_rightDataTableView->setTabKeyNavigation(false); // Tab leaves the table
     m_rightDataTableView->setObjectName(QStringLiteral("m_rightDataTableView"));
     m_rightDataTableView->setToolTip(tr("Right dataset."));
     grid->addWidget(m_rightDataTableView, 1, 3);

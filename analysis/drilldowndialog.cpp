@@ -37,6 +37,7 @@ DrilldownDialog::DrilldownDialog(QWidget *parent, const Dataset *source, const Q
     horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     verticalLayout->addLayout(horizontalLayout);
     m_tableView = new DataTableView(this, false);
+    m_tableView->setTabKeyNavigation(false); // Tab leaves the table
     m_tableView->setObjectName(QStringLiteral("m_tableView"));
     verticalLayout->addWidget(m_tableView);
 

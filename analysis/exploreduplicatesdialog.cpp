@@ -258,6 +258,7 @@ void ExploreDuplicatesDialog::buildForm()
     dataRow->addWidget(m_prevToolButton);
     dataLayout->addLayout(dataRow);
     m_tableView = new DataTableView(dataTab, false);
+    m_tableView->setTabKeyNavigation(false); // Tab leaves the table
     m_tableView->setObjectName(QStringLiteral("m_tableView"));
     dataLayout->addWidget(m_tableView);
     m_tabWidget->addTab(dataTab, tr("Data"));

@@ -147,6 +147,7 @@ void ExploreKeysDialog::buildForm()
     const auto table = [this](const char *name, const QStringList &headers, const QString &toolTip, int stretch) {
         auto *widget = new QTableWidget(this);
         widget->setObjectName(QString::fromLatin1(name));
+        widget->setTabKeyNavigation(false); // Tab leaves the table
         widget->setColumnCount(2);
         widget->setHorizontalHeaderLabels(headers);
         widget->setToolTip(toolTip);

@@ -16,6 +16,7 @@ class CharClassCounts;
 class QDate;
 class QMimeData;
 class QTextStream;
+class WorkProgress;
 struct ColumnStatistics;
 
 // The in-memory table every item holds: a header of column names, rows of text
@@ -132,9 +133,12 @@ public:
     // the most significant first. With fillRank the rank of every row is written to
     // the last column, which the caller has added; rankByColumnNumber (1-based, 0 for
     // none) ranks each value of that column separately. rankType: 0 minimum,
-    // 1 average, 2 maximum, 3 dense, 4 cumulative. The sort is stable.
-    void sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
-                  int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent);
+    // 1 average, 2 maximum, 3 dense, 4 cumulative. The sort is stable. progress,
+    // when given, hears how far the sort got and may end it: then false is returned
+    // and the rows are left as they were.
+    bool sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
+                  int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent,
+                  WorkProgress *progress = nullptr);
     bool rowEquals(RowIndex row, const Dataset *other, RowIndex otherRow) const;
     bool columnEquals(ColumnIndex column, const Dataset *other, ColumnIndex otherColumn) const;
 

@@ -4,6 +4,7 @@
 #include "core/datetext.h"
 #include "core/numbertext.h"
 #include "core/parallelsort.h"
+#include "core/workprogress.h"
 
 #include <QDate>
 #include <QLocale>
@@ -14,6 +15,71 @@
 #include <vector>
 
 namespace {
+// Thrown out of the sort when its progress receiver asks it to end.
+struct SortStopped
+{
+};
+
+// Passes on how far the sort got, on the calling thread: each stage of the sort
+// takes a share of the whole, and reports come between blocks of a stage's work,
+// never at a stage's end, so that the fractions heard rise strictly. A receiver
+// that answers false ends the sort.
+class SortProgress
+{
+public:
+    explicit SortProgress(WorkProgress *receiver) : m_receiver(receiver) {}
+    void beginStage(double share)
+    {
+        m_from += m_share;
+        m_share = share;
+    }
+    void report(qint64 done, qint64 total) const
+    {
+        if (!m_receiver || done >= total)
+            return;
+        // An estimate of the work done can stand still (comparisons past the count
+        // expected): a fraction is passed on once.
+        const double fraction = m_from + m_share * double(done) / double(total);
+        if (fraction <= m_last)
+            return;
+        m_last = fraction;
+        if (!m_receiver->proceed(fraction))
+            throw SortStopped();
+    }
+    // As a report of parallelStableSort.
+    auto reporter() const
+    {
+        return [this](qint64 done, qint64 total) { report(done, total); };
+    }
+
+private:
+    WorkProgress *m_receiver;
+    double m_from = 0;
+    double m_share = 0;
+    mutable double m_last = 0;
+};
+
+// Shares of the whole: classifying the key cells (all keys together), gathering
+// the first key, ordering, listing the order and placing the rows.
+constexpr double ClassifyShare = 0.4;
+constexpr double EntriesShare = 0.05;
+constexpr double OrderShare = 0.35;
+constexpr double ListShare = 0.05;
+constexpr double PlaceShare = 0.15;
+
+// forRowBlocks, reporting on the calling thread as the blocks are done.
+template <typename Work>
+void forSortBlocks(int count, int blockRows, const SortProgress &progress, Work &&work)
+{
+    forRowBlocksInOrder(
+        count, blockRows,
+        [&work](int begin, int end) {
+            work(begin, end);
+            return true;
+        },
+        [&progress, count](int, int end, bool) { progress.report(end, count); });
+}
+
 // Cells are classified once per sort. The order of kinds keeps the comparison a
 // strict weak order when a column mixes numbers, dates and text: empty cells come
 // first (they compare as the smallest texts), then dates, numbers and other texts.
@@ -165,7 +231,8 @@ int sortBlockRows()
 // distinct texts found and parsed, on the worker threads: the texts are spread
 // over them by hash, so that each finds its share of the distinct texts alone.
 void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString &dateFormat, bool numeric,
-                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers)
+                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers,
+                    SortProgress &progress, double share)
 {
     const int rowCount = rows.size();
     const bool readPlainNumbers = numeric && dateFormat.isEmpty();
@@ -176,7 +243,8 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     UninitializedVector<uint> hashes(static_cast<size_t>(rowCount));
     const uint seed = uint(qGlobalQHashSeed());
     const int blockRows = sortBlockRows();
-    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+    progress.beginStage(share * 0.4);
+    forSortBlocks(rowCount, blockRows, progress, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const QString &text = rows.at(r).at(key.column);
             SortCell &cell = key.cells[size_t(r)];
@@ -198,7 +266,8 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     const int shares = rowCount >= 2 * blockRows ? rowBlockThreads() : 1;
     const auto shareOf = [shares](uint hash) { return int((quint64(hash >> 16) * quint64(shares)) >> 16); };
     std::vector<std::vector<const QString *>> shareTexts(static_cast<size_t>(shares));
-    forRowBlocks(shares, 1, [&](int share, int) {
+    progress.beginStage(share * 0.3);
+    forSortBlocks(shares, 1, progress, [&](int share, int) {
         DistinctTexts distinct;
         for (int r = 0; r < rowCount; ++r) {
             if (shareOf(hashes[size_t(r)]) == share && cellIds[size_t(r)] != NoText)
@@ -217,7 +286,8 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
 
     std::vector<SortCell> distinct(texts.size());
     std::vector<std::vector<int>> blockTextOrder(size_t((int(texts.size()) + blockRows - 1) / blockRows));
-    forRowBlocks(int(texts.size()), blockRows, [&](int begin, int end) {
+    progress.beginStage(share * 0.1);
+    forSortBlocks(int(texts.size()), blockRows, progress, [&](int begin, int end) {
         std::vector<int> &textOrder = blockTextOrder[size_t(begin / blockRows)];
         for (int i = begin; i < end; ++i) {
             const QString &text = *texts[size_t(i)];
@@ -250,10 +320,11 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     };
     const auto less = [&](int a, int b) { return compare(a, b) < 0; };
     // Which of equal texts comes first does not matter: they share a position.
+    progress.beginStage(share * 0.1);
     if (localeAware)
         std::sort(textOrder.begin(), textOrder.end(), less);
     else
-        parallelStableSort(textOrder, less, blockRows);
+        parallelStableSort(textOrder, less, blockRows, progress.reporter());
     double position = 0;
     for (std::size_t i = 0; i < textOrder.size(); ++i) {
         if (i > 0 && compare(textOrder[i - 1], textOrder[i]) != 0)
@@ -261,7 +332,8 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
         distinct[size_t(textOrder[i])].value = position;
     }
 
-    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
+    progress.beginStage(share * 0.1);
+    forSortBlocks(rowCount, blockRows, progress, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
             const int id = cellIds[size_t(r)];
             if (id != NoText)
@@ -280,12 +352,13 @@ QString rankText(double value)
 }
 }
 
-void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
-                       int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent)
+bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, bool fillRank, int rankType,
+                       int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent,
+                       WorkProgress *progress)
 {
     const int rowCount = m_rows.size();
     if (rowCount == 0)
-        return;
+        return true;
 
     // Keys naming no column of the table are ignored.
     std::vector<SortKey> sortKeys;
@@ -299,66 +372,79 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         sortKeys.push_back(std::move(sortKey));
     }
     if (sortKeys.empty())
-        return;
+        return true;
 
-    // Classify every key cell once.
     const QList<QStringList> &rows = m_rows;
-    const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-    const PlainNumbers plainNumbers;
-    for (SortKey &key : sortKeys) {
-        QString dateFormat;
-        bool numeric = false;
-        if (intelligent) {
-            if (!isDateColumn(ColumnIndex(key.column), dateFormats, &dateFormat))
-                dateFormat.clear();
-            numeric = isNumberColumn(ColumnIndex(key.column), true);
-        }
-        classifyColumn(key, rows, dateFormat, numeric, localeAware, cs, plainNumbers);
-    }
-
-    // The first key travels with the row number, so that most comparisons read
-    // memory in sequence.
-    struct Entry
-    {
-        SortCell first;
-        int row;
-    };
-    const SortKey &firstKey = sortKeys.front();
-    const int blockRows = sortBlockRows();
-    UninitializedVector<Entry> entries(static_cast<size_t>(rowCount));
-    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
-        for (int r = begin; r < end; ++r)
-            entries[size_t(r)] = Entry{firstKey.cells[size_t(r)], r};
-    });
-    parallelStableSort(entries, [&](const Entry &a, const Entry &b) {
-        int c = compareCells(a.first, b.first);
-        if (c != 0)
-            return firstKey.descending ? c > 0 : c < 0;
-        for (std::size_t k = 1; k < sortKeys.size(); ++k) {
-            const SortKey &key = sortKeys[k];
-            c = compareCells(key.cells[a.row], key.cells[b.row]);
-            if (c != 0)
-                return key.descending ? c > 0 : c < 0;
-        }
-        return false;
-    }, blockRows);
-    UninitializedVector<int> sorted(static_cast<size_t>(rowCount));
-    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
-        for (int p = begin; p < end; ++p)
-            sorted[size_t(p)] = entries[size_t(p)].row;
-    });
-    entries = UninitializedVector<Entry>();
-
-    // Placed on the worker threads: taking a row's list writes to its memory.
+    SortProgress sortProgress(progress);
+    // The table is changed only once the new order of all rows is known: a sort
+    // ended on the way leaves it as it was.
     QList<QStringList> newRows;
-    newRows.reserve(rowCount);
-    for (int p = 0; p < rowCount; ++p)
-        newRows.append(QStringList());
-    const QList<QStringList>::iterator placed = newRows.begin();
-    forRowBlocks(rowCount, blockRows, [&](int begin, int end) {
-        for (int p = begin; p < end; ++p)
-            *(placed + p) = rows.at(sorted[size_t(p)]);
-    });
+    UninitializedVector<int> sorted;
+    try {
+        // Classify every key cell once.
+        const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const PlainNumbers plainNumbers;
+        for (SortKey &key : sortKeys) {
+            QString dateFormat;
+            bool numeric = false;
+            if (intelligent) {
+                if (!isDateColumn(ColumnIndex(key.column), dateFormats, &dateFormat))
+                    dateFormat.clear();
+                numeric = isNumberColumn(ColumnIndex(key.column), true);
+            }
+            classifyColumn(key, rows, dateFormat, numeric, localeAware, cs, plainNumbers, sortProgress,
+                           ClassifyShare / double(sortKeys.size()));
+        }
+
+        // The first key travels with the row number, so that most comparisons read
+        // memory in sequence.
+        struct Entry
+        {
+            SortCell first;
+            int row;
+        };
+        const SortKey &firstKey = sortKeys.front();
+        const int blockRows = sortBlockRows();
+        UninitializedVector<Entry> entries(static_cast<size_t>(rowCount));
+        sortProgress.beginStage(EntriesShare);
+        forSortBlocks(rowCount, blockRows, sortProgress, [&](int begin, int end) {
+            for (int r = begin; r < end; ++r)
+                entries[size_t(r)] = Entry{firstKey.cells[size_t(r)], r};
+        });
+        sortProgress.beginStage(OrderShare);
+        parallelStableSort(entries, [&](const Entry &a, const Entry &b) {
+            int c = compareCells(a.first, b.first);
+            if (c != 0)
+                return firstKey.descending ? c > 0 : c < 0;
+            for (std::size_t k = 1; k < sortKeys.size(); ++k) {
+                const SortKey &key = sortKeys[k];
+                c = compareCells(key.cells[a.row], key.cells[b.row]);
+                if (c != 0)
+                    return key.descending ? c > 0 : c < 0;
+            }
+            return false;
+        }, blockRows, sortProgress.reporter());
+        sorted.resize(static_cast<size_t>(rowCount));
+        sortProgress.beginStage(ListShare);
+        forSortBlocks(rowCount, blockRows, sortProgress, [&](int begin, int end) {
+            for (int p = begin; p < end; ++p)
+                sorted[size_t(p)] = entries[size_t(p)].row;
+        });
+        entries = UninitializedVector<Entry>();
+
+        // Placed on the worker threads: taking a row's list writes to its memory.
+        newRows.reserve(rowCount);
+        for (int p = 0; p < rowCount; ++p)
+            newRows.append(QStringList());
+        const QList<QStringList>::iterator placed = newRows.begin();
+        sortProgress.beginStage(PlaceShare);
+        forSortBlocks(rowCount, blockRows, sortProgress, [&](int begin, int end) {
+            for (int p = begin; p < end; ++p)
+                *(placed + p) = rows.at(sorted[size_t(p)]);
+        });
+    } catch (const SortStopped &) {
+        return false;
+    }
 
     QStringList rankCells;
     if (fillRank && m_columnCount > 0) {
@@ -428,6 +514,7 @@ void Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         for (int p = 0; p < rowCount; ++p)
             m_rows[p][rankColumn] = rankCells.at(p);
     }
+    return true;
 }
 
 bool Dataset::rowEquals(RowIndex row, const Dataset *other, RowIndex otherRow) const

@@ -3,6 +3,7 @@
 #include "core/orderedwork.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 #include <new>
@@ -55,27 +56,64 @@ void forRowBlocks(int count, int blockRows, Work &&work)
         [](int, int, bool) {});
 }
 
+// No word of how far a sort got.
+struct NoSortReport
+{
+    void operator()(qint64, qint64) const {}
+};
+
 // std::stable_sort on the worker threads: parts sorted side by side, then merged
 // pairwise, each level's merges side by side, each moving its first part aside
 // and merging it back with the second, so that the buffer is half the items, as
 // std::stable_sort's. Merging takes the earlier part's element first among
 // equals, so the order is the one std::stable_sort gives.
-template <typename Vector, typename Less>
-void parallelStableSort(Vector &items, Less less, int minimumPart)
+//
+// report(done, total), on the calling thread, hears how far the sort got (done
+// below total) and may end it by throwing; the items are then in no defined order.
+template <typename Vector, typename Less, typename Report = NoSortReport>
+void parallelStableSort(Vector &items, Less less, int minimumPart, Report report = Report())
 {
     const int count = int(items.size());
     const int threads = rowBlockThreads();
     int parts = qMin(threads, count / qMax(minimumPart, 1));
     if (parts <= 1) {
-        std::stable_sort(items.begin(), items.end(), less);
+        if constexpr (std::is_same<Report, NoSortReport>::value) {
+            std::stable_sort(items.begin(), items.end(), less);
+        } else {
+            // A merge sort makes about n log2 n comparisons; all on this thread.
+            constexpr qint64 ReportEvery = qint64(1) << 17;
+            const qint64 expected = qMax<qint64>(1, qint64(count * std::log2(double(qMax(count, 2)))));
+            qint64 comparisons = 0;
+            std::stable_sort(items.begin(), items.end(), [&](const auto &a, const auto &b) {
+                if (++comparisons % ReportEvery == 0)
+                    report(qMin(comparisons, expected - 1), expected);
+                return less(a, b);
+            });
+        }
         return;
     }
+    // Sorting the parts and each level of merges share the whole evenly.
+    int levels = 0;
+    for (int p = parts; p > 1; p = (p + 1) / 2)
+        ++levels;
+    const qint64 total = qint64(levels + 1) * parts;
+    qint64 done = 0;
+    const auto step = [&](int, int, bool) {
+        ++done;
+        if (done < total)
+            report(done, total);
+    };
     std::vector<int> bounds(size_t(parts) + 1);
     for (int p = 0; p <= parts; ++p)
         bounds[size_t(p)] = int(qint64(count) * p / parts);
-    forRowBlocks(parts, 1, [&](int p, int) {
-        std::stable_sort(items.begin() + bounds[size_t(p)], items.begin() + bounds[size_t(p) + 1], less);
-    });
+    forRowBlocksInOrder(
+        parts, 1,
+        [&](int p, int) {
+            std::stable_sort(items.begin() + bounds[size_t(p)], items.begin() + bounds[size_t(p) + 1], less);
+            return true;
+        },
+        step);
+    int level = 1;
 
     Vector aside;
     while (parts > 1) {
@@ -88,7 +126,7 @@ void parallelStableSort(Vector &items, Less less, int minimumPart)
         }
         if (aside.size() < size_t(asideAt.back()))
             aside.resize(size_t(asideAt.back()));
-        forRowBlocks(pairs, 1, [&](int pair, int) {
+        forRowBlocksInOrder(pairs, 1, [&](int pair, int) {
             const auto out0 = items.begin() + bounds[size_t(2 * pair)];
             const auto second = items.begin() + bounds[size_t(2 * pair) + 1];
             const auto end = items.begin() + bounds[size_t(2 * pair) + 2];
@@ -101,7 +139,12 @@ void parallelStableSort(Vector &items, Less less, int minimumPart)
             while (a != firstEnd && b != end)
                 *out++ = less(*b, *a) ? std::move(*b++) : std::move(*a++);
             std::move(a, firstEnd, out);
-        });
+            return true;
+        }, step);
+        ++level;
+        done = qint64(level) * parts;
+        if (done < total)
+            report(done, total);
         std::vector<int> kept;
         for (int p = 0; p <= parts; p += 2)
             kept.push_back(bounds[size_t(p)]);

@@ -118,6 +118,10 @@ void Node::onProcessed(double fractionProcessed)
         setProgressFraction(fractionProcessed);
         update();
         emit processed(this, fractionProcessed);
+    } else {
+        // Long work whose fraction creeps still lets the window repaint and see
+        // Stop; the run turns the event loop only for reports that are shown.
+        letEventLoopRun();
     }
     m_lastProgressTime = QDateTime::fromMSecsSinceEpoch(progressClockMsecs(), Qt::UTC);
 }

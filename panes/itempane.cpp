@@ -8,6 +8,7 @@
 #include "graph/node.h"
 #include "graph/transformnode.h"
 #include "panes/itemwidget.h"
+#include "widgets/taborder.h"
 #include "panes/itemwidgetfactory.h"
 #include "panes/panedialogs.h"
 #include "settings/settings.h"
@@ -103,6 +104,9 @@ void ItemPane::showItemWidget(Node *node)
     m_itemWidget = widget;
     m_layout->addWidget(widget);
     widget->setCurrentTab(m_currentTabIndex);
+    // A new pane's controls, its option editors last of all, would otherwise join
+    // the window's focus chain at its end.
+    orderTabsByLayout(window());
 
     connect(widget, &ItemWidget::fullScreenReleased, this, &ItemPane::onFullScreenReleased);
     connect(widget, &ItemWidget::nodeStatusChanged, this, &ItemPane::nodeStatusChanged);

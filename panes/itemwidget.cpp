@@ -174,9 +174,19 @@ void ItemWidget::focusFirstOption()
         if (!item)
             item = m_optionsForm->itemAt(row, QFormLayout::SpanningRole);
         QWidget *field = item ? item->widget() : nullptr;
-        if (field && field->isEnabled()) {
-            field->setFocus(Qt::OtherFocusReason);
-            return;
+        if (!field || !field->isEnabled() || !field->isVisibleTo(this))
+            continue;
+        // A row of several controls takes the focus at its first one that Tab
+        // would reach; a row without any is passed over.
+        for (QWidget *each = field; each && (each == field || field->isAncestorOf(each));
+             each = each->nextInFocusChain()) {
+            if ((each->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && each->isEnabled()
+                && each->isVisibleTo(this)) {
+                each->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+            if (each->nextInFocusChain() == field)
+                break;
         }
     }
 }

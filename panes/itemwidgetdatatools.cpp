@@ -188,6 +188,9 @@ void ItemWidget::createDataView(Node *node)
 {
     m_dataView = new DataTableView(this, true);
     m_dataView->setObjectName(QStringLiteral("m_dataView"));
+    // The arrows move between cells; Tab leaves the table instead of walking its
+    // millions of cells.
+    m_dataView->setTabKeyNavigation(false);
     Dataset *source = nullptr;
     if (node) {
         const QList<Node *> upstream = node->upstreamNodes();

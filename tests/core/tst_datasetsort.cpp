@@ -1,5 +1,6 @@
 #include "core/dataset.h"
 #include "core/orderedwork.h"
+#include "core/workprogress.h"
 #include "datasetfixture.h"
 #include "localeguard.h"
 
@@ -28,6 +29,7 @@ private slots:
     void equalRowsKeepTheirOrder();
     void mixedKindsGiveAConsistentOrder();
     void nothingToSort();
+    void longSortReportsAndCanBeStopped();
     void ranks_data();
     void ranks();
     void ranksPerGroup();
@@ -103,6 +105,57 @@ void TestDatasetSort::equalRowsKeepTheirOrder()
     Dataset numbers = tableOf({{"1.0", "b"}, {"1", "a"}, {"01", "c"}});
     numbers.sortRows({1, 2}, DateFormats, false, 0, 0, false, false, true);
     QCOMPARE(column(numbers, 1), (QStringList{"a", "b", "c"}));
+}
+
+namespace {
+// Records the fractions heard; answers false from the given report on.
+class RecordedProgress : public WorkProgress
+{
+public:
+    explicit RecordedProgress(int stopAt = -1) : m_stopAt(stopAt) {}
+    bool proceed(double fraction) override
+    {
+        fractions.append(fraction);
+        return m_stopAt < 0 || fractions.size() < m_stopAt;
+    }
+    QList<double> fractions;
+
+private:
+    int m_stopAt;
+};
+}
+
+void TestDatasetSort::longSortReportsAndCanBeStopped()
+{
+    // Enough rows for every stage to report: a text key and a number key.
+    Dataset ds;
+    ds.setColumnCount(2);
+    for (int i = 0; i < 300000; ++i)
+        ds.appendSharedRow({QStringLiteral("k%1").arg(i % 97), QString::number((i * 7919LL) % 300007)});
+    const Dataset original = ds;
+
+    for (const int stopAt : {1, 8, 30}) {
+        Dataset stopped = original;
+        RecordedProgress stopping(stopAt);
+        QVERIFY(!stopped.sortRows({1, -2}, DateFormats, false, 0, 0, false, true, true, &stopping));
+        QCOMPARE(stopping.fractions.size(), stopAt);
+        QVERIFY(stopped == original);
+    }
+
+    RecordedProgress heard;
+    QVERIFY(ds.sortRows({1, -2}, DateFormats, false, 0, 0, false, true, true, &heard));
+    QVERIFY2(heard.fractions.size() > 20, qPrintable(QString::number(heard.fractions.size())));
+    for (int i = 1; i < heard.fractions.size(); ++i)
+        QVERIFY(heard.fractions.at(i) > heard.fractions.at(i - 1));
+    QVERIFY(heard.fractions.first() > 0.0 && heard.fractions.last() < 1.0);
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("k0"));
+    for (int r = 1; r < ds.rowCount(); ++r) {
+        const QString key = ds.cell(RowIndex(r), ColumnIndex(0));
+        const QString before = ds.cell(RowIndex(r - 1), ColumnIndex(0));
+        QVERIFY(before <= key);
+        if (before == key)
+            QVERIFY(ds.cell(RowIndex(r - 1), ColumnIndex(1)).toInt() >= ds.cell(RowIndex(r), ColumnIndex(1)).toInt());
+    }
 }
 
 void TestDatasetSort::mixedKindsGiveAConsistentOrder()

@@ -49,6 +49,7 @@ private slots:
 
     void reportsAreThinnedByTimeAndChange();
     void startAndEndPassTheChangeTest();
+    void creepingWorkStillTurnsTheEventLoop();
     void clockSetBackDoesNotSilenceReports();
     void reportProgressTurnsCountsIntoFractions_data();
     void reportProgressTurnsCountsIntoFractions();
@@ -92,6 +93,25 @@ void TstNodeProgress::reportsAreThinnedByTimeAndChange()
     QCOMPARE(shown.at(1).at(1).toDouble(), 0.125);
     QCOMPARE(shown.at(0).at(0).value<Node *>(), &node);
     QCOMPARE(node.fraction(), 0.125);
+}
+
+void TstNodeProgress::creepingWorkStillTurnsTheEventLoop()
+{
+    static int turns = 0;
+    turns = 0;
+    setEventPump([] { ++turns; });
+    ProgressNode node;
+    QSignalSpy shown(&node, &Node::processed);
+    node.onProcessed(0.10);
+    for (int i = 1; i <= 5; ++i) {
+        g_now += 150;
+        node.onProcessed(0.10 + 0.001 * i); // each too small a change to be shown
+    }
+    g_now += 10;
+    node.onProcessed(0.2); // within the time window: dropped, no turn
+    setEventPump(nullptr);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(turns, 5);
 }
 
 void TstNodeProgress::startAndEndPassTheChangeTest()

@@ -1,6 +1,7 @@
 #include "transforms/row/transformsort.h"
 
 #include "core/dataset.h"
+#include "core/workprogress.h"
 #include "graph/node.h"
 #include "settings/settings.h"
 #include "core/options.h"
@@ -15,6 +16,22 @@ const QString rankByKey = QStringLiteral("Rank_By");
 const QString intelligentKey = QStringLiteral("Intelligent_Sort");
 const QString localeAwareKey = QStringLiteral("Locale_Aware_Sort");
 const QString caseSensitiveKey = QStringLiteral("Case_Sensitive");
+
+// Shows the sort's progress on the item, which lets the event loop turn, and ends
+// the sort on the run's Stop.
+class RunProgress : public WorkProgress
+{
+public:
+    explicit RunProgress(Transform *transform) : m_transform(transform) {}
+    bool proceed(double fraction) override
+    {
+        emit m_transform->processed(fraction);
+        return !stopProcessingRequested;
+    }
+
+private:
+    Transform *m_transform;
+};
 
 Parameter *newBool(const QString &key, const QString &label, bool value, const QString &toolTip)
 {
@@ -70,7 +87,7 @@ void TransformSort::createParameters(const QList<Node *> &inputs, bool applyDefa
                          QStringLiteral("Ignore case if unchecked.")));
 }
 
-Dataset TransformSort::execute(const QList<Node *> &inputs, bool *)
+Dataset TransformSort::execute(const QList<Node *> &inputs, bool *failed)
 {
     Dataset result;
     if (inputs.size() != 1)
@@ -105,8 +122,14 @@ Dataset TransformSort::execute(const QList<Node *> &inputs, bool *)
     }
     if (!keys.isEmpty()) {
         const QStringList dateFormats = settings() ? settings()->dateFormats() : QStringList();
-        result.sortRows(keys, dateFormats, addRank, rankType, rankBy->column().value(), localeAware->toBool(),
-                        caseSensitive->toBool(), intelligent->toBool());
+        RunProgress progress(this);
+        if (!result.sortRows(keys, dateFormats, addRank, rankType, rankBy->column().value(), localeAware->toBool(),
+                             caseSensitive->toBool(), intelligent->toBool(), &progress)) {
+            // Rows half in order are no result to keep or pass on.
+            *failed = true;
+            addWarning(QStringLiteral("Stopped by user"));
+            return {};
+        }
     }
 
     setSummary(result == *input ? QStringLiteral("No changes") : QStringLiteral("Sorted"));

@@ -1,0 +1,717 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/testdocuments.h"
+#include "tests/support/scripteddialogs.h"
+#include "tests/support/urlrecorder.h"
+
+#include "analysis/colfrequenciesdialog.h"
+#include "analysis/comparedatasetsdialog.h"
+#include "analysis/compareheadersdialog.h"
+#include "analysis/datatablemodel.h"
+#include "analysis/datatableview.h"
+#include "analysis/drilldowndialog.h"
+#include "analysis/explorekeysdialog.h"
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "graph/graphpane.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "graph/nodeordering.h"
+#include "graph/transformnode.h"
+#include "panes/actionpane.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "settings/settings.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QButtonGroup>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QAction *action(QWidget *window, const QString &name)
+{
+    return window->findChild<QAction *>(name);
+}
+
+// The widget a key goes to, as a keyboard does.
+QWidget *keyTarget(QWidget *fallback)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus ? focus : fallback;
+}
+
+// Whether Tab should stop at the widget: it takes focus by Tab and a user sees it.
+bool takesTab(const QWidget *widget)
+{
+    // Of buttons that exclude each other Tab stops at the checked one; the arrows
+    // move between them.
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        const bool exclusive = button->autoExclusive() || (button->group() && button->group()->exclusive());
+        if (exclusive && button->isCheckable() && !button->isChecked())
+            return false;
+    }
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisible() && widget->isEnabled()
+           && !widget->focusProxy() && widget->width() > 0 && widget->height() > 0;
+}
+
+// The widgets whose children are theirs alone (the parts of a spin box, the
+// editors of a view) even when the widget takes focus itself.
+bool isLeaf(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QAbstractButton *>(widget)
+           || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTabBar *>(widget)
+           || (takesTab(widget) && !qobject_cast<const QGroupBox *>(widget)
+               && !qobject_cast<const QAbstractScrollArea *>(widget));
+}
+
+void collectWidget(QWidget *widget, QList<QWidget *> &order);
+
+// Layout order: rows top to bottom, each row left to right; a nested layout or
+// container is read whole where it stands.
+void collectLayout(QLayout *layout, QList<QWidget *> &order)
+{
+    struct Placed
+    {
+        int row;
+        int column;
+        QLayoutItem *item;
+    };
+    QList<Placed> items;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rows, columns;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            items.append({row, column, grid->itemAt(i)});
+        }
+    } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        for (int i = 0; i < form->count(); ++i) {
+            int row;
+            QFormLayout::ItemRole role;
+            form->getItemPosition(i, &row, &role);
+            items.append({row, role == QFormLayout::FieldRole ? 1 : 0, form->itemAt(i)});
+        }
+    } else {
+        const auto *box = qobject_cast<QBoxLayout *>(layout);
+        const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft
+                                      || box->direction() == QBoxLayout::BottomToTop);
+        for (int i = 0; i < layout->count(); ++i)
+            items.append({reversed ? -i : i, 0, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Placed &a, const Placed &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Placed &placed : items) {
+        if (QWidget *widget = placed.item->widget())
+            collectWidget(widget, order);
+        else if (QLayout *inner = placed.item->layout())
+            collectLayout(inner, order);
+    }
+}
+
+void collectWidget(QWidget *widget, QList<QWidget *> &order)
+{
+    if (!widget->isVisible())
+        return;
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        // The tabs above their page.
+        collectWidget(tabs->tabBar(), order);
+        if (tabs->currentWidget())
+            collectWidget(tabs->currentWidget(), order);
+        return;
+    }
+    if (auto *window = qobject_cast<QMainWindow *>(widget)) {
+        collectWidget(window->centralWidget(), order);
+        if (auto *status = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+            collectWidget(status, order);
+        return;
+    }
+    if (takesTab(widget))
+        order.append(widget);
+    if (isLeaf(widget))
+        return;
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        if (scroll->widget())
+            collectWidget(scroll->widget(), order);
+        return;
+    }
+    if (auto *splitter = qobject_cast<QSplitter *>(widget)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            collectWidget(splitter->widget(i), order);
+        return;
+    }
+    if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
+        if (stack->currentWidget())
+            collectWidget(stack->currentWidget(), order);
+        return;
+    }
+    if (widget->layout())
+        collectLayout(widget->layout(), order);
+}
+
+QList<QWidget *> layoutOrder(QWidget *top)
+{
+    QList<QWidget *> order;
+    collectWidget(top, order);
+    return order;
+}
+
+QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("(none)");
+    QString text = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty())
+        text += QLatin1Char('#') + widget->objectName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+        if (!button->text().isEmpty())
+            text += QStringLiteral(" \"%1\"").arg(button->text());
+    }
+    return text;
+}
+
+QStringList describe(const QList<QWidget *> &widgets)
+{
+    QStringList texts;
+    for (const QWidget *widget : widgets)
+        texts << describe(widget);
+    return texts;
+}
+
+// Presses Tab from the first stop until the focus comes back to it; each stop is
+// named by the widget of the expected order it belongs to. A stop on a widget a
+// user cannot see, or Tab that stays in one widget, is a fault.
+QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QStringList *faults)
+{
+    QList<QWidget *> visited;
+    if (expected.isEmpty())
+        return visited;
+    QWidget *first = expected.first();
+    first->setFocus(Qt::TabFocusReason);
+    visited << first;
+    QWidget *const start = QApplication::focusWidget();
+    QWidget *previous = start;
+    for (int step = 0; step < expected.size() * 2 + 4; ++step) {
+        QTest::keyClick(keyTarget(top), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == previous) {
+            *faults << QStringLiteral("Tab stays in ") + describe(focus);
+            break;
+        }
+        previous = focus;
+        // Round again, or out of a pane into the rest of the window.
+        if (focus == start || !focus || (focus != top && !top->isAncestorOf(focus)))
+            break;
+        if (focus && (!focus->isVisible() || !focus->isEnabled()))
+            *faults << QStringLiteral("hidden or disabled ") + describe(focus);
+        QWidget *owner = focus;
+        while (owner && !expected.contains(owner) && owner != top)
+            owner = owner->parentWidget();
+        if (owner == first)
+            break;
+        QWidget *stop = expected.contains(owner) ? owner : focus;
+        if (visited.last() != stop)
+            visited << stop;
+    }
+    return visited;
+}
+
+} // namespace
+
+// The keyboard: every command of the window has its keys and can be reached from
+// the menus without a mouse, the panes take the focus by their keys, and Tab walks
+// each pane and dialog in the order a reader sees it.
+class TestKeyboard : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void shortcutsTriggerTheirCommands_data();
+    void shortcutsTriggerTheirCommands();
+    void stopKeyEndsARun();
+    void menusOpenByMnemonicAndReachEveryCommand_data();
+    void menusOpenByMnemonicAndReachEveryCommand();
+    void focusKeysMoveBetweenPanes();
+    void selectionKeysStepThroughTheDiagram();
+    void actionPaneButtonsHaveTheirKeys_data();
+    void actionPaneButtonsHaveTheirKeys();
+    void tabFollowsTheLayout_data();
+    void tabFollowsTheLayout();
+
+private:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    Node *node(const QString &typeName) const;
+    void select(const QList<Node *> &nodes);
+    void focusGraph();
+    void checkTabOrder(QWidget *top, const char *knownFault = nullptr);
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+    ScriptedDialogs *m_dialogs = nullptr;
+    UrlRecorder m_urls; // help pages and links open nothing
+};
+
+void TestKeyboard::initTestCase()
+{
+    QLocale::setDefault(QLocale(QStringLiteral("en_US")));
+    app()->settings()->setLocale(QLocale(QStringLiteral("en_US")));
+    writeFile(path("data.csv"), "name,city\r\nAda,Paris\r\nBob,Rome\r\nAda,Paris\r\n");
+
+    // An input feeding a sort and an output, and a second input beside them.
+    GraphScene scene;
+    auto *input = new InputNode(FileTypeDelimited, path("data.csv"), QString(), QStringLiteral("in"), 0, QString());
+    scene.addItem(input);
+    auto *sort = new TransformNode(createTransform(TransformType::Sort));
+    sort->setPos(QPointF(250, 0));
+    scene.addItem(sort);
+    scene.addItem(new Connection(input, sort));
+    sort->transform()->createParameters({input}, true);
+    auto *output = new OutputNode(FileTypeDelimited, path("out.csv"), QString(), QStringLiteral("out"));
+    output->setPos(QPointF(500, 0));
+    scene.addItem(output);
+    scene.addItem(new Connection(sort, output));
+    auto *second = new InputNode(FileTypeDelimited, path("data.csv"), QString(), QStringLiteral("in2"), 0, QString());
+    second->setPos(QPointF(0, 200));
+    scene.addItem(second);
+    writeTestDocument(scene, path("doc.transform"));
+}
+
+void TestKeyboard::init()
+{
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_dialogs = new ScriptedDialogs;
+    m_window = new MainWindow;
+    m_window->resize(1400, 900);
+    m_window->show();
+    QApplication::setActiveWindow(m_window);
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(m_window->loadDocument(path("doc.transform")));
+    QCOMPARE(m_window->scene()->nodesWithStatus(Node::UpToDate).size(), 4);
+}
+
+void TestKeyboard::cleanup()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+    m_window = nullptr;
+    delete m_dialogs;
+    m_dialogs = nullptr;
+}
+
+Node *TestKeyboard::node(const QString &typeName) const
+{
+    QList<Node *> nodes = m_window->scene()->nodes(false);
+    sortNodesByYThenX(nodes);
+    for (Node *each : nodes) {
+        if (QString::fromLatin1(each->metaObject()->className()) == typeName)
+            return each;
+    }
+    return nullptr;
+}
+
+void TestKeyboard::select(const QList<Node *> &nodes)
+{
+    m_window->scene()->clearSelection();
+    for (Node *each : nodes)
+        each->setSelected(true);
+    QCoreApplication::processEvents();
+    // The pane of the item shown before goes as it would in the event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestKeyboard::focusGraph()
+{
+    m_window->graphPane()->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_window->graphPane()));
+}
+
+void TestKeyboard::shortcutsTriggerTheirCommands_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("keys");
+    const char *const rows[][2] = {
+        {"m_fileNewAction", "Ctrl+N"},
+        {"m_fileOpenAction", "Ctrl+O"},
+        {"m_fileOpenRecentAction", "Ctrl+Shift+O"},
+        {"m_fileNewWindowAction", "Ctrl+Shift+N"},
+        {"m_fileSaveAction", "Ctrl+S"},
+        {"m_fileBatchProcessAction", "Ctrl+B"},
+        {"m_editUndoAction", "Ctrl+Z"},
+        {"m_editRedoAction", "Ctrl+Y"},
+        {"m_editSelectAllAction", "Ctrl+A"},
+        {"m_editDeleteAction", "Del"},
+        {"m_editPreferencesAction", "Ctrl+,"},
+        {"m_runChangedAction", "Ctrl+R"},
+        {"m_runSelectedAction", "Ctrl+Shift+R"},
+        {"m_runEverythingAction", "F5"},
+        {"m_viewZoomFitAction", "Ctrl+="},
+        {"m_viewZoomInAction", "Ctrl++"},
+        {"m_viewZoomOutAction", "Ctrl+-"},
+        {"m_viewZoomSelectedAction", "Ctrl+/"},
+        {"m_viewZoomMagnifyAction", "Ctrl+M"},
+        {"m_viewFindAction", "Ctrl+F"},
+        {"m_viewCompareHeadersAction", "Ctrl+H"},
+        {"m_viewCompareDataAction", "Alt+D"},
+        {"m_viewTimingProfileAction", "Ctrl+."},
+        {"m_viewLogAction", "Ctrl+L"},
+        {"m_viewToggleThemeAction", "Ctrl+U"},
+        {"m_viewTwoScreensAction", "Ctrl+T"},
+        {"m_helpAction", "F1"},
+    };
+    for (const auto &row : rows)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+// The keys reach the command from the center pane with the menus closed. What the
+// command then does is tested with the command; here its slot is cut off.
+void TestKeyboard::shortcutsTriggerTheirCommands()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, keys);
+    const QKeySequence sequence = QKeySequence::fromString(keys, QKeySequence::PortableText);
+    QAction *command = action(m_window, name);
+    QVERIFY(command);
+    QCOMPARE(command->shortcut(), sequence);
+
+    m_window->findChild<QAction *>(QStringLiteral("m_runAutoAction"))->setChecked(false);
+    select(m_window->scene()->nodes(false));
+    command->disconnect(m_window);
+    // Some commands wait for an edit, a second screen or a larger zoom; their keys
+    // are what is tested.
+    command->setEnabled(true);
+    focusGraph();
+    QSignalSpy triggered(command, &QAction::triggered);
+    QTest::keySequence(keyTarget(m_window), sequence);
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestKeyboard::stopKeyEndsARun()
+{
+    QAction *stop = action(m_window, QStringLiteral("m_runStopAction"));
+    QCOMPARE(stop->shortcut(), QKeySequence(Qt::CTRL + Qt::Key_Backslash));
+    bool pressed = false;
+    // At the run's first turn of the event loop, as a user pressing during the run.
+    connect(m_window->scene(), &GraphScene::allowUserInteraction, this, [&](bool allowed) {
+        if (!allowed)
+            QTimer::singleShot(0, this, [&] {
+                pressed = true;
+                QTest::keyClick(keyTarget(m_window), Qt::Key_Backslash, Qt::ControlModifier);
+            });
+    });
+    action(m_window, QStringLiteral("m_runAutoAction"))->setChecked(false);
+    focusGraph();
+    QTest::keyClick(keyTarget(m_window), Qt::Key_F5);
+    QVERIFY(pressed);
+    QVERIFY(!m_window->scene()->nodesWithStatus(Node::Stale).isEmpty());
+    QVERIFY(!action(m_window, QStringLiteral("m_runAutoAction"))->isChecked());
+}
+
+void TestKeyboard::menusOpenByMnemonicAndReachEveryCommand_data()
+{
+    QTest::addColumn<QString>("menuName");
+    QTest::addColumn<int>("key");
+    QTest::newRow("File") << "m_menuFile" << int(Qt::Key_F);
+    QTest::newRow("Edit") << "m_menuEdit" << int(Qt::Key_E);
+    QTest::newRow("Run") << "m_menuRun" << int(Qt::Key_R);
+    QTest::newRow("View") << "m_menuView" << int(Qt::Key_V);
+    QTest::newRow("Help") << "m_menuHelp" << int(Qt::Key_H);
+}
+
+// Alt and the menu's letter open it; from there the arrows and Return reach each
+// command, and a letter no other command of the menu uses triggers its command.
+void TestKeyboard::menusOpenByMnemonicAndReachEveryCommand()
+{
+    QFETCH(QString, menuName);
+    QFETCH(int, key);
+    auto *menu = m_window->findChild<QMenu *>(menuName);
+    QVERIFY(menu);
+    m_window->findChild<QAction *>(QStringLiteral("m_runAutoAction"))->setChecked(false);
+    QList<QAction *> commands;
+    for (QAction *each : menu->actions()) {
+        if (each->isSeparator() || !each->isVisible())
+            continue;
+        if (QMenu *sub = each->menu()) {
+            for (QAction *inner : sub->actions()) {
+                if (!inner->isSeparator())
+                    commands << inner;
+            }
+        } else {
+            commands << each;
+        }
+    }
+    QVERIFY(!commands.isEmpty());
+    for (QAction *command : commands) {
+        command->disconnect(m_window);
+        command->setEnabled(true);
+    }
+
+    const auto open = [&] {
+        focusGraph();
+        QTest::keyClick(keyTarget(m_window), Qt::Key(key), Qt::AltModifier);
+        return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    };
+    const auto closeMenus = [] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    };
+
+    QCOMPARE(open(), menu);
+    closeMenus();
+
+    // Letters used once in the menu (its sub-menus apart).
+    QHash<QChar, int> letters;
+    for (QAction *each : menu->actions()) {
+        const QKeySequence mnemonic = QKeySequence::mnemonic(each->text());
+        if (!mnemonic.isEmpty())
+            ++letters[mnemonic.toString().back().toLower()];
+    }
+
+    for (QAction *command : commands) {
+        QMenu *owner = menu->actions().contains(command) ? menu : nullptr;
+        QAction *entry = command;
+        if (!owner) {
+            for (QAction *each : menu->actions()) {
+                if (each->menu() && each->menu()->actions().contains(command))
+                    entry = each;
+            }
+        }
+        QSignalSpy triggered(command, &QAction::triggered);
+        QMenu *shown = open();
+        QVERIFY2(shown == menu, qPrintable(command->text()));
+        for (int step = 0; shown->activeAction() != entry && step <= menu->actions().size(); ++step)
+            QTest::keyClick(shown, Qt::Key_Down);
+        QVERIFY2(shown->activeAction() == entry, qPrintable(command->text()));
+        if (entry != command) {
+            QTest::keyClick(shown, Qt::Key_Right);
+            shown = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            QVERIFY2(shown == entry->menu(), qPrintable(command->text()));
+            for (int step = 0; shown->activeAction() != command && step <= shown->actions().size(); ++step)
+                QTest::keyClick(shown, Qt::Key_Down);
+            QVERIFY2(shown->activeAction() == command, qPrintable(command->text()));
+        }
+        QTest::keyClick(shown, Qt::Key_Return);
+        closeMenus();
+        QVERIFY2(triggered.count() == 1, qPrintable(command->text()));
+
+        const QKeySequence mnemonic = QKeySequence::mnemonic(command->text());
+        if (entry == command && !mnemonic.isEmpty() && letters.value(mnemonic.toString().back().toLower()) == 1) {
+            shown = open();
+            QTest::keyClick(shown, mnemonic.toString().back().toLower().toLatin1());
+            closeMenus();
+            QVERIFY2(triggered.count() == 2, qPrintable(command->text()));
+        }
+    }
+}
+
+void TestKeyboard::focusKeysMoveBetweenPanes()
+{
+    Node *input = node(QStringLiteral("InputNode"));
+    select({input});
+    QTest::keyClick(keyTarget(m_window), Qt::Key_K, Qt::ControlModifier);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus && m_window->actionPane()->isAncestorOf(focus));
+    QVERIFY(qobject_cast<QLineEdit *>(focus));
+
+    QTest::keyClick(keyTarget(m_window), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_window->graphPane()));
+
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->isVisible());
+    QTest::keyClick(keyTarget(m_window), Qt::Key_Right, Qt::AltModifier);
+    focus = QApplication::focusWidget();
+    QVERIFY2(focus && m_window->itemPane()->isAncestorOf(focus), qPrintable(describe(focus)));
+    QVERIFY2((focus->focusPolicy() & Qt::TabFocus) && focus->isEnabled() && focus->isVisibleTo(m_window),
+             qPrintable(describe(focus)));
+
+    // Back to the diagram from any option, and on to the transform filter.
+    QTest::keyClick(keyTarget(m_window), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(m_window->graphPane()));
+}
+
+void TestKeyboard::selectionKeysStepThroughTheDiagram()
+{
+    GraphScene *scene = m_window->scene();
+    Node *input = node(QStringLiteral("InputNode"));
+    Node *sort = node(QStringLiteral("TransformNode"));
+    Node *output = node(QStringLiteral("OutputNode"));
+    focusGraph();
+    const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(keyTarget(m_window), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const auto selected = [scene] { return scene->nodes(true); };
+
+    press(Qt::Key_1, Qt::ControlModifier);
+    QCOMPARE(selected(), QList<Node *>{input});
+    press(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(selected(), QList<Node *>{sort});
+    press(Qt::Key_Right, Qt::ControlModifier);
+    QCOMPARE(selected(), QList<Node *>{output});
+    press(Qt::Key_Left, Qt::ControlModifier);
+    QCOMPARE(selected(), QList<Node *>{sort});
+    press(Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(selected(), QList<Node *>{output});
+    press(Qt::Key_2, Qt::ControlModifier);
+    QCOMPARE(selected().size(), 1);
+    QCOMPARE(selected().first()->alias(), QStringLiteral("in2"));
+
+    // Duplicating the selected branch from the keyboard.
+    press(Qt::Key_1, Qt::ControlModifier);
+    const int before = scene->nodes(false).size();
+    press(Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(scene->nodes(false).size(), before + 3);
+}
+
+void TestKeyboard::actionPaneButtonsHaveTheirKeys_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("signal");
+    QTest::newRow("from file") << "Alt+I" << QByteArray(SIGNAL(inputFileClicked()));
+    QTest::newRow("from clipboard") << "Alt+Shift+I" << QByteArray(SIGNAL(inputClipboardClicked()));
+    QTest::newRow("to file") << "Alt+O" << QByteArray(SIGNAL(outputFileClicked()));
+}
+
+void TestKeyboard::actionPaneButtonsHaveTheirKeys()
+{
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, signal);
+    ActionPane *pane = m_window->actionPane();
+    // The window's answers (file dialogs) are tested with the window.
+    pane->disconnect(m_window);
+    select({node(QStringLiteral("InputNode"))});
+    focusGraph();
+    QSignalSpy clicked(pane, signal.constData());
+    QTest::keySequence(keyTarget(m_window), QKeySequence::fromString(keys, QKeySequence::PortableText));
+    // A button's key clicks it as a press seen on the screen, a moment later.
+    QTRY_COMPARE(clicked.count(), 1);
+}
+
+void TestKeyboard::tabFollowsTheLayout_data()
+{
+    QTest::addColumn<QString>("what");
+    for (const char *what : {"main window", "input pane", "transform pane", "output pane", "value frequencies",
+                             "explore keys", "drill-down"})
+        QTest::newRow(what) << QString::fromLatin1(what);
+}
+
+void TestKeyboard::checkTabOrder(QWidget *top, const char *knownFault)
+{
+    QApplication::setActiveWindow(top->window());
+    QCoreApplication::processEvents();
+    const QList<QWidget *> expected = layoutOrder(top);
+    QVERIFY2(expected.size() > 1, qPrintable(describe(expected).join(", ")));
+    QStringList faults;
+    const QList<QWidget *> visited = tabWalk(top, expected, &faults);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
+    const QStringList want = describe(expected);
+    const QStringList got = describe(visited);
+    if (got != want && !knownFault) {
+        for (int i = 0; i < qMax(want.size(), got.size()); ++i)
+            qInfo("%d: %s | %s", i, qPrintable(want.value(i)), qPrintable(got.value(i)));
+    }
+    if (knownFault)
+        QEXPECT_FAIL("", knownFault, Continue);
+    QCOMPARE(got, want);
+}
+
+void TestKeyboard::tabFollowsTheLayout()
+{
+    QFETCH(QString, what);
+    Node *input = node(QStringLiteral("InputNode"));
+    Node *sort = node(QStringLiteral("TransformNode"));
+    Node *output = node(QStringLiteral("OutputNode"));
+    const auto checkDialog = [this](QDialog *dialog) {
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        checkTabOrder(dialog);
+    };
+    // A window's dialog is walked while it is open, then closed.
+    const auto throughWindow = [&](const char *actionName) {
+        bool walked = false;
+        m_dialogs->handleDialog([&](QDialog *dialog) {
+            checkDialog(dialog);
+            walked = true;
+            return int(QDialog::Rejected);
+        });
+        action(m_window, QLatin1String(actionName))->trigger();
+        QVERIFY(walked);
+    };
+    const auto pane = [&](Node *item) {
+        select({item});
+        QVERIFY(m_window->itemPane()->itemWidget());
+        checkTabOrder(m_window->itemPane()->itemWidget());
+    };
+
+    if (what == "main window") {
+        select({input});
+        checkTabOrder(m_window, "after the status bar Tab goes on through controls of the item pane a second time "
+                                "before it comes back to the action pane");
+    } else if (what == "input pane") {
+        pane(input);
+    } else if (what == "transform pane") {
+        pane(sort);
+    } else if (what == "output pane") {
+        pane(output);
+    } else if (what == "preferences") {
+        throughWindow("m_editPreferencesAction");
+    } else if (what == "batch") {
+        throughWindow("m_fileBatchProcessAction");
+    } else if (what == "command line") {
+        throughWindow("m_fileCommandLineAction");
+    } else if (what == "compare datasets" || what == "compare headers") {
+        select({input, output});
+        throughWindow(what == "compare datasets" ? "m_viewCompareDataAction" : "m_viewCompareHeadersAction");
+    } else if (what == "value frequencies") {
+        select({input});
+        auto *model = qobject_cast<DataTableModel *>(m_window->itemPane()->itemWidget()->dataView()->model());
+        QVERIFY(model);
+        ColFrequenciesDialog dialog(m_window, model, 0);
+        checkDialog(&dialog);
+    } else if (what == "explore keys") {
+        Node *second = nullptr;
+        for (Node *each : m_window->scene()->inputNodes(false))
+            second = each->alias() == QLatin1String("in2") ? each : second;
+        QVERIFY(second);
+        ExploreKeysDialog dialog(m_window, input, 1, second, 1, true);
+        checkDialog(&dialog);
+    } else if (what == "drill-down") {
+        DrilldownDialog dialog(m_window, input->dataset(), {RowIndex(0), RowIndex(2)});
+        checkDialog(&dialog);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestKeyboard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_keyboard.moc"

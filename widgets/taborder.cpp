@@ -1,0 +1,127 @@
+#include "widgets/taborder.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
+
+namespace {
+
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+// A control whose children are its own parts (a spin box's editor, a view's cells).
+bool isWhole(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QAbstractButton *>(widget)
+           || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTabBar *>(widget)
+           || (takesTab(widget) && !qobject_cast<const QGroupBox *>(widget)
+               && !qobject_cast<const QAbstractScrollArea *>(widget));
+}
+
+void collectWidget(QWidget *widget, QList<QWidget *> &order);
+
+void collectLayout(QLayout *layout, QList<QWidget *> &order)
+{
+    struct Placed
+    {
+        int row;
+        int column;
+        QLayoutItem *item;
+    };
+    QList<Placed> items;
+    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rows, columns;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            items.append({row, column, grid->itemAt(i)});
+        }
+    } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
+        for (int i = 0; i < form->count(); ++i) {
+            int row;
+            QFormLayout::ItemRole role;
+            form->getItemPosition(i, &row, &role);
+            items.append({row, role == QFormLayout::FieldRole ? 1 : 0, form->itemAt(i)});
+        }
+    } else {
+        const auto *box = qobject_cast<QBoxLayout *>(layout);
+        const bool reversed =
+            box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
+        for (int i = 0; i < layout->count(); ++i)
+            items.append({reversed ? -i : i, 0, layout->itemAt(i)});
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Placed &a, const Placed &b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    for (const Placed &placed : qAsConst(items)) {
+        if (QWidget *widget = placed.item->widget())
+            collectWidget(widget, order);
+        else if (QLayout *inner = placed.item->layout())
+            collectLayout(inner, order);
+    }
+}
+
+void collectWidget(QWidget *widget, QList<QWidget *> &order)
+{
+    if (!widget || widget->isWindow() && !order.isEmpty())
+        return;
+    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        collectWidget(tabs->tabBar(), order);
+        for (int i = 0; i < tabs->count(); ++i)
+            collectWidget(tabs->widget(i), order);
+        return;
+    }
+    if (auto *window = qobject_cast<QMainWindow *>(widget)) {
+        // The panes, then the status bar below them.
+        collectWidget(window->centralWidget(), order);
+        if (auto *status = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
+            collectWidget(status, order);
+        return;
+    }
+    if (takesTab(widget))
+        order.append(widget->focusProxy() ? widget->focusProxy() : widget);
+    if (isWhole(widget))
+        return;
+    if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
+        collectWidget(scroll->widget(), order);
+        return;
+    }
+    if (auto *splitter = qobject_cast<QSplitter *>(widget)) {
+        for (int i = 0; i < splitter->count(); ++i)
+            collectWidget(splitter->widget(i), order);
+        return;
+    }
+    if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
+        for (int i = 0; i < stack->count(); ++i)
+            collectWidget(stack->widget(i), order);
+        return;
+    }
+    if (widget->layout())
+        collectLayout(widget->layout(), order);
+}
+
+} // namespace
+
+void orderTabsByLayout(QWidget *top)
+{
+    QList<QWidget *> order;
+    collectWidget(top, order);
+    for (int i = 1; i < order.size(); ++i) {
+        if (order.at(i - 1) != order.at(i))
+            QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    }
+}

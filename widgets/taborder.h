@@ -1,0 +1,11 @@
+#pragma once
+
+class QWidget;
+
+// Chains the keyboard focus of the controls laid out in top in reading order: rows
+// top to bottom, each row left to right, a nested layout or container read whole
+// where it stands; the tabs of a tab widget come before its pages, a main window's
+// status bar after its panes. Controls made
+// later join the chain at its end, so a widget that builds its fields after its
+// frame calls this once they are all there.
+void orderTabsByLayout(QWidget *top);
