@@ -104,7 +104,9 @@ bool boolAttribute(const QDomElement &element, const QString &name, bool default
 QChar charAttribute(const QDomElement &element, const QString &name, QChar defaultValue)
 {
     const QString text = decodedAttribute(element, name, QString());
-    return text.isEmpty() ? defaultValue : text.at(0);
+    // A NUL character stands for no character: it is never written back, so taking
+    // it would change the choice when the document is saved and read again.
+    return text.isEmpty() || text.at(0).isNull() ? defaultValue : text.at(0);
 }
 
 QColor colorAttribute(const QDomElement &element, const QString &name, const QColor &defaultColor)

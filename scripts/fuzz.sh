@@ -26,7 +26,7 @@ declare -A seeds=(
     [fuzz_fixedwidth]="$root/tests/io/data/fixedwidth"
     [fuzz_numbers]="$root/fuzz/seeds/numbers"
     [fuzz_parametertext]="$root/fuzz/seeds/parametertext"
-    [fuzz_document]="$root/tests/document/data"
+    [fuzz_document]="$root/tests/document/data $root/fuzz/seeds/document"
     [fuzz_excel]="$root/tests/io/excel/data $root/fuzz/seeds/excel"
     [fuzz_writers]="$root/tests/io/data/writertables"
 )

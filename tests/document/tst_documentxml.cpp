@@ -167,6 +167,7 @@ void TestDocumentXml::numbersAndDefaults()
     f.element.setAttribute("word", "abc");
     f.element.setAttribute("empty", "");
     f.element.setAttribute("c", "%E2%82%ACx");
+    f.element.setAttribute("nul", "%00x");
     const QDomElement e = f.reparsed();
     QCOMPARE(intAttribute(e, "n", 3), -12);
     QCOMPARE(intAttribute(e, "word", 3), 3);
@@ -177,6 +178,7 @@ void TestDocumentXml::numbersAndDefaults()
     QCOMPARE(charAttribute(e, "c", '*'), QChar(0x20AC));
     QCOMPARE(charAttribute(e, "empty", '*'), QChar('*'));
     QCOMPARE(charAttribute(e, "absent", '*'), QChar('*'));
+    QCOMPARE(charAttribute(e, "nul", '*'), QChar('*'));
     QVERIFY(!hasAttributeText(e, "empty"));
     QVERIFY(hasAttributeText(e, "word"));
 }
