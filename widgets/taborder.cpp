@@ -116,10 +116,16 @@ void collectWidget(QWidget *widget, QList<QWidget *> &order)
 
 } // namespace
 
-void orderTabsByLayout(QWidget *top)
+QList<QWidget *> layoutTabOrder(QWidget *top)
 {
     QList<QWidget *> order;
     collectWidget(top, order);
+    return order;
+}
+
+void orderTabsByLayout(QWidget *top)
+{
+    const QList<QWidget *> order = layoutTabOrder(top);
     for (int i = 1; i < order.size(); ++i) {
         if (order.at(i - 1) != order.at(i))
             QWidget::setTabOrder(order.at(i - 1), order.at(i));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+
 class QWidget;
 
 // Chains the keyboard focus of the controls laid out in top in reading order: rows
@@ -9,3 +11,7 @@ class QWidget;
 // later join the chain at its end, so a widget that builds its fields after its
 // frame calls this once they are all there.
 void orderTabsByLayout(QWidget *top);
+
+// The controls that orderTabsByLayout chains, in that order (hidden and disabled
+// ones included).
+QList<QWidget *> layoutTabOrder(QWidget *top);

@@ -24,6 +24,7 @@
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
+#include "widgets/taborder.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -64,118 +65,28 @@ QWidget *keyTarget(QWidget *fallback)
     return focus ? focus : fallback;
 }
 
-// Whether Tab should stop at the widget: it takes focus by Tab and a user sees it.
-bool takesTab(const QWidget *widget)
+// Whether Tab stops at the widget: it takes focus by Tab and a user sees it. Of
+// buttons that exclude each other Tab stops at the checked one; the arrows move
+// between them.
+bool userTabStop(const QWidget *widget)
 {
-    // Of buttons that exclude each other Tab stops at the checked one; the arrows
-    // move between them.
     if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
         const bool exclusive = button->autoExclusive() || (button->group() && button->group()->exclusive());
         if (exclusive && button->isCheckable() && !button->isChecked())
             return false;
     }
     return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisible() && widget->isEnabled()
-           && !widget->focusProxy() && widget->width() > 0 && widget->height() > 0;
+           && widget->width() > 0 && widget->height() > 0;
 }
 
-// The widgets whose children are theirs alone (the parts of a spin box, the
-// editors of a view) even when the widget takes focus itself.
-bool isLeaf(const QWidget *widget)
-{
-    return qobject_cast<const QAbstractItemView *>(widget) || qobject_cast<const QAbstractButton *>(widget)
-           || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTabBar *>(widget)
-           || (takesTab(widget) && !qobject_cast<const QGroupBox *>(widget)
-               && !qobject_cast<const QAbstractScrollArea *>(widget));
-}
-
-void collectWidget(QWidget *widget, QList<QWidget *> &order);
-
-// Layout order: rows top to bottom, each row left to right; a nested layout or
-// container is read whole where it stands.
-void collectLayout(QLayout *layout, QList<QWidget *> &order)
-{
-    struct Placed
-    {
-        int row;
-        int column;
-        QLayoutItem *item;
-    };
-    QList<Placed> items;
-    if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
-        for (int i = 0; i < grid->count(); ++i) {
-            int row, column, rows, columns;
-            grid->getItemPosition(i, &row, &column, &rows, &columns);
-            items.append({row, column, grid->itemAt(i)});
-        }
-    } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
-        for (int i = 0; i < form->count(); ++i) {
-            int row;
-            QFormLayout::ItemRole role;
-            form->getItemPosition(i, &row, &role);
-            items.append({row, role == QFormLayout::FieldRole ? 1 : 0, form->itemAt(i)});
-        }
-    } else {
-        const auto *box = qobject_cast<QBoxLayout *>(layout);
-        const bool reversed = box && (box->direction() == QBoxLayout::RightToLeft
-                                      || box->direction() == QBoxLayout::BottomToTop);
-        for (int i = 0; i < layout->count(); ++i)
-            items.append({reversed ? -i : i, 0, layout->itemAt(i)});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Placed &a, const Placed &b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
-    });
-    for (const Placed &placed : items) {
-        if (QWidget *widget = placed.item->widget())
-            collectWidget(widget, order);
-        else if (QLayout *inner = placed.item->layout())
-            collectLayout(inner, order);
-    }
-}
-
-void collectWidget(QWidget *widget, QList<QWidget *> &order)
-{
-    if (!widget->isVisible())
-        return;
-    if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
-        // The tabs above their page.
-        collectWidget(tabs->tabBar(), order);
-        if (tabs->currentWidget())
-            collectWidget(tabs->currentWidget(), order);
-        return;
-    }
-    if (auto *window = qobject_cast<QMainWindow *>(widget)) {
-        collectWidget(window->centralWidget(), order);
-        if (auto *status = window->findChild<QStatusBar *>(QString(), Qt::FindDirectChildrenOnly))
-            collectWidget(status, order);
-        return;
-    }
-    if (takesTab(widget))
-        order.append(widget);
-    if (isLeaf(widget))
-        return;
-    if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
-        if (scroll->widget())
-            collectWidget(scroll->widget(), order);
-        return;
-    }
-    if (auto *splitter = qobject_cast<QSplitter *>(widget)) {
-        for (int i = 0; i < splitter->count(); ++i)
-            collectWidget(splitter->widget(i), order);
-        return;
-    }
-    if (auto *stack = qobject_cast<QStackedWidget *>(widget)) {
-        if (stack->currentWidget())
-            collectWidget(stack->currentWidget(), order);
-        return;
-    }
-    if (widget->layout())
-        collectLayout(widget->layout(), order);
-}
-
+// The controls in layout order that a user's Tab reaches.
 QList<QWidget *> layoutOrder(QWidget *top)
 {
     QList<QWidget *> order;
-    collectWidget(top, order);
+    for (QWidget *widget : layoutTabOrder(top)) {
+        if (userTabStop(widget) && !order.contains(widget))
+            order.append(widget);
+    }
     return order;
 }
 
