@@ -109,8 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString error;
         if (!roundtrip::read(format, path, &read, &error))
             fail(format, QStringLiteral("not read back: ") + error);
-        if (format == Json && jsonReaderJoinsColumns(bytes.table))
-            continue;
         const Rows wanted = expected(format, bytes.table);
         const Rows got = comparable(format, read);
         if (got == wanted)

@@ -150,8 +150,24 @@ void jsonValueToTree(const QJsonValue &value, const QString &name, TreeNode *par
     }
 }
 
-// path is the node's column path (its recordPath) joined with dots.
-void flattenTree(const TreeNode *node, int depth, const QString &path, QList<QStringList> &rows,
+// A column path: the names from the record down to a node, joined with dots. A
+// member named "" is a part of its own, so that {"x": 1} and {"": {"x": 2}} give
+// the columns x and .x, as the writer names them; an array item in layout Long
+// has no name and adds no part.
+struct ColumnPath
+{
+    QString text;
+    bool hasParts = false;
+
+    ColumnPath below(const QString &name) const
+    {
+        if (!hasParts)
+            return {name, true};
+        return {text + QLatin1Char('.') + name, true};
+    }
+};
+
+void flattenTree(const TreeNode *node, int depth, const ColumnPath &path, QList<QStringList> &rows,
                  const TreeFlattening &flattening)
 {
     if (node->id() % 1000 == 0)
@@ -159,8 +175,10 @@ void flattenTree(const TreeNode *node, int depth, const QString &path, QList<QSt
     const auto childPath = [&](const TreeNode *child) {
         // Nothing names the members of a record object, nor anything down to depth 1.
         if (depth + 1 <= 1 || (child->type() == JsonObject && depth + 1 == 2))
-            return QString();
-        return joinPath(path, child->name());
+            return ColumnPath();
+        if (child->name().isEmpty() && node->type() != JsonObject)
+            return path;
+        return path.below(child->name());
     };
 
     switch (node->type()) {
@@ -168,7 +186,7 @@ void flattenTree(const TreeNode *node, int depth, const QString &path, QList<QSt
     case JsonBool:
     case JsonDouble:
     case JsonString:
-        flattening.table.setInAllRows(rows, flattening.table.column(path), node->value());
+        flattening.table.setInAllRows(rows, flattening.table.column(path.text), node->value());
         return;
     case JsonArray:
         if (flattening.longLayout) {
@@ -227,7 +245,7 @@ void readRecord(const QJsonValue &value, TreeNode *container, TreeBuilding &buil
     if (!ownRow)
         rows.append(QStringList());
     const TreeFlattening flattening{table, longLayout, report, from, span};
-    flattenTree(container, container->depth(), QString(), rows, flattening);
+    flattenTree(container, container->depth(), ColumnPath(), rows, flattening);
     table.appendRows(rows);
 }
 

@@ -95,7 +95,8 @@ QStringList TreeNode::recordPath() const
     if (m_type == 5 && level == 2) // an object that is a record
         return QStringList();
     QStringList path = m_parent->recordPath();
-    if (!m_name.isEmpty())
+    // A member named "" is a part of its own; an unnamed array item is none.
+    if (!m_name.isEmpty() || m_parent->m_type == 5)
         path.append(m_name);
     return path;
 }

@@ -56,7 +56,8 @@ public:
     // The non-empty names from the root down to this node, root first.
     QStringList namePath() const;
     // The column path of a node of a JSON record: nothing down to depth 1 or for the
-    // object that is a record (depth 2); otherwise the parent's path and this name.
+    // object that is a record (depth 2); otherwise the parent's path and this name,
+    // which an array item without a name leaves out but a member named "" keeps.
     QStringList recordPath() const;
 
 private:

@@ -247,23 +247,6 @@ inline Rows expected(Format format, const Dataset &table)
     return rows;
 }
 
-// The program's JSON reader names a column by the keys down to its value joined
-// with '.', empty keys left out: columns whose names differ only by empty parts
-// (".x" and "x") come to one column there, and one value of each row is lost.
-inline bool jsonReaderJoinsColumns(const Dataset &table)
-{
-    QSet<QString> paths;
-    for (const QString &name : table.columnNames()) {
-        QStringList parts = name.split(QLatin1Char('.'));
-        parts.removeAll(QString());
-        const QString path = parts.join(QLatin1Char('.'));
-        if (paths.contains(path))
-            return true;
-        paths.insert(path);
-    }
-    return false;
-}
-
 // What a reader gave, in the form of expected().
 inline Rows comparable(Format format, const Dataset &read)
 {

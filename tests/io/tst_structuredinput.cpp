@@ -154,6 +154,12 @@ void TestStructuredInput::parsedTexts_data()
     QTest::newRow("json: an array of arrays with empty rows kept")
         << int(FileTypeJson) << "[[1], []]" << layout(JsonArraysWide, true, true, false) << QStringList{"0"}
         << Rows{{"1"}, {""}};
+    QTest::newRow("json: a member named \"\" is a level of its own")
+        << int(FileTypeJson) << R"([{"x": 1, "": {"x": 2}}])" << layout(JsonArraysWide)
+        << QStringList{"x", ".x"} << Rows{{"1", "2"}};
+    QTest::newRow("json: unnamed array items add no level, members named \"\" do, long")
+        << int(FileTypeJson) << R"([{"a": 4, "": {"": 1, "a": [2, 3]}}])" << layout(JsonArraysLong)
+        << QStringList{"a", ".", ".a"} << Rows{{"4", "1", "2"}, {"4", "1", "3"}};
     QTest::newRow("json: an array line in JSON lines is refused")
         << int(FileTypeJson) << "{\"a\": 1}\n[1]\n" << layout(JsonArraysWide) << QStringList() << Rows();
     QTest::newRow("xml: elements keep document order, attributes come first")

@@ -88,6 +88,8 @@ void TestTreeNode::paths()
     auto *tag = new TreeNode(tags, "0", "a", 3);
     auto *unnamed = new TreeNode(tags, QString(), QString(), 5);
     auto *deep = new TreeNode(unnamed, "k", "v", 3);
+    auto *blank = new TreeNode(unnamed, QString(), QString(), 5);
+    auto *belowBlank = new TreeNode(blank, "k", "w", 3);
     QCOMPARE(record->recordPath(), QStringList());
     QCOMPARE(name->recordPath(), QStringList{"name"});
     QCOMPARE(address->recordPath(), QStringList());
@@ -95,6 +97,8 @@ void TestTreeNode::paths()
     QCOMPARE(tag->recordPath(), (QStringList{"tags", "0"}));
     QCOMPARE(deep->recordPath(), (QStringList{"tags", "k"}));
     QCOMPARE(deep->namePath(), (QStringList{"tags", "k"}));
+    // A member named "" is a level of its own, unlike an unnamed array item.
+    QCOMPARE(belowBlank->recordPath(), (QStringList{"tags", QString(), "k"}));
     QCOMPARE(city->namePath(), (QStringList{"address", "city"}));
 }
 

@@ -198,6 +198,7 @@ private slots:
     void foundByFuzzing();
     void tooLongForACell_data();
     void tooLongForACell();
+    void jsonColumnNamesWithEmptyParts();
 
 private:
     // Writes, checks the warnings, and reads back with the program's reader and
@@ -404,6 +405,21 @@ void TestWritersRoundTrip::tooLongForACell()
     // The longest text that fits reads back whole.
     const Dataset fits = tableOf({{"1", longest}}, {"a", "b"});
     roundTrip(format, fits, Options(), {}, true);
+}
+
+void TestWritersRoundTrip::jsonColumnNamesWithEmptyParts()
+{
+    // The writer nests each empty part as a member named "": read back, each name
+    // is a column of its own again, none taking another's values.
+    const Dataset table = tableOf({{"1", "2", "3", "4", "5"}, {"6", "", "8", "", "10"}},
+                                  {"x", ".x", "a..b", "a.c", "e."});
+    const QString path = m_dir.filePath(QStringLiteral("empty-parts.json"));
+    const Written written = write(Json, table, path, Options());
+    QVERIFY2(written.ok, qPrintable(written.error));
+    Dataset read;
+    QString error;
+    QVERIFY2(roundtrip::read(Json, path, &read, &error), qPrintable(error));
+    QCOMPARE(pairsByRow(rowsOf(read, true)), pairsByRow(rowsOf(table, true)));
 }
 
 QTEST_GUILESS_MAIN(TestWritersRoundTrip)
