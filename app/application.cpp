@@ -212,6 +212,7 @@ bool Application::usePortableSettings()
     auto portable = std::make_unique<Settings>(portableIniPath());
     if (!portable->isWritable())
         return false;
+    m_settings->storePendingValues();
     copySettings(m_settings.get(), portable.get());
     portable->sync();
     m_settings = std::move(portable);
@@ -223,6 +224,7 @@ void Application::useRegistrySettings()
 {
     WaitCursor busy;
     auto user = std::make_unique<Settings>();
+    m_settings->storePendingValues();
     copySettings(m_settings.get(), user.get());
     user->sync();
     m_settings = std::move(user);

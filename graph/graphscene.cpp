@@ -565,6 +565,8 @@ void GraphScene::runOnce(int mode, bool batch)
     }
 
     const qint64 elapsed = timer.elapsed();
+    if (Settings *store = settings())
+        store->storePendingValues();
     emit showLogMessage(QStringLiteral("Ended run at: %1").arg(QDateTime::currentDateTime().toString(Qt::TextDate)));
     emit completedTransforms();
     emit showProgress(100);

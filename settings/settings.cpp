@@ -66,7 +66,17 @@ Settings::Settings()
 {
 }
 
-Settings::~Settings() = default;
+Settings::~Settings()
+{
+    storePendingValues();
+}
+
+void Settings::storePendingValues()
+{
+    for (const QString &key : qAsConst(m_pendingKeys))
+        QSettings::setValue(key, m_cache.value(key));
+    m_pendingKeys.clear();
+}
 
 QVariant Settings::value(const QString &key, const QVariant &defaultValue) const
 {
@@ -841,7 +851,10 @@ qulonglong Settings::totalRowsProcessed() const
 
 void Settings::setTotalRowsProcessed(qulonglong rows)
 {
-    setValue(key("total_rows_processed"), rows);
+    const QString name = key("total_rows_processed");
+    m_cache.insert(name, rows);
+    if (!m_pendingKeys.contains(name))
+        m_pendingKeys.append(name);
 }
 
 QDate Settings::totalRowsProcessedStartDate() const

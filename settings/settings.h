@@ -189,6 +189,9 @@ public:
     int totalNextExpRowsToNotify() const; // c
     void setTotalNextExpRowsToNotify(int exponent);
     qulonglong totalRowsProcessed() const; // c
+    // Every item of a run adds to the total: the cache takes it at once, the store
+    // only through storePendingValues, so that a run does not rewrite the settings
+    // file once per item.
     void setTotalRowsProcessed(qulonglong rows);
     QDate totalRowsProcessedStartDate() const; // c
     void setTotalRowsProcessedStartDate(const QDate &date);
@@ -236,12 +239,17 @@ public:
     bool isOutputExtensionBlocked(const QString &path) const;
     static bool isExtensionInList(const QString &path, const QString &list);
 
+    // Writes to the store the cached values whose writing waits (the row total):
+    // at the end of each run, before the store is copied, and when the object goes.
+    void storePendingValues();
+
 private:
     QVariant directValue(const QString &key, const QVariant &defaultValue) const;
     QColor cachedColor(const QString &key, const QColor &defaultColor) const;
     void setCachedColor(const QString &key, const QColor &color);
 
     mutable QMap<QString, QVariant> m_cache;
+    QStringList m_pendingKeys; // cached, not yet stored
     qint32 m_portable = 0;
 };
 

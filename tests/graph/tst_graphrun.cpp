@@ -6,6 +6,7 @@
 #include "tests/settings/testsettings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <QtTest>
@@ -40,6 +41,7 @@ private slots:
     void joinIsComputedOnceBothInputsAreReady();
     void chainOfDiamondsComputesEachNodeOnce();
     void batchRunReleasesUpstreamTables();
+    void rowTotalIsStoredOnceTheRunEnds();
 
     void runSelectedComputesOnlyTheSelection();
     void runSelectedTakesStaleAndFailedAncestorsInOnePass();
@@ -258,6 +260,28 @@ void TstGraphRun::chainOfDiamondsComputesEachNodeOnce()
     QCOMPARE(f.pass("l39")->executions, 2);
     QCOMPARE(f.pass("t40")->executions, 1); // downstream of the selection stays stale
     QVERIFY(timer.elapsed() < 20000);
+}
+
+void TstGraphRun::rowTotalIsStoredOnceTheRunEnds()
+{
+    // The settings file as each later transform sees it: the event loop that runs
+    // between items writes whatever the store holds pending.
+    SceneFixture f("a>t t>u u>v");
+    QStringList seen;
+    const auto look = [&] {
+        QFile file(m_settings->iniPath());
+        seen.append(file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString());
+    };
+    f.pass("u")->work = look;
+    f.pass("v")->work = look;
+    f.scene.run(0, false);
+    QCOMPARE(seen.size(), 2);
+    for (const QString &text : qAsConst(seen))
+        QVERIFY2(!text.contains("total_rows_processed"), qPrintable(text));
+
+    QCOMPARE(m_settings->store()->totalRowsProcessed(), qulonglong(9));
+    m_settings->store()->sync();
+    QCOMPARE(m_settings->reopen()->totalRowsProcessed(), qulonglong(9));
 }
 
 void TstGraphRun::batchRunReleasesUpstreamTables()

@@ -25,16 +25,17 @@ struct TypedKey
     QVariant sample;
     std::function<QVariant(const Settings &)> get;
     std::function<void(Settings &, const QVariant &)> set;
+    bool held = false; // cached, stored only by storePendingValues
 };
 
-enum Path { Direct, Cached };
+enum Path { Direct, Cached, Held };
 
 template<typename T, typename Getter, typename Setter>
 TypedKey typedKey(const char *key, Path path, const T &defaultValue, const T &sample, Getter getter, Setter setter)
 {
-    return {QString::fromLatin1(key), path == Cached, QVariant::fromValue(defaultValue), QVariant::fromValue(sample),
+    return {QString::fromLatin1(key), path != Direct, QVariant::fromValue(defaultValue), QVariant::fromValue(sample),
             [getter](const Settings &s) { return QVariant::fromValue((s.*getter)()); },
-            [setter](Settings &s, const QVariant &v) { (s.*setter)(v.value<T>()); }};
+            [setter](Settings &s, const QVariant &v) { (s.*setter)(v.value<T>()); }, path == Held};
 }
 
 QFont applicationMonospaceFont()
@@ -127,7 +128,7 @@ QList<TypedKey> typedKeys()
         typedKey("toolbar_icon_size", Direct, 1, 2, &S::toolbarIconSize, &S::setToolbarIconSize),
         typedKey("total_next_exp_rows_to_notify", Cached, 6, 9, &S::totalNextExpRowsToNotify,
                  &S::setTotalNextExpRowsToNotify),
-        typedKey("total_rows_processed", Cached, qulonglong(0), qulonglong(5000000000ULL), &S::totalRowsProcessed,
+        typedKey("total_rows_processed", Held, qulonglong(0), qulonglong(5000000000ULL), &S::totalRowsProcessed,
                  &S::setTotalRowsProcessed),
         typedKey("total_rows_processed_start_date", Cached, QDate(), QDate(2023, 12, 31),
                  &S::totalRowsProcessedStartDate, &S::setTotalRowsProcessedStartDate),
@@ -198,8 +199,10 @@ void TestSettingsStore::typedRoundTrip_data()
 }
 
 // From an empty store every getter gives its default; a value set comes back equal,
-// in the same run and in a later one; and a change made by another store on the
-// same file shows through a directly read key but not through a cached one.
+// in the same run and in a later one (also when its store went without a sync); a
+// change made by another store on the same file shows through a directly read key
+// but not through a cached one; and a held value reaches the file only when the
+// pending values are stored.
 void TestSettingsStore::typedRoundTrip()
 {
     QFETCH(int, index);
@@ -214,9 +217,15 @@ void TestSettingsStore::typedRoundTrip()
         key.set(*other, key.sample);
     }
     QCOMPARE(key.get(store), key.cached ? key.defaultValue : key.sample);
+    QCOMPARE(key.get(*test.reopen()), key.sample);
+    test.store()->QSettings::remove(key.key);
 
     key.set(store, key.sample);
     QCOMPARE(key.get(store), key.sample);
+    if (key.held) {
+        QVERIFY(!QSettings(test.iniPath(), QSettings::IniFormat).contains(key.key));
+        store.storePendingValues();
+    }
     QVERIFY(QSettings(test.iniPath(), QSettings::IniFormat).contains(key.key));
     store.sync();
     QCOMPARE(key.get(*test.reopen()), key.sample);
