@@ -1,8 +1,10 @@
 #include "io/outputnode.h"
 
+#include "core/datasetrelease.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
+#include "graph/processingstopped.h"
 #include "graph/scenecolors.h"
 #include "io/blockwriter.h"
 #include "io/excel/excelreading.h"
@@ -146,7 +148,8 @@ void OutputNode::process(bool, bool batch)
 {
     if (stopProcessingRequested || m_status != Stale)
         return;
-    m_dataset.clear();
+    // The table of the last run is often the last copy of a large one.
+    releaseDataset(m_dataset);
     m_warnings.clear();
     m_infos.clear();
 
@@ -168,10 +171,22 @@ void OutputNode::process(bool, bool batch)
         timer.start();
         setProgressFraction(0.0);
         bool ok = true;
-        if (m_options.writeMode == WriteModeDisabled)
+        if (m_options.writeMode == WriteModeDisabled) {
             m_warnings.append(QStringLiteral("Write mode='%1'").arg(writeModeName(WriteModeDisabled)));
-        else
-            ok = writeOutputs();
+        } else {
+            try {
+                ok = writeOutputs();
+            } catch (const ProcessingStopped &) {
+                // Stopped by the user: the file being written was left as it was,
+                // and the next run writes it.
+                m_dataset.clear();
+                m_infos.clear();
+                m_warnings = QStringList{QStringLiteral("Stopped by user")};
+                setStatus(Stale, false);
+                update();
+                return;
+            }
+        }
         assignColumnRefs();
         m_processingTime = timer.elapsed();
         m_lastProcessed = QDateTime::currentDateTime();
@@ -569,6 +584,10 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     const int lineEnding = m_options.lineEndings;
     const WriteProgress progress = [this](qint64 row, qint64 rowCount) {
         onProcessed(double(row) / double(rowCount));
+        // Stop pressed while the event loop turned in the report: the write is
+        // dropped, which leaves the file as it was.
+        if (stopProcessingRequested)
+            throw ProcessingStopped();
     };
     QString delimitedWarning;
     EncodingIssues issues;
