@@ -178,10 +178,10 @@ void OutputNode::process(bool, bool batch)
                 ok = writeOutputs();
             } catch (const ProcessingStopped &) {
                 // Stopped by the user: the file being written was left as it was,
-                // and the next run writes it.
+                // and the next run writes it. The messages so far stay: they name
+                // the files of a multiple-file output that were written whole.
                 m_dataset.clear();
-                m_infos.clear();
-                m_warnings = QStringList{QStringLiteral("Stopped by user")};
+                m_warnings.append(QStringLiteral("Stopped by user"));
                 setStatus(Stale, false);
                 update();
                 return;
@@ -583,16 +583,12 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     const QString codec = encoding();
     const int lineEnding = m_options.lineEndings;
     const WriteProgress progress = [this](qint64 row, qint64 rowCount) {
-        onProcessed(double(row) / double(rowCount));
-        // Stop pressed while the event loop turned in the report: the write is
-        // dropped, which leaves the file as it was.
-        if (stopProcessingRequested)
-            throw ProcessingStopped();
+        reportWriteProgress(double(row) / double(rowCount));
     };
     QString delimitedWarning;
     EncodingIssues issues;
     StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
-    const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
+    const auto writeTable = [&](QTextStream &stream) {
         if (isStructuredFileType(type)) {
             writeStructuredTable(stream, dataset, structured, progress, &issues);
             return;
@@ -613,6 +609,13 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
                            lineEnding, header, &delimitedWarning, progress, &issues);
             break;
         }
+    };
+    const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
+        writeTable(stream);
+        // The window repaints, and Stop can still keep the file as it was, before
+        // the file is synced to the disk and put in place: one call that Stop
+        // cannot cut.
+        reportWriteProgress(1.0);
     });
     if (!result.warning.isEmpty())
         m_warnings.append(result.warning);
@@ -624,6 +627,15 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         m_warnings += encodingWarnings(codec, issues);
     }
     return result.ok;
+}
+
+void OutputNode::reportWriteProgress(double fraction)
+{
+    onProcessed(fraction);
+    // Stop pressed while the event loop turned in the report: the write is
+    // dropped, which leaves the file as it was.
+    if (stopProcessingRequested)
+        throw ProcessingStopped();
 }
 
 StructuredOutput OutputNode::structuredOutput(bool bom, const QString &comment,

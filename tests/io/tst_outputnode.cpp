@@ -108,6 +108,8 @@ private slots:
     void stoppedWriteLeavesTheFile();
     void progressAndStopInEachFormat_data();
     void progressAndStopInEachFormat();
+    void stoppedMultipleFilesKeepWholeFiles_data();
+    void stoppedMultipleFilesKeepWholeFiles();
 
     void pathVariablesFromTheScene();
     void locationWithAliasVariables();
@@ -702,6 +704,9 @@ void TestOutputNode::stoppedWriteLeavesTheFile_data()
     QTest::newRow("overwrite, middle report") << int(WriteModeOverwrite) << old << 3 << false;
     QTest::newRow("overwrite, written in blocks") << int(WriteModeOverwrite) << old << 3 << true;
     QTest::newRow("overwrite, no file before") << int(WriteModeOverwrite) << Missing << 3 << false;
+    // The last report comes once the table is written, before the file is put in place.
+    QTest::newRow("overwrite, file complete") << int(WriteModeOverwrite) << old << 6 << false;
+    QTest::newRow("append, file complete") << int(WriteModeAppend) << old << 6 << false;
     QTest::newRow("append, first report") << int(WriteModeAppend) << old << 1 << false;
     QTest::newRow("append, middle report") << int(WriteModeAppend) << old << 3 << false;
     QTest::newRow("append, written in blocks") << int(WriteModeAppend) << old << 3 << true;
@@ -800,6 +805,62 @@ void TestOutputNode::progressAndStopInEachFormat()
     QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
     QCOMPARE(fileBytes(d.path(file)), written);
     QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+}
+
+void TestOutputNode::stoppedMultipleFilesKeepWholeFiles_data()
+{
+    QTest::addColumn<bool>("whileChecking"); // else while the second file is written
+    QTest::newRow("while the rows are checked") << true;
+    QTest::newRow("while the second file is written") << false;
+}
+
+void TestOutputNode::stoppedMultipleFilesKeepWholeFiles()
+{
+    QFETCH(bool, whileChecking);
+
+    OutputDiagram d;
+    const QString dir = d.dir.path();
+    Dataset table = tableOf({}, {"id", "file"});
+    for (const char *name : {"a.csv", "b.csv", "c.csv"}) {
+        for (int r = 0; r < 3000; ++r)
+            table.appendRow({QString::number(r), dir + "/" + name}, false);
+    }
+    d.setTable(table);
+    d.output->setOutputType(OutputMultipleFiles);
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(1)));
+    d.output->setConfirmFiles(false);
+    QVERIFY(writeBytes(dir + "/b.csv", "old\n"));
+
+    int reports = 0;
+    const QMetaObject::Connection link = QObject::connect(d.output, &Node::processed, [&](Node *, double fraction) {
+        // The check shows the first half of the progress, and a file of 3000 rows
+        // reports thirds: a report between 0 and 0.25 is the check's. Else Stop
+        // comes at the second report of b.csv, once a.csv is in place.
+        if (whileChecking) {
+            stopProcessingRequested = fraction > 0 && fraction < 0.25;
+            return;
+        }
+        if (QFile::exists(dir + "/a.csv") && ++reports == 2)
+            stopProcessingRequested = true;
+    });
+    d.run();
+    QObject::disconnect(link);
+
+    QCOMPARE(d.output->status(), int(Node::Stale));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
+    QCOMPARE(fileBytes(dir + "/b.csv"), QByteArray("old\n"));
+    QVERIFY(!QFile::exists(dir + "/c.csv"));
+    const QString info = d.output->infoText(true);
+    QVERIFY(!info.contains(dir + "/b.csv"));
+    if (whileChecking) {
+        QVERIFY(!QFile::exists(dir + "/a.csv"));
+        QVERIFY(!info.contains(QStringLiteral("Written to")));
+    } else {
+        // A file written whole before the stop stays, and is named.
+        QCOMPARE(fileBytes(dir + "/a.csv").count('\n'), 3001);
+        QVERIFY(info.contains(QStringLiteral("Written to '%1/a.csv'").arg(dir)));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), whileChecking ? 1 : 2);
 }
 
 void TestOutputNode::pathVariablesFromTheScene()
