@@ -5,6 +5,7 @@
 #include "outputfixture.h"
 #include "core/options.h"
 
+#include "graph/graphscene.h"
 #include "graph/nodeprogress.h"
 #include "io/textwriters.h"
 
@@ -110,6 +111,7 @@ private slots:
     void progressAndStopInEachFormat();
     void stoppedMultipleFilesKeepWholeFiles_data();
     void stoppedMultipleFilesKeepWholeFiles();
+    void runStoppedWhileWriting();
 
     void pathVariablesFromTheScene();
     void locationWithAliasVariables();
@@ -861,6 +863,37 @@ void TestOutputNode::stoppedMultipleFilesKeepWholeFiles()
         QVERIFY(info.contains(QStringLiteral("Written to '%1/a.csv'").arg(dir)));
     }
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), whileChecking ? 1 : 2);
+}
+
+void TestOutputNode::runStoppedWhileWriting()
+{
+    // Stop pressed as the window turns in a report of the write: the run ends
+    // there, the file is as it was, and the output is not counted as processed.
+    TestSettings settings;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.csv");
+    QVERIFY(writeBytes(target, "old\n"));
+    GraphScene scene;
+    auto *source = new FakeNode(InputNodeType);
+    *source->dataset() = numberedTable(5000);
+    source->dataset()->assignColumnRefs(source->id());
+    scene.addItem(source);
+    source->connectToScene(&scene);
+    auto *output = new OutputNode(FileTypeDelimited, target, QString(), "out");
+    output->setPos(250, 0);
+    scene.addItem(output);
+    output->connectToScene(&scene);
+    scene.addItem(new Connection(source, output));
+    QStringList log;
+    QObject::connect(&scene, &GraphScene::showLogMessage, [&log](const QString &line) { log.append(line); });
+
+    ReportWatch watch(output, 3);
+    scene.run(0, false);
+    QCOMPARE(watch.fractions.size(), 3);
+    QCOMPARE(fileBytes(target), QByteArray("old\n"));
+    QCOMPARE(output->status(), int(Node::Stale));
+    QCOMPARE(log.count(QStringLiteral("  Stopped by user")), 1);
+    QVERIFY(!log.join('\n').contains(QStringLiteral("Processed Output")));
 }
 
 void TestOutputNode::pathVariablesFromTheScene()
