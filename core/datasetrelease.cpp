@@ -5,16 +5,19 @@
 #include <QThreadPool>
 
 namespace {
-// Fewer rows are freed at once, faster than handing them over.
+// A smaller table is freed in place: quicker than handing it over.
 constexpr int RowsFreedInPlace = 20000;
 
 QThreadPool &releasePool()
 {
     // One thread: freeing is bound by the allocator, and must not take the cores
     // the run works on.
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
+    static QThreadPool *const pool = [] {
+        static QThreadPool one;
+        one.setMaxThreadCount(1);
+        return &one;
+    }();
+    return *pool;
 }
 }
 
