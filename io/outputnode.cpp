@@ -614,8 +614,9 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         writeTable(stream);
         // The window repaints, and Stop can still keep the file as it was, before
         // the file is synced to the disk and put in place: one call that Stop
-        // cannot cut.
-        reportWriteProgress(1.0);
+        // cannot cut. Below 1, so that the report is thinned out as others are
+        // when a multiple-file output writes many small files.
+        reportWriteProgress(0.999);
     });
     if (!result.warning.isEmpty())
         m_warnings.append(result.warning);

@@ -785,14 +785,14 @@ void TestOutputNode::progressAndStopInEachFormat()
     d.setTable(numberedTable(5000));
     d.output->setWriteMode(mode);
     {
-        // Reports all through the write, not only as it starts.
+        // Reports all through the rows, not only as the write starts and ends.
         ReportWatch watch(d.output, 0);
         d.run();
         QCOMPARE(d.output->status(), int(Node::UpToDate));
         QVERIFY2(watch.fractions.size() >= 5, qPrintable(QString::number(watch.fractions.size())));
         double last = 0;
         for (const double fraction : qAsConst(watch.fractions)) {
-            if (fraction < 1.0)
+            if (fraction < 0.99)
                 last = fraction;
         }
         QVERIFY2(last >= 0.75, qPrintable(QString::number(last)));
