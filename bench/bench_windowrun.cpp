@@ -3,9 +3,9 @@
 // run with the window's Run All. A timer ticking every 10 ms records how long the
 // event loop went without a turn, and grabs the window every 100 ms so the time of
 // painting it counts too. Then the run is started again and Stop is pressed from
-// another thread at several points of it, as a user would press it at any moment:
-// the figure is the time from that press until the run has ended and the window
-// takes commands again.
+// another thread at several points of it, as a user would press it at any moment,
+// and at points into the write of the output: the figure is the time from that
+// press until the run has ended and the window takes commands again.
 // Usage: bench_windowrun [rows] [--no-stop]
 #include "app/mainwindow.h"
 #include "core/options.h"
@@ -131,18 +131,26 @@ struct RunFigures
 };
 
 // Runs everything from the window; with stopAt >= 0 Stop is pressed from another
-// thread that many ms after the run began.
-RunFigures runOnce(MainWindow *window, double stopAt)
+// thread that many ms after the run began, or with intoWrite that many ms after
+// the output began to write.
+RunFigures runOnce(MainWindow *window, double stopAt, bool intoWrite = false)
 {
     RunFigures figures;
     QAction *runAll = window->findChild<QAction *>(QStringLiteral("m_runEverythingAction"));
     QAction *stop = window->findChild<QAction *>(QStringLiteral("m_runStopAction"));
 
     QString during = QStringLiteral("start");
+    std::atomic<qint64> writeBegunNs{0};
     std::vector<QMetaObject::Connection> links;
     for (Node *node : window->scene()->nodes(false)) {
         links.push_back(QObject::connect(node, &Node::processingStart, window,
-                                         [&during](Node *which) { during = which->displayName(); }));
+                                         [&during, &writeBegunNs](Node *which) {
+                                             during = which->displayName();
+                                             if (which->type() == OutputNodeType)
+                                                 writeBegunNs = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                                    Clock::now().time_since_epoch())
+                                                                    .count();
+                                         }));
     }
 
     Clock::time_point begun;
@@ -186,7 +194,13 @@ RunFigures runOnce(MainWindow *window, double stopAt)
         running = true;
         if (stopAt >= 0) {
             presser = std::thread([&, stopAt] {
-                std::this_thread::sleep_until(begun + std::chrono::microseconds(qint64(stopAt * 1000)));
+                Clock::time_point from = begun;
+                if (intoWrite) {
+                    while (running && writeBegunNs == 0)
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    from = Clock::time_point(std::chrono::nanoseconds(writeBegunNs.load()));
+                }
+                std::this_thread::sleep_until(from + std::chrono::microseconds(qint64(stopAt * 1000)));
                 if (!running)
                     return;
                 pressedNs = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
@@ -277,9 +291,25 @@ int main(int argc, char *argv[])
                    .arg(stopped.longestGapDuring);
         out.flush();
     }
+    // Pressed while the output is written, which the shares above may miss.
+    double worstStopInWrite = 0;
+    for (const double after : {10.0, 100.0, 200.0}) {
+        if (!stops)
+            break;
+        const RunFigures stopped = runOnce(window, after, true);
+        worstStopInWrite = std::max(worstStopInWrite, stopped.stopMs);
+        worstGap = std::max(worstGap, stopped.longestGapMs);
+        out << QStringLiteral("Stop pressed %1 ms into the write: idle %2 ms later; longest gap %3 ms (during '%4')\n")
+                   .arg(after, 0, 'f', 0)
+                   .arg(stopped.stopMs, 0, 'f', 1)
+                   .arg(stopped.longestGapMs, 0, 'f', 1)
+                   .arg(stopped.longestGapDuring);
+        out.flush();
+    }
+    out << QStringLiteral("slowest Stop in the write %1 ms\n").arg(worstStopInWrite, 0, 'f', 1);
     out << QStringLiteral("longest gap %1 ms, slowest Stop %2 ms (goal 250 ms each)\n")
                .arg(worstGap, 0, 'f', 1)
-               .arg(worstStop, 0, 'f', 1);
+               .arg(std::max(worstStop, worstStopInWrite), 0, 'f', 1);
     window->setWindowModified(false);
     delete window;
     return 0;

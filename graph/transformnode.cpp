@@ -1,6 +1,7 @@
 #include "graph/transformnode.h"
 
 #include "core/colorutils.h"
+#include "core/datasetrelease.h"
 #include "core/numbertext.h"
 #include "graph/connection.h"
 #include "graph/nodeordering.h"
@@ -198,7 +199,8 @@ void TransformNode::process(bool processDownstream, bool batch)
 
 void TransformNode::compute(bool batch)
 {
-    m_dataset.clear();
+    // Often the last copy of the large table of the last run.
+    releaseDataset(m_dataset);
     m_warnings.clear();
     m_infos.clear();
     setStatus(Processing, false);

@@ -86,9 +86,9 @@ private:
     QString m_block;
 };
 
-// Reports the row when it is a multiple of 1000.
-inline void reportWriteProgress(const WriteProgress &progress, int row, int rowCount)
+// Reports the row when it is a multiple of every (writeRowsPerReport).
+inline void reportWriteProgress(const WriteProgress &progress, int row, int rowCount, int every)
 {
-    if (progress && row % 1000 == 0)
+    if (progress && row % every == 0)
         progress(row, rowCount);
 }

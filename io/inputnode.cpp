@@ -1,5 +1,6 @@
 #include "io/inputnode.h"
 
+#include "core/datasetrelease.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
@@ -257,7 +258,8 @@ void InputNode::process(bool processDownstream, bool batch)
 
 void InputNode::read()
 {
-    m_dataset.clear();
+    // Often the last copy of the large table of the last run.
+    releaseDataset(m_dataset);
     m_warnings.clear();
     m_infos.clear();
     setStatus(Processing, false);
@@ -275,7 +277,7 @@ void InputNode::read()
             setStatus(UpToDate, false);
     } catch (const ReadStopped &) {
         // Stopped by the user: read again by the next run.
-        m_dataset.clear();
+        releaseDataset(m_dataset);
         m_warnings.clear();
         m_infos.clear();
         setStatus(Stale, false);

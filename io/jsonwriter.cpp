@@ -397,8 +397,9 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, int>
         TreeNode root(nullptr, QString(), QString(), -1);
         bool written = false;
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount, every);
             TreeNode *row = columns.addRow(&root, dataset.row(RowIndex(r)));
             if (removeEmpty && removeEmptyLeaves(row))
                 continue;

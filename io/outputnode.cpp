@@ -1,8 +1,10 @@
 #include "io/outputnode.h"
 
+#include "core/datasetrelease.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
+#include "graph/processingstopped.h"
 #include "graph/scenecolors.h"
 #include "io/blockwriter.h"
 #include "io/excel/excelreading.h"
@@ -146,7 +148,8 @@ void OutputNode::process(bool, bool batch)
 {
     if (stopProcessingRequested || m_status != Stale)
         return;
-    m_dataset.clear();
+    // The table of the last run is often the last copy of a large one.
+    releaseDataset(m_dataset);
     m_warnings.clear();
     m_infos.clear();
 
@@ -168,10 +171,22 @@ void OutputNode::process(bool, bool batch)
         timer.start();
         setProgressFraction(0.0);
         bool ok = true;
-        if (m_options.writeMode == WriteModeDisabled)
+        if (m_options.writeMode == WriteModeDisabled) {
             m_warnings.append(QStringLiteral("Write mode='%1'").arg(writeModeName(WriteModeDisabled)));
-        else
-            ok = writeOutputs();
+        } else {
+            try {
+                ok = writeOutputs();
+            } catch (const ProcessingStopped &) {
+                // Stopped by the user: the file being written was left as it was,
+                // and the next run writes it. The messages so far stay: they name
+                // the files of a multiple-file output that were written whole.
+                m_dataset.clear();
+                m_warnings.append(QStringLiteral("Stopped by user"));
+                setStatus(Stale, false);
+                update();
+                return;
+            }
+        }
         assignColumnRefs();
         m_processingTime = timer.elapsed();
         m_lastProcessed = QDateTime::currentDateTime();
@@ -568,12 +583,12 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     const QString codec = encoding();
     const int lineEnding = m_options.lineEndings;
     const WriteProgress progress = [this](qint64 row, qint64 rowCount) {
-        onProcessed(double(row) / double(rowCount));
+        reportWriteProgress(double(row) / double(rowCount));
     };
     QString delimitedWarning;
     EncodingIssues issues;
     StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
-    const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
+    const auto writeTable = [&](QTextStream &stream) {
         if (isStructuredFileType(type)) {
             writeStructuredTable(stream, dataset, structured, progress, &issues);
             return;
@@ -594,6 +609,14 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
                            lineEnding, header, &delimitedWarning, progress, &issues);
             break;
         }
+    };
+    const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
+        writeTable(stream);
+        // The window repaints, and Stop can still keep the file as it was, before
+        // the file is synced to the disk and put in place: one call that Stop
+        // cannot cut. Below 1, so that the report is thinned out as others are
+        // when a multiple-file output writes many small files.
+        reportWriteProgress(0.999);
     });
     if (!result.warning.isEmpty())
         m_warnings.append(result.warning);
@@ -605,6 +628,15 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
         m_warnings += encodingWarnings(codec, issues);
     }
     return result.ok;
+}
+
+void OutputNode::reportWriteProgress(double fraction)
+{
+    onProcessed(fraction);
+    // Stop pressed while the event loop turned in the report: the write is
+    // dropped, which leaves the file as it was.
+    if (stopProcessingRequested)
+        throw ProcessingStopped();
 }
 
 StructuredOutput OutputNode::structuredOutput(bool bom, const QString &comment,

@@ -200,6 +200,9 @@ public:
 
 private:
     struct CloneTag {};
+    // Shows the write's progress, which lets the window turn; throws
+    // ProcessingStopped when Stop was pressed meanwhile.
+    void reportWriteProgress(double fraction);
     // The options the JSON, XML, YAML and vCard writers take.
     StructuredOutput structuredOutput(bool bom, const QString &comment, const QMap<int, int> &jsonTypes) const;
     OutputNode(const OutputNode &source, CloneTag);

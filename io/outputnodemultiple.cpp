@@ -77,7 +77,11 @@ bool OutputNode::writeMultipleFiles()
     };
 
     // Pass 1: every value checked, the rows grouped by the file (and sheet) they name.
-    for (int r = 0; r < m_dataset.rowCount(); ++r) {
+    // It looks up folders, slow enough on a large table to report as a write does.
+    const int rowCount = m_dataset.rowCount();
+    for (int r = 0; r < rowCount; ++r) {
+        if (r % 1000 == 0)
+            reportWriteProgress(0.5 * r / rowCount);
         const QString row = QString::number(r + 1);
         const QString value = m_dataset.cell(RowIndex(r), ColumnIndex(filesColumn)).trimmed();
         if (value.isEmpty()) {

@@ -81,6 +81,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
     }
     case WriteModeAppend: {
         const QString failed = QStringLiteral("Unable to append to '%1'").arg(path);
+        const bool existed = QFileInfo::exists(path);
         QFile file(path);
         // A device has no end to seek to: it is simply written.
         if (!file.open(isSpecialFile(path) ? QIODevice::WriteOnly : QIODevice::Append)) {
@@ -88,13 +89,27 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
             return result;
         }
         const qint64 previousSize = file.size();
+        // Take back what was added, so the file keeps only its earlier content, or
+        // is not there when it was not.
+        const auto takeBack = [&file, existed, previousSize] {
+            if (file.isSequential())
+                return;
+            if (existed)
+                file.resize(previousSize);
+            else
+                file.remove();
+        };
         QString reason;
-        result.ok = writeAndCheck(file, write, &reason);
+        try {
+            result.ok = writeAndCheck(file, write, &reason);
+        } catch (...) {
+            // A write left midway (stopped, or out of memory) adds nothing either.
+            takeBack();
+            throw;
+        }
         if (!result.ok) {
             result.warning = failed + reason;
-            // Take back what was added, so the file keeps only its earlier content.
-            if (!file.isSequential())
-                file.resize(previousSize);
+            takeBack();
         }
         return result;
     }
@@ -115,7 +130,12 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         }
         reserved.close();
         QString reason;
-        result.ok = replaceFile(path, write, &reason);
+        try {
+            result.ok = replaceFile(path, write, &reason);
+        } catch (...) {
+            QFile::remove(path);
+            throw;
+        }
         if (!result.ok) {
             QFile::remove(path);
             result.warning = QStringLiteral("Unable to create '%1'").arg(path) + reason;

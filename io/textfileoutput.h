@@ -21,7 +21,9 @@ struct TextFileResult
 // disk, a write error) leaves the previous file as it was and New leaves no file;
 // a failed Append cuts the file back to its previous size. A target that is not a
 // regular file (a device, a pipe) is written in place. New on an existing file
-// writes nothing and counts as written, with a warning naming the file.
+// writes nothing and counts as written, with a warning naming the file. An
+// exception out of write (a stopped run) passes through with the files left as
+// after a failure.
 TextFileResult writeTextFile(const QString &path, int writeMode, const std::function<void(QTextStream &)> &write);
 
 // True when the encoding name has a byte order mark: any name holding "utf", any

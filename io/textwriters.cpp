@@ -184,7 +184,8 @@ struct EncodedRows
 // written nothing, otherwise. format(QString &text, int row, int *replaced)
 // appends one row's line; it runs on several threads at once.
 template <typename Format>
-bool writeRowsApart(BlockWriter &out, int rowCount, const WriteProgress &progress, int &replaced, Format format)
+bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgress &progress, int &replaced,
+                    Format format)
 {
     const int threads = g_writeLimits.threads > 0 ? g_writeLimits.threads : blockWorkerThreads();
     if (threads < 2 || rowCount < g_writeLimits.minimumRows || !out.canEncodeApart())
@@ -211,7 +212,7 @@ bool writeRowsApart(BlockWriter &out, int rowCount, const WriteProgress &progres
         const EncodedRows block = work.takeNext();
         const int last = qMin(rowCount, done + blockRows);
         if (progress) {
-            for (int r = (done + 999) / 1000 * 1000; r < last; r += 1000)
+            for (int r = (done + every - 1) / every * every; r < last; r += every)
                 progress(r, rowCount);
         }
         out.writeEncoded(block.bytes, block.unencodable, block.firstUnencodable);
@@ -263,12 +264,13 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
             out.written();
         }
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         const auto format = [&dataset, separator, quoting, &end](QString &text, int row, int *replacedCount) {
             appendDelimitedRow(text, dataset.row(RowIndex(row)), separator, quoting, end, replacedCount);
         };
-        if (!writeRowsApart(out, rowCount, progress, replaced, format)) {
+        if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
             for (int r = 0; r < rowCount; ++r) {
-                reportWriteProgress(progress, r, rowCount);
+                reportWriteProgress(progress, r, rowCount, every);
                 format(out.block(), r, &replaced);
                 out.written();
             }
@@ -296,15 +298,16 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
         if (writeHeader && dataset.hasColumns())
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         const auto format = [&dataset, &end](QString &text, int row, int *) {
             for (const QString &cell : dataset.row(RowIndex(row)))
                 text += cell;
             text += end;
         };
         int replaced = 0;
-        if (!writeRowsApart(out, rowCount, progress, replaced, format)) {
+        if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
             for (int r = 0; r < rowCount; ++r) {
-                reportWriteProgress(progress, r, rowCount);
+                reportWriteProgress(progress, r, rowCount, every);
                 format(out.block(), r, nullptr);
                 out.written();
             }
@@ -319,15 +322,20 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     const QString end = lineEndingText(lineEnding);
     const int columnCount = dataset.columnCount();
     const int rowCount = dataset.rowCount();
+    const int every = writeRowsPerReport(columnCount);
     const QStringList names = outputColumnNames(dataset);
 
     // Widths are measured on the escaped texts, which are what the table shows.
+    // They take a pass over the table of their own: it reports the first half of
+    // the progress, the writing the second.
     QVector<int> widths(columnCount, 3);
     if (writeHeader) {
         for (int c = 0; c < columnCount; ++c)
             widths[c] = qMax(widths.at(c), markdownCell(names.at(c)).size());
     }
     for (int r = 0; r < rowCount; ++r) {
+        if (progress && r % every == 0)
+            progress(r, 2 * qint64(rowCount));
         const QStringList &cells = dataset.row(RowIndex(r));
         for (int c = 0; c < qMin(columnCount, cells.size()); ++c)
             widths[c] = qMax(widths.at(c), markdownCell(cells.at(c)).size());
@@ -347,7 +355,8 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
             out << separator << Pipe << end;
         }
         for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
+            if (progress && r % every == 0)
+                progress(rowCount + qint64(r), 2 * qint64(rowCount));
             out << markdownLine(dataset.row(RowIndex(r)), widths, end);
         }
     }
@@ -388,8 +397,9 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
             out << row << QLatin1String("</tr>") << end;
         }
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount, every);
             out << row << QLatin1String("<tr>") << end;
             for (const QString &value : dataset.row(RowIndex(r)))
                 out << cell << QLatin1String("<td>") << text(value) << QLatin1String("</td>") << end;

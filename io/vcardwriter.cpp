@@ -138,8 +138,9 @@ void writeVcard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
     {
         BlockWriter out(stream, bom, codec, issues);
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount, every);
             out << QLatin1String("BEGIN:VCARD") << end << QLatin1String("VERSION:3.0") << end;
             const QStringList &cells = dataset.row(RowIndex(r));
             for (int c = 0; c < properties.size(); ++c) {

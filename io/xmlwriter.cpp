@@ -427,8 +427,9 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         const QStringList rowParts = rowName.split(QLatin1Char('.'));
         bool opened = false;
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount, every);
             TreeNode *row = columns.addRow(root, dataset.row(RowIndex(r)));
             if (removeEmpty && removeEmptyLeaves(row))
                 continue;

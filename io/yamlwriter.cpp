@@ -170,8 +170,9 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         }
         out << QLatin1String("---") << end;
         const int rowCount = dataset.rowCount();
+        const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
-            reportWriteProgress(progress, r, rowCount);
+            reportWriteProgress(progress, r, rowCount, every);
             out << QLatin1Char('-') << end;
             const QStringList &cells = dataset.row(RowIndex(r));
             for (int c = 0; c < keys.size(); ++c)

@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/ui/waitcursor.h"
 #include "graph/node.h"
+#include "graph/processingstopped.h"
 #include "io/excel/book.h"
 #include "io/excel/exceldates.h"
 #include "io/excel/excelreading.h"
@@ -17,6 +18,7 @@
 #include "io/excel/workbookeditor.h"
 #include "io/excel/xlseditor.h"
 #include "io/excel/xlsxeditor.h"
+#include "io/writeprogress.h"
 #include "core/options.h"
 
 #include <QDate>
@@ -340,6 +342,8 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         return false;
     };
     int replaced = 0;
+    bool stopped = false;
+    const int rowsPerReport = writeRowsPerReport(columns);
     changes.newRows = [&](excel::RowWriter &out) {
         int row = startRow;
         if (writeHeader && columns > 0) {
@@ -354,8 +358,15 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
             ++row;
         }
         for (int r = 0; r < data.rowCount(); ++r, ++row) {
-            if (progressNode)
-                progressNode->reportProgress(r, data.rowCount(), 1000, 0.0, 1.0);
+            if (progressNode && r % rowsPerReport == 0) {
+                progressNode->reportProgress(r, data.rowCount(), 1, 0.0, 1.0);
+                // Stop seen in the report: the workbook is not saved, so the file
+                // stays as it was.
+                if (stopProcessingRequested) {
+                    stopped = true;
+                    return false;
+                }
+            }
             const QStringList &cells = data.row(RowIndex(r));
             bool begun = false;
             for (int c = 0; c < columns && c < cells.size(); ++c) {
@@ -377,6 +388,8 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         return true;
     };
     if (!editor->save(path)) {
+        if (stopped)
+            throw ProcessingStopped();
         if (!tooLong.isEmpty()) {
             *error = withReason(QStringLiteral("Unable to save to '%1'.").arg(path), tooLong);
             return false;

@@ -1,4 +1,5 @@
 #include "core/dataset.h"
+#include "core/datasetrelease.h"
 
 #include <QtTest>
 
@@ -34,6 +35,8 @@ class TestDataset : public QObject
 
 private slots:
     void emptyTable();
+    void releaseEmptiesAndSparesSharers_data();
+    void releaseEmptiesAndSparesSharers();
     void appendAndPrependRows_data();
     void appendAndPrependRows();
     void removeColumnOfOneColumnTableClears();
@@ -66,6 +69,39 @@ void TestDataset::emptyTable()
     QCOMPARE(ds.columnNames(), QStringList());
 }
 
+
+void TestDataset::releaseEmptiesAndSparesSharers_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::newRow("small: freed in place") << 10;
+    QTest::newRow("large: freed on a worker thread") << 30000;
+}
+
+void TestDataset::releaseEmptiesAndSparesSharers()
+{
+    QFETCH(int, rows);
+    Dataset ds;
+    ds.setColumnCount(2);
+    ds.setHeader({"a", "b"});
+    for (int r = 0; r < rows; ++r)
+        ds.appendRow({QString::number(r), QStringLiteral("x%1").arg(r)}, false);
+    ds.assignColumnRefs(7);
+    const Dataset shared = ds;
+
+    releaseDataset(ds);
+    QCOMPARE(ds.rowCount(), 0);
+    QCOMPARE(ds.columnCount(), 0);
+    QVERIFY(!ds.hasHeader());
+    QVERIFY(ds.columnRefs().isEmpty());
+    ds.setColumnCount(1);
+    ds.appendRow({"again"}, false);
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("again"));
+
+    waitForReleasedDatasets();
+    QCOMPARE(shared.rowCount(), rows);
+    QCOMPARE(shared.columnNames(), (QStringList{"a", "b"}));
+    QCOMPARE(shared.cell(RowIndex(rows - 1), ColumnIndex(1)), QStringLiteral("x%1").arg(rows - 1));
+}
 void TestDataset::appendAndPrependRows_data()
 {
     QTest::addColumn<bool>("prepend");

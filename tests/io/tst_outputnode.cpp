@@ -5,11 +5,59 @@
 #include "outputfixture.h"
 #include "core/options.h"
 
+#include "graph/graphscene.h"
+#include "graph/nodeprogress.h"
+#include "io/textwriters.h"
+
 #include <QDate>
 #include <QtTest>
 
 namespace {
 const QString Unit = QStringLiteral("\x1f");
+const QByteArray Missing = QByteArrayLiteral("<missing>");
+
+QByteArray contentOf(const QString &path)
+{
+    return QFileInfo::exists(path) ? fileBytes(path) : Missing;
+}
+
+// A second later at every reading: no progress report is thinned out.
+qint64 g_clockNow = 0;
+qint64 steppingClock()
+{
+    return g_clockNow += 1000;
+}
+
+Dataset numberedTable(int rows)
+{
+    Dataset table = tableOf({}, {"id", "name"});
+    for (int r = 0; r < rows; ++r)
+        table.appendRow({QString::number(r), QStringLiteral("name %1").arg(r)}, false);
+    return table;
+}
+
+// The fractions a node shows while it works; Stop is pressed at report stopAt
+// (counted from 1; 0 for never), as a user would while the window turns in it.
+class ReportWatch
+{
+public:
+    ReportWatch(Node *node, int stopAt)
+    {
+        m_link = QObject::connect(node, &Node::processed, [this, stopAt](Node *, double fraction) {
+            fractions.append(fraction);
+            if (fractions.size() == stopAt)
+                stopProcessingRequested = true;
+        });
+    }
+    ~ReportWatch() { QObject::disconnect(m_link); }
+    ReportWatch(const ReportWatch &) = delete;
+    ReportWatch &operator=(const ReportWatch &) = delete;
+
+    QList<double> fractions;
+
+private:
+    QMetaObject::Connection m_link;
+};
 
 // An output as a document stores it, with the given per-column texts.
 OutputNode *storedOutput(const QString &path, const QString &filesColumn, const QString &excelFormats,
@@ -28,6 +76,8 @@ class TestOutputNode : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
+    void cleanup();
     void newOutputDefaults_data();
     void newOutputDefaults();
     void storedTextsBecomeColumnReferences();
@@ -55,11 +105,29 @@ private slots:
     void structuredOutputs_data();
     void structuredOutputs();
     void jsonTypeMessages();
+    void stoppedWriteLeavesTheFile_data();
+    void stoppedWriteLeavesTheFile();
+    void progressAndStopInEachFormat_data();
+    void progressAndStopInEachFormat();
+    void stoppedMultipleFilesKeepWholeFiles_data();
+    void stoppedMultipleFilesKeepWholeFiles();
+    void runStoppedWhileWriting();
 
     void pathVariablesFromTheScene();
     void locationWithAliasVariables();
     void registeredInputLookup();
 };
+
+void TestOutputNode::init()
+{
+    setProgressClock(steppingClock);
+}
+
+void TestOutputNode::cleanup()
+{
+    setProgressClock(nullptr);
+    stopProcessingRequested = false;
+}
 
 void TestOutputNode::newOutputDefaults_data()
 {
@@ -624,6 +692,208 @@ void TestOutputNode::jsonTypeMessages()
                             "'n1' not of type Number in column 1.\n'x' not of type Boolean in column 2.\n"
                             "'n2' not of type Number in column 1.\n+ 9 other JSON type issues\n"));
     QVERIFY(!d.output->infoText(false).contains(QLatin1String("Value types")));
+}
+
+void TestOutputNode::stoppedWriteLeavesTheFile_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("stopAt");
+    QTest::addColumn<bool>("blocks"); // formatted on worker threads
+
+    const QByteArray old("old\n");
+    QTest::newRow("overwrite, first report") << int(WriteModeOverwrite) << old << 1 << false;
+    QTest::newRow("overwrite, middle report") << int(WriteModeOverwrite) << old << 3 << false;
+    QTest::newRow("overwrite, written in blocks") << int(WriteModeOverwrite) << old << 3 << true;
+    QTest::newRow("overwrite, no file before") << int(WriteModeOverwrite) << Missing << 3 << false;
+    // The last report comes once the table is written, before the file is put in place.
+    QTest::newRow("overwrite, file complete") << int(WriteModeOverwrite) << old << 6 << false;
+    QTest::newRow("append, file complete") << int(WriteModeAppend) << old << 6 << false;
+    QTest::newRow("append, first report") << int(WriteModeAppend) << old << 1 << false;
+    QTest::newRow("append, middle report") << int(WriteModeAppend) << old << 3 << false;
+    QTest::newRow("append, written in blocks") << int(WriteModeAppend) << old << 3 << true;
+    QTest::newRow("append, no file before") << int(WriteModeAppend) << Missing << 3 << false;
+    QTest::newRow("new") << int(WriteModeNew) << Missing << 3 << false;
+}
+
+void TestOutputNode::stoppedWriteLeavesTheFile()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+    QFETCH(int, stopAt);
+    QFETCH(bool, blocks);
+
+    OutputDiagram d;
+    d.setTable(numberedTable(5000));
+    d.output->setWriteMode(mode);
+    const QString target = d.path("out.csv");
+    if (before != Missing)
+        QVERIFY(writeBytes(target, before));
+    const ParallelWriteLimits saved = parallelWriteLimits();
+    if (blocks)
+        setParallelWriteLimits({0, 7, 3});
+    QSignalSpy ended(d.output, &Node::processingEnd);
+    {
+        ReportWatch watch(d.output, stopAt);
+        d.run();
+        // The write ends at the report that saw Stop.
+        QCOMPARE(watch.fractions.size(), stopAt);
+    }
+    setParallelWriteLimits(saved);
+
+    QCOMPARE(contentOf(target), before);
+    QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files | QDir::Hidden),
+             before == Missing ? QStringList() : QStringList{"out.csv"});
+    // Not written, and not counted as processed: the next run writes it.
+    QCOMPARE(d.output->status(), int(Node::Stale));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
+    QCOMPARE(d.output->statusText(), QStringLiteral("No data"));
+    QCOMPARE(ended.count(), 0);
+
+    stopProcessingRequested = false;
+    d.output->process(true, false);
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QVERIFY(contentOf(target).endsWith("4999,name 4999\r\n"));
+}
+
+void TestOutputNode::progressAndStopInEachFormat_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("mode");
+
+    QTest::newRow("delimited") << int(FileTypeDelimited) << "out.csv" << int(WriteModeOverwrite);
+    QTest::newRow("html") << int(FileTypeHtml) << "out.html" << int(WriteModeOverwrite);
+    QTest::newRow("markdown") << int(FileTypeMarkdown) << "out.md" << int(WriteModeOverwrite);
+    QTest::newRow("plain text") << int(FileTypePlainText) << "out.txt" << int(WriteModeOverwrite);
+    QTest::newRow("json") << int(FileTypeJson) << "out.json" << int(WriteModeOverwrite);
+    QTest::newRow("xml") << int(FileTypeXml) << "out.xml" << int(WriteModeOverwrite);
+    QTest::newRow("yaml") << int(FileTypeYaml) << "out.yaml" << int(WriteModeOverwrite);
+    QTest::newRow("vcard") << int(FileTypeVCard) << "out.vcf" << int(WriteModeOverwrite);
+    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeOverwrite);
+    QTest::newRow("xlsx, append") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeAppend);
+    QTest::newRow("xls") << int(FileTypeExcelXls) << "out.xls" << int(WriteModeOverwrite);
+}
+
+void TestOutputNode::progressAndStopInEachFormat()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, file);
+    QFETCH(int, mode);
+
+    OutputDiagram d(fileType, file);
+    d.setTable(numberedTable(5000));
+    d.output->setWriteMode(mode);
+    {
+        // Reports all through the rows, not only as the write starts and ends.
+        ReportWatch watch(d.output, 0);
+        d.run();
+        QCOMPARE(d.output->status(), int(Node::UpToDate));
+        QVERIFY2(watch.fractions.size() >= 5, qPrintable(QString::number(watch.fractions.size())));
+        double last = 0;
+        for (const double fraction : qAsConst(watch.fractions)) {
+            if (fraction < 0.99)
+                last = fraction;
+        }
+        QVERIFY2(last >= 0.75, qPrintable(QString::number(last)));
+    }
+    const QByteArray written = fileBytes(d.path(file));
+    {
+        ReportWatch watch(d.output, 3);
+        d.run();
+        QCOMPARE(watch.fractions.size(), 3);
+    }
+    QCOMPARE(d.output->status(), int(Node::Stale));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
+    QCOMPARE(fileBytes(d.path(file)), written);
+    QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+}
+
+void TestOutputNode::stoppedMultipleFilesKeepWholeFiles_data()
+{
+    QTest::addColumn<bool>("whileChecking"); // else while the second file is written
+    QTest::newRow("while the rows are checked") << true;
+    QTest::newRow("while the second file is written") << false;
+}
+
+void TestOutputNode::stoppedMultipleFilesKeepWholeFiles()
+{
+    QFETCH(bool, whileChecking);
+
+    OutputDiagram d;
+    const QString dir = d.dir.path();
+    Dataset table = tableOf({}, {"id", "file"});
+    for (const char *name : {"a.csv", "b.csv", "c.csv"}) {
+        for (int r = 0; r < 3000; ++r)
+            table.appendRow({QString::number(r), dir + "/" + name}, false);
+    }
+    d.setTable(table);
+    d.output->setOutputType(OutputMultipleFiles);
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(1)));
+    d.output->setConfirmFiles(false);
+    QVERIFY(writeBytes(dir + "/b.csv", "old\n"));
+
+    int reports = 0;
+    const QMetaObject::Connection link = QObject::connect(d.output, &Node::processed, [&](Node *, double fraction) {
+        // The check shows the first half of the progress, and a file of 3000 rows
+        // reports thirds: a report between 0 and 0.25 is the check's. Else Stop
+        // comes at the second report of b.csv, once a.csv is in place.
+        if (whileChecking) {
+            stopProcessingRequested = fraction > 0 && fraction < 0.25;
+            return;
+        }
+        if (QFile::exists(dir + "/a.csv") && ++reports == 2)
+            stopProcessingRequested = true;
+    });
+    d.run();
+    QObject::disconnect(link);
+
+    QCOMPARE(d.output->status(), int(Node::Stale));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
+    QCOMPARE(fileBytes(dir + "/b.csv"), QByteArray("old\n"));
+    QVERIFY(!QFile::exists(dir + "/c.csv"));
+    const QString info = d.output->infoText(true);
+    QVERIFY(!info.contains(dir + "/b.csv"));
+    if (whileChecking) {
+        QVERIFY(!QFile::exists(dir + "/a.csv"));
+        QVERIFY(!info.contains(QStringLiteral("Written to")));
+    } else {
+        // A file written whole before the stop stays, and is named.
+        QCOMPARE(fileBytes(dir + "/a.csv").count('\n'), 3001);
+        QVERIFY(info.contains(QStringLiteral("Written to '%1/a.csv'").arg(dir)));
+    }
+    QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), whileChecking ? 1 : 2);
+}
+
+void TestOutputNode::runStoppedWhileWriting()
+{
+    // Stop pressed as the window turns in a report of the write: the run ends
+    // there, the file is as it was, and the output is not counted as processed.
+    TestSettings settings;
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.csv");
+    QVERIFY(writeBytes(target, "old\n"));
+    GraphScene scene;
+    auto *source = new FakeNode(InputNodeType);
+    *source->dataset() = numberedTable(5000);
+    source->dataset()->assignColumnRefs(source->id());
+    scene.addItem(source);
+    source->connectToScene(&scene);
+    auto *output = new OutputNode(FileTypeDelimited, target, QString(), "out");
+    output->setPos(250, 0);
+    scene.addItem(output);
+    output->connectToScene(&scene);
+    scene.addItem(new Connection(source, output));
+    QStringList log;
+    QObject::connect(&scene, &GraphScene::showLogMessage, [&log](const QString &line) { log.append(line); });
+
+    ReportWatch watch(output, 3);
+    scene.run(0, false);
+    QCOMPARE(watch.fractions.size(), 3);
+    QCOMPARE(fileBytes(target), QByteArray("old\n"));
+    QCOMPARE(output->status(), int(Node::Stale));
+    QCOMPARE(log.count(QStringLiteral("  Stopped by user")), 1);
+    QVERIFY(!log.join('\n').contains(QStringLiteral("Processed Output")));
 }
 
 void TestOutputNode::pathVariablesFromTheScene()

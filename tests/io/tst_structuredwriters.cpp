@@ -155,6 +155,7 @@ private slots:
     void emptyTables_data();
     void emptyTables();
     void progressEveryThousandRows();
+    void progressOnWideTables();
 };
 
 void TestStructuredWriters::golden_data()
@@ -839,6 +840,19 @@ void TestStructuredWriters::progressEveryThousandRows()
         o.writer = writer;
         write(ds, o, [&calls](qint64 row, qint64 count) { calls.append({row, count}); });
         QCOMPARE(calls, (QList<QPair<qint64, qint64>>{{0, 2500}, {1000, 2500}, {2000, 2500}}));
+    }
+}
+
+void TestStructuredWriters::progressOnWideTables()
+{
+    // As often as about 16,000 cells are written: every 8th row of 2000 columns.
+    const Dataset ds = filledTable(2000, 20);
+    for (const Writer writer : {Json, Xml, Yaml, Vcard}) {
+        QList<qint64> rows;
+        WriteOptions o;
+        o.writer = writer;
+        write(ds, o, [&rows](qint64 row, qint64) { rows.append(row); });
+        QCOMPARE(rows, (QList<qint64>{0, 8, 16}));
     }
 }
 

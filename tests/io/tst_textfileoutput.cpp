@@ -24,6 +24,18 @@ void failMidway(QTextStream &stream)
     stream.setStatus(QTextStream::WriteFailed);
 }
 
+struct Abandoned
+{
+};
+
+// Writes part of the text, some of it still in the stream's buffer, and leaves
+// as a stopped run does.
+void abandonMidway(QTextStream &stream)
+{
+    stream << QString(100000, QLatin1Char('x'));
+    throw Abandoned();
+}
+
 QByteArray contentOf(const QString &path)
 {
     return QFileInfo::exists(path) ? fileBytes(path) : Missing;
@@ -41,6 +53,8 @@ private slots:
     void writeModes();
     void failureMidwayKeepsPreviousFile_data();
     void failureMidwayKeepsPreviousFile();
+    void abandonedMidwayKeepsPreviousFile_data() { failureMidwayKeepsPreviousFile_data(); }
+    void abandonedMidwayKeepsPreviousFile();
     void pathThatCannotBeCreated_data();
     void pathThatCannotBeCreated();
     void fullDevice_data();
@@ -122,6 +136,7 @@ void TestTextFileOutput::failureMidwayKeepsPreviousFile_data()
     QTest::newRow("overwrite") << int(WriteModeOverwrite) << QByteArray("old") << "Unable to write '%1'";
     QTest::newRow("overwrite, no file before") << int(WriteModeOverwrite) << Missing << "Unable to write '%1'";
     QTest::newRow("append") << int(WriteModeAppend) << QByteArray("old") << "Unable to append to '%1'";
+    QTest::newRow("append, no file before") << int(WriteModeAppend) << Missing << "Unable to append to '%1'";
     QTest::newRow("new") << int(WriteModeNew) << Missing << "Unable to create '%1'";
 }
 
@@ -137,6 +152,25 @@ void TestTextFileOutput::failureMidwayKeepsPreviousFile()
     const TextFileResult result = writeTextFile(target, mode, failMidway);
     QVERIFY(!result.ok);
     QCOMPARE(result.warning, message.arg(target));
+    QCOMPARE(contentOf(target), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), before == Missing ? 0 : 1);
+}
+
+void TestTextFileOutput::abandonedMidwayKeepsPreviousFile()
+{
+    QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+
+    const QString target = path("out.csv");
+    if (before != Missing)
+        QVERIFY(writeBytes(target, before));
+    bool thrown = false;
+    try {
+        writeTextFile(target, mode, abandonMidway);
+    } catch (const Abandoned &) {
+        thrown = true;
+    }
+    QVERIFY(thrown);
     QCOMPARE(contentOf(target), before);
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden).size(), before == Missing ? 0 : 1);
 }

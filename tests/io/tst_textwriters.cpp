@@ -89,7 +89,8 @@ private slots:
     void encodingIssuesCounted();
     void largeTableAcrossBlocks();
     void sameLinesAsJoinDelimitedRow();
-    void progressEveryThousandRows();
+    void progressReports_data();
+    void progressReports();
     void parallelBlocks_data();
     void parallelBlocks();
 };
@@ -409,18 +410,54 @@ void TestTextWriters::sameLinesAsJoinDelimitedRow()
     }
 }
 
-void TestTextWriters::progressEveryThousandRows()
+void TestTextWriters::progressReports_data()
 {
-    Dataset ds = tableOf({}, {"a"});
-    for (int r = 0; r < 2500; ++r)
-        ds.appendRow({QString::number(r)}, false);
-    for (const Writer writer : {Delimited, Plain, Markdown, Html}) {
-        QList<QPair<qint64, qint64>> calls;
-        WriteOptions o;
-        o.writer = writer;
-        write(ds, o, nullptr, [&calls](qint64 row, qint64 count) { calls.append({row, count}); });
-        QCOMPARE(calls, (QList<QPair<qint64, qint64>>{{0, 2500}, {1000, 2500}, {2000, 2500}}));
-    }
+    QTest::addColumn<int>("writer");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<qint64>>("reported");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<bool>("blocks"); // formatted on worker threads, 7 rows a block
+
+    const QList<qint64> thousands{0, 1000, 2000};
+    QTest::newRow("delimited") << int(Delimited) << 1 << 2500 << thousands << qint64(2500) << false;
+    QTest::newRow("plain") << int(Plain) << 1 << 2500 << thousands << qint64(2500) << false;
+    QTest::newRow("html") << int(Html) << 1 << 2500 << thousands << qint64(2500) << false;
+    // Markdown measures the columns in a pass of its own: the first half.
+    QTest::newRow("markdown") << int(Markdown) << 1 << 2500 << QList<qint64>{0, 1000, 2000, 2500, 3500, 4500}
+                              << qint64(5000) << false;
+    // A wide table reports as often as about 16,000 cells are written.
+    const QList<qint64> eights{0, 8, 16};
+    QTest::newRow("delimited, wide") << int(Delimited) << 2000 << 20 << eights << qint64(20) << false;
+    QTest::newRow("plain, wide") << int(Plain) << 2000 << 20 << eights << qint64(20) << false;
+    QTest::newRow("html, wide") << int(Html) << 2000 << 20 << eights << qint64(20) << false;
+    QTest::newRow("markdown, wide") << int(Markdown) << 2000 << 20 << QList<qint64>{0, 8, 16, 20, 28, 36}
+                                    << qint64(40) << false;
+    QTest::newRow("delimited, wide, in blocks") << int(Delimited) << 2000 << 20 << eights << qint64(20) << true;
+    QTest::newRow("plain, wide, in blocks") << int(Plain) << 2000 << 20 << eights << qint64(20) << true;
+}
+
+void TestTextWriters::progressReports()
+{
+    QFETCH(int, writer);
+    QFETCH(int, columns);
+    QFETCH(int, rows);
+    QFETCH(QList<qint64>, reported);
+    QFETCH(qint64, total);
+    QFETCH(bool, blocks);
+
+    const ParallelWriteLimits saved = parallelWriteLimits();
+    if (blocks)
+        setParallelWriteLimits({0, 7, 3});
+    QList<QPair<qint64, qint64>> calls;
+    WriteOptions o;
+    o.writer = Writer(writer);
+    write(filledTable(columns, rows), o, nullptr, [&calls](qint64 row, qint64 count) { calls.append({row, count}); });
+    setParallelWriteLimits(saved);
+    QList<QPair<qint64, qint64>> expected;
+    for (const qint64 row : qAsConst(reported))
+        expected.append({row, total});
+    QCOMPARE(calls, expected);
 }
 
 void TestTextWriters::parallelBlocks_data()

@@ -18,6 +18,22 @@ inline Dataset awkwardTable(bool withHeader = true)
                    withHeader ? QStringList{"id", "name", "note"} : QStringList());
 }
 
+// A table of the given size, with column names c1, c2... and short values.
+inline Dataset filledTable(int columns, int rows)
+{
+    QStringList names;
+    for (int c = 1; c <= columns; ++c)
+        names.append(QStringLiteral("c%1").arg(c));
+    Dataset table = tableOf({}, names);
+    for (int r = 0; r < rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < columns; ++c)
+            row.append(QString::number(r + c));
+        table.appendRow(row, false);
+    }
+    return table;
+}
+
 inline QByteArray fileBytes(const QString &path)
 {
     QFile file(path);
