@@ -580,8 +580,7 @@ void TestKeyboard::tabFollowsTheLayout()
 
     if (what == "main window") {
         select({input});
-        checkTabOrder(m_window, "after the status bar Tab goes on through controls of the item pane a second time "
-                                "before it comes back to the action pane");
+        checkTabOrder(m_window);
     } else if (what == "input pane") {
         pane(input);
     } else if (what == "transform pane") {
