@@ -29,6 +29,9 @@ TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab leaves the table, through its cell widgets; the arrows move between cells.
+    // Tab from cell to cell would hold the focus in the table for good.
+    setTabKeyNavigation(false);
     verticalHeader()->setMinimumSectionSize(RowHeight);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
     // Cell widgets and item editors are children of the viewport: watching it

@@ -121,8 +121,9 @@ void collectWidget(QWidget *widget, QList<QWidget *> &order)
         appendStop(widget, order);
     if (isWhole(widget)) {
         // Its parts that take Tab (a tab bar's scroll arrows) stay with it.
+        const QWidget *proxy = deepestFocusProxy(widget);
         for (QWidget *part : widget->findChildren<QWidget *>()) {
-            if (takesTab(part) && !part->isWindow() && !order.contains(part))
+            if (takesTab(part) && part->window() == widget->window() && part != proxy)
                 order.append(part);
         }
         return;
@@ -160,8 +161,42 @@ void orderTabsByLayout(QWidget *top)
 {
     QList<QWidget *> order;
     collectWidget(top, order);
+
+    // Tab stops as well at a widget that forwards its focus to a control inside it,
+    // whatever its own policy (a button box to its first button), and goes on from
+    // that control: the widget must come right before it. Chained with their
+    // proxies in place, such widgets would drag their whole stretch of the chain
+    // along, and with no focus of their own they would not be chained at all.
+    struct Forwarding
+    {
+        QWidget *owner;
+        QWidget *proxy;
+        Qt::FocusPolicy policy;
+    };
+    QList<Forwarding> forwarding;
+    for (QWidget *owner : top->findChildren<QWidget *>()) {
+        QWidget *proxy = owner->focusProxy();
+        if (!proxy || !owner->isAncestorOf(proxy))
+            continue;
+        forwarding.append({owner, proxy, owner->focusPolicy()});
+        if (!order.contains(owner)) {
+            const int at = order.indexOf(deepestFocusProxy(owner));
+            if (at >= 0)
+                order.insert(at, owner);
+        }
+    }
+    // The proxy is away while the policy changes: a policy set passes on to it.
+    for (const Forwarding &each : qAsConst(forwarding)) {
+        each.owner->setFocusProxy(nullptr);
+        if (each.policy == Qt::NoFocus)
+            each.owner->setFocusPolicy(Qt::TabFocus);
+    }
     for (int i = 1; i < order.size(); ++i) {
         if (order.at(i - 1) != order.at(i))
             QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    }
+    for (const Forwarding &each : qAsConst(forwarding)) {
+        each.owner->setFocusPolicy(each.policy);
+        each.owner->setFocusProxy(each.proxy);
     }
 }
