@@ -12,6 +12,7 @@
 #include "analysis/explorekeysdialog.h"
 #include "app/application.h"
 #include "app/finditemsdialog.h"
+#include "app/gettingstarteddialog.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "graph/graphpane.h"
@@ -23,6 +24,7 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "settings/settingskeys.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
 #include "widgets/taborder.h"
@@ -534,7 +536,7 @@ void TestKeyboard::tabFollowsTheLayout_data()
     // The command of the window's menus that opens the dialog.
     QTest::addColumn<QString>("command");
     for (const char *what : {"main window", "input pane", "transform pane", "output pane", "value frequencies",
-                             "explore keys", "drill-down"})
+                             "explore keys", "drill-down", "getting started"})
         QTest::newRow(what) << QString::fromLatin1(what) << QString();
     const char *const dialogs[][2] = {
         {"preferences", "m_editPreferencesAction"},
@@ -597,15 +599,20 @@ void TestKeyboard::tabFollowsTheLayout()
         checkTabOrder(m_window->itemPane()->itemWidget());
     };
 
-    if (!command.isEmpty()) {
-        // Through the window's own command, walked while it is open.
-        select(what.startsWith(QLatin1String("compare")) ? QList<Node *>{input, output} : QList<Node *>{input});
-        bool walked = false;
+    // A modal dialog is walked while it is open, then closed.
+    bool walked = false;
+    const auto walkNextDialog = [&] {
         m_dialogs->handleDialog([&](QDialog *dialog) {
             checkDialog(dialog);
             walked = true;
             return int(QDialog::Rejected);
         });
+    };
+
+    if (!command.isEmpty()) {
+        // Through the window's own command.
+        select(what.startsWith(QLatin1String("compare")) ? QList<Node *>{input, output} : QList<Node *>{input});
+        walkNextDialog();
         action(m_window, command)->trigger();
         // The find window stays open beside the diagram.
         if (auto *find = m_window->findChild<FindItemsDialog *>()) {
@@ -615,6 +622,12 @@ void TestKeyboard::tabFollowsTheLayout()
         }
         QVERIFY(walked);
         QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+    } else if (what == "getting started") {
+        // Shown at the first start.
+        app()->settings()->QSettings::setValue(QLatin1String(SettingsKey::ShowGettingStarted), true);
+        walkNextDialog();
+        QVERIFY(showGettingStarted(m_window));
+        QVERIFY(walked);
     } else if (what == "main window") {
         select({input});
         checkTabOrder(m_window);
