@@ -118,7 +118,7 @@ QStringList describe(const QList<QWidget *> &widgets)
 // Presses Tab from the first stop until the focus comes back to it; each stop is
 // named by the widget of the expected order it belongs to. A stop on a widget a
 // user cannot see, or Tab that stays in one widget, is a fault.
-QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QStringList *faults)
+QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QStringList *faults, Qt::Key key = Qt::Key_Tab)
 {
     QList<QWidget *> visited;
     if (expected.isEmpty())
@@ -129,7 +129,7 @@ QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QString
     QWidget *const start = QApplication::focusWidget();
     QWidget *previous = start;
     for (int step = 0; step < expected.size() * 2 + 4; ++step) {
-        QTest::keyClick(keyTarget(top), Qt::Key_Tab);
+        QTest::keyClick(keyTarget(top), key);
         QWidget *focus = QApplication::focusWidget();
         if (focus == previous) {
             if (expected.size() > 1)
@@ -569,6 +569,13 @@ void TestKeyboard::checkTabOrder(QWidget *top)
             qInfo("%d: %s | %s", i, qPrintable(want.value(i)), qPrintable(got.value(i)));
     }
     QCOMPARE(got, want);
+
+    // Shift+Tab goes the same way back, from the last.
+    QList<QWidget *> back;
+    for (auto it = expected.crbegin(); it != expected.crend(); ++it)
+        back << *it;
+    QCOMPARE(describe(tabWalk(top, back, &faults, Qt::Key_Backtab)), describe(back));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
 }
 
 void TestKeyboard::tabFollowsTheLayout()
