@@ -224,7 +224,6 @@ void BatchProcessDialog::onAddRow()
 {
     const int count = m_tableWidget->rowCount();
     appendRow(count == 0 ? m_items.rowsFrom(BatchSettings()).constFirst() : tableRow(count - 1));
-    orderTabsByLayout(this);
     onUpdateButtons();
     setWindowModified(true);
 }

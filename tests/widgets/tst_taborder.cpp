@@ -12,7 +12,7 @@
 
 namespace {
 
-enum Fixture { ControlsMadeLate, ForwardingButtonBox, TabWidget, TableCellWidgets };
+enum Fixture { ControlsMadeLate, ForwardingButtonBox, TabWidget, TableCellWidgets, TableRowAddedLater };
 
 QLineEdit *field(QWidget *parent, const char *name)
 {
@@ -61,7 +61,8 @@ void build(Fixture fixture, QWidget *window)
         layout->addWidget(below);
         break;
     }
-    case TableCellWidgets: {
+    case TableCellWidgets:
+    case TableRowAddedLater: {
         auto *table = new TableWidget(window, false);
         table->setObjectName(QStringLiteral("table"));
         layout->addWidget(table);
@@ -102,6 +103,8 @@ void TestTabOrder::tabGoesOnceRoundInLayoutOrder_data()
                                 << QStringList{"above", "qt_tabwidget_tabbar", "onPage", "below"};
     QTest::newRow("table and its cell widgets")
         << int(TableCellWidgets) << QStringList{"table", "combo0", "combo1", "after"};
+    QTest::newRow("table row added once the window is up")
+        << int(TableRowAddedLater) << QStringList{"table", "combo0", "combo1", "combo2", "after"};
 }
 
 void TestTabOrder::tabGoesOnceRoundInLayoutOrder()
@@ -111,6 +114,11 @@ void TestTabOrder::tabGoesOnceRoundInLayoutOrder()
     QWidget window;
     build(Fixture(fixture), &window);
     orderTabsByLayout(&window);
+    if (fixture == TableRowAddedLater) {
+        auto *table = window.findChild<TableWidget *>();
+        table->setRowCount(3);
+        table->setComboBoxCell(2, 1, {"a", "b"}, 0)->setObjectName(QStringLiteral("combo2"));
+    }
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QApplication::setActiveWindow(&window);
