@@ -218,7 +218,6 @@ void ColFrequenciesDialog::buildForm()
         auto *layout = new QVBoxLayout;
         auto *table = new ValuesTableWidget(this);
         table->setObjectName(QString::fromLatin1(name));
-        table->setTabKeyNavigation(false); // Tab leaves the table
         table->setColumnCount(2);
         table->setHorizontalHeaderLabels(headers);
         layout->addWidget(table);

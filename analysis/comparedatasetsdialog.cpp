@@ -119,6 +119,10 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
             &CompareDatasetsDialog::onRightVertScroll);
     connect(m_rightDataTableView->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             &CompareDatasetsDialog::onRightHorizScroll);
+    // Whether there is anything below to scroll to changes as the dialog is laid out.
+    for (DataTableView *view : {m_leftDataTableView, m_rightDataTableView})
+        connect(view->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                &CompareDatasetsDialog::onLeftViewCurrentRowChange);
     connect(m_syncVertScrollCheckBox, &QCheckBox::toggled, this, &CompareDatasetsDialog::onSyncVert);
     connect(m_syncHorizScrollCheckBox, &QCheckBox::toggled, this, &CompareDatasetsDialog::onSyncHoriz);
     connect(m_colorButton, &ColorButton::colorChanged, this, &CompareDatasetsDialog::onChangeColor);

@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/tablewidget.h"
+#include "widgets/taborder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -59,8 +60,6 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     m_tableWidget->setToolTip(QStringLiteral("<html><head/><body><p>List the input and output files to process. "
                                              "</p><p>See 'help' for details.</p></body></html>"));
     m_ui->verticalLayout->insertWidget(2, m_tableWidget, 1);
-    setTabOrder(m_ui->m_clearAppendCheckBox, m_tableWidget);
-    setTabOrder(m_tableWidget, m_ui->m_processButton);
     m_tableWidget->setRowCount(0);
 
     for (const QString &note : qAsConst(m_items.notes))
@@ -118,6 +117,8 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     connect(m_ui->m_logBrowseButton, &QToolButton::clicked, this, &BatchProcessDialog::onBrowseLogFile);
     connect(m_ui->m_logModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &BatchProcessDialog::onModeChangeLogFile);
+    // The table and its rows were made after the controls below them.
+    orderTabsByLayout(this);
     restoreWidgetGeometry(this, geometryKey, false);
     setWindowModified(false);
 }

@@ -22,6 +22,7 @@
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
 #include "widgets/colorbutton.h"
+#include "widgets/taborder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -171,6 +172,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
 
     createPreview(m_tabWidget->widget(m_tabWidget->count() - 1));
     onColorSchemeChanged();
+    // The pages were filled after the buttons below them were made.
+    orderTabsByLayout(this);
     restoreWidgetGeometry(this, QLatin1String(SettingsKey::PrefsWindowGeometry), true);
 }
 

@@ -4,6 +4,7 @@
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/widgethelpers.h"
 #include "widgets/singlecolumnfilteredwidget.h"
+#include "widgets/taborder.h"
 
 #include <QAbstractItemView>
 #include <QChildEvent>
@@ -29,6 +30,9 @@ TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
     setSortingEnabled(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Tab leaves the table, through its cell widgets; the arrows move between cells.
+    // Tab from cell to cell would hold the focus in the table for good.
+    setTabKeyNavigation(false);
     verticalHeader()->setMinimumSectionSize(RowHeight);
     verticalHeader()->setDefaultSectionSize(verticalHeader()->minimumSectionSize());
     // Cell widgets and item editors are children of the viewport: watching it
@@ -315,8 +319,21 @@ bool TableWidget::eventFilter(QObject *watched, QEvent *event)
         emit userInteraction();
         break;
     case QEvent::ChildAdded:
-        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child())) {
             watch(child);
+            // A cell widget of a row added later would join the window's tab chain
+            // at its end; once the rows are in, the chain follows the layout again.
+            if (watched == viewport() && !m_tabOrderPending) {
+                m_tabOrderPending = true;
+                QMetaObject::invokeMethod(
+                    this,
+                    [this] {
+                        m_tabOrderPending = false;
+                        orderTabsByLayout(window());
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
         break;
     default:
         break;

@@ -70,4 +70,5 @@ private:
     void selectMovedRows(const QList<int> &rows);
 
     const bool m_acceptDeleteKeys;
+    bool m_tabOrderPending = false;
 };

@@ -2,7 +2,10 @@
 
 #include <QPainter>
 
-TableWidgetWithBorders::TableWidgetWithBorders(QWidget *parent) : QTableWidget(parent) {}
+TableWidgetWithBorders::TableWidgetWithBorders(QWidget *parent) : QTableWidget(parent)
+{
+    setTabKeyNavigation(false); // Tab leaves the table; the arrows move between cells
+}
 
 void TableWidgetWithBorders::setBorders(const QList<int> &rows)
 {

@@ -33,6 +33,29 @@ bool isWhole(const QWidget *widget)
                && !qobject_cast<const QAbstractScrollArea *>(widget));
 }
 
+QWidget *deepestFocusProxy(QWidget *widget)
+{
+    QWidget *proxy = widget->focusProxy();
+    while (proxy && proxy->focusProxy())
+        proxy = proxy->focusProxy();
+    return proxy;
+}
+
+// Tab stops at a widget whose focus goes to a proxy inside it (a tab widget and its
+// tab bar) and then goes on from the proxy: the widget must come right before its
+// proxy, or Tab reaches the proxy a second time from wherever the widget was left.
+void appendStop(QWidget *widget, QList<QWidget *> &order)
+{
+    QWidget *proxy = deepestFocusProxy(widget);
+    if (!proxy) {
+        order.append(widget);
+        return;
+    }
+    if (widget->isAncestorOf(proxy))
+        order.append(widget);
+    order.append(proxy);
+}
+
 void collectWidget(QWidget *widget, QList<QWidget *> &order);
 
 void collectLayout(QLayout *layout, QList<QWidget *> &order)
@@ -77,9 +100,11 @@ void collectLayout(QLayout *layout, QList<QWidget *> &order)
 
 void collectWidget(QWidget *widget, QList<QWidget *> &order)
 {
-    if (!widget || widget->isWindow() && !order.isEmpty())
+    if (!widget || (widget->isWindow() && !order.isEmpty()))
         return;
     if (auto *tabs = qobject_cast<QTabWidget *>(widget)) {
+        if (deepestFocusProxy(tabs) == tabs->tabBar())
+            order.append(tabs);
         collectWidget(tabs->tabBar(), order);
         for (int i = 0; i < tabs->count(); ++i)
             collectWidget(tabs->widget(i), order);
@@ -93,9 +118,16 @@ void collectWidget(QWidget *widget, QList<QWidget *> &order)
         return;
     }
     if (takesTab(widget))
-        order.append(widget->focusProxy() ? widget->focusProxy() : widget);
-    if (isWhole(widget))
+        appendStop(widget, order);
+    if (isWhole(widget)) {
+        // Its parts that take Tab (a tab bar's scroll arrows) stay with it.
+        const QWidget *proxy = deepestFocusProxy(widget);
+        for (QWidget *part : widget->findChildren<QWidget *>()) {
+            if (takesTab(part) && part->window() == widget->window() && part != proxy)
+                order.append(part);
+        }
         return;
+    }
     if (auto *scroll = qobject_cast<QScrollArea *>(widget)) {
         collectWidget(scroll->widget(), order);
         return;
@@ -120,14 +152,51 @@ QList<QWidget *> layoutTabOrder(QWidget *top)
 {
     QList<QWidget *> order;
     collectWidget(top, order);
+    order.erase(std::remove_if(order.begin(), order.end(), [](const QWidget *widget) { return widget->focusProxy(); }),
+                order.end());
     return order;
 }
 
 void orderTabsByLayout(QWidget *top)
 {
-    const QList<QWidget *> order = layoutTabOrder(top);
+    QList<QWidget *> order;
+    collectWidget(top, order);
+
+    // Tab stops as well at a widget that forwards its focus to a control inside it,
+    // whatever its own policy (a button box to its first button), and goes on from
+    // that control: the widget must come right before it. Chained with their
+    // proxies in place, such widgets would drag their whole stretch of the chain
+    // along, and with no focus of their own they would not be chained at all.
+    struct Forwarding
+    {
+        QWidget *owner;
+        QWidget *proxy;
+        Qt::FocusPolicy policy;
+    };
+    QList<Forwarding> forwarding;
+    for (QWidget *owner : top->findChildren<QWidget *>()) {
+        QWidget *proxy = owner->focusProxy();
+        if (!proxy || !owner->isAncestorOf(proxy))
+            continue;
+        forwarding.append({owner, proxy, owner->focusPolicy()});
+        if (!order.contains(owner)) {
+            const int at = order.indexOf(deepestFocusProxy(owner));
+            if (at >= 0)
+                order.insert(at, owner);
+        }
+    }
+    // The proxy is away while the policy changes: a policy set passes on to it.
+    for (const Forwarding &each : qAsConst(forwarding)) {
+        each.owner->setFocusProxy(nullptr);
+        if (each.policy == Qt::NoFocus)
+            each.owner->setFocusPolicy(Qt::TabFocus);
+    }
     for (int i = 1; i < order.size(); ++i) {
         if (order.at(i - 1) != order.at(i))
             QWidget::setTabOrder(order.at(i - 1), order.at(i));
+    }
+    for (const Forwarding &each : qAsConst(forwarding)) {
+        each.owner->setFocusPolicy(each.policy);
+        each.owner->setFocusProxy(each.proxy);
     }
 }

@@ -11,6 +11,8 @@
 #include "analysis/drilldowndialog.h"
 #include "analysis/explorekeysdialog.h"
 #include "app/application.h"
+#include "app/finditemsdialog.h"
+#include "app/gettingstarteddialog.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "graph/graphpane.h"
@@ -22,6 +24,7 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "settings/settingskeys.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
 #include "widgets/taborder.h"
@@ -115,7 +118,7 @@ QStringList describe(const QList<QWidget *> &widgets)
 // Presses Tab from the first stop until the focus comes back to it; each stop is
 // named by the widget of the expected order it belongs to. A stop on a widget a
 // user cannot see, or Tab that stays in one widget, is a fault.
-QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QStringList *faults)
+QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QStringList *faults, Qt::Key key = Qt::Key_Tab)
 {
     QList<QWidget *> visited;
     if (expected.isEmpty())
@@ -126,10 +129,11 @@ QList<QWidget *> tabWalk(QWidget *top, const QList<QWidget *> &expected, QString
     QWidget *const start = QApplication::focusWidget();
     QWidget *previous = start;
     for (int step = 0; step < expected.size() * 2 + 4; ++step) {
-        QTest::keyClick(keyTarget(top), Qt::Key_Tab);
+        QTest::keyClick(keyTarget(top), key);
         QWidget *focus = QApplication::focusWidget();
         if (focus == previous) {
-            *faults << QStringLiteral("Tab stays in ") + describe(focus);
+            if (expected.size() > 1)
+                *faults << QStringLiteral("Tab stays in ") + describe(focus);
             break;
         }
         previous = focus;
@@ -180,7 +184,7 @@ private:
     Node *node(const QString &typeName) const;
     void select(const QList<Node *> &nodes);
     void focusGraph();
-    void checkTabOrder(QWidget *top, const char *knownFault = nullptr);
+    void checkTabOrder(QWidget *top);
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -216,8 +220,10 @@ void TestKeyboard::initTestCase()
 void TestKeyboard::init()
 {
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
-    m_dialogs = new ScriptedDialogs;
     m_window = new MainWindow;
+    // After the window, which installs the service that shows its dialogs: a modal
+    // dialog shown offscreen would wait for ever.
+    m_dialogs = new ScriptedDialogs;
     m_window->resize(1400, 900);
     m_window->show();
     QApplication::setActiveWindow(m_window);
@@ -228,11 +234,13 @@ void TestKeyboard::init()
 
 void TestKeyboard::cleanup()
 {
+    // The script goes first, putting back the window's service for the window to
+    // take away.
+    delete m_dialogs;
+    m_dialogs = nullptr;
     m_window->setWindowModified(false);
     delete m_window;
     m_window = nullptr;
-    delete m_dialogs;
-    m_dialogs = nullptr;
 }
 
 Node *TestKeyboard::node(const QString &typeName) const
@@ -525,52 +533,72 @@ void TestKeyboard::actionPaneButtonsHaveTheirKeys()
 void TestKeyboard::tabFollowsTheLayout_data()
 {
     QTest::addColumn<QString>("what");
+    // The command of the window's menus that opens the dialog.
+    QTest::addColumn<QString>("command");
     for (const char *what : {"main window", "input pane", "transform pane", "output pane", "value frequencies",
-                             "explore keys", "drill-down"})
-        QTest::newRow(what) << QString::fromLatin1(what);
+                             "explore keys", "drill-down", "getting started"})
+        QTest::newRow(what) << QString::fromLatin1(what) << QString();
+    const char *const dialogs[][2] = {
+        {"preferences", "m_editPreferencesAction"},
+        {"batch processing", "m_fileBatchProcessAction"},
+        {"command line", "m_fileCommandLineAction"},
+        {"compare datasets", "m_viewCompareDataAction"},
+        {"compare headers", "m_viewCompareHeadersAction"},
+        {"open recent", "m_fileOpenRecentAction"},
+        {"notes", "m_fileNotesAction"},
+        {"about", "m_helpAboutAction"},
+        {"find items", "m_viewFindAction"},
+    };
+    for (const auto &row : dialogs)
+        QTest::newRow(row[0]) << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
 }
 
-void TestKeyboard::checkTabOrder(QWidget *top, const char *knownFault)
+void TestKeyboard::checkTabOrder(QWidget *top)
 {
     QApplication::setActiveWindow(top->window());
     QCoreApplication::processEvents();
     const QList<QWidget *> expected = layoutOrder(top);
-    QVERIFY2(expected.size() > 1, qPrintable(describe(expected).join(", ")));
+    QVERIFY(!expected.isEmpty());
     QStringList faults;
     const QList<QWidget *> visited = tabWalk(top, expected, &faults);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
     const QStringList want = describe(expected);
     const QStringList got = describe(visited);
-    if (got != want && !knownFault) {
+    if (got != want) {
         for (int i = 0; i < qMax(want.size(), got.size()); ++i)
             qInfo("%d: %s | %s", i, qPrintable(want.value(i)), qPrintable(got.value(i)));
     }
-    if (knownFault)
-        QEXPECT_FAIL("", knownFault, Continue);
     QCOMPARE(got, want);
+
+    // Shift+Tab goes the same way back, from the last.
+    QList<QWidget *> back;
+    for (auto it = expected.crbegin(); it != expected.crend(); ++it)
+        back << *it;
+    QCOMPARE(describe(tabWalk(top, back, &faults, Qt::Key_Backtab)), describe(back));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(", ")));
 }
 
 void TestKeyboard::tabFollowsTheLayout()
 {
     QFETCH(QString, what);
+    QFETCH(QString, command);
     Node *input = node(QStringLiteral("InputNode"));
     Node *sort = node(QStringLiteral("TransformNode"));
     Node *output = node(QStringLiteral("OutputNode"));
-    const auto checkDialog = [this](QDialog *dialog) {
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
-        checkTabOrder(dialog);
+    // Each page of a dialog's tabs is walked in turn.
+    const auto checkWindow = [this](QWidget *window) {
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        checkTabOrder(window);
+        for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+            for (int page = 1; tabs->isVisible() && page < tabs->count(); ++page) {
+                tabs->setCurrentIndex(page);
+                checkTabOrder(window);
+            }
+        }
     };
-    // A window's dialog is walked while it is open, then closed.
-    const auto throughWindow = [&](const char *actionName) {
-        bool walked = false;
-        m_dialogs->handleDialog([&](QDialog *dialog) {
-            checkDialog(dialog);
-            walked = true;
-            return int(QDialog::Rejected);
-        });
-        action(m_window, QLatin1String(actionName))->trigger();
-        QVERIFY(walked);
+    const auto checkDialog = [&](QDialog *dialog) {
+        dialog->show();
+        checkWindow(dialog);
     };
     const auto pane = [&](Node *item) {
         select({item});
@@ -578,25 +606,44 @@ void TestKeyboard::tabFollowsTheLayout()
         checkTabOrder(m_window->itemPane()->itemWidget());
     };
 
-    if (what == "main window") {
+    // A modal dialog is walked while it is open, then closed.
+    bool walked = false;
+    const auto walkNextDialog = [&] {
+        m_dialogs->handleDialog([&](QDialog *dialog) {
+            checkDialog(dialog);
+            walked = true;
+            return int(QDialog::Rejected);
+        });
+    };
+
+    if (!command.isEmpty()) {
+        // Through the window's own command.
+        select(what.startsWith(QLatin1String("compare")) ? QList<Node *>{input, output} : QList<Node *>{input});
+        walkNextDialog();
+        action(m_window, command)->trigger();
+        // The find window stays open beside the diagram.
+        if (auto *find = m_window->findChild<FindItemsDialog *>()) {
+            checkWindow(find);
+            find->close();
+            walked = true;
+        }
+        QVERIFY(walked);
+        QVERIFY2(m_dialogs->messages().isEmpty(), qPrintable(m_dialogs->texts().join(QLatin1Char('\n'))));
+    } else if (what == "getting started") {
+        // Shown at the first start.
+        app()->settings()->QSettings::setValue(QLatin1String(SettingsKey::ShowGettingStarted), true);
+        walkNextDialog();
+        QVERIFY(showGettingStarted(m_window));
+        QVERIFY(walked);
+    } else if (what == "main window") {
         select({input});
-        checkTabOrder(m_window, "after the status bar Tab goes on through controls of the item pane a second time "
-                                "before it comes back to the action pane");
+        checkTabOrder(m_window);
     } else if (what == "input pane") {
         pane(input);
     } else if (what == "transform pane") {
         pane(sort);
     } else if (what == "output pane") {
         pane(output);
-    } else if (what == "preferences") {
-        throughWindow("m_editPreferencesAction");
-    } else if (what == "batch") {
-        throughWindow("m_fileBatchProcessAction");
-    } else if (what == "command line") {
-        throughWindow("m_fileCommandLineAction");
-    } else if (what == "compare datasets" || what == "compare headers") {
-        select({input, output});
-        throughWindow(what == "compare datasets" ? "m_viewCompareDataAction" : "m_viewCompareHeadersAction");
     } else if (what == "value frequencies") {
         select({input});
         auto *model = qobject_cast<DataTableModel *>(m_window->itemPane()->itemWidget()->dataView()->model());
