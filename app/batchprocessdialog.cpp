@@ -22,6 +22,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -89,6 +90,8 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
         appendRow(row);
     m_tableWidget->horizontalHeader()->setSectionResizeMode(
         m_columnAliases.size() > 4 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
+    if (m_columnAliases.size() > 4)
+        widenToFitColumns();
     // Room for a few rows however tall the help above grows.
     m_tableWidget->setMinimumHeight(m_tableWidget->horizontalHeader()->sizeHint().height()
                                     + 4 * m_tableWidget->verticalHeader()->defaultSectionSize());
@@ -120,6 +123,18 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
             &BatchProcessDialog::onModeChangeLogFile);
     restoreWidgetGeometry(this, geometryKey, false);
     setWindowModified(false);
+}
+
+void BatchProcessDialog::widenToFitColumns()
+{
+    // Columns sized to their locations outgrow the default width: the dialog opens
+    // wide enough to show them all side by side, as far as the screen allows.
+    layout()->activate();
+    int width = this->width() + tableWidthShortfall(m_tableWidget);
+    if (const QScreen *screen = this->screen())
+        width = qMin(width, int(0.95 * screen->availableGeometry().width()));
+    if (width > this->width())
+        resize(width, height());
 }
 
 BatchProcessDialog::~BatchProcessDialog()

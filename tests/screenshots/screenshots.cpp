@@ -173,6 +173,7 @@ int main(int argc, char *argv[])
                 const QString whole = QStringLiteral("window-sales-%1%2.png").arg(appearance, suffix);
                 if (!saveWindow(window, folder.filePath(whole)))
                     ++failures;
+                saveMenus(window, pictures);
                 savePanes(window, pictures, dialogs, examples.path());
                 saveDialogs(window, pictures, dialogs, examples.path());
             }
