@@ -320,6 +320,10 @@ QWidget *PreferencesDialog::createGeneralTab()
     m_countryComboBox->setObjectName(QStringLiteral("m_countryComboBox"));
     m_countryComboBox->setToolTip(localeToolTip(QStringLiteral("locale country")));
     localeRow->addWidget(m_countryComboBox, 1);
+    // Their lists are filled, and refilled for each language, after the dialog is
+    // laid out: each keeps the width of its longest name.
+    m_languageComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_countryComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     auto *defaultLocaleButton = new QPushButton(QStringLiteral("Default"), tab);
     defaultLocaleButton->setObjectName(QStringLiteral("m_defaultLocaleButton"));
     defaultLocaleButton->setToolTip(QStringLiteral("Change the locale back to the operating system default."));
