@@ -90,8 +90,6 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
         appendRow(row);
     m_tableWidget->horizontalHeader()->setSectionResizeMode(
         m_columnAliases.size() > 4 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
-    if (m_columnAliases.size() > 4)
-        widenToFitColumns();
     // Room for a few rows however tall the help above grows.
     m_tableWidget->setMinimumHeight(m_tableWidget->horizontalHeader()->sizeHint().height()
                                     + 4 * m_tableWidget->verticalHeader()->defaultSectionSize());
@@ -122,6 +120,9 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     connect(m_ui->m_logModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &BatchProcessDialog::onModeChangeLogFile);
     restoreWidgetGeometry(this, geometryKey, false);
+    // Also over a size kept from another diagram or appearance.
+    if (m_columnAliases.size() > 4)
+        widenToFitColumns();
     setWindowModified(false);
 }
 
@@ -130,11 +131,19 @@ void BatchProcessDialog::widenToFitColumns()
     // Columns sized to their locations outgrow the default width: the dialog opens
     // wide enough to show them all side by side, as far as the screen allows.
     layout()->activate();
-    int width = this->width() + tableWidthShortfall(m_tableWidget);
-    if (const QScreen *screen = this->screen())
-        width = qMin(width, int(0.95 * screen->availableGeometry().width()));
-    if (width > this->width())
+    const int width = this->width() + tableWidthShortfall(m_tableWidget);
+    if (width <= this->width())
+        return;
+    const QScreen *screen = this->screen();
+    if (!screen) {
         resize(width, height());
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(qMin(width, int(0.95 * available.width())), height());
+    // A kept position is not to push the wider dialog off the screen's right edge.
+    if (testAttribute(Qt::WA_Moved) && geometry().right() > available.right())
+        move(qMax(available.left(), available.right() - frameGeometry().width()), y());
 }
 
 BatchProcessDialog::~BatchProcessDialog()
