@@ -900,6 +900,10 @@ void DataTableView::reserveRowHeaderWidth()
 
 void DataTableView::updateHeaderMinimumSizes()
 {
-    horizontalHeader()->setMinimumHeight(horizontalHeader()->height());
-    verticalHeader()->setMinimumWidth(verticalHeader()->width());
+    // A header the view has not laid out yet still has a new widget's default size
+    // (under a style sheet it keeps it until shown): no size to hold on to.
+    if (horizontalHeader()->testAttribute(Qt::WA_Resized))
+        horizontalHeader()->setMinimumHeight(horizontalHeader()->height());
+    if (verticalHeader()->testAttribute(Qt::WA_Resized))
+        verticalHeader()->setMinimumWidth(verticalHeader()->width());
 }

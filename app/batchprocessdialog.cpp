@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardPaths>
 
 namespace {
@@ -120,7 +121,30 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     // The table and its rows were made after the controls below them.
     orderTabsByLayout(this);
     restoreWidgetGeometry(this, geometryKey, false);
+    // Also over a size kept from another diagram or appearance.
+    if (m_columnAliases.size() > 4)
+        widenToFitColumns();
     setWindowModified(false);
+}
+
+void BatchProcessDialog::widenToFitColumns()
+{
+    // Columns sized to their locations outgrow the default width: the dialog opens
+    // wide enough to show them all side by side, as far as the screen allows.
+    layout()->activate();
+    const int width = this->width() + tableWidthShortfall(m_tableWidget);
+    if (width <= this->width())
+        return;
+    const QScreen *screen = this->screen();
+    if (!screen) {
+        resize(width, height());
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    resize(qMin(width, int(0.95 * available.width())), height());
+    // A kept position is not to push the wider dialog off the screen's right edge.
+    if (testAttribute(Qt::WA_Moved) && geometry().right() > available.right())
+        move(qMax(available.left(), available.right() - frameGeometry().width()), y());
 }
 
 BatchProcessDialog::~BatchProcessDialog()

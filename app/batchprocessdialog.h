@@ -62,6 +62,7 @@ private:
     BatchRow tableRow(int row) const;
     QString defaultLogFile(const QString &documentPath) const;
     void setHelpText();
+    void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);
     void storeSettings();

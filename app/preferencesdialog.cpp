@@ -26,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -42,6 +43,17 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Keeps the combo box at least as wide as its current text needs.
+void fitCurrentText(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.currentText = combo->currentText();
+    const QFontMetrics metrics = combo->fontMetrics();
+    const QSize text(metrics.horizontalAdvance(option.currentText), metrics.height());
+    combo->setMinimumWidth(combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width());
+}
 // The colours of the built-in schemes.
 const Colors *schemeColors()
 {
@@ -323,6 +335,9 @@ QWidget *PreferencesDialog::createGeneralTab()
     m_countryComboBox->setObjectName(QStringLiteral("m_countryComboBox"));
     m_countryComboBox->setToolTip(localeToolTip(QStringLiteral("locale country")));
     localeRow->addWidget(m_countryComboBox, 1);
+    // The two share the row: neither is to be squeezed below its chosen name.
+    for (QComboBox *combo : {m_languageComboBox, m_countryComboBox})
+        connect(combo, &QComboBox::currentTextChanged, combo, [combo] { fitCurrentText(combo); });
     auto *defaultLocaleButton = new QPushButton(QStringLiteral("Default"), tab);
     defaultLocaleButton->setObjectName(QStringLiteral("m_defaultLocaleButton"));
     defaultLocaleButton->setToolTip(QStringLiteral("Change the locale back to the operating system default."));

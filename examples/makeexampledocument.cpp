@@ -129,13 +129,14 @@ QString salesDocument()
     // column, operator (1, equal to) and text.
     TransformNode *filter = addTransform(scene, TransformType::Filter, {lookup},
                                          {{QStringLiteral("Columns"), QStringLiteral("0^1^7^1^Cancelled")}}, 750, 150);
-    // By Date, then by Order, both ascending.
+    // By Date, then by Order, both ascending. The steps after it make a second row,
+    // so that the diagram keeps a readable size when fitted into the window.
     TransformNode *sort = addTransform(scene, TransformType::Sort, {filter},
                                        {{QStringLiteral("Columns"), QStringLiteral("2^1")}}, 1000, 150);
     TransformNode *dedupe = addTransform(scene, TransformType::Dedupe, {sort},
                                          {{QStringLiteral("Columns"), QStringLiteral("1")},
                                           {QStringLiteral("Dedupe_Mode"), QStringLiteral("Remove duplicates")}},
-                                         1250, 150);
+                                         250, 450);
     // No dataset rule; column 1 (integer) "No duplicate values" as an Error, column 5
     // (integer) "Maximum value" 100 as a Warning. Each rule: its field count 4, id,
     // value, severity, enabled.
@@ -143,8 +144,8 @@ QString salesDocument()
         scene, TransformType::Verify, {dedupe},
         {{QStringLiteral("Rules"), QStringLiteral("0^1^3^1^4^47^^2^1^5^3^1^4^12^100^1^1")},
          {QStringLiteral("Keep_Remove_rows"), QStringLiteral("Keep all rows")}},
-        1500, 150);
-    addOutput(scene, verify, QStringLiteral("orders.csv"), QStringLiteral("orders"), 1750, 75);
+        500, 450);
+    addOutput(scene, verify, QStringLiteral("orders.csv"), QStringLiteral("orders"), 750, 375);
     // Rows by Region name (the option keyed "Columns"), columns by Category (keyed
     // "Rows"), the sum of Amount, with row and column totals.
     TransformNode *pivot = addTransform(scene, TransformType::Pivot, {verify},
@@ -154,8 +155,8 @@ QString salesDocument()
                                          {QStringLiteral("Summarize_As"), QStringLiteral("Sum")},
                                          {QStringLiteral("Totals"), QStringLiteral("1")},
                                          {QStringLiteral("Total_Type"), QStringLiteral("Rows and columns")}},
-                                        1750, 225);
-    addOutput(scene, pivot, QStringLiteral("pivot.csv"), QStringLiteral("pivot"), 2000, 225);
+                                        750, 525);
+    addOutput(scene, pivot, QStringLiteral("pivot.csv"), QStringLiteral("pivot"), 1000, 525);
 
     const QString notes = QStringLiteral(
         "Sales of January: each order joined with its product's category and unit price, the region's name "

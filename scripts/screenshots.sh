@@ -4,6 +4,10 @@
 # once at twice the scale.
 #
 #     scripts/screenshots.sh [folder]
+#
+# The pictures are drawn on a virtual 1920x1080 screen (Xvfb, from the xvfb package)
+# so that windows size themselves as they would on a common monitor; without Xvfb
+# they fall back to Qt's offscreen platform, whose screen is only 800x600.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${QUARROW_BUILD_DIR:-$root/build}
@@ -13,7 +17,14 @@ if [ ! -f "$build/build.ninja" ]; then
 fi
 cmake --build "$build" --target screenshots
 mkdir -p "$folder"
-export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-"$build/tests/screenshots/screenshots" "$folder"
-QT_SCALE_FACTOR=2 "$build/tests/screenshots/screenshots" "$folder" 200
+program=("$build/tests/screenshots/screenshots" "$folder")
+if [ -z "${QT_QPA_PLATFORM:-}" ] && command -v xvfb-run >/dev/null; then
+    run() { QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96 -nolisten tcp" "$@"; }
+else
+    [ -z "${QT_QPA_PLATFORM:-}" ] && echo "xvfb-run not found: drawing on the 800x600 offscreen screen" >&2
+    export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+    run() { "$@"; }
+fi
+run "${program[@]}"
+QT_SCALE_FACTOR=2 run "${program[@]}" 200
 echo "pictures in $folder"

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -67,6 +68,25 @@ void resizeTableColumnsToContents(QTableWidget *table, int maxRows)
         }
         table->horizontalHeader()->resizeSection(column, width);
     }
+}
+
+int tableWidthShortfall(const QTableView *table)
+{
+    if (!table)
+        return 0;
+    const QHeaderView *header = table->horizontalHeader();
+    const QAbstractItemView *view = table;
+    // Measured from the table's own width, which a layout sets before the table is
+    // shown; a vertical scroll bar is allowed for, as rows may be added.
+    int wanted = 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, table);
+    for (int c = 0; c < header->count(); ++c) {
+        if (!header->isSectionHidden(c))
+            wanted += std::max(header->sectionSizeHint(c), view->sizeHintForColumn(c));
+    }
+    const QHeaderView *rows = table->verticalHeader();
+    if (!rows->isHidden())
+        wanted += std::max(rows->minimumWidth(), rows->sizeHint().width());
+    return std::max(0, wanted - table->width());
 }
 
 void saveWidgetGeometry(QWidget *widget, const QString &key)

@@ -2,6 +2,7 @@
 
 class QFont;
 class QString;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -12,6 +13,10 @@ QFont placeholderFont(const QWidget *widget);
 void drawPlaceholderText(QWidget *widget, const QString &text, bool boxed);
 // Widens each column to its header and its first maxRows cells, within 30 to 300 pixels.
 void resizeTableColumnsToContents(QTableWidget *table, int maxRows);
+
+// The width the table lacks to show all its columns, at their size hints, side by
+// side without scrolling (0 when it has room): cells' widgets and the headers count.
+int tableWidthShortfall(const QTableView *table);
 
 // Window geometry kept in the preferences under a key (direct path).
 void saveWidgetGeometry(QWidget *widget, const QString &key);

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -107,6 +108,8 @@ private slots:
     void onlyLargeTablesOfItemViewsWait_data();
     void onlyLargeTablesOfItemViewsWait();
     void aRowFilterCoversRowsNotYetAttached();
+    void rowNumbersTakeTheirOwnWidth_data();
+    void rowNumbersTakeTheirOwnWidth();
 
 private:
     TestSettings m_settings;
@@ -514,6 +517,32 @@ void TestDataTableView::aRowFilterCoversRowsNotYetAttached()
     QVERIFY(view.isRowHidden(0));
     QVERIFY(view.isRowHidden(998));
     QVERIFY(!view.isRowHidden(999));
+}
+
+
+void TestDataTableView::rowNumbersTakeTheirOwnWidth_data()
+{
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("plain") << QString();
+    // The dark appearance styles the headers' sections.
+    QTest::newRow("style sheet") << QStringLiteral("QHeaderView::section { padding: 0 4px; font-size: 13px; }");
+}
+
+void TestDataTableView::rowNumbersTakeTheirOwnWidth()
+{
+    QFETCH(QString, styleSheet);
+    qApp->setStyleSheet(styleSheet);
+    const auto plain = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+    Dataset table = makeTable({"a"}, {{"1"}, {"2"}, {"3"}});
+    // As in an item pane: the table is set before the pane shows.
+    DataTableView view(nullptr, true);
+    view.setDataset(&table, nullptr, nullptr);
+    view.refreshData();
+    view.resize(400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    view.refreshData();
+    QCOMPARE(view.verticalHeader()->width(), view.verticalHeader()->sizeHint().width());
 }
 
 QTEST_MAIN(TestDataTableView)

@@ -74,6 +74,7 @@ private slots:
     void documentOfALaterVersionIsReported();
     void documentWithAnUnknownTransformOpensWithTheWarning();
     void canvasShowsTheRunAndZoomsByKeys();
+    void theSalesExampleOpensAtAReadableScale();
     void dropAndTypingBuildTheDiagram();
     void choosingAnItemOnTheCanvasBuildsItsPaneOnce();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
@@ -318,6 +319,20 @@ void TestMainWindow::documentWithAnUnknownTransformOpensWithTheWarning()
     QCOMPARE(m_window->documentPath(), path("unknown.transform"));
     QCOMPARE(m_window->scene()->nodes(false).size(), 2);
     QVERIFY(!QFile::exists(path("result.csv")));
+}
+
+void TestMainWindow::theSalesExampleOpensAtAReadableScale()
+{
+    // The window at its first-start size on a common monitor: the whole diagram is
+    // fitted in and its items' names stay readable (near half their size).
+    m_window->resize(1400, 900);
+    QVERIFY(m_window->loadDocument(QStringLiteral(EXAMPLES_DIR "/sales.transform")));
+    QCoreApplication::processEvents();
+    GraphPane *pane = m_window->graphPane();
+    QVERIFY(pane->isAutoZoom());
+    QVERIFY2(pane->currentScale() >= 0.45, qPrintable(QString::number(pane->currentScale())));
+    const QRect shown = pane->mapFromScene(m_window->scene()->sceneRect()).boundingRect();
+    QVERIFY(pane->viewport()->rect().adjusted(-2, -2, 2, 2).contains(shown));
 }
 
 void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidgetItem>
 #include <QtTest>
@@ -554,6 +555,34 @@ private slots:
                                             "or move the executable to a folder with write permission.")
                                  .arg(QDir::toNativeSeparators(ini))});
         QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
+    }
+
+    void everyChoiceShowsItsWholeText()
+    {
+        // The locale's country is the longest text a fresh dialog shows in a combo box.
+        TestSettings store;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        auto *tabs = control<QTabWidget>(&dialog, "m_tabWidget");
+        QStringList clipped;
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (QComboBox *combo : tabs->widget(i)->findChildren<QComboBox *>()) {
+                if (!combo->isVisible())
+                    continue;
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.currentText = combo->currentText();
+                const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                   QStyle::SC_ComboBoxEditField, combo);
+                if (combo->fontMetrics().horizontalAdvance(combo->currentText()) > field.width())
+                    clipped.append(combo->objectName() + ": " + combo->currentText());
+            }
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(", ")));
     }
 
     void windowAndHelp()

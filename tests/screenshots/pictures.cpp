@@ -1,18 +1,24 @@
 #include "tests/screenshots/pictures.h"
 
+#include <QAbstractButton>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTextStream>
 #include <QThread>
+#include <QToolButton>
 #include <QWidget>
 
 Pictures::Pictures(const QDir &folder, const QString &appearance, const QString &suffix, QTextStream &log)
@@ -25,6 +31,45 @@ QString Pictures::path(const QString &what) const
     return m_folder.filePath(QStringLiteral("%1-%2%3.png").arg(what, m_appearance, m_suffix));
 }
 
+namespace {
+
+// The controls of the widget whose text does not fit them, for the person looking
+// at the pictures (a label cut on purpose, with an ellipsis, is listed too).
+QStringList clippedTexts(const QWidget *widget)
+{
+    QStringList clipped;
+    for (const QWidget *child : widget->findChildren<QWidget *>()) {
+        if (!child->isVisibleTo(widget) || child->width() <= 0)
+            continue;
+        QString text;
+        if (const auto *combo = qobject_cast<const QComboBox *>(child)) {
+            if (combo->isEditable())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            option.currentText = combo->currentText();
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            if (combo->fontMetrics().horizontalAdvance(option.currentText) > field.width())
+                text = option.currentText;
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(child)) {
+            if (!button->text().isEmpty() && !qobject_cast<const QToolButton *>(button)
+                && button->width() < button->minimumSizeHint().width())
+                text = button->text();
+        } else if (const auto *label = qobject_cast<const QLabel *>(child)) {
+            if (!label->wordWrap() && !label->text().isEmpty() && label->textFormat() != Qt::RichText
+                && label->width() < label->minimumSizeHint().width())
+                text = label->text();
+        }
+        if (!text.isEmpty())
+            clipped.append(QStringLiteral("%1 '%2'").arg(QString::fromLatin1(child->metaObject()->className()),
+                                                         text.left(60)));
+    }
+    return clipped;
+}
+
+} // namespace
+
 bool Pictures::save(QWidget *widget, const QString &what)
 {
     // Delayed layouts, lazily filled tables and single-shot timers run first.
@@ -36,6 +81,9 @@ bool Pictures::save(QWidget *widget, const QString &what)
         fail(QStringLiteral("cannot write %1").arg(path(what)));
         return false;
     }
+    for (const QString &text : clippedTexts(widget))
+        m_log << "clipped in " << QFileInfo(path(what)).fileName() << ": " << text << "\n";
+    m_log.flush();
     return true;
 }
 

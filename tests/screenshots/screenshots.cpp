@@ -69,6 +69,9 @@ void hover(GraphPane *pane, Node *node)
     QApplication::sendEvent(pane->viewport(), &move);
 }
 
+// The size the window takes at its first start on a common monitor.
+const QSize windowSize(1400, 900);
+
 bool save(MainWindow &window, const QString &path)
 {
     QCoreApplication::processEvents();
@@ -135,7 +138,7 @@ int main(int argc, char *argv[])
         store->setColorScheme(dark ? ColorThemeDark : ColorThemeModern);
         {
             MainWindow window; // nothing open: the hint
-            window.resize(1280, 760);
+            window.resize(windowSize);
             if (!save(window, folder.filePath(QStringLiteral("canvas-empty-%1%2.png").arg(appearance, suffix))))
                 ++failures;
             if (!saveWindow(window, folder.filePath(QStringLiteral("window-empty-%1%2.png").arg(appearance, suffix))))
@@ -143,7 +146,7 @@ int main(int argc, char *argv[])
         }
         for (const QString &document : {QStringLiteral("people"), QStringLiteral("sales")}) {
             MainWindow window;
-            window.resize(1280, 760);
+            window.resize(windowSize);
             // Nobody is there to answer: questions are printed and take their default,
             // dialogs are drawn and cancelled. (The window installs its own service.)
             PictureDialogs dialogs(pictures);
@@ -173,6 +176,7 @@ int main(int argc, char *argv[])
                 const QString whole = QStringLiteral("window-sales-%1%2.png").arg(appearance, suffix);
                 if (!saveWindow(window, folder.filePath(whole)))
                     ++failures;
+                saveMenus(window, pictures);
                 savePanes(window, pictures, dialogs, examples.path());
                 saveDialogs(window, pictures, dialogs, examples.path());
             }

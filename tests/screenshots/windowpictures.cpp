@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/checkupdatesdlg.h"
 #include "app/gettingstarteddialog.h"
+#include "app/howdoibutton.h"
 #include "app/insufficientmemorydialog.h"
 #include "app/mainwindow.h"
 #include "core/filetype.h"
@@ -28,6 +29,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -384,4 +389,50 @@ void saveDialogs(MainWindow &window, Pictures &pictures, PictureDialogs &dialogs
     updates.setText(QStringLiteral("Checking for updates..."));
     updates.show();
     pictures.save(&updates, QStringLiteral("dialog-check-updates"));
+}
+
+namespace {
+
+// Runs open, which shows a pop-up menu and waits on it; the window is written with
+// the menu drawn where it opened, and the menu is closed.
+void saveWithPopup(MainWindow &window, Pictures &pictures, const QString &what, const std::function<void()> &open)
+{
+    bool shown = false;
+    QTimer::singleShot(50, &window, [&] {
+        QWidget *menu = QApplication::activePopupWidget();
+        if (!menu)
+            return;
+        shown = true;
+        QPixmap picture = window.grab();
+        {
+            QPainter painter(&picture);
+            painter.drawPixmap(menu->mapToGlobal(QPoint()) - window.mapToGlobal(QPoint()), menu->grab());
+        }
+        if (!picture.save(pictures.path(what)))
+            pictures.fail(QStringLiteral("cannot write %1").arg(pictures.path(what)));
+        menu->close();
+    });
+    open();
+    if (!shown)
+        pictures.fail(QStringLiteral("no menu for %1").arg(what));
+}
+
+} // namespace
+
+void saveMenus(MainWindow &window, Pictures &pictures)
+{
+    auto *howDoI = window.findChild<HowDoIButton *>();
+    saveWithPopup(window, pictures, QStringLiteral("menu-how-do-i"), [&] {
+        if (howDoI)
+            howDoI->click();
+    });
+    QMenu *help = nullptr;
+    for (QAction *action : window.menuBar()->actions()) {
+        if (pictureName(action->text()) == QLatin1String("help"))
+            help = action->menu();
+    }
+    saveWithPopup(window, pictures, QStringLiteral("menu-help"), [&] {
+        if (help)
+            help->exec(window.menuBar()->mapToGlobal(window.menuBar()->actionGeometry(help->menuAction()).bottomLeft()));
+    });
 }

@@ -15,3 +15,5 @@ class QString;
 void savePanes(MainWindow &window, Pictures &pictures, PictureDialogs &dialogs, const QString &workFolder);
 // Every dialog the window opens, through the menu action or function that opens it.
 void saveDialogs(MainWindow &window, Pictures &pictures, PictureDialogs &dialogs, const QString &workFolder);
+// The window with its pop-up menus open: the How Do I? questions and the Help menu.
+void saveMenus(MainWindow &window, Pictures &pictures);

@@ -11,10 +11,12 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -87,6 +89,7 @@ private slots:
     void normalizeAngle_data();
     void normalizeAngle();
     void columnWidths();
+    void tableWidthShortfall();
     void geometryRoundTrip();
     void geometryBroughtOntoScreen();
     void geometryUnsavedIsAdjusted();
@@ -307,6 +310,34 @@ void TestUiHelpers::columnWidths()
     QCOMPARE(table.horizontalHeader()->sectionSize(2), 300);
     QCOMPARE(table.horizontalHeader()->sectionSize(3), 30);
     resizeTableColumnsToContents(nullptr, 2);
+}
+
+void TestUiHelpers::tableWidthShortfall()
+{
+    // Columns as wide as their widgets, a row header of three digits: the table is
+    // widened by what it lacks and then shows every column, and not by more.
+    QTableWidget table(120, 5);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        table.setHorizontalHeaderItem(c, new QTableWidgetItem(QStringLiteral("Output alias=out%1").arg(c)));
+        auto *edit = new QLineEdit(QStringLiteral("/home/user/data/out.csv"));
+        edit->setMinimumWidth(160 + 10 * c);
+        table.setCellWidget(0, c, edit);
+    }
+    table.horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table.resize(300, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    const int lacking = ::tableWidthShortfall(&table);
+    QVERIFY(lacking > 500);
+    QVERIFY(table.horizontalScrollBar()->maximum() > 0);
+
+    table.resize(table.width() + lacking, 200);
+    QTRY_COMPARE(table.horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(::tableWidthShortfall(&table), 0);
+    table.resize(table.width() - 4, 200);
+    QTRY_VERIFY(table.horizontalScrollBar()->maximum() > 0);
+    QCOMPARE(::tableWidthShortfall(&table), 4);
+    QCOMPARE(::tableWidthShortfall(nullptr), 0);
 }
 
 void TestUiHelpers::geometryRoundTrip()
