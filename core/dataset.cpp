@@ -70,6 +70,11 @@ void Dataset::setCell(RowIndex row, ColumnIndex column, const QString &value)
     m_rows[row.value()][column.value()] = std::move(copy);
 }
 
+void Dataset::setCell(RowIndex row, ColumnIndex column, CellText value)
+{
+    setCell(row, column, value.toString());
+}
+
 void Dataset::setRow(RowIndex row, const QStringList &cells)
 {
     QStringList copy = cells;
@@ -96,6 +101,79 @@ void Dataset::appendRow(const QStringList &cells, bool fitToColumns)
         return;
     internRow(copy);
     m_rows.append(std::move(copy));
+}
+
+void Dataset::appendRowOf(const Dataset &source, RowIndex row)
+{
+    QStringList cells = source.m_rows.at(row.value());
+    if (cells.size() != m_columnCount)
+        fitRow(cells, m_columnCount);
+    m_rows.append(std::move(cells));
+}
+
+void Dataset::appendRowsOf(const Dataset &source, const std::vector<int> &rows)
+{
+    m_rows.reserve(m_rows.size() + int(rows.size()));
+    for (const int r : rows)
+        appendRowOf(source, RowIndex(r));
+}
+
+void Dataset::appendRowsOf(const Dataset &source)
+{
+    m_rows.reserve(m_rows.size() + source.m_rows.size());
+    for (int r = 0; r < source.m_rows.size(); ++r)
+        appendRowOf(source, RowIndex(r));
+}
+
+void Dataset::appendColumnsOf(const Dataset &source, std::vector<int> rows)
+{
+    QList<int> all;
+    all.reserve(source.m_columnCount);
+    for (int c = 0; c < source.m_columnCount; ++c)
+        all.append(c);
+    appendColumnsOf(source, std::move(rows), all);
+}
+
+void Dataset::appendColumnsOf(const Dataset &source, const QList<int> &columns)
+{
+    std::vector<int> rows(size_t(source.rowCount()));
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        rows[r] = int(r);
+    appendColumnsOf(source, std::move(rows), columns);
+}
+
+void Dataset::appendColumnsOf(const Dataset &source, std::vector<int> rows, const QList<int> &columns)
+{
+    if (columns.isEmpty())
+        return;
+    if (m_columnCount == 0) {
+        m_rows.clear();
+        m_rows.reserve(int(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            m_rows.append(QStringList());
+    }
+    for (int i = 0; i < m_rows.size(); ++i) {
+        QStringList &cells = m_rows[i];
+        const int from = i < int(rows.size()) ? rows[size_t(i)] : -1;
+        for (const int c : columns)
+            cells.append(from >= 0 ? source.m_rows.at(from).value(c) : QString());
+    }
+    for (int i = 0; i < columns.size(); ++i) {
+        m_columnRefs.append(ColumnRef());
+        if (m_hasHeader)
+            m_header.append(QString());
+    }
+    m_columnIndexCacheDirty = true;
+    m_columnCount += columns.size();
+}
+
+void Dataset::selectRows(std::vector<int> rows)
+{
+    QList<QStringList> selected;
+    selected.reserve(int(rows.size()));
+    for (const int r : rows)
+        selected.append(m_rows.at(r));
+    m_rows = std::move(selected);
 }
 
 void Dataset::prependRow(const QStringList &cells, bool fitToColumns)
@@ -473,6 +551,28 @@ void Dataset::clearVerifyFailures()
     m_columnRuleFailsByRow.clear();
     m_columnRuleFailsByColumn.clear();
     m_cellRuleFails.clear();
+}
+
+QStringList RowView::toStringList() const
+{
+    return m_table->m_rows.at(m_row);
+}
+
+bool RowView::hasOnlyEmptyCells() const
+{
+    return isEmptyRow(m_table->m_rows.at(m_row));
+}
+
+bool operator==(const RowView &a, const RowView &b)
+{
+    const int size = a.size();
+    if (b.size() != size)
+        return false;
+    for (int c = 0; c < size; ++c) {
+        if (a.text(c) != b.text(c))
+            return false;
+    }
+    return true;
 }
 
 bool isEmptyRow(const QStringList &cells)

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/celltext.h"
 #include "core/columnref.h"
 #include "core/positions.h"
+#include "core/rowview.h"
 
 #include <QHash>
 #include <QList>
@@ -11,6 +13,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+
+#include <vector>
 
 class CharClassCounts;
 class QDate;
@@ -64,11 +68,15 @@ public:
     RowIndex lastRowIndex() const { return RowIndex(m_rows.size() - 1); }
 
     // Cells and rows; indexes are the caller's responsibility unless noted.
-    const QString &cell(RowIndex row, ColumnIndex column) const
+    // The cell's text as a string of its own; cellText() reads it in place.
+    QString cell(RowIndex row, ColumnIndex column) const { return m_rows.at(row.value()).at(column.value()); }
+    CellText cellText(RowIndex row, ColumnIndex column) const
     {
-        return m_rows.at(row.value()).at(column.value());
+        return CellText(m_rows.at(row.value()).at(column.value()));
     }
+    RowView rowView(RowIndex row) const { return RowView(this, row.value()); }
     void setCell(RowIndex row, ColumnIndex column, const QString &value);
+    void setCell(RowIndex row, ColumnIndex column, CellText value);
     const QStringList &row(RowIndex row) const { return m_rows.at(row.value()); }
     QStringList &rowRef(RowIndex row) { return m_rows[row.value()]; } // not interned
     void setRow(RowIndex row, const QStringList &cells);
@@ -83,6 +91,27 @@ public:
         m_rows.append(QStringList());
         m_rows.last().swap(cells);
     }
+    // Appends a row of another table as it stands, fitted to this table's columns;
+    // its cells are shared where the storage allows.
+    void appendRowOf(const Dataset &source, RowIndex row);
+    // The same for the listed rows of source, or every row of it, in order.
+    void appendRowsOf(const Dataset &source, const std::vector<int> &rows);
+    void appendRowsOf(const Dataset &source);
+    // Appends columns taken from source: the listed columns of source, in that order
+    // (all of them when none are listed), whose row i holds source row rows[i], or
+    // empty cells where that is -1. A table without columns takes one row per
+    // entry; otherwise rows gives one entry per row. The new columns have null
+    // references and, when the table has a header, empty names. Cells are shared
+    // with source where the storage allows, so that picking rows, reordering them
+    // or joining tables copies no cells.
+    void appendColumnsOf(const Dataset &source, std::vector<int> rows, const QList<int> &columns);
+    void appendColumnsOf(const Dataset &source, std::vector<int> rows);
+    // The listed columns of source as they stand, row for row; source may be this
+    // table. A table without columns takes source's rows.
+    void appendColumnsOf(const Dataset &source, const QList<int> &columns);
+    // The table keeps the listed rows, in that order; a row may be listed more than
+    // once. The side tables are left as they are.
+    void selectRows(std::vector<int> rows);
     void prependRow(const QStringList &cells, bool fitToColumns);
     void removeRow(RowIndex row);
     int removeEmptyRows();
@@ -213,6 +242,8 @@ public:
                                       int maxExampleRows) const;
 
 private:
+    friend class RowView;
+
     int m_columnCount = 0;
     QList<QStringList> m_rows;
     bool m_hasHeader = false;
@@ -230,6 +261,16 @@ private:
     QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
     QMultiHash<QPair<int, int>, int> m_cellRuleFails;
 };
+
+inline int RowView::size() const
+{
+    return m_table->m_rows.at(m_row).size();
+}
+
+inline CellText RowView::text(int column) const
+{
+    return CellText(m_table->m_rows.at(m_row).at(column));
+}
 
 // True when every string is empty (also for a list without elements).
 bool isEmptyRow(const QStringList &cells);

@@ -164,7 +164,7 @@ void TestDataset::removeColumnKeepsShape()
     ds.removeColumn(ColumnIndex(1));
     QCOMPARE(ds.columnCount(), 2);
     QCOMPARE(ds.header(), (QStringList{"a", "c"}));
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"1", "3"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"1", "3"}));
     QCOMPARE(ds.columnRefs(), (QList<ColumnRef>{ColumnRef(4, 1), ColumnRef(4, 3)}));
 }
 
@@ -174,7 +174,7 @@ void TestDataset::removeColumnOutsideTableIsIgnored()
     ds.removeColumn(ColumnIndex(5));
     ds.removeColumn(ColumnIndex(-1));
     QCOMPARE(ds.columnCount(), 2);
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"1", "2"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"1", "2"}));
 }
 
 void TestDataset::removeEmptyColumns()
@@ -182,7 +182,7 @@ void TestDataset::removeEmptyColumns()
     Dataset ds = table({{"1", "", "3"}, {"4", "", ""}});
     QCOMPARE(ds.emptyColumnIndexes(), QList<ColumnIndex>{ColumnIndex(1)});
     QCOMPARE(ds.removeEmptyColumns(), 1);
-    QCOMPARE(ds.row(RowIndex(1)), (QStringList{"4", ""}));
+    QCOMPARE(ds.rowView(RowIndex(1)).toStringList(), (QStringList{"4", ""}));
 
     // A header without rows: every column goes, the last removal clears the table.
     Dataset headerOnly;
@@ -200,12 +200,12 @@ void TestDataset::setColumnCountNamesNewColumnsByIndex()
     Dataset ds = table({{"a"}, {"1"}, {"2"}}, true);
     ds.setColumnCount(3);
     QCOMPARE(ds.header(), (QStringList{"a", "1", "2"}));
-    QCOMPARE(ds.row(RowIndex(1)), (QStringList{"2", "", ""}));
+    QCOMPARE(ds.rowView(RowIndex(1)).toStringList(), (QStringList{"2", "", ""}));
     QCOMPARE(ds.columnRefs().size(), 3);
 
     ds.setColumnCount(1);
     QCOMPARE(ds.header(), QStringList{"a"});
-    QCOMPARE(ds.row(RowIndex(0)), QStringList{"1"});
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), QStringList{"1"});
 
     ds.setColumnCount(0);
     QCOMPARE(ds.columnCount(), 0);
@@ -221,7 +221,7 @@ void TestDataset::resizeAndRowCount()
     ds.resize(3, 2);
     QCOMPARE(ds.rowCount(), 3);
     QCOMPARE(ds.columnCount(), 2);
-    QCOMPARE(ds.row(RowIndex(2)), (QStringList{"", ""}));
+    QCOMPARE(ds.rowView(RowIndex(2)).toStringList(), (QStringList{"", ""}));
 
     ds.setCell(RowIndex(0), ColumnIndex(1), QStringLiteral("v"));
     ds.setRowCount(1);
@@ -229,8 +229,8 @@ void TestDataset::resizeAndRowCount()
     QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(1)), QStringLiteral("v"));
 
     ds.resize(2, 3);
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "v", ""}));
-    QCOMPARE(ds.row(RowIndex(1)).size(), 3);
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "v", ""}));
+    QCOMPARE(ds.rowView(RowIndex(1)).toStringList().size(), 3);
 
     ds.resize(4, 0);
     QCOMPARE(ds.rowCount(), 0);
@@ -248,7 +248,7 @@ void TestDataset::removeEmptyRows()
     ds.removeRow(RowIndex(-1));
     QCOMPARE(ds.rowCount(), 2);
     ds.removeRow(RowIndex(0));
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "b"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "b"}));
 }
 
 void TestDataset::headerSwitching()
@@ -256,7 +256,7 @@ void TestDataset::headerSwitching()
     Dataset ds = table({{"a", "b"}, {"1", "2"}}, true);
     ds.setHasHeader(false);
     QCOMPARE(ds.rowCount(), 2);
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"a", "b"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"a", "b"}));
     QVERIFY(ds.header().isEmpty());
 
     ds.setHasHeader(true);
@@ -371,7 +371,7 @@ void TestDataset::columnValues()
     QCOMPARE(ds.columnValues(ColumnIndex(0)), (QStringList{"x", "y"}));
     ds.addColumn();
     ds.prependColumn();
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "x", "2", ""}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "x", "2", ""}));
     QCOMPARE(ds.columnCount(), 4);
 }
 

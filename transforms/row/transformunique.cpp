@@ -94,7 +94,7 @@ QString extremeCell(const Dataset &input, GroupRows group, int column, ColumnDat
 QString aggregate(const Dataset &input, GroupRows group, int column, int aggregation, ColumnDates &dates,
                   const QString &delimiter)
 {
-    const auto cellAt = [&](int i) -> const QString & {
+    const auto cellAt = [&](int i) -> QString {
         return input.cell(RowIndex(group.rows[i]), ColumnIndex(column));
     };
     switch (aggregation) {
