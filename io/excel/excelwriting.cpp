@@ -323,9 +323,9 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         if (formats.at(c) != ExcelFormatHyperlink)
             continue;
         for (int r = 0; r < data.rowCount(); ++r) {
-            const QString &value = data.cell(RowIndex(r), ColumnIndex(c));
+            const CellText value = data.cellText(RowIndex(r), ColumnIndex(c));
             if (!value.isEmpty())
-                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value)});
+                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value.toString())});
         }
     }
     // A text too long for a cell stops the write: nothing is saved.
@@ -367,12 +367,13 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
                     return false;
                 }
             }
-            const QStringList &cells = data.row(RowIndex(r));
+            const RowView cells = data.rowView(RowIndex(r));
             bool begun = false;
             for (int c = 0; c < columns && c < cells.size(); ++c) {
-                const QString &value = cells.at(c);
-                if (value.isEmpty())
+                const CellText text = cells.text(c);
+                if (text.isEmpty())
                     continue;
+                const QString value = text.toString();
                 if (!fits(value, row, c))
                     return false;
                 if (!begun) {

@@ -139,7 +139,7 @@ void TestDelimitedReader::goldenFiles()
     QCOMPARE(report.infos, fixture.infos);
     QCOMPARE(report.warnings, fixture.warnings);
     for (int r = 0; r < dataset.rowCount(); ++r)
-        QCOMPARE(dataset.row(RowIndex(r)).size(), dataset.columnCount());
+        QCOMPARE(dataset.rowView(RowIndex(r)).size(), dataset.columnCount());
 }
 
 void TestDelimitedReader::chunkBoundaries_data()
