@@ -129,8 +129,7 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int skipRows, bool trim, 
     }
 }
 
-void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows,
-                           bool internCells)
+void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows)
 {
     if (trim || whitespaceToSpaces) {
         for (QString &cell : row) {
@@ -144,11 +143,7 @@ void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces,
         return;
     if (row.size() > m_columnCount)
         setColumnCount(row.size());
-    while (row.size() < m_columnCount)
-        row.append(QString());
-    if (internCells)
-        internRow(row);
-    m_rows.append(std::move(row));
+    appendRow(row, true);
     row = QStringList();
 }
 

@@ -143,7 +143,7 @@ void TestDataset::appendAndPrependRows()
     QCOMPARE(ds.rowCount(), expectedRows);
     QCOMPARE(ds.columnCount(), 2);
     if (!expectedRow.isEmpty())
-        QCOMPARE(ds.row(prepend ? RowIndex(0) : ds.lastRowIndex()), expectedRow);
+        QCOMPARE(ds.rowView(prepend ? RowIndex(0) : ds.lastRowIndex()).toStringList(), expectedRow);
 }
 
 void TestDataset::removeColumnOfOneColumnTableClears()
@@ -317,12 +317,13 @@ void TestDataset::interning()
     for (int i = 0; i < 3; ++i)
         ds.appendRow({QStringLiteral("same") + QString(), QString::number(i)}, false);
     ds.setCell(RowIndex(2), ColumnIndex(0), QString::fromLatin1("sa") + QString::fromLatin1("me"));
-    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), ds.cell(RowIndex(1), ColumnIndex(0)).constData());
-    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), ds.cell(RowIndex(2), ColumnIndex(0)).constData());
+    // Equal texts of a column are stored once: their cells read the same bytes.
+    QCOMPARE(ds.cellText(RowIndex(0), ColumnIndex(0)).data(), ds.cellText(RowIndex(1), ColumnIndex(0)).data());
+    QCOMPARE(ds.cellText(RowIndex(0), ColumnIndex(0)).data(), ds.cellText(RowIndex(2), ColumnIndex(0)).data());
 
     // Pools are per column: the same text in another column is not merged.
     ds.setCell(RowIndex(0), ColumnIndex(1), QString::fromLatin1("same"));
-    QVERIFY(ds.cell(RowIndex(0), ColumnIndex(1)).constData() != ds.cell(RowIndex(0), ColumnIndex(0)).constData());
+    QVERIFY(ds.cellText(RowIndex(0), ColumnIndex(1)).data() != ds.cellText(RowIndex(0), ColumnIndex(0)).data());
 
     // Clearing the pools keeps the cells.
     ds.clearStringPools();
@@ -338,8 +339,9 @@ void TestDataset::noInterningForSpeed()
     const QString b = QString::fromLatin1("value") + QString::number(1);
     ds.appendRow({a}, false);
     ds.appendRow({b}, false);
-    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), a.constData());
-    QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(0)).constData(), b.constData());
+    // Each text is stored as it comes, without looking for an equal one.
+    QVERIFY(ds.cellText(RowIndex(0), ColumnIndex(0)).data() != ds.cellText(RowIndex(1), ColumnIndex(0)).data());
+    QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(0)), b);
 }
 
 void TestDataset::moveLeavesShapeDescription()

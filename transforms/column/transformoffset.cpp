@@ -74,7 +74,6 @@ Dataset TransformOffset::execute(const QList<Node *> &inputs, bool *)
     const QString fill = newValue->toString();
     qint64 changed = 0;
     for (const ColumnIndex column : chosen) {
-        const int c = column.value();
         for (qint64 r = 0; r < rowCount; ++r) {
             qint64 source = r + shift;
             if (wrap)

@@ -189,7 +189,9 @@ void TestColumnShapes::copyCountBeyondMemoryStopsAtTheGuard()
     copy->createParameters({input}, true);
     copy->parameter("Columns")->setValue(refsOf({1}));
     copy->parameter("Copies")->setValue(999999999);
-    store.store()->setMaxMemoryUsage(processMemoryInGiB() + 0.1);
+    // Copies share their cells: each costs only its column's description, so the
+    // guard is set close above what the process holds.
+    store.store()->setMaxMemoryUsage(processMemoryInGiB() + 0.02);
 
     QVERIFY_EXCEPTION_THROWN(node->process(false, false), MaxMemoryException);
     setProgressClock(nullptr);
