@@ -189,6 +189,50 @@ private slots:
         QCOMPARE(store.reopen()->allKeys(), QStringList{"added_plaintext_output"});
     }
 
+    void okWithoutChangesStoresNothing_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("a system without a locale") << QLocale::c();
+        QTest::newRow("English (United States)") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German (Switzerland)") << QLocale(QLocale::German, QLocale::Switzerland);
+    }
+    void okWithoutChangesStoresNothing()
+    {
+        QFETCH(QLocale, locale);
+        TestSettings store;
+        QLocale::setDefault(locale);
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // Defaults stay defaults: the next start follows the system's locale and fonts.
+        QCOMPARE(store.reopen()->allKeys(), QStringList{"added_plaintext_output"});
+    }
+
+    void localeBoxesHoldARealLocale()
+    {
+        TestSettings store;
+        QLocale::setDefault(QLocale::c());
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        auto *language = control<QComboBox>(&dialog, "m_languageComboBox");
+        auto *country = control<QComboBox>(&dialog, "m_countryComboBox");
+        QCOMPARE(language->findText("C"), -1);
+        QCOMPARE(language->currentText(), QStringLiteral("English"));
+        QCOMPARE(country->currentText(), QStringLiteral("United States"));
+        QCOMPARE(country->findText(QLocale::countryToString(QLocale::AnyCountry)), -1);
+
+        // A locale the user picks is stored as a real one: counts keep their
+        // separators in the next run.
+        showTabOf(&dialog, country);
+        country->setFocus();
+        country->setCurrentIndex(country->findText("United Kingdom"));
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        const QLocale stored = store.reopen()->locale();
+        QCOMPARE(stored, QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(stored.toString(1000000), QStringLiteral("1,000,000"));
+    }
+
     void storedChoicesAreShown_data()
     {
         QTest::addColumn<int>("openAutoRun");
@@ -222,6 +266,8 @@ private slots:
         store.store()->setUiFont(odd);
         store.store()->setDataFont(odd);
         store.store()->setLocale(QLocale(QLocale::French, QLocale::Canada));
+        // As the application does at start-up.
+        QLocale::setDefault(store.store()->locale());
         store.store()->setInputFileExtensions({{"abc", FileTypeJson}});
         PreferencesDialog dialog(nullptr);
         dialog.show();
@@ -247,9 +293,12 @@ private slots:
         QTest::mouseClick(buttons.at(2), Qt::LeftButton);
         QCOMPARE(inputTable->extensionTypes(), defaultInputExtensionTypes());
 
-        QCOMPARE(control<QComboBox>(&dialog, "m_languageComboBox")->currentText(), QStringLiteral("English"));
+        QCOMPARE(control<QComboBox>(&dialog, "m_languageComboBox")->currentText(), QStringLiteral("French"));
         click(&dialog, "m_defaultLocaleButton");
-        const QLocale system = QLocale::system();
+        // A system without a locale set writes numbers and dates as American English.
+        const QLocale system = QLocale::system().language() == QLocale::C
+                                   ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                   : QLocale::system();
         QCOMPARE(control<QComboBox>(&dialog, "m_languageComboBox")->currentText(),
                  QLocale::languageToString(system.language()));
         QCOMPARE(control<QComboBox>(&dialog, "m_countryComboBox")->currentText(),
