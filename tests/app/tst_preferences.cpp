@@ -1,8 +1,11 @@
 #include "tests/app/isolatedapplication.h"
+#include "tests/app/testdocuments.h"
 #include "tests/settings/testsettings.h"
 #include "tests/support/scripteddialogs.h"
 
+#include "analysis/datatableview.h"
 #include "app/application.h"
+#include "app/mainwindow.h"
 #include "app/preferencechanges.h"
 #include "app/preferencesdialog.h"
 #include "core/dataset.h"
@@ -21,6 +24,7 @@
 #include "transforms/transformregistry.h"
 #include "widgets/colorbutton.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -32,6 +36,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidgetItem>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -63,6 +68,37 @@ void click(QWidget *dialog, const QString &name)
 void pressButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
 {
     QTest::mouseClick(control<QDialogButtonBox>(dialog, "m_buttonBox")->button(which), Qt::LeftButton);
+}
+
+// Gives back the application font and forgets a stored interface font when the test
+// ends, passed or not.
+struct FontRestorer
+{
+    ~FontRestorer()
+    {
+        app()->settings()->remove(QStringLiteral("ui_font"));
+        QApplication::setFont(original);
+    }
+    const QFont original = QApplication::font();
+};
+
+// The text the dialog shows for a font.
+QString fontLabel(const QFont &font)
+{
+    return QStringLiteral("%1, %2 pt").arg(font.family()).arg(font.pointSizeF());
+}
+
+// Opens Preferences from the window's Edit menu; the handler, given the dialog, acts
+// as the user and presses OK or Cancel.
+void editPreferences(MainWindow &window, ScriptedDialogs &dialogs, const std::function<void(QDialog *)> &user)
+{
+    dialogs.handleDialog([&user](QDialog *dialog) {
+        dialog->show();
+        user(dialog);
+        return dialog->result();
+    });
+    window.findChild<QAction *>("m_editPreferencesAction")->trigger();
+    QVERIFY(dialogs.scriptUsed());
 }
 
 // The text of a stored value as another run of the program reads it.
@@ -448,6 +484,86 @@ private slots:
             if (flag.first)
                 set.append(flag.second);
         QCOMPARE(set.join(','), expected);
+    }
+
+    void interfaceFontShownIsTheFontInUse()
+    {
+        const FontRestorer restorer;
+        // The application starts on the message font. With a 9-point one, the
+        // default interface font is a point larger than the font in use.
+        QFont messageFont = app()->defaultFont();
+        messageFont.setPointSizeF(messageFont.pointSizeF() - 1);
+        QStringList shown;
+        const auto readThenDefault = [&](QDialog *dialog) {
+            shown.append(control<QLabel>(dialog, "m_uiFontLabel")->text());
+            click(dialog, "m_defaultUiFontButton");
+            shown.append(control<QLabel>(dialog, "m_uiFontLabel")->text());
+            pressButton(dialog, QDialogButtonBox::Ok);
+        };
+        const auto readOnly = [&](QDialog *dialog) {
+            shown.append(control<QLabel>(dialog, "m_uiFontLabel")->text());
+            pressButton(dialog, QDialogButtonBox::Cancel);
+        };
+        QApplication::setFont(messageFont);
+        {
+            MainWindow window;
+            ScriptedDialogs dialogs;
+            QCOMPARE(fontLabel(QApplication::font()), fontLabel(messageFont));
+            editPreferences(window, dialogs, readThenDefault);
+            QCOMPARE(shown, (QStringList{fontLabel(messageFont), fontLabel(app()->defaultFont())}));
+            QCOMPARE(fontLabel(QApplication::font()), fontLabel(app()->defaultFont()));
+        }
+        // The next start: the application is on the message font again.
+        QApplication::setFont(messageFont);
+        shown.clear();
+        {
+            MainWindow window;
+            ScriptedDialogs dialogs;
+            QCOMPARE(fontLabel(QApplication::font()), fontLabel(app()->defaultFont()));
+            QCOMPARE(fontLabel(window.font()), fontLabel(app()->defaultFont()));
+            editPreferences(window, dialogs, readOnly);
+            QCOMPARE(shown, QStringList{fontLabel(app()->defaultFont())});
+        }
+    }
+
+    void interfaceFontChangeRefreshesTheDataTables()
+    {
+        const FontRestorer restorer;
+        const QFont original = restorer.original;
+        QTemporaryDir dir;
+        writeFile(dir.filePath("data.csv"), "a,b\r\n1,2\r\n");
+        writeCsvDocument(dir.filePath("start.transform"), dir.filePath("data.csv"), {});
+        // An interface font chosen in an earlier run, which the window starts on.
+        QFont earlier = original;
+        earlier.setPointSizeF(original.pointSizeF() + 1);
+        app()->settings()->setUiFont(earlier);
+        MainWindow window;
+        ScriptedDialogs dialogs;
+        QVERIFY(window.loadDocument(dir.filePath("start.transform")));
+        window.scene()->nodes().first()->setSelected(true);
+        QCoreApplication::processEvents();
+        QVERIFY(window.itemPane()->itemWidget());
+        DataTableView *table = window.itemPane()->itemWidget()->dataView();
+        QVERIFY(table);
+        QCOMPARE(table->font().pointSizeF(), earlier.pointSizeF());
+
+        // Only the interface font is chosen: the data font, left at its default,
+        // follows it, and the table shown takes it at once.
+        QFont chosen = original;
+        chosen.setPointSizeF(original.pointSizeF() + 5);
+        editPreferences(window, dialogs, [&](QDialog *dialog) {
+            dialogs.handleDialog([&](QDialog *fontDialog) {
+                qobject_cast<QFontDialog *>(fontDialog)->setCurrentFont(chosen);
+                return int(QDialog::Accepted);
+            });
+            click(dialog, "m_uiFontButton");
+            pressButton(dialog, QDialogButtonBox::Ok);
+        });
+        QCOMPARE(QApplication::font().pointSizeF(), chosen.pointSizeF());
+        const QFont dataFont = app()->settings()->dataFont();
+        QCOMPARE(dataFont.pointSizeF(), chosen.pointSizeF());
+        QCOMPARE(table->font().family(), dataFont.family());
+        QCOMPARE(table->font().pointSizeF(), chosen.pointSizeF());
     }
 
     void themeMemoryAndDelayTakeEffect()
