@@ -221,10 +221,16 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     restoreWidgetGeometry(this, QLatin1String(SettingsKey::PrefsWindowGeometry), true);
 
     m_openedValues = editedValues();
-    // A stored choice that no item carries counts as changed: OK replaces it by the
-    // value the combo gives.
-    if (const Settings *store = settings())
+    if (const Settings *store = settings()) {
+        // A stored choice that no item carries counts as changed: OK replaces it by
+        // the value the combo gives.
         m_openedValues.insert(QStringLiteral("open_auto_run"), store->openAutoRun());
+        // The plain-text entries the output grid gained once over a stored map are
+        // kept only when the map is stored again.
+        const QMap<QString, int> storedOutputs = store->readExtensionMap(QStringLiteral("output_file_extensions"));
+        if (!storedOutputs.isEmpty())
+            m_openedValues.insert(QStringLiteral("output_file_extensions"), variantOf(storedOutputs));
+    }
 }
 
 PreferencesDialog::~PreferencesDialog()

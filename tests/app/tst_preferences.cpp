@@ -245,6 +245,17 @@ private slots:
         QCOMPARE(store.reopen()->allKeys(), QStringList{"added_plaintext_output"});
     }
 
+    void plainTextOutputsJoinAStoredMapOnOk()
+    {
+        TestSettings store;
+        store.store()->setOutputFileExtensions({{"csv", FileTypeDelimited}});
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        QCOMPARE(store.reopen()->outputFileExtensions(),
+                 (QMap<QString, int>{{"csv", FileTypeDelimited}, {"log", FileTypePlainText}, {"txt", FileTypePlainText}}));
+    }
+
     void localeBoxesHoldARealLocale()
     {
         TestSettings store;
