@@ -57,8 +57,10 @@ MainWindow::MainWindow(QWidget *parent)
     createActions();
     Settings *store = app()->settings();
 
+    // Compared with the font in use, not with the default font: the application
+    // starts on the message font, which can be a point smaller than that default.
     const QFont uiFont = store->uiFont();
-    if (uiFont != app()->defaultFont())
+    if (uiFont != QApplication::font())
         QApplication::setFont(uiFont);
     if (!store->totalRowsProcessedStartDate().isValid())
         store->setTotalRowsProcessedStartDate(QDate::currentDate());

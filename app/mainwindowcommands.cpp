@@ -71,7 +71,8 @@ void MainWindow::onEditPreferences()
         updateToolbarIconSize();
     if (changes.uiTheme)
         applyUiTheme();
-    if (changes.dataFont)
+    // A data font left at its default follows the interface font.
+    if (changes.uiFont || changes.dataFont)
         m_itemPane->setDataFont(app()->settings()->dataFont());
     if (changes.colors || changes.grayLeftPaneButtons) {
         m_scene->setBackgroundBrush(app()->color(ColorRoleBackground));
