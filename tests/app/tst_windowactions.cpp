@@ -120,8 +120,9 @@ void TestWindowActions::actionsOfAnEmptyAndALoadedDocument_data()
         "document-corner@2x.png", true, true);
     row("m_fileOpenAction", "&Open...", "Ctrl+O", "Open an existing transform template document. (Ctrl+O)",
         "folder-open@2x.png", true, true);
+    // The loaded document is the only recent one: nothing else to open.
     row("m_fileOpenRecentAction", "Open &Recent...", "Ctrl+Shift+O",
-        "Open a recent transform template document. (Ctrl+Shift+O)", "folder-open-time@2x.png", true, true);
+        "Open a recent transform template document. (Ctrl+Shift+O)", "folder-open-time@2x.png", true, false);
     row("m_fileNewWindowAction", "New &Window", "Ctrl+Shift+N", "Start a new Quarrow instance in a new window.", "",
         true, true);
     row("m_fileNotesAction", "No&tes...", "", "Notes for this .transform file.", "", true, true);
