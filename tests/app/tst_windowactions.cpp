@@ -12,7 +12,10 @@
 #include "core/ui/uihelpers.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/connection.h"
 #include "graph/node.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -67,6 +70,7 @@ private slots:
     void logPaneButtonsFollowItsText();
     void logPaneKeepsTheNewest5000Lines();
     void snapToGridIsOneUndoStepPerChange();
+    void turningSnapOnKeepsEveryItemInView();
     void aStoredWindowTooLargeForTheScreenIsFitted();
 
 private:
@@ -450,6 +454,40 @@ void TestWindowActions::snapToGridIsOneUndoStepPerChange()
     window->scene()->snapNodeToGrid(output);
     QCOMPARE(output->pos(), snapped);
     QVERIFY(window->isWindowModified());
+}
+
+// Snapping moves items off the grid by up to half a grid cell, out of the scene's
+// rectangle of before: the scene and the fit follow them.
+void TestWindowActions::turningSnapOnKeepsEveryItemInView()
+{
+    {
+        GraphScene scene;
+        scene.setSnapToGrid(false);
+        auto *input = new InputNode(FileTypeDelimited, path("data.csv"), QString(), QStringLiteral("in"), 0, QString());
+        scene.addItem(input);
+        input->setCenterPos(QPointF(0, 0));
+        auto *output = new OutputNode(FileTypeDelimited, path("out.csv"), QString(), QStringLiteral("out"));
+        scene.addItem(output);
+        output->setCenterPos(QPointF(370, 170)); // goes to (478.8, 119.7)
+        scene.addItem(new Connection(input, output));
+        writeTestDocument(scene, path("off grid.transform"));
+    }
+    MainWindow *window = newWindow();
+    {
+        ModalAnswerer answerer;
+        QVERIFY(window->loadDocument(path("off grid.transform")));
+    }
+    QAction *snap = action(window, "m_editSnapToGridAction");
+    QVERIFY(!snap->isChecked());
+    snap->trigger();
+
+    GraphScene *scene = window->scene();
+    QCOMPARE(scene->outputNodes().constFirst()->centerPos().x(), 478.8);
+    QCOMPARE(scene->sceneRect(), scene->nodesBoundingRect().adjusted(-45, -45, 45, 45));
+    GraphPane *pane = window->graphPane();
+    const QRectF shown = pane->mapToScene(pane->viewport()->rect()).boundingRect();
+    for (const Node *node : scene->nodes(false))
+        QVERIFY(shown.contains(node->sceneBoundingRect()));
 }
 
 void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()
