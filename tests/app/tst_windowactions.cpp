@@ -9,6 +9,7 @@
 #include "core/options.h"
 #include "core/systeminfo.h"
 #include "tests/support/recordedundo.h"
+#include "tests/support/urlrecorder.h"
 #include "core/ui/uihelpers.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QVersionNumber>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -72,6 +74,7 @@ private slots:
     void snapToGridIsOneUndoStepPerChange();
     void turningSnapOnKeepsEveryItemInView();
     void aStoredWindowTooLargeForTheScreenIsFitted();
+    void theFirstSessionOfAVersionEndsWithItsInstallPage();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -504,6 +507,25 @@ void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()
     QVERIFY2(window->frameGeometry().width() <= available.width(), qPrintable(QString::number(window->width())));
     QVERIFY(window->x() >= available.x() && window->y() >= available.y());
     app()->settings()->QSettings::remove(QStringLiteral("geometry"));
+}
+
+void TestWindowActions::theFirstSessionOfAVersionEndsWithItsInstallPage()
+{
+    const QVersionNumber version = QVersionNumber::fromString(versionString().mid(1));
+    const QString key = QStringLiteral("show_install_page_v%1%2%3")
+                            .arg(version.majorVersion())
+                            .arg(version.minorVersion())
+                            .arg(version.microVersion());
+    app()->settings()->QSettings::remove(key);
+    UrlRecorder opened({QStringLiteral("https")});
+    newWindow();
+    m_window.reset();
+    QCOMPARE(opened.urls.size(), 1);
+    QCOMPARE(opened.urls.first().toString(QUrl::RemoveQuery), QStringLiteral("https://www.quarrow.example/install.html"));
+    // Later sessions of the same version open nothing.
+    newWindow();
+    m_window.reset();
+    QCOMPARE(opened.urls.size(), 1);
 }
 
 int main(int argc, char *argv[])
