@@ -19,6 +19,7 @@
 #include "panes/itemwidget.h"
 #include "graph/graphscene.h"
 #include "graph/nodestatuswidget.h"
+#include "io/excel/excelreading.h"
 #include "io/ionode.h"
 #include "core/filetype.h"
 #include "io/outputnode.h"
@@ -172,6 +173,8 @@ bool MainWindow::loadDocument(const QString &path)
         if (answer == QMessageBox::Save)
             saveAs();
     }
+    // A document opens fitted in the view, also after the user turned fitting off.
+    m_viewZoomFitAction->setChecked(true);
     return true;
 }
 
@@ -294,8 +297,10 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
     for (IONode *input : qAsConst(missingInputs)) {
         const QString oldLocation = input->location(true);
         QString newLocation;
+        int type = FileTypeNone;
         if (replaced.contains(oldLocation)) {
             newLocation = replaced.value(oldLocation);
+            type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), FileTypeNone, true);
         } else {
             QString folder = directoryPart(input->location(false));
             if (!QFileInfo(folder).isDir())
@@ -306,11 +311,18 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
                 folder + QFileInfo(input->location(false)).fileName(), store->inputFileDialogFilter(), nullptr));
             if (chosen.isEmpty())
                 continue;
-            // The worksheet of a workbook is chosen again when the workbook is read.
+            type = store->inputFileTypeForPath(this, chosen, FileTypeNone, true);
+            if (type == FileTypeNone)
+                continue;
             newLocation = chosen;
+            if (isExcelFileType(type)) {
+                const QString oldSheet = sheetNameFromPath(oldLocation);
+                const QStringList sheets = chooseExcelSheets(this, type, chosen, true,
+                                                             tr(" (previously '%1')").arg(oldSheet), oldSheet);
+                newLocation = appendSheetName(chosen, sheets.value(0));
+            }
             lastFolder = QFileInfo(chosen).absolutePath();
         }
-        const int type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), FileTypeNone, true);
         if (type == FileTypeNone)
             continue;
         input->setFileType(type);

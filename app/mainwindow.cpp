@@ -10,6 +10,7 @@
 #include "app/insufficientmemorydialog.h"
 #include "app/logpane.h"
 #include "app/updatechecker.h"
+#include "app/webpages.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
@@ -172,6 +173,9 @@ MainWindow::~MainWindow()
         return; // a command-line run leaves the preferences as they were
     Settings *store = app()->settings();
     store->incrementSessions();
+    // Once per version, after its first session.
+    if (store->showInstallPage())
+        openInstallPage();
     store->QSettings::setValue(LastDocDirKey, app()->lastDocumentDir());
     store->QSettings::setValue(LastDataDirKey, app()->lastDataDir());
     store->QSettings::setValue(LastOutputDataDirKey, app()->lastOutputDataDir());

@@ -194,6 +194,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
         updateActions();
         updateZoomActions();
         updateUndoRedoActions();
+        onUpdateRecentDocs();
         onEnableTwoScreenMode();
         m_graphPane->setInteractive(true);
         // The item pane keeps the pane it shows: built again here, it would lose the

@@ -45,6 +45,11 @@ void openNewsletterPage()
     openWebPage(webPageAddress(QStringLiteral("subscribe.html")));
 }
 
+void openInstallPage()
+{
+    openWebPage(webPageAddress(QStringLiteral("install.html")));
+}
+
 void sendFeedback(QWidget *parent)
 {
     const QString address = supportEmailAddress();

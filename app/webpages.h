@@ -16,6 +16,8 @@ void openFaq();
 void openForum();
 void openSupportPage();
 void openNewsletterPage();
+// The page welcoming the user of a newly installed version.
+void openInstallPage();
 
 // Writes "Feedback" to the support address with the mail program; reports over the
 // parent when no mail program could be started.

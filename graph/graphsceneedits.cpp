@@ -239,8 +239,15 @@ TransformNode *GraphScene::addTransform(const Transform *prototype)
         if (arrow >= ArrowUp && arrow <= ArrowLeft)
             carried.first->setPos(carried.second->pos() + noteOffset(arrow));
     }
-    if (m_snapToGrid)
+    if (m_snapToGrid) {
         snapNodesToGrid(toPlace);
+        // Beside items off the grid (a stored document keeps them so) the grid point
+        // can cover one: look again from there, in steps that stay on the grid.
+        for (Node *placed : toPlace) {
+            if (overlapsOtherNode(placed, notesIgnored))
+                placeWithoutOverlap(placed, notesIgnored);
+        }
+    }
 
     for (Node *input : qAsConst(inputs))
         addItem(new Connection(input, node));

@@ -68,6 +68,7 @@ private slots:
     void runCommandsFollowTheDiagram();
     void aRunLocksTheWindowAndReportsInTheStatusBar();
     void aRunKeepsTheItemPaneAndTheSelectionsCommands();
+    void aRunLeavesTheRecentCommandsToTheirRule();
     void logPaneListsTheRunWithItsWarningAndError();
     void stopEndsALongRunQuicklyWhileTheWindowRepaints();
     void progressIsDrawnOnTheWindowIcon();
@@ -227,6 +228,29 @@ void TestWindowRun::aRunLocksTheWindowAndReportsInTheStatusBar()
     QVERIFY2(memory->text().startsWith(QStringLiteral(" Memory usage: ")) && memory->text().endsWith("of 4GB"),
              qPrintable(memory->text()));
     QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("heartLabel"))->isHidden());
+}
+
+// The end of a run gives every command its state back: with the open document the
+// only recent one, there is still nothing to open.
+void TestWindowRun::aRunLeavesTheRecentCommandsToTheirRule()
+{
+    Settings *store = app()->settings();
+    store->QSettings::remove(QStringLiteral("recent_docs"));
+    store->QSettings::remove(QStringLiteral("recent_docs_window"));
+    delete m_window;
+    m_window = new MainWindow;
+    writeCsvDocument(path("doc.transform"), path("data.csv"), {path("out.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("doc.transform"));
+    QAction *openRecent = action(m_window, "m_fileOpenRecentAction");
+    auto *recentMenu = m_window->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    QVERIFY(!openRecent->isEnabled());
+    QVERIFY(!recentMenu->isEnabled());
+
+    action(m_window, "m_runEverythingAction")->trigger();
+    QVERIFY(action(m_window, "m_fileNewAction")->isEnabled());
+    QVERIFY(!openRecent->isEnabled());
+    QVERIFY(!recentMenu->isEnabled());
 }
 
 // The pane shown before a run is the one shown after it, not one built anew; the
