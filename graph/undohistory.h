@@ -50,9 +50,11 @@ public:
     // -1 while the live scene is newer than every entry, else its entry.
     int index() const { return m_index; }
 
-    // The wait after an undo or redo before the automatic run of the restored
-    // diagram (default: the preference processing_delay).
-    void setProcessingDelay(int msecs);
+    // The automatic run of a restored diagram waits the preference processing_delay
+    // as it stands when the undo or redo is made. Stopping it answers whether one
+    // was waiting; restarting waits the whole delay again.
+    bool stopPendingRun();
+    void restartPendingRun();
 
 signals:
     // Before each snapshot (the window saves the auto-recovery document).
@@ -62,7 +64,14 @@ signals:
     void liveSceneChanged(GraphScene *scene, GraphScene *previous);
     void labelsChanged();
 
+protected:
+    // Ends the typing step of a field that loses the focus.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void snapshot(const QString &text);
+    // The steps of field (null: none) go on with the head entry from now on.
+    void followTyping(QObject *field);
     void restore();
     // Takes the entry out; deletes it unless it is the live scene.
     void drop(int entry);
@@ -71,4 +80,7 @@ private:
     QList<QPointer<GraphScene>> m_entries; // newest first
     int m_index = -1;
     QTimer *m_runTimer;
+    // The text field being typed into and the entry its typing opened.
+    QPointer<QObject> m_typingField;
+    QPointer<GraphScene> m_typingEntry;
 };
