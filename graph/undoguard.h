@@ -43,7 +43,8 @@ public:
 // Keys typed into one text field make one undo step, not a step a key. While a key
 // is handled by a field, the application names the field with a TypingScope; the
 // host then lets each step the field opens go on with its previous one, until
-// another step comes between or the field loses the focus. GUI thread only.
+// another step comes between, the field loses the focus or Return is pressed in
+// it. GUI thread only.
 class TypingScope
 {
 public:

@@ -5,7 +5,7 @@
 #include "graph/node.h"
 #include "settings/settings.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QTimer>
 
 UndoHistory::UndoHistory(GraphScene *liveScene, QObject *parent)
@@ -77,8 +77,14 @@ void UndoHistory::followTyping(QObject *field)
 
 bool UndoHistory::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_typingField && event->type() == QEvent::FocusOut)
-        followTyping(nullptr);
+    // Leaving the field ends what was typed there; so does Return, which commits
+    // the fields that take their text only then (a file path).
+    if (watched == m_typingField) {
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (event->type() == QEvent::FocusOut
+            || (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            followTyping(nullptr);
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -14,8 +14,11 @@ class QTimer;
 // the live scene is copied (options, positions and connections; the tables are
 // shared, never copied) and kept in a list of at most ten, newest first; undo and
 // redo make one of them the live scene. An edit that changed nothing (a run
-// alone included) leaves no step. No widgets: the window shows the scene given by
-// liveSceneChanged and refreshes its actions on labelsChanged.
+// alone included) leaves no step; the keys typed into one field are one step
+// (TypingScope). A restored diagram keeps its results, but an output whose file a
+// later state wrote over is made stale, so that it is written again. No widgets:
+// the window shows the scene given by liveSceneChanged and refreshes its actions
+// on labelsChanged.
 //
 // Ownership: the entries belong to the history; the live scene belongs to the
 // window while it is in no entry. A scene that stops being live and is in no entry
@@ -65,7 +68,7 @@ signals:
     void labelsChanged();
 
 protected:
-    // Ends the typing step of a field that loses the focus.
+    // Ends the typing step of a field on leaving it or on Return.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

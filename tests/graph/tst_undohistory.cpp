@@ -201,14 +201,19 @@ void TstUndoHistory::keysTypedIntoOneFieldAreOneStep()
     QCoreApplication::sendEvent(&field, &focusOut);
     typeInto(&field, QStringLiteral("sixth"));
     QCOMPARE(history.count(), 6);
+    // And Return: what the field commits then (a path) is a step of its own.
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&field, &returnKey);
+    typeInto(&field, QStringLiteral("sixth"));
+    QCOMPARE(history.count(), 7);
     // And an undo: the field's next key starts a step after the redo states are gone.
     history.undo();
     typeInto(&field, QStringLiteral("seventh"));
     typeInto(&field, QStringLiteral("seventh"));
     QCOMPARE(history.undoLabel(), QStringLiteral("&Undo seventh"));
-    QCOMPARE(history.count(), 6);
+    QCOMPARE(history.count(), 7);
     history.undo();
-    QCOMPARE(history.liveScene()->noteNodes().size(), 6);
+    QCOMPARE(history.liveScene()->noteNodes().size(), 7);
     setUndoHost(nullptr);
     GraphScene *live = history.liveScene();
     history.clear();
