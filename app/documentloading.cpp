@@ -19,6 +19,7 @@
 #include "panes/itemwidget.h"
 #include "graph/graphscene.h"
 #include "graph/nodestatuswidget.h"
+#include "graph/undohistory.h"
 #include "io/excel/excelreading.h"
 #include "io/ionode.h"
 #include "core/filetype.h"
@@ -79,6 +80,9 @@ bool MainWindow::loadDocument(const QString &path)
     if (!recovery && !openDocumentFile(resolved, file))
         return false;
 
+    // A run of an undone diagram still waiting must not run on the diagram being
+    // read, before its questions are answered.
+    const bool runWasPending = m_undoHistory->stopPendingRun();
     DocumentProperties properties;
     QString error;
     bool read = false;
@@ -93,6 +97,9 @@ bool MainWindow::loadDocument(const QString &path)
         if (isCommandLineMode())
             abortRun(QStringLiteral("Unable to open '%1': %2").arg(resolved, error));
         criticalBox(this, error);
+        // A reader that stopped before clearing the diagram left it and its history as they were.
+        if (runWasPending && m_undoHistory->count() > 0)
+            m_undoHistory->restartPendingRun();
         return false;
     }
     m_documentFile = std::move(file);

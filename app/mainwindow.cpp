@@ -155,7 +155,6 @@ MainWindow::~MainWindow()
     releaseEditing();
     // The scene, a child, goes after the window's own parts: it must not reach them.
     disconnectSceneSignals();
-    m_undoRedoTimer.stop();
     app()->removeEventFilter(this);
     if (!isCommandLineMode() && memoryLimitPrompt() == &InsufficientMemoryDialog::askToContinue)
         setMemoryLimitPrompt(nullptr);

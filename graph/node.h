@@ -78,6 +78,10 @@ public:
     // Takes over what other (a clone of this node) computed: its table, shared
     // without a copy, its status, messages and timing. Undo snapshots keep results.
     virtual void shareResultOf(const Node &other);
+    // False when what this node wrote from its result (an output's file) has been
+    // written over since, by a later state of the diagram: after an undo or redo the
+    // result then no longer stands for the file, and the node must run again.
+    virtual bool writtenResultIsCurrent() const { return true; }
     // The canvas tool tip: toolTipHtml(true, detailed); empty for a preview node.
     virtual QString toolTip(bool detailed) const;
     virtual void setId(int id);
@@ -289,6 +293,8 @@ protected:
     // After a drag: snaps the selected nodes when the scene snaps, closes the
     // "move item(s)" undo step and reports the new position.
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // A drag cut short (the grab taken by a popup) ends its step all the same.
+    bool sceneEvent(QEvent *event) override;
     // Raises a newly selected node; the first move of a drag opens the undo step.
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
@@ -322,6 +328,9 @@ protected:
     TimingBar *m_timingBar = nullptr; // child item
 
 private:
+    // Closes the "move item(s)" step a drag opened, if one is open.
+    static void endDragStep();
+
     // The texts paint() draws and their sizes, worked out again only when what
     // they come from changes (dragging one node repaints many).
     struct Labels
