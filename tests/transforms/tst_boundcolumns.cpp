@@ -125,6 +125,7 @@ private slots:
     void fileReadAgain_data();
     void fileReadAgain();
     void renamedOnTheWayIsTheSameColumn();
+    void duplicatedBranchesNameTheirOwnColumns();
     void documentsKeepTheNames_data();
     void documentsKeepTheNames();
 };
@@ -250,6 +251,38 @@ void TestBoundColumns::renamedOnTheWayIsTheSameColumn()
         QStringLiteral("Option \"%1\": column \"country\" is gone from its place; \"signup_date\" used instead");
     QCOMPARE(columnLines(rename), QStringList{moved.arg("Columns")});
     QCOMPARE(columnLines(sort), QStringList{moved.arg("Sorting")});
+}
+
+// A copied branch reads the columns its copied items make, as the original reads the
+// original's: copying an input copies a working diagram.
+void TestBoundColumns::duplicatedBranchesNameTheirOwnColumns()
+{
+    Diagram diagram(1);
+    TransformNode *pivot = diagram.add(TransformType::Pivot, diagram.inputs, 200);
+    TransformNode *sort = diagram.add(TransformType::Sort, {pivot}, 400);
+    diagram.scene.run(0, false);
+    choose(pivot, {"Columns=3", "Sum=1", "Summarize_As=Count", "Totals=0"});
+    diagram.scene.run(0, false);
+    choose(sort, {"Columns=2"}); // the count, a column the pivot makes
+    diagram.scene.run(0, false);
+    const Dataset sorted = *sort->dataset();
+    QCOMPARE(sorted.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("US"));
+
+    for (Node *root : {static_cast<Node *>(diagram.inputs.first()), static_cast<Node *>(pivot)}) {
+        const QList<TransformNode *> before = diagram.scene.transformNodes(false);
+        diagram.scene.clearSelection();
+        root->setSelected(true);
+        diagram.scene.onDuplicateBranch();
+        diagram.scene.run(0, false);
+        const QList<TransformNode *> after = diagram.scene.transformNodes(false);
+        QCOMPARE(after.size(), before.size() + 2);
+        for (TransformNode *node : after) {
+            QCOMPARE(node->status(), int(Node::UpToDate));
+            QCOMPARE(columnLines(node), QStringList());
+            if (!before.contains(node) && node->transform()->typeName() == QLatin1String("Sort"))
+                QCOMPARE(*node->dataset(), sorted);
+        }
+    }
 }
 
 void TestBoundColumns::documentsKeepTheNames_data()

@@ -199,6 +199,9 @@ public:
     // back together with the pending text.
     QString boundColumnsText() const;
     void setPendingBoundColumns(const QString &text);
+    // For a copy of a branch: the columns that copied nodes make carry the copies'
+    // ids (old id to new id), so the value names those instead of the originals'.
+    void renumberColumnOrigins(const QHash<int, int> &copiedIds);
 
     // One line describing the value, for the node's option summary.
     QString summaryText() const;

@@ -12,6 +12,7 @@
 #include "transforms/framework/filterspec.h"
 #include "transforms/framework/iftable.h"
 #include "transforms/framework/parametervalues.h"
+#include "transforms/framework/verifyrules.h"
 
 #include <QSet>
 
@@ -297,4 +298,106 @@ void Parameter::applyPendingBoundColumns()
     }
     // Only what the value still names; the rest are learned at the first run.
     rememberBoundColumns();
+}
+
+void Parameter::renumberColumnOrigins(const QHash<int, int> &copiedIds)
+{
+    bool changed = false;
+    const auto renumbered = [&copiedIds, &changed](ColumnRef &ref) {
+        const auto it = copiedIds.constFind(ref.originNodeId());
+        if (ref.isNull() || it == copiedIds.constEnd())
+            return;
+        ref = ColumnRef(it.value(), ref.serial());
+        changed = true;
+    };
+    const auto renumberConditions = [&renumbered](QList<Condition> &conditions) {
+        for (Condition &condition : conditions)
+            renumbered(condition.column);
+    };
+
+    QVariant value;
+    switch (m_kind) {
+    case ParameterKind::SingleColumn: {
+        ColumnRef ref = columnRef();
+        renumbered(ref);
+        value = ref.toVariant();
+        break;
+    }
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::ReorderColumns:
+    case ParameterKind::RemoveColumns: {
+        QList<ColumnRef> refs = columnRefList();
+        for (ColumnRef &ref : refs)
+            renumbered(ref);
+        value = columnRefListToVariant(refs);
+        break;
+    }
+    case ParameterKind::SortColumns: {
+        QList<SortLevel> levels = sortLevels();
+        for (SortLevel &level : levels)
+            renumbered(level.column);
+        value = sortLevelsToVariant(levels);
+        break;
+    }
+    case ParameterKind::FilterColumns: {
+        FilterSpec spec = filterSpec();
+        renumberConditions(spec.terms);
+        value = filterSpecToVariant(spec);
+        break;
+    }
+    case ParameterKind::If: {
+        IfTable table = ifTable();
+        for (IfClause &clause : table.clauses)
+            renumberConditions(clause.conditions);
+        value = ifTableToVariant(table);
+        break;
+    }
+    case ParameterKind::RenameColumns: {
+        QList<ColumnRename> renames = columnRenames();
+        for (ColumnRename &rename : renames)
+            renumbered(rename.column);
+        value = columnRenamesToVariant(renames);
+        break;
+    }
+    case ParameterKind::SplitRows: {
+        SplitRowsSpec spec = splitRowsSpec();
+        renumbered(spec.startColumn);
+        value = splitRowsSpecToVariant(spec);
+        break;
+    }
+    case ParameterKind::Unique: {
+        QList<UniqueColumnOption> options = uniqueOptions();
+        for (UniqueColumnOption &option : options)
+            renumbered(option.column);
+        value = uniqueOptionsToVariant(options);
+        break;
+    }
+    case ParameterKind::VerifyRules: {
+        VerifyRules rules = verifyRules();
+        VerifyRules copy;
+        for (const VerifyRule &rule : rules.datasetRules())
+            copy.setDatasetRule(rule.ruleId, rule.value, rule.severity, rule.enabled);
+        for (const ColumnRef &column : rules.ruleColumns()) {
+            ColumnRef ref = column;
+            renumbered(ref);
+            copy.setColumnType(ref, rules.columnType(column));
+            for (const VerifyRule &rule : rules.columnRules(column))
+                copy.addColumnRule(ref, rule.ruleId, rule.value, rule.severity, rule.enabled);
+        }
+        value = verifyRulesToVariant(copy);
+        break;
+    }
+    default:
+        break;
+    }
+    if (changed)
+        m_value = value;
+
+    QHash<ColumnRef, BoundColumn> bound;
+    for (auto it = m_boundColumns.constBegin(); it != m_boundColumns.constEnd(); ++it) {
+        ColumnRef ref = it.key();
+        renumbered(ref);
+        bound.insert(ref, it.value());
+    }
+    m_boundColumns = bound;
 }
