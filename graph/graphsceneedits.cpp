@@ -608,6 +608,11 @@ void GraphScene::onDuplicateBranch()
             connection->setSelected(true);
     }
 
+    // The copies make their columns under their own ids: options within the branch
+    // name those, as the originals name the originals'.
+    QHash<int, int> copiedIds;
+    for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
+        copiedIds.insert(it.key()->id(), it.value()->id());
     for (Node *copy : qAsConst(copied)) {
         auto *transformCopy = qobject_cast<TransformNode *>(copy);
         if (!transformCopy)
@@ -616,6 +621,7 @@ void GraphScene::onDuplicateBranch()
             Node *source = parameter->sourceNode();
             if (source && copies.contains(source))
                 parameter->setSourceNode(copies.value(source), false);
+            parameter->renumberColumnOrigins(copiedIds);
         }
     }
 

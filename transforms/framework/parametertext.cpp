@@ -325,6 +325,7 @@ void Parameter::setPendingText(const QString &text, int documentVersion)
     m_pendingText = text;
     m_pendingVersion = documentVersion;
     m_hasPendingText = true;
+    m_pendingBoundColumns.clear(); // the caller gives the text's own, when it has them
 
     // Renumber the old emptiness operators now, so that saving the document again
     // before the text is parsed keeps its meaning under the current numbering.
@@ -352,6 +353,7 @@ void Parameter::applyPendingText()
     if (m_sourceNode && m_sourceNode->status() != Node::UpToDate)
         return;
     fromText(m_pendingText, m_pendingVersion);
+    applyPendingBoundColumns();
     m_hasPendingText = false;
     m_pendingText.clear();
 }
