@@ -274,7 +274,9 @@ void TestDataTableView::fittingMeasuresLeadingAndSampledRows()
     DataTableView &view = shown.view;
     view.setDataset(&table, nullptr, nullptr);
     view.refreshData();
-    const int narrow = qMax(30, fittedWidth(view, QStringLiteral("b")));
+    // At least 30 pixels, and no less than the header's font lets a section be.
+    const int narrow =
+        qMax(qMax(30, view.horizontalHeader()->minimumSectionSize()), fittedWidth(view, QStringLiteral("b")));
     QCOMPARE(view.columnWidth(0), qMin(300, fittedWidth(view, wide)));
     QCOMPARE(view.columnWidth(1), narrow);
     QCOMPARE(view.columnWidth(2), fittedWidth(view, wide.left(20)));

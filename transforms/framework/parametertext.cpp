@@ -15,6 +15,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -305,7 +306,12 @@ QString Parameter::toText() const
         fields.append(number(datasetRules.size()));
         for (const VerifyRule &rule : datasetRules)
             appendRule(fields, rule, datasetRuleValueKind(rule.ruleId));
-        for (const ColumnRef &column : rules.ruleColumns()) {
+        // In the table's column order, which the text stores the columns by.
+        QList<ColumnRef> columns = rules.ruleColumns();
+        std::stable_sort(columns.begin(), columns.end(), [this](const ColumnRef &a, const ColumnRef &b) {
+            return columnNumber(a).value() < columnNumber(b).value();
+        });
+        for (const ColumnRef &column : qAsConst(columns)) {
             const QList<VerifyRule> columnRules = rules.columnRules(column);
             if (columnRules.isEmpty())
                 continue;
