@@ -188,12 +188,13 @@ private slots:
         QFETCH(QStringList, expectedNames);
         EditorFixture f(renameOption, keyedTable({"a", "b"}));
         RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
+        bool exposed = false;
         bool openAfterApply = false;
         bool openAfterSecondReturn = false;
         QString afterApply;
         f.dialogs.handleDialog([&](QDialog *dialog) {
             dialog->show();
-            QTest::qWaitForWindowExposed(dialog);
+            exposed = QTest::qWaitForWindowExposed(dialog);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
             fillIn(dialog, options);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -206,6 +207,7 @@ private slots:
         });
         QTest::mouseClick(toolButton(&editor, button), Qt::LeftButton);
         QVERIFY(f.dialogs.scriptUsed());
+        QVERIFY(exposed);
         QVERIFY(openAfterApply);
         QVERIFY(openAfterSecondReturn);
         QCOMPARE(afterApply, QStringLiteral("Changes applied"));
