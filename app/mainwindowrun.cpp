@@ -223,7 +223,10 @@ void MainWindow::onShowProgress(int percent)
         painter.drawRect(0, 0, icon.width() * percent / 100, icon.height());
     }
     QApplication::setWindowIcon(QIcon(icon));
-    m_progressBar->setValue(percent);
+    // A stopped run ends without having done it all: the bar keeps what was done
+    // until it hides.
+    if (percent < 100 || !stopProcessingRequested)
+        m_progressBar->setValue(percent);
     if (m_progressBar->isHidden()) {
         m_cellStatisticsLabel->hide();
         m_progressBar->show();

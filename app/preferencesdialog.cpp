@@ -596,6 +596,9 @@ QWidget *PreferencesDialog::createColorsTab()
     setCustomButton->setObjectName(QStringLiteral("m_setCustomToButton"));
     setCustomButton->setToolTip(QStringLiteral("Set the custom colors to the color scheme selected in the drop-down "
                                                "menu to the left."));
+    // A long text for a button: the style's least margins would crowd it.
+    setCustomButton->setMinimumWidth(setCustomButton->sizeHint().width()
+                                     + 2 * setCustomButton->fontMetrics().horizontalAdvance(QLatin1Char('x')));
     setCustomRow->addWidget(setCustomButton);
     customLayout->addLayout(setCustomRow);
     layout->addWidget(m_customColorsWidget);

@@ -624,6 +624,12 @@ private slots:
         QCOMPARE(dialog.previewScene()->backgroundBrush().color(), schemesTable.themeColor(ColorThemeCandy, ColorRoleBackground));
         schemes->setCurrentIndex(schemes->findData(int(ColorThemeCustom)));
         QVERIFY(!custom->isHidden());
+        // The long text of the button beside the schemes has room on both sides.
+        control<QTabWidget>(&dialog, "m_tabWidget")->setCurrentWidget(custom->parentWidget());
+        auto *setToButton = control<QPushButton>(&dialog, "m_setCustomToButton");
+        QTRY_VERIFY(setToButton->isVisible());
+        QTRY_VERIFY((setToButton->width() - setToButton->fontMetrics().horizontalAdvance(setToButton->text())) / 2
+                    >= setToButton->fontMetrics().horizontalAdvance(QLatin1Char('x')));
 
         auto *setTo = control<QComboBox>(&dialog, "m_setCustomToCombo");
         QCOMPARE(setTo->findData(int(ColorThemeCustom)), -1);
