@@ -561,6 +561,9 @@ void GraphScene::copyNodesAndDownstream(const QList<Node *> &nodesToCopy, QHash<
 
 void GraphScene::onDuplicateBranch()
 {
+    // The run below on the stack reads the diagram as it was.
+    if (m_running)
+        return;
     Node *root = selectedBranchRoot();
     if (!root)
         return;
