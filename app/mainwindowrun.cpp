@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -183,6 +184,10 @@ void MainWindow::onAllowUserInteraction(bool allow)
                               static_cast<QWidget *>(statusBar())})
             pane->setEnabled(allow);
         m_runStopAction->setEnabled(!allow);
+        // The window's shortcuts that have no action (duplicate, selection and focus
+        // keys) are locked with the commands.
+        for (QShortcut *shortcut : findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly))
+            shortcut->setEnabled(allow);
     }
     if (allow) {
         // The run's own summary has just replaced the message.

@@ -237,7 +237,7 @@ public slots:
     // The sender is a QAction whose data holds a prototype Transform (void*).
     void onAddedTransformFromRightClick();
     // Undo step "duplicate branch": copies the branch of selectedBranchRoot() and
-    // feeds the copy from the same upstream nodes.
+    // feeds the copy from the same upstream nodes. Nothing during a run.
     void onDuplicateBranch();
     void onConnectFromSelected();
     void onCompareDatasets();

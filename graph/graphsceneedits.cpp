@@ -384,6 +384,10 @@ void GraphScene::deleteSelected()
     const QList<Connection *> selectedConnections = connections(true);
     const QList<Node *> selectedNodes = nodes(true);
     const bool onlyConnections = !selectedConnections.isEmpty() && selectedNodes.isEmpty();
+    // Whatever follows the selection lets go of these items once, before any is
+    // freed: an item deselected by its own destruction would hand the selection on
+    // to the next one going, whose pane would be built for a moment.
+    clearSelection();
 
     for (Connection *connection : selectedConnections) {
         if (Node *end = connection->endNode())
@@ -568,6 +572,9 @@ void GraphScene::copyNodesAndDownstream(const QList<Node *> &nodesToCopy, QHash<
 
 void GraphScene::onDuplicateBranch()
 {
+    // The run below on the stack reads the diagram as it was.
+    if (m_running)
+        return;
     Node *root = selectedBranchRoot();
     if (!root)
         return;

@@ -278,6 +278,9 @@ signals:
     void processingStart(Node *node);
     void processingEnd(Node *node);
     void processed(Node *node, double fraction);
+    // First thing in the destructor: whoever shows or reads the node's table lets go
+    // of it now. The kind's own parts are gone already; receivers must not call node.
+    void aboutToBeDeleted(Node *node);
 
 public slots:
     // Progress of the work, 0.0 to 1.0: guards the process memory against the
