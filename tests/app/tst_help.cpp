@@ -100,6 +100,45 @@ private slots:
         }
     }
 
+    // No xdg-open on the PATH and no URL handler: every opener says what it could not
+    // open and with what, instead of blaming the folder's name.
+    void nothingToOpenWith_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("help page")
+            << "help" << QStringLiteral("Unable to display topic 'Preferences_window': there is no program to open the "
+                                        "help page\n'%1'.\nOpen the page with a web browser, or install xdg-utils and "
+                                        "a web browser.")
+                             .arg(QDir(helpFilePath()).absoluteFilePath("Preferences_window.html"));
+        QTest::newRow("web page") << "faq"
+                                  << QStringLiteral("Unable to open the web page '%1': there is no program to open web "
+                                                    "links.\nOpen the address with a web browser, or install xdg-utils "
+                                                    "and a web browser.")
+                                         .arg(webPageAddress("faq.html"));
+        QTest::newRow("e-mail") << "mail"
+                                << "Quarrow is unable to interface with your email. Please email your feedback to "
+                                   "support@quarrow.example.";
+    }
+    void nothingToOpenWith()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "");
+        if (command == "help")
+            QVERIFY(!::showHelpTopic("Preferences_window", nullptr));
+        else if (command == "faq")
+            openFaq(nullptr);
+        else
+            sendFeedback(nullptr);
+        qputenv("PATH", path);
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
+    }
+
     void howDoIList_data()
     {
         QTest::addColumn<QString>("text");
