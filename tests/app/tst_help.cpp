@@ -11,7 +11,10 @@
 #include "io/excel/excelreading.h"
 #include "graph/notenode.h"
 #include "settings/settingskeys.h"
+#include "transforms/framework/parameter.h"
+#include "transforms/framework/transform.h"
 #include "transforms/framework/transformcatalogue.h"
+#include "transforms/transformregistry.h"
 
 #include <QApplication>
 #include <QDate>
@@ -23,8 +26,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 // Every topic that the program opens by name; the transforms add their type names.
 const QStringList namedTopics = {
@@ -64,6 +71,40 @@ private slots:
                 missing.append(topic);
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+    }
+
+    // A transform's page explains every option the transform's pane labels, under the
+    // label the pane shows: each label is in one of the page's option terms (<dt>).
+    void transformPageNamesEveryOption_data()
+    {
+        QTest::addColumn<int>("type");
+        for (const TransformInfo &info : transformCatalogue())
+            QTest::newRow(info.typeName) << info.typeId();
+    }
+    void transformPageNamesEveryOption()
+    {
+        QFETCH(int, type);
+        const std::unique_ptr<Transform> transform(createTransform(TransformType(type)));
+        QVERIFY(transform);
+        transform->createParameters({}, true);
+        QFile file(QDir(helpFilePath()).filePath(transform->typeName() + ".html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList terms;
+        const QRegularExpression term(QStringLiteral("<dt>(.*?)</dt>"), QRegularExpression::DotMatchesEverythingOption);
+        for (auto match = term.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+            QTextDocument text;
+            text.setHtml(match.next().captured(1));
+            terms.append(text.toPlainText().simplified());
+        }
+        QStringList missing;
+        for (const Parameter *parameter : transform->parameters()) {
+            const bool labelled = parameter->labelStyle() != NoLabel || parameter->kind() == ParameterKind::Script;
+            const QString label = parameter->label().trimmed();
+            const auto named = [&](const QString &text) { return text.contains(label); };
+            if (labelled && !missing.contains(label) && std::none_of(terms.cbegin(), terms.cend(), named))
+                missing.append(label);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("not on the page: " + missing.join(", ")));
     }
 
     void showHelpTopic_data()
