@@ -92,7 +92,7 @@ void MainWindow::onHelp()
 
 void MainWindow::onHelpIntroVideo()
 {
-    openIntroVideo();
+    openIntroVideo(this);
 }
 
 void MainWindow::onHelpQuickStart()
@@ -112,17 +112,17 @@ void MainWindow::onHelpKeyboardShortcuts()
 
 void MainWindow::onHelpFAQ()
 {
-    openFaq();
+    openFaq(this);
 }
 
 void MainWindow::onHelpForum()
 {
-    openForum();
+    openForum(this);
 }
 
 void MainWindow::onHelpSupport()
 {
-    openSupportPage();
+    openSupportPage(this);
 }
 
 void MainWindow::onHelpCheckForUpdates()
@@ -132,7 +132,7 @@ void MainWindow::onHelpCheckForUpdates()
 
 void MainWindow::onHelpSubToNewsletter()
 {
-    openNewsletterPage();
+    openNewsletterPage(this);
 }
 
 void MainWindow::onHelpAbout()
