@@ -4,8 +4,10 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 namespace excel {
 namespace {
@@ -46,29 +48,55 @@ std::unique_ptr<RowWriter> XlsxRowWriter::newBlock() const
     return std::make_unique<XlsxRowWriter>(nullptr, nullptr, QString::fromStdString(m_prefix));
 }
 
-bool XlsxRowWriter::begin()
+void XlsxRowWriter::begin()
 {
     // The sheet's writer left the start tag of sheetData open: with no rows it
     // closes it as an empty element.
     if (!m_begun && m_xml)
         m_xml->writeCharacters(QString());
     m_begun = true;
-    return true;
 }
 
-void XlsxRowWriter::open(const char *name)
+char *XlsxRowWriter::room(size_t size)
 {
-    m_bytes += '<';
-    m_bytes += m_prefix;
-    m_bytes += name;
+    if (m_heldSize + size > m_held.size())
+        m_held.resize(std::max(m_held.size() * 2, m_heldSize + size + 4096));
+    return &m_held[m_heldSize];
 }
 
-void XlsxRowWriter::close(const char *name)
+namespace {
+char *put(char *at, const char *bytes, size_t size)
 {
-    m_bytes += "</";
-    m_bytes += m_prefix;
-    m_bytes += name;
-    m_bytes += '>';
+    memcpy(at, bytes, size);
+    return at + size;
+}
+
+template <size_t N>
+char *put(char *at, const char (&text)[N])
+{
+    return put(at, text, N - 1);
+}
+
+char *put(char *at, const std::string &bytes)
+{
+    return put(at, bytes.data(), bytes.size());
+}
+}
+
+char *XlsxRowWriter::open(char *at, const char *name, size_t length) const
+{
+    *at++ = '<';
+    at = put(at, m_prefix);
+    return put(at, name, length);
+}
+
+char *XlsxRowWriter::close(char *at, const char *name, size_t length) const
+{
+    at = put(at, "</");
+    at = put(at, m_prefix);
+    at = put(at, name, length);
+    *at++ = '>';
+    return at;
 }
 
 void XlsxRowWriter::beginRow(int row)
@@ -77,16 +105,21 @@ void XlsxRowWriter::beginRow(int row)
     char digits[16];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, row + 1);
     m_rowNumber.assign(digits, end.ptr);
-    open("row");
-    m_bytes += " r=\"";
-    m_bytes += m_rowNumber;
-    m_bytes += "\">";
+    char *at = open(room(64 + m_prefix.size()), "row", 3);
+    at = put(at, " r=\"");
+    at = put(at, m_rowNumber);
+    written(put(at, "\">"));
 }
 
 void XlsxRowWriter::endRow()
 {
-    close("row");
-    if (m_bytes.size() < HeldBytes)
+    written(close(room(16 + m_prefix.size()), "row", 3));
+    heldEnough();
+}
+
+void XlsxRowWriter::heldEnough()
+{
+    if (m_heldSize < HeldBytes)
         return;
     if (m_entry)
         flush();
@@ -94,80 +127,77 @@ void XlsxRowWriter::endRow()
         compressHeld();
 }
 
-void XlsxRowWriter::columnReference(int col)
+// Room for: the start tag of a cell and the tags of its value, with the prefix in
+// each, and the value's own bytes.
+constexpr size_t CellRoom = 160;
+
+char *XlsxRowWriter::startCell(char *at, int col, int style, const char *type)
 {
     if (col >= int(m_columns.size()))
         m_columns.resize(size_t(col) + 1);
     std::string &letters = m_columns[size_t(col)];
     if (letters.empty())
         letters = columnLetters(col).toStdString();
-    m_bytes += letters;
-    m_bytes += m_rowNumber;
-}
-
-void XlsxRowWriter::startCell(int col, int style, const char *type)
-{
-    open("c");
-    m_bytes += " r=\"";
-    columnReference(col);
-    m_bytes += '"';
+    at = open(at, "c", 1);
+    at = put(at, " r=\"");
+    at = put(at, letters);
+    at = put(at, m_rowNumber);
+    *at++ = '"';
     if (style > 0) {
-        char digits[16];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, style);
-        m_bytes += " s=\"";
-        m_bytes.append(digits, end.ptr);
-        m_bytes += '"';
+        at = put(at, " s=\"");
+        at = std::to_chars(at, at + 12, style).ptr;
+        *at++ = '"';
     }
     if (type) {
-        m_bytes += " t=\"";
-        m_bytes += type;
-        m_bytes += '"';
+        at = put(at, " t=\"");
+        at = put(at, type, strlen(type));
+        *at++ = '"';
     }
-    m_bytes += '>';
+    *at++ = '>';
+    return at;
 }
 
 void XlsxRowWriter::number(int col, double value, int style)
 {
-    startCell(col, style, nullptr);
-    open("v");
-    m_bytes += '>';
-    char digits[32];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-    m_bytes.append(digits, end.ptr);
-    close("v");
-    close("c");
+    char *at = startCell(room(CellRoom + 6 * m_prefix.size()), col, style, nullptr);
+    at = open(at, "v", 1);
+    *at++ = '>';
+    at = std::to_chars(at, at + 32, value).ptr;
+    at = close(at, "v", 1);
+    written(close(at, "c", 1));
 }
 
 void XlsxRowWriter::text(int col, const QString &text, int style)
 {
-    startCell(col, style, "inlineStr");
-    open("is");
-    m_bytes += '>';
-    open("t");
-    m_bytes += needsPreserve(text) ? " xml:space=\"preserve\">" : ">";
-    appendEncoded(text);
-    close("t");
-    close("is");
-    close("c");
+    // At most 7 bytes a character: "_x005F_".
+    char *at = startCell(room(CellRoom + 6 * m_prefix.size() + 7 * size_t(text.size())), col, style, "inlineStr");
+    at = open(at, "is", 2);
+    *at++ = '>';
+    at = open(at, "t", 1);
+    at = needsPreserve(text) ? put(at, " xml:space=\"preserve\">") : put(at, ">");
+    at = encoded(at, text);
+    at = close(at, "t", 1);
+    at = close(at, "is", 2);
+    written(close(at, "c", 1));
 }
 
 void XlsxRowWriter::boolean(int col, bool value, int style)
 {
-    startCell(col, style, "b");
-    open("v");
-    m_bytes += value ? ">1" : ">0";
-    close("v");
-    close("c");
+    char *at = startCell(room(CellRoom + 6 * m_prefix.size()), col, style, "b");
+    at = open(at, "v", 1);
+    at = put(at, value ? ">1" : ">0", 2);
+    at = close(at, "v", 1);
+    written(close(at, "c", 1));
 }
 
 void XlsxRowWriter::formula(int col, const QString &formula, int style)
 {
-    startCell(col, style, nullptr);
-    open("f");
-    m_bytes += '>';
-    appendEncoded(formula);
-    close("f");
-    close("c");
+    char *at = startCell(room(CellRoom + 6 * m_prefix.size() + 7 * size_t(formula.size())), col, style, nullptr);
+    at = open(at, "f", 1);
+    *at++ = '>';
+    at = encoded(at, formula);
+    at = close(at, "f", 1);
+    written(close(at, "c", 1));
 }
 
 // Text as an XML string of the format, in UTF-8: characters XML cannot hold, and
@@ -175,82 +205,72 @@ void XlsxRowWriter::formula(int col, const QString &formula, int style)
 // an underscore that would read as the start of one is escaped itself. Half of a
 // surrogate pair that stands alone has no form at all: it becomes U+FFFD, counted
 // as replaced. Then XML's own escapes.
-void XlsxRowWriter::appendEncoded(const QString &text)
+char *XlsxRowWriter::encoded(char *at, const QString &text)
 {
     const auto *u = reinterpret_cast<const char16_t *>(text.constData());
     const int n = text.size();
-    char buffer[1024];
-    int used = 0;
-    const auto put = [&](const char *bytes, int count) {
-        memcpy(buffer + used, bytes, size_t(count));
-        used += count;
-    };
     static const char Hex[] = "0123456789ABCDEF";
     for (int i = 0; i < n; ++i) {
-        if (used > int(sizeof buffer) - 16) {
-            m_bytes.append(buffer, size_t(used));
-            used = 0;
-        }
         const char16_t c = u[i];
         if (c < 0x80) {
             if (PlainAscii[c]) {
-                buffer[used++] = char(c);
+                *at++ = char(c);
                 continue;
             }
             switch (c) {
             case '<':
-                put("&lt;", 4);
+                at = put(at, "&lt;");
                 break;
             case '>':
-                put("&gt;", 4);
+                at = put(at, "&gt;");
                 break;
             case '&':
-                put("&amp;", 5);
+                at = put(at, "&amp;");
                 break;
             case '"':
-                put("&quot;", 6);
+                at = put(at, "&quot;");
                 break;
             case '_':
                 if (i + 6 < n && u[i + 1] == 'x' && u[i + 6] == '_')
-                    put("_x005F_", 7);
+                    at = put(at, "_x005F_");
                 else
-                    buffer[used++] = '_';
+                    *at++ = '_';
                 break;
             default: {
                 const char code[] = {'_', 'x', '0', '0', Hex[c >> 4], Hex[c & 15], '_'};
-                put(code, 7);
+                at = put(at, code, sizeof code);
                 break;
             }
             }
         } else if (c < 0x800) {
-            buffer[used++] = char(0xC0 | (c >> 6));
-            buffer[used++] = char(0x80 | (c & 0x3F));
+            *at++ = char(0xC0 | (c >> 6));
+            *at++ = char(0x80 | (c & 0x3F));
         } else if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(u[i + 1])) {
             const char32_t point = QChar::surrogateToUcs4(c, u[++i]);
-            buffer[used++] = char(0xF0 | (point >> 18));
-            buffer[used++] = char(0x80 | ((point >> 12) & 0x3F));
-            buffer[used++] = char(0x80 | ((point >> 6) & 0x3F));
-            buffer[used++] = char(0x80 | (point & 0x3F));
+            *at++ = char(0xF0 | (point >> 18));
+            *at++ = char(0x80 | ((point >> 12) & 0x3F));
+            *at++ = char(0x80 | ((point >> 6) & 0x3F));
+            *at++ = char(0x80 | (point & 0x3F));
         } else if (QChar::isSurrogate(c)) {
-            put("\xEF\xBF\xBD", 3);
+            at = put(at, "\xEF\xBF\xBD");
             ++m_replaced;
         } else if (c >= 0xFFFE) {
-            put(c == 0xFFFE ? "_xFFFE_" : "_xFFFF_", 7);
+            at = put(at, c == 0xFFFE ? "_xFFFE_" : "_xFFFF_", 7);
         } else {
-            buffer[used++] = char(0xE0 | (c >> 12));
-            buffer[used++] = char(0x80 | ((c >> 6) & 0x3F));
-            buffer[used++] = char(0x80 | (c & 0x3F));
+            *at++ = char(0xE0 | (c >> 12));
+            *at++ = char(0x80 | ((c >> 6) & 0x3F));
+            *at++ = char(0x80 | (c & 0x3F));
         }
     }
-    m_bytes.append(buffer, size_t(used));
+    return at;
 }
 
 void XlsxRowWriter::compressHeld()
 {
-    if (!m_stream || m_bytes.empty())
+    if (!m_stream || m_heldSize == 0)
         return;
-    m_failed = m_failed || !m_stream->add(m_bytes.data(), qint64(m_bytes.size()), m_block.deflated);
-    m_bytes.clear();
+    m_failed = m_failed || !m_stream->add(m_held.data(), qint64(m_heldSize), m_block.deflated);
+    m_heldSize = 0;
 }
 
 void XlsxRowWriter::finishBlock()
@@ -280,11 +300,11 @@ bool XlsxRowWriter::appendBlock(RowWriter &block)
 
 bool XlsxRowWriter::flush()
 {
-    if (!m_entry || m_bytes.empty())
+    if (!m_entry || m_heldSize == 0)
         return true;
-    const bool written = m_entry->write(m_bytes.data(), qint64(m_bytes.size())) == qint64(m_bytes.size());
-    m_bytes.clear();
-    return written;
+    const bool done = m_entry->write(m_held.data(), qint64(m_heldSize)) == qint64(m_heldSize);
+    m_heldSize = 0;
+    return done;
 }
 
 }

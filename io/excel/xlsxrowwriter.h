@@ -42,18 +42,23 @@ public:
     bool flush();
 
 private:
-    void startCell(int col, int style, const char *type);
-    void open(const char *name);
-    void close(const char *name);
-    void appendEncoded(const QString &text);
-    void columnReference(int col);
-    bool begin();
+    char *room(size_t size);
+    char *startCell(char *at, int col, int style, const char *type);
+    char *open(char *at, const char *name, size_t length) const;
+    char *close(char *at, const char *name, size_t length) const;
+    char *encoded(char *at, const QString &text);
+    void written(const char *end) { m_heldSize = size_t(end - m_held.data()); }
+    void heldEnough();
+    void begin();
     void compressHeld();
 
     QXmlStreamWriter *m_xml; // null in a block
     ZipEntryWriter *m_entry; // null in a block
     std::string m_prefix;
-    std::string m_bytes; // made, not handed on or compressed yet
+    // Made, not handed on or compressed yet: the first m_heldSize bytes of
+    // m_held, which is written through pointers and only grows.
+    std::string m_held;
+    size_t m_heldSize = 0;
     std::string m_rowNumber;
     std::vector<std::string> m_columns; // letters, made as columns come
     bool m_begun = false;
