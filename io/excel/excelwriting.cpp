@@ -392,6 +392,15 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         stopped = stopProcessingRequested;
         return !stopped;
     };
+    // The sheet's old rows are read before the new ones are written: the window
+    // turns and sees Stop meanwhile too.
+    changes.keepGoing = [&] {
+        if (!progressNode)
+            return true;
+        progressNode->reportProgress(0, qMax(rowCount, 1), 1, 0.0, 1.0);
+        stopped = stopProcessingRequested;
+        return !stopped;
+    };
     // One data row's cells, by their columns' formats, as the sheet's row sheetRow:
     // -1 once written, or the column of a text too long for a cell. Thread-safe.
     const auto writeRow = [&](excel::RowWriter &out, int r, int sheetRow) {

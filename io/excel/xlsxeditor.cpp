@@ -1,5 +1,6 @@
 #include "io/excel/xlsxeditor.h"
 
+#include "io/excel/sheetdataskipper.h"
 #include "io/excel/xlsxrowwriter.h"
 #include "io/excel/zipentrywriter.h"
 
@@ -893,7 +894,10 @@ public:
     {
         copyToken(m_in, m_out);
         int rowIndex = -1;
-        while (m_in.readNextStartElement()) {
+        for (int read = 1; m_in.readNextStartElement(); ++read) {
+            // A large sheet takes a while to read.
+            if (read % RowsBetweenAsks == 0 && m_changes.keepGoing && !m_changes.keepGoing())
+                return false;
             if (m_changes.clearCells || m_in.name() != QLatin1String("row")) {
                 m_in.skipCurrentElement();
                 continue;
@@ -914,6 +918,9 @@ public:
             copyRowCells(rowIndex);
             m_out.writeEndElement();
         }
+        // A sheet that cannot be read, or a read stopped, gets no new rows.
+        if (m_in.hasError())
+            return false;
         flushRowsBefore(INT_MAX);
         if (m_changes.newRows) {
             XlsxRowWriter rows(&m_out, &m_entry, m_prefix);
@@ -925,6 +932,8 @@ public:
     }
 
 private:
+    static constexpr int RowsBetweenAsks = 256;
+
     void applyLayout(int row, Attributes &attributes) const
     {
         const auto layout = m_changes.rowLayout.constFind(row);
@@ -1061,7 +1070,12 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
     ZipEntryWriter entry(&zip, sheet.part);
     if (!entry.openEntry())
         return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
-    QXmlStreamReader in(device ? device.get() : &newSheet);
+    // Rows that all give way are passed over unparsed.
+    std::unique_ptr<SheetDataSkipper> skipper;
+    if (device && changes.clearCells)
+        skipper = std::make_unique<SheetDataSkipper>(device.get(), changes.keepGoing);
+    QXmlStreamReader in(skipper ? static_cast<QIODevice *>(skipper.get())
+                                : device ? device.get() : static_cast<QIODevice *>(&newSheet));
     in.setNamespaceProcessing(false);
     QXmlStreamWriter out(&entry);
 
@@ -1225,8 +1239,10 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
                 }
                 if (name == QLatin1String("sheetData")) {
                     SheetDataWriter data(in, out, entry, changes, prefix);
-                    if (!data.write())
+                    if (!data.write()) {
+                        readFailed(sheet, device.get(), in);
                         return false;
+                    }
                     --depth;
                     continue;
                 }
@@ -1238,13 +1254,23 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
         }
         copyToken(in, out);
     }
-    if (device && !m_source.partReadCompletely(device.get()))
-        return fail(m_source.error());
-    if (in.hasError())
-        return fail(QStringLiteral("The sheet '%1' is not well-formed XML: %2").arg(sheet.name, in.errorString()));
+    if (readFailed(sheet, device.get(), in))
+        return false;
     if (out.hasError() || !entry.finish())
         return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
     return true;
+}
+
+// Whether the sheet could not be read, with the reason in m_error. The failure
+// of the part's device, a zip bomb among them, comes before what the XML reader
+// saw of it.
+bool XlsxEditor::readFailed(const SheetPart &sheet, QIODevice *device, const QXmlStreamReader &in)
+{
+    if (device && !m_source.partReadCompletely(device))
+        return !fail(m_source.error());
+    if (in.hasError())
+        return !fail(QStringLiteral("The sheet '%1' is not well-formed XML: %2").arg(sheet.name, in.errorString()));
+    return false;
 }
 
 bool XlsxEditor::save(const QString &path)
