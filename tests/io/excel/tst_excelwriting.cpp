@@ -100,6 +100,7 @@ private slots:
     void cellXml();
     void blocksJoinAsOne_data();
     void blocksJoinAsOne();
+    void prefixedSheet();
     void stylingFromATemplate_data();
     void stylingFromATemplate();
 
@@ -452,6 +453,25 @@ void TestExcelWriting::blocksJoinAsOne()
         QCOMPARE(oneWarnings.size(), 1);
         QVERIFY(oneWarnings.first().startsWith("7 character(s)"));
         QCOMPARE(warnings, oneWarnings);
+    }
+}
+
+void TestExcelWriting::prefixedSheet()
+{
+    // A sheet whose names carry the main namespace's prefix gets its new rows with
+    // it: rows in no namespace are not the sheet's, and readers see none of them.
+    for (const bool append : {false, true}) {
+        const QString path = copyOf("prefixed.xlsx", "prefixed-edited.xlsx");
+        QVERIFY(partBytes(path, "xl/worksheets/sheet1.xml").contains("<x:sheetData>"));
+        QString error;
+        QVERIFY2(write(Xlsx, path, "A", true, append, tableOf({{"new"}}, {"Fresh"}), &error), qPrintable(error));
+        const WorkbookOracle book(path);
+        QVERIFY(book.ok());
+        const QList<QStringList> values = book.values("A");
+        QVERIFY(values.size() >= 2);
+        QCOMPARE(values.last(), QStringList{"new"});
+        QCOMPARE(values.at(values.size() - 2), QStringList{"Fresh"});
+        QCOMPARE(values.first(), append ? (QStringList{"old 1", "1"}) : QStringList{"Fresh"});
     }
 }
 
