@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 class QString;
 
 namespace excel {
@@ -20,6 +22,14 @@ public:
     // Characters of the texts so far that the workbook cannot hold, each written
     // as U+FFFD.
     virtual int replacedCharacters() const { return 0; }
+
+    // Blocks of rows made apart, for a writer whose rows can be: newBlock gives an
+    // empty writer for one block (from any thread; null when this writer takes
+    // rows only one by one). It is filled and then finished on one worker thread,
+    // and handed back to appendBlock in the order of the rows.
+    virtual std::unique_ptr<RowWriter> newBlock() const { return nullptr; }
+    virtual void finishBlock() {}
+    virtual bool appendBlock(RowWriter &) { return false; }
 };
 
 }
