@@ -323,6 +323,8 @@ void MainWindow::fitToScreen()
 {
     // A window stored on a larger screen is fitted to this one, once the panes have
     // their start-up visibility (a hidden item pane asks for no room).
+    // Pending layouts first: the minimum size must be that of the panes as shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QScreen *screen = this->screen();
     if (!screen || isMaximized() || screen->availableGeometry().contains(frameGeometry()))
         return;
