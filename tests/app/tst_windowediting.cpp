@@ -8,6 +8,7 @@
 #include "app/finditemsdialog.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
+#include "core/ui/balloontip.h"
 #include "graph/connection.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
@@ -21,6 +22,7 @@
 #include "parameters/parameterwidget.h"
 #include "transforms/framework/parameter.h"
 #include "settings/settings.h"
+#include "settings/settingskeys.h"
 #include "transforms/framework/transform.h"
 
 #include <QAction>
@@ -70,6 +72,7 @@ private slots:
     void typingIntoAFieldIsOneStep();
     void typingAgainAfterLeavingTheFieldIsAnotherStep();
     void onlyADragIsAMoveStep();
+    void doubleClickOnAHintOverTheCanvasKeepsTheSelection();
     void openingADocumentRunsNothingBeforeItsQuestions();
     void undoWaitsTheDelaySetInPreferences();
 
@@ -703,6 +706,51 @@ void TestWindowEditing::onlyADragIsAMoveStep()
     QCOMPARE(shape(), withSort);
     m_window->hide();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
+{
+    // The hints of the panes beside the canvas and of the run button were seen before.
+    for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
+                            SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
+                            SettingsKey::TipOutputButton, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
+        markTipShown(QLatin1String(key));
+    app()->settings()->QSettings::remove(QLatin1String(SettingsKey::TipSelectMultiple));
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    BalloonTip::hideBalloon();
+    // A second input: the window offers its hint on merging, pointing into the canvas.
+    runCommand(DropFile);
+    QPointer<BalloonTip> hint = BalloonTip::current();
+    QVERIFY(hint && hint->isVisible());
+    GraphPane *canvas = m_window->graphPane();
+    QCOMPARE(hint->parentWidget(), canvas);
+    QCOMPARE(hint->accessibleName(), QStringLiteral("Merge datasets"));
+    scene()->selectAll();
+    const int selected = scene()->selectedItems().size();
+    QVERIFY(selected >= 3);
+
+    // Its message, below the arrow, lies over the canvas's empty space.
+    QLabel *message = nullptr;
+    for (QLabel *label : hint->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String("Select 2 or more")))
+            message = label;
+    }
+    QVERIFY(message);
+    const QPoint point(canvas->mapToGlobal(canvas->rect().center()).x(),
+                       message->mapToGlobal(message->rect().center()).y());
+    QVERIFY(message->rect().contains(message->mapFromGlobal(point)));
+    const QPoint onCanvas = canvas->viewport()->mapFromGlobal(point);
+    QVERIFY(canvas->viewport()->rect().contains(onCanvas));
+    QVERIFY(!canvas->itemAt(onCanvas));
+    // The first click closes the hint; the second lands where it was.
+    QTest::mouseClick(hint->windowHandle(), Qt::LeftButton, Qt::NoModifier, hint->mapFromGlobal(point));
+    QVERIFY(!hint || !hint->isVisible());
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, m_window->mapFromGlobal(point));
+    QCOMPARE(scene()->selectedItems().size(), selected);
+    QTRY_VERIFY(!hint);
+    m_window->hide();
 }
 
 void TestWindowEditing::openingADocumentRunsNothingBeforeItsQuestions()
