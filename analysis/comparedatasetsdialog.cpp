@@ -38,6 +38,9 @@ namespace {
 // How many rows pass between two reports of progress.
 constexpr int ProgressRows = 4096;
 
+// The least a key chooser shows: its none entry or a column name of that length.
+constexpr int KeyComboCharacters = 16;
+
 enum MarkStep { NextCell, PreviousCell, NextRow, PreviousRow };
 
 const Dataset &tableOf(const QPointer<Node> &node)
@@ -108,8 +111,9 @@ CompareDatasetsDialog::CompareDatasetsDialog(QWidget *parent, const QList<Node *
     connect(m_scrollBottomButton, &QToolButton::clicked, this, &CompareDatasetsDialog::onScrollBottom);
     connect(m_swapButton, &QToolButton::clicked, this, &CompareDatasetsDialog::onSwap);
     // The views keep their models for the dialog's life: every comparison rebuilds
-    // the two tables in place.
-    connect(m_leftDataTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    // the two tables in place. Any move of the current cell, also within its row,
+    // changes which differences lie before and after it.
+    connect(m_leftDataTableView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &CompareDatasetsDialog::onLeftViewCurrentRowChange);
     connect(m_leftDataTableView->verticalScrollBar(), &QScrollBar::valueChanged, this,
             &CompareDatasetsDialog::onLeftVertScroll);
@@ -191,19 +195,24 @@ void CompareDatasetsDialog::buildForm()
     const auto addItemRow = [this, grid](int column, QLabel **itemLabel, const char *itemName, QLabel **keyLabel,
                                          const char *keyLabelName, NodeColumnComboBox **keyCombo,
                                          const char *comboName, const QString &itemText, const QString &toolTip) {
-        auto *row = new QHBoxLayout;
+        // The key chooser has a line of its own under the item's name: beside a long
+        // name it would be squeezed to its arrow.
+        auto *heading = new QVBoxLayout;
         *itemLabel = new QLabel(itemText, this);
         (*itemLabel)->setObjectName(QString::fromLatin1(itemName));
-        row->addWidget(*itemLabel);
-        row->addStretch();
+        heading->addWidget(*itemLabel);
+        auto *keyRow = new QHBoxLayout;
         *keyLabel = new QLabel(tr("Key column:"), this);
         (*keyLabel)->setObjectName(QString::fromLatin1(keyLabelName));
-        row->addWidget(*keyLabel);
+        keyRow->addWidget(*keyLabel);
         *keyCombo = new NodeColumnComboBox(this);
         (*keyCombo)->setObjectName(QString::fromLatin1(comboName));
         (*keyCombo)->setToolTip(toolTip);
-        row->addWidget(*keyCombo);
-        grid->addLayout(row, 0, column);
+        (*keyCombo)->setMinimumContentsLength(KeyComboCharacters);
+        (*keyCombo)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        keyRow->addWidget(*keyCombo, 1);
+        heading->addLayout(keyRow);
+        grid->addLayout(heading, 0, column);
     };
     addItemRow(1, &m_leftItemLabel, "m_leftItemLabel", &m_leftKeyLabel, "m_leftKeyLabel", &m_leftKeyComboBox,
                "m_leftKeyComboBox", tr("<Item 1 name>"), tr("Select the key column for the left dataset."));

@@ -68,6 +68,7 @@ DataTableModel::DataTableModel(QObject *parent, Dataset *data, Node *node, Datas
       m_sourceDataset(sourceDataset), m_firstStepRows(firstStepRows)
 {
     holdBackRows();
+    followOwners();
     if (const Settings *store = settings()) {
         m_changedBrush = QBrush(store->changedDataColor());
         m_changedHatchBrush = QBrush(store->changedDataColor(), Qt::BDiagPattern);
@@ -120,6 +121,39 @@ void DataTableModel::attachRemainingRowsSoon()
         if (serial == m_resetSerial)
             attachRemainingRows();
     });
+}
+
+void DataTableModel::followOwners()
+{
+    if (!m_node)
+        return;
+    connect(m_node, &Node::aboutToBeDeleted, this, &DataTableModel::letGoOfTables);
+    if (!m_sourceDataset)
+        return;
+    for (Node *upstream : m_node->upstreamNodes()) {
+        if (upstream->displayDataset() == m_sourceDataset)
+            connect(upstream, &Node::aboutToBeDeleted, this, &DataTableModel::letGoOfSource);
+    }
+}
+
+void DataTableModel::letGoOfTables()
+{
+    beginResetModel();
+    m_data = emptyDataset();
+    m_node = nullptr;
+    m_sourceDataset = nullptr;
+    forgetColumnFacts();
+    // Also drops a pending attachment of the rest of the rows.
+    holdBackRows();
+    endResetModel();
+}
+
+void DataTableModel::letGoOfSource()
+{
+    beginResetModel();
+    m_sourceDataset = nullptr;
+    forgetColumnFacts();
+    endResetModel();
 }
 
 void DataTableModel::holdBackRows()

@@ -23,9 +23,12 @@ struct ColumnStatistics;
 // highlighted rows, and shows nothing while its item is stale or processing or the
 // table is too large to display.
 //
-// The dataset, item and source belong to the caller and must outlive the model.
-// The table may change under the model (a re-run) before the view refreshes, so
-// every cell lookup checks its position against the table as it is now.
+// The dataset, item and source belong to the caller. When the item goes, the model
+// lets go of its tables and shows nothing; when the upstream item that the source
+// table belongs to goes, it stops measuring changes: a view's timers or a queued
+// call may still reach the model afterwards. The table may change under the model
+// (a re-run) before the view refreshes, so every cell lookup checks its position
+// against the table as it is now.
 //
 // A view keeps a few bytes per row of its model in its row header, made when the
 // model is set or reset: for millions of rows that costs more than painting the
@@ -154,6 +157,9 @@ private:
     bool transformSupports(bool drilldown) const;
     void forgetColumnFacts();
     void holdBackRows();
+    void followOwners();
+    void letGoOfTables();
+    void letGoOfSource();
 
     QBrush m_changedBrush;
     QBrush m_changedHatchBrush;

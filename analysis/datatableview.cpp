@@ -43,7 +43,6 @@ constexpr int LeadingRowsMeasured = 10;
 constexpr int MaxMeasuredLength = 1000;
 constexpr qint64 CopyQuestionCells = 1000000;
 constexpr int MaxSummaryCells = 100000;
-constexpr int MaxRowsForColumnSummary = 100000;
 constexpr int SizeHintRows = 100;
 constexpr int MinimumHeight = 132;
 int firstStepRows = DataTableView::DefaultFirstStepRows;
@@ -302,10 +301,6 @@ QString DataTableView::selectionSummary() const
     const QItemSelectionModel *selection = selectionModel();
     if (!m_model || !selection || !selection->hasSelection())
         return QString();
-    const int rowCount = m_model->tableRowCount();
-    if (rowCount > MaxRowsForColumnSummary && !selection->selectedColumns(currentIndex().row()).isEmpty())
-        return QString();
-
     // Cells in hidden rows or columns are not part of what the user selected.
     const QItemSelection ranges = selection->selection();
     const auto visibleRows = [this](const QItemSelectionRange &range) {
@@ -736,6 +731,17 @@ void DataTableView::mouseReleaseEvent(QMouseEvent *event)
     value->setShortcut(QKeySequence(Qt::Key_Space));
     value->setEnabled(hasSelection);
     menu.exec(event->globalPos());
+}
+
+bool DataTableView::event(QEvent *event)
+{
+    // Ctrl+A in the table selects its cells, not the window's Select All of the
+    // diagram's items.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent *>(event) == QKeySequence::SelectAll) {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
 }
 
 void DataTableView::keyPressEvent(QKeyEvent *event)

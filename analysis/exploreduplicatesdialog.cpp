@@ -13,6 +13,7 @@
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
 #include "graph/undoguard.h"
+#include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
@@ -31,8 +32,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -44,6 +47,10 @@ constexpr int DefaultFuzzyCloseness = 80;
 constexpr int ExampleRows = 3;
 constexpr int ExampleLength = 50;
 constexpr int RunTipDelay = 1000;
+// The rows of the result that always show, and that the first opening makes room
+// for where the screen allows.
+constexpr int LeastTableRows = 4;
+constexpr int FirstTableRows = 10;
 const char DuplicateBackground[] = "#ffc6c6";
 
 enum MatchType { Exact = 0, Fuzzy = 1 };
@@ -152,7 +159,11 @@ ExploreDuplicatesDialog::ExploreDuplicatesDialog(QWidget *parent, const Dataset 
     connect(m_hideUncheckedColsCheckBox, &QCheckBox::toggled, this, &ExploreDuplicatesDialog::onHideUncheckedChanged);
     connect(m_hideNonDupeRowsCheckBox, &QCheckBox::toggled, this, &ExploreDuplicatesDialog::onHideNonDupeRowsChanged);
 
-    restoreWidgetGeometry(this, QString::fromLatin1(SettingsKey::ExploreDuplicatesWindowGeometry), false);
+    m_tableView->setMinimumHeight(tableHeightFor(LeastTableRows));
+    const QString geometryKey = QString::fromLatin1(SettingsKey::ExploreDuplicatesWindowGeometry);
+    const Settings *store = settings();
+    m_firstOpening = !store || store->QSettings::value(geometryKey).toByteArray().isEmpty();
+    restoreWidgetGeometry(this, geometryKey, false);
     QTimer::singleShot(RunTipDelay, this, &ExploreDuplicatesDialog::onRunTip);
 }
 
@@ -161,6 +172,45 @@ ExploreDuplicatesDialog::~ExploreDuplicatesDialog()
     saveWidgetGeometry(this, QString::fromLatin1(SettingsKey::ExploreDuplicatesWindowGeometry));
     // The view reads the result, which goes before the dialog's children do.
     delete m_tableView;
+}
+
+int ExploreDuplicatesDialog::tableHeightFor(int rows) const
+{
+    return m_tableView->horizontalHeader()->sizeHint().height()
+           + rows * m_tableView->verticalHeader()->defaultSectionSize() + 2 * m_tableView->frameWidth()
+           + m_tableView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tableView);
+}
+
+void ExploreDuplicatesDialog::showEvent(QShowEvent *event)
+{
+    // Before the dialog places itself over its parent, which takes its final size.
+    if (!m_sized) {
+        m_sized = true;
+        layout()->activate();
+        // By size hints the splitter would leave the rows a sliver under a long list
+        // of columns: the options get the least they need, the table the rest.
+        QWidget *options = m_splitter->widget(0);
+        QWidget *results = m_splitter->widget(1);
+        const int optionsHeight = options->minimumSizeHint().height();
+        if (m_firstOpening) {
+            // The rows found are what the dialog is for: it opens tall enough to show
+            // a screenful of them where the screen allows.
+            const int aroundTable = results->minimumSizeHint().height() - m_tableView->minimumHeight();
+            const int wanted =
+                optionsHeight + m_splitter->handleWidth() + aroundTable + tableHeightFor(FirstTableRows);
+            int grown = height() + wanted - m_splitter->height();
+            if (const QScreen *screen = this->screen())
+                grown = qMin(grown, int(0.95 * screen->availableGeometry().height()));
+            if (grown > height()) {
+                resize(width(), grown);
+                layout()->activate();
+            }
+        }
+        const int table = m_splitter->height() - m_splitter->handleWidth() - optionsHeight;
+        if (table > 0)
+            m_splitter->setSizes({optionsHeight, table});
+    }
+    QDialog::showEvent(event);
 }
 
 void ExploreDuplicatesDialog::buildForm()

@@ -61,6 +61,9 @@ public:
 
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 protected slots:
     void onRunTip();
     void onColumnsChanged();
@@ -76,6 +79,8 @@ protected slots:
 
 private:
     void buildForm();
+    // The height of the table that shows that many rows.
+    int tableHeightFor(int rows) const;
     void updateRunButton();
     void updateNavigationButtons();
     void fillSummaries(const QHash<int, int> &byCloseness, const QHash<int, int> &byDuplicates, int duplicateRows,
@@ -88,6 +93,10 @@ private:
     // Stop was pressed during the current run, maybe before its search began.
     bool m_stopRequested = false;
     QPointer<DuplicateFinder> m_finder;
+    // No size was kept from an earlier opening.
+    bool m_firstOpening = false;
+    // The dialog has been sized and its splitter divided for the first showing.
+    bool m_sized = false;
 
     QSplitter *m_splitter;
     MultipleColumnsWidget *m_columnsListWidget;

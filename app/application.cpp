@@ -9,21 +9,26 @@
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
 #include "graph/nodeprogress.h"
+#include "graph/undoguard.h"
 #include "settings/colors.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
 #include "transforms/other/unittables.h"
 #include "transforms/transformregistry.h"
 
+#include <QAbstractSpinBox>
 #include <QDebug>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTextCodec>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdlib>
@@ -232,9 +237,28 @@ void Application::useRegistrySettings()
     QFile::remove(portableIniPath());
 }
 
+namespace {
+// The text field a key event types into: the field it is sent to, or the field
+// whose key is being handled when that one passes it on (a spin box to its line
+// edit). Null for every other event, also one handled in the middle of a key's.
+QObject *typingFieldOf(QObject *receiver, const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::InputMethod)
+        return nullptr;
+    if (QObject *outer = TypingScope::field())
+        return outer;
+    if (qobject_cast<QLineEdit *>(receiver) || qobject_cast<QAbstractSpinBox *>(receiver)
+        || qobject_cast<QPlainTextEdit *>(receiver) || qobject_cast<QTextEdit *>(receiver))
+        return receiver;
+    return nullptr;
+}
+}
+
 bool Application::notify(QObject *receiver, QEvent *event)
 {
     try {
+        // Keys typed into one field make one undo step.
+        const TypingScope typing(typingFieldOf(receiver, event));
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc &) {
         std::abort();

@@ -2,6 +2,7 @@
 #include "ui_batchprocessdialog.h"
 
 #include "app/application.h"
+#include "app/batchlocationstable.h"
 #include "core/options.h"
 #include "core/ui/dialogservice.h"
 #include "core/ui/filedialogs.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
 
 namespace {
@@ -46,7 +48,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::BatchProcessDialog>())
-    , m_tableWidget(new TableWidget(this, false))
+    , m_tableWidget(new BatchLocationsTable(this))
     , m_scene(scene)
     , m_settings(settings)
     , m_items(batchItems(*scene))
@@ -63,6 +65,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     m_ui->verticalLayout->insertWidget(2, m_tableWidget, 1);
     m_tableWidget->setRowCount(0);
 
+    followResults();
     for (const QString &note : qAsConst(m_items.notes))
         logMessage(note, false);
 
@@ -93,6 +96,8 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     m_tableWidget->setMinimumHeight(m_tableWidget->horizontalHeader()->sizeHint().height()
                                     + 4 * m_tableWidget->verticalHeader()->defaultSectionSize());
     m_ui->m_logLineEdit->setMinimumWidth(m_ui->m_logLineEdit->fontMetrics().averageCharWidth() * 40);
+    // The log file's path takes the room the row has to spare.
+    m_ui->logLayout->setStretchFactor(m_ui->logFileLayout, 1);
 
     QString logFile = m_settings->logFile();
     if (logFile.isEmpty())
@@ -122,17 +127,19 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     orderTabsByLayout(this);
     restoreWidgetGeometry(this, geometryKey, false);
     // Also over a size kept from another diagram or appearance.
-    if (m_columnAliases.size() > 4)
-        widenToFitColumns();
+    widenToFitColumns();
     setWindowModified(false);
 }
 
 void BatchProcessDialog::widenToFitColumns()
 {
-    // Columns sized to their locations outgrow the default width: the dialog opens
-    // wide enough to show them all side by side, as far as the screen allows.
+    // Columns sized to their headers and locations outgrow the default width: the
+    // dialog opens wide enough to show them all whole, as far as the screen allows.
     layout()->activate();
-    const int width = this->width() + tableWidthShortfall(m_tableWidget);
+    const bool shared = m_tableWidget->horizontalHeader()->sectionResizeMode(0) == QHeaderView::Stretch;
+    const int shortfall = shared ? m_tableWidget->evenlySharedWidth() - m_tableWidget->width()
+                                 : tableWidthShortfall(m_tableWidget);
+    const int width = this->width() + shortfall;
     if (width <= this->width())
         return;
     const QScreen *screen = this->screen();
@@ -213,6 +220,8 @@ void BatchProcessDialog::appendRow(const BatchRow &locations)
         else
             setLocationCell(row, c, locations.value(alias), !m_items.isInputAlias(alias));
     }
+    // Sized when the row was inserted, before its locations were there.
+    m_tableWidget->fitColumns();
 }
 
 void BatchProcessDialog::setLocationCell(int row, int column, const QString &path, bool forWriting)
@@ -282,6 +291,8 @@ void BatchProcessDialog::onUpdateButtons()
 
 void BatchProcessDialog::onPathModified()
 {
+    // A column sized to its contents follows its longest location.
+    m_tableWidget->fitColumns();
     setWindowModified(true);
 }
 
@@ -332,6 +343,7 @@ void BatchProcessDialog::onProcess()
     if (isRunning())
         return;
     m_ui->m_logTextEdit->clear();
+    m_followResults = true;
     const QList<BatchRow> rows = [this] {
         QList<BatchRow> all;
         for (int r = 0; r < m_tableWidget->rowCount(); ++r)
@@ -396,6 +408,22 @@ void BatchProcessDialog::logMessage(const QString &text, bool error)
 {
     const QString html = text.toHtmlEscaped();
     m_ui->m_logTextEdit->appendHtml(error ? QStringLiteral("<span style=\"color: red;\">%1</span>").arg(html) : html);
+}
+
+void BatchProcessDialog::followResults()
+{
+    // The pane lays out an added line that wraps only later, so its own following of
+    // the last line loses it: the range is followed whenever it changes instead.
+    QScrollBar *bar = m_ui->m_logTextEdit->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (m_followResults)
+            bar->setValue(maximum);
+    });
+    connect(bar, &QScrollBar::actionTriggered, this,
+            [this, bar](int) { m_followResults = bar->sliderPosition() >= bar->maximum(); });
+    connect(bar, &QScrollBar::sliderMoved, this, [this, bar](int position) {
+        m_followResults = position >= bar->maximum();
+    });
 }
 
 void BatchProcessDialog::storeSettings()

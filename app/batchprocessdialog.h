@@ -9,11 +9,11 @@
 
 #include <memory>
 
+class BatchLocationsTable;
 class BatchRun;
 class BatchSettings;
 class GraphScene;
 class QProgressBar;
-class TableWidget;
 
 namespace Ui {
 class BatchProcessDialog;
@@ -65,10 +65,11 @@ private:
     void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);
+    void followResults();
     void storeSettings();
 
     std::unique_ptr<Ui::BatchProcessDialog> m_ui;
-    TableWidget *m_tableWidget;
+    BatchLocationsTable *m_tableWidget;
     GraphScene *m_scene;
     BatchSettings *m_settings;
     BatchItems m_items;
@@ -76,6 +77,8 @@ private:
     // While a batch runs: the run and the progress bar of each row.
     BatchRun *m_run = nullptr;
     QMap<int, QProgressBar *> m_progressBars;
+    // The results pane shows its newest line until the user scrolls away from it.
+    bool m_followResults = true;
 };
 
 // What the main window's batch action does: checks that the diagram can be batch

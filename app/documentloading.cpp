@@ -19,6 +19,8 @@
 #include "panes/itemwidget.h"
 #include "graph/graphscene.h"
 #include "graph/nodestatuswidget.h"
+#include "graph/undohistory.h"
+#include "io/excel/excelreading.h"
 #include "io/ionode.h"
 #include "core/filetype.h"
 #include "io/outputnode.h"
@@ -78,6 +80,9 @@ bool MainWindow::loadDocument(const QString &path)
     if (!recovery && !openDocumentFile(resolved, file))
         return false;
 
+    // A run of an undone diagram still waiting must not run on the diagram being
+    // read, before its questions are answered.
+    const bool runWasPending = m_undoHistory->stopPendingRun();
     DocumentProperties properties;
     QString error;
     bool read = false;
@@ -92,6 +97,9 @@ bool MainWindow::loadDocument(const QString &path)
         if (isCommandLineMode())
             abortRun(QStringLiteral("Unable to open '%1': %2").arg(resolved, error));
         criticalBox(this, error);
+        // A reader that stopped before clearing the diagram left it and its history as they were.
+        if (runWasPending && m_undoHistory->count() > 0)
+            m_undoHistory->restartPendingRun();
         return false;
     }
     m_documentFile = std::move(file);
@@ -172,6 +180,8 @@ bool MainWindow::loadDocument(const QString &path)
         if (answer == QMessageBox::Save)
             saveAs();
     }
+    // A document opens fitted in the view, also after the user turned fitting off.
+    m_viewZoomFitAction->setChecked(true);
     return true;
 }
 
@@ -294,8 +304,10 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
     for (IONode *input : qAsConst(missingInputs)) {
         const QString oldLocation = input->location(true);
         QString newLocation;
+        int type = FileTypeNone;
         if (replaced.contains(oldLocation)) {
             newLocation = replaced.value(oldLocation);
+            type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), FileTypeNone, true);
         } else {
             QString folder = directoryPart(input->location(false));
             if (!QFileInfo(folder).isDir())
@@ -306,11 +318,18 @@ bool MainWindow::replaceMissingInputs(const QString &documentPath)
                 folder + QFileInfo(input->location(false)).fileName(), store->inputFileDialogFilter(), nullptr));
             if (chosen.isEmpty())
                 continue;
-            // The worksheet of a workbook is chosen again when the workbook is read.
+            type = store->inputFileTypeForPath(this, chosen, FileTypeNone, true);
+            if (type == FileTypeNone)
+                continue;
             newLocation = chosen;
+            if (isExcelFileType(type)) {
+                const QString oldSheet = sheetNameFromPath(oldLocation);
+                const QStringList sheets = chooseExcelSheets(this, type, chosen, true,
+                                                             tr(" (previously '%1')").arg(oldSheet), oldSheet);
+                newLocation = appendSheetName(chosen, sheets.value(0));
+            }
             lastFolder = QFileInfo(chosen).absolutePath();
         }
-        const int type = store->inputFileTypeForPath(this, pathWithoutSheet(newLocation), FileTypeNone, true);
         if (type == FileTypeNone)
             continue;
         input->setFileType(type);

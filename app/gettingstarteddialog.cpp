@@ -47,7 +47,8 @@ GettingStartedDialog::GettingStartedDialog(QWidget *parent)
 
 void GettingStartedDialog::onVideo()
 {
-    openIntroVideo();
+    QWidget *window = mainWindow();
+    openIntroVideo(window ? window : this);
     accept();
 }
 

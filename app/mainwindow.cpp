@@ -10,6 +10,7 @@
 #include "app/insufficientmemorydialog.h"
 #include "app/logpane.h"
 #include "app/updatechecker.h"
+#include "app/webpages.h"
 #include "core/dataset.h"
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
@@ -57,8 +58,10 @@ MainWindow::MainWindow(QWidget *parent)
     createActions();
     Settings *store = app()->settings();
 
+    // Compared with the font in use, not with the default font: the application
+    // starts on the message font, which can be a point smaller than that default.
     const QFont uiFont = store->uiFont();
-    if (uiFont != app()->defaultFont())
+    if (uiFont != QApplication::font())
         QApplication::setFont(uiFont);
     if (!store->totalRowsProcessedStartDate().isValid())
         store->setTotalRowsProcessedStartDate(QDate::currentDate());
@@ -152,7 +155,6 @@ MainWindow::~MainWindow()
     releaseEditing();
     // The scene, a child, goes after the window's own parts: it must not reach them.
     disconnectSceneSignals();
-    m_undoRedoTimer.stop();
     app()->removeEventFilter(this);
     if (!isCommandLineMode() && memoryLimitPrompt() == &InsufficientMemoryDialog::askToContinue)
         setMemoryLimitPrompt(nullptr);
@@ -170,6 +172,9 @@ MainWindow::~MainWindow()
         return; // a command-line run leaves the preferences as they were
     Settings *store = app()->settings();
     store->incrementSessions();
+    // Once per version, after its first session.
+    if (store->showInstallPage())
+        openInstallPage();
     store->QSettings::setValue(LastDocDirKey, app()->lastDocumentDir());
     store->QSettings::setValue(LastDataDirKey, app()->lastDataDir());
     store->QSettings::setValue(LastOutputDataDirKey, app()->lastOutputDataDir());
@@ -318,6 +323,8 @@ void MainWindow::fitToScreen()
 {
     // A window stored on a larger screen is fitted to this one, once the panes have
     // their start-up visibility (a hidden item pane asks for no room).
+    // Pending layouts first: the minimum size must be that of the panes as shown.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QScreen *screen = this->screen();
     if (!screen || isMaximized() || screen->availableGeometry().contains(frameGeometry()))
         return;

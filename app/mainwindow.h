@@ -411,7 +411,6 @@ private:
     // False from a run's start to its end.
     bool m_interactionAllowed = true;
     QTimer *m_themeTimer = nullptr;
-    QTimer m_undoRedoTimer;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
     // Put back when the window goes, also when its constructor ended a command-line
     // run by throwing.

@@ -71,7 +71,8 @@ void MainWindow::onEditPreferences()
         updateToolbarIconSize();
     if (changes.uiTheme)
         applyUiTheme();
-    if (changes.dataFont)
+    // A data font left at its default follows the interface font.
+    if (changes.uiFont || changes.dataFont)
         m_itemPane->setDataFont(app()->settings()->dataFont());
     if (changes.colors || changes.grayLeftPaneButtons) {
         m_scene->setBackgroundBrush(app()->color(ColorRoleBackground));
@@ -91,7 +92,7 @@ void MainWindow::onHelp()
 
 void MainWindow::onHelpIntroVideo()
 {
-    openIntroVideo();
+    openIntroVideo(this);
 }
 
 void MainWindow::onHelpQuickStart()
@@ -111,17 +112,17 @@ void MainWindow::onHelpKeyboardShortcuts()
 
 void MainWindow::onHelpFAQ()
 {
-    openFaq();
+    openFaq(this);
 }
 
 void MainWindow::onHelpForum()
 {
-    openForum();
+    openForum(this);
 }
 
 void MainWindow::onHelpSupport()
 {
-    openSupportPage();
+    openSupportPage(this);
 }
 
 void MainWindow::onHelpCheckForUpdates()
@@ -131,7 +132,7 @@ void MainWindow::onHelpCheckForUpdates()
 
 void MainWindow::onHelpSubToNewsletter()
 {
-    openNewsletterPage();
+    openNewsletterPage(this);
 }
 
 void MainWindow::onHelpAbout()

@@ -66,6 +66,8 @@ void MainWindow::onFileNewAction()
     WaitCursor busy;
     m_documentFile.reset();
     setDocumentPath(QString());
+    // The document just closed is a recent one now.
+    onUpdateRecentDocs();
     resetDocument();
     m_viewZoomFitAction->setChecked(true);
     setWindowModified(false);

@@ -34,7 +34,6 @@
 void MainWindow::createUndoHistory()
 {
     m_undoHistory = new UndoHistory(m_scene, this);
-    m_undoHistory->setProcessingDelay(int(app()->settings()->processingDelay() * 1000));
     connect(m_undoHistory, &UndoHistory::aboutToSnapshot, this, &MainWindow::saveAutoRecovery);
     connect(m_undoHistory, &UndoHistory::liveSceneChanged, this, &MainWindow::onLiveSceneChanged);
     connect(m_undoHistory, &UndoHistory::labelsChanged, this, &MainWindow::updateUndoRedoActions);

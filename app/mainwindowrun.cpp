@@ -28,6 +28,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -183,6 +184,10 @@ void MainWindow::onAllowUserInteraction(bool allow)
                               static_cast<QWidget *>(statusBar())})
             pane->setEnabled(allow);
         m_runStopAction->setEnabled(!allow);
+        // The window's shortcuts that have no action (duplicate, selection and focus
+        // keys) are locked with the commands.
+        for (QShortcut *shortcut : findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly))
+            shortcut->setEnabled(allow);
     }
     if (allow) {
         // The run's own summary has just replaced the message.
@@ -194,6 +199,7 @@ void MainWindow::onAllowUserInteraction(bool allow)
         updateActions();
         updateZoomActions();
         updateUndoRedoActions();
+        onUpdateRecentDocs();
         onEnableTwoScreenMode();
         m_graphPane->setInteractive(true);
         // The item pane keeps the pane it shows: built again here, it would lose the
@@ -222,7 +228,10 @@ void MainWindow::onShowProgress(int percent)
         painter.drawRect(0, 0, icon.width() * percent / 100, icon.height());
     }
     QApplication::setWindowIcon(QIcon(icon));
-    m_progressBar->setValue(percent);
+    // A stopped run ends without having done it all: the bar keeps what was done
+    // until it hides.
+    if (percent < 100 || !stopProcessingRequested)
+        m_progressBar->setValue(percent);
     if (m_progressBar->isHidden()) {
         m_cellStatisticsLabel->hide();
         m_progressBar->show();

@@ -351,6 +351,9 @@ void MainWindow::onSnapToGridToggled(bool on)
         const QList<Node *> nodes = m_scene->nodes(false);
         m_scene->snapNodesToGrid(nodes);
         updateConnectionPaths(nodes);
+        // The items moved: the scene and the fit follow them, as after a move.
+        m_scene->updateSceneRect();
+        m_graphPane->onAutoZoom();
     }
     setWindowModified(true);
 }

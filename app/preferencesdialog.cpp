@@ -42,6 +42,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 // Keeps the combo box at least as wide as its current text needs.
@@ -123,6 +125,34 @@ bool pickFont(QFont *font, QWidget *parent, const QString &title)
     return true;
 }
 
+QVariant variantOf(const QMap<QString, int> &map)
+{
+    QVariantMap variant;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        variant.insert(it.key(), it.value());
+    return variant;
+}
+
+QMap<QString, int> extensionMapOf(const QVariant &variant)
+{
+    const QVariantMap source = variant.toMap();
+    QMap<QString, int> map;
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it)
+        map.insert(it.key(), it.value().toInt());
+    return map;
+}
+
+// The locale the language and country boxes show for a locale. The C locale (a
+// system without a locale set) is no language of the boxes, and stored it would
+// read back without group separators: it shows as the locale whose numbers and
+// dates it writes, English of the United States.
+QLocale shownLocale(const QLocale &locale)
+{
+    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
 // A plain-text editor in which Tab moves the focus.
 QPlainTextEdit *textEditOf(QWidget *parent, const char *name)
 {
@@ -169,6 +199,8 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     // Every language Qt has a locale for, by name.
     const QList<QLocale> all = QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry);
     for (const QLocale &locale : all) {
+        if (locale.language() == QLocale::C)
+            continue;
         const QString name = QLocale::languageToString(locale.language());
         if (!m_languages.contains(name))
             m_languages.insert(name, locale.language());
@@ -187,6 +219,18 @@ PreferencesDialog::PreferencesDialog(QWidget *parent)
     // The pages were filled after the buttons below them were made.
     orderTabsByLayout(this);
     restoreWidgetGeometry(this, QLatin1String(SettingsKey::PrefsWindowGeometry), true);
+
+    m_openedValues = editedValues();
+    if (const Settings *store = settings()) {
+        // A stored choice that no item carries counts as changed: OK replaces it by
+        // the value the combo gives.
+        m_openedValues.insert(QStringLiteral("open_auto_run"), store->openAutoRun());
+        // The plain-text entries the output grid gained once over a stored map are
+        // kept only when the map is stored again.
+        const QMap<QString, int> storedOutputs = store->readExtensionMap(QStringLiteral("output_file_extensions"));
+        if (!storedOutputs.isEmpty())
+            m_openedValues.insert(QStringLiteral("output_file_extensions"), variantOf(storedOutputs));
+    }
 }
 
 PreferencesDialog::~PreferencesDialog()
@@ -552,6 +596,9 @@ QWidget *PreferencesDialog::createColorsTab()
     setCustomButton->setObjectName(QStringLiteral("m_setCustomToButton"));
     setCustomButton->setToolTip(QStringLiteral("Set the custom colors to the color scheme selected in the drop-down "
                                                "menu to the left."));
+    // A long text for a button: the style's least margins would crowd it.
+    setCustomButton->setMinimumWidth(setCustomButton->sizeHint().width()
+                                     + 2 * setCustomButton->fontMetrics().horizontalAdvance(QLatin1Char('x')));
     setCustomRow->addWidget(setCustomButton);
     customLayout->addLayout(setCustomRow);
     layout->addWidget(m_customColorsWidget);
@@ -690,39 +737,85 @@ void PreferencesDialog::accept()
         QDialog::accept();
         return;
     }
-    store->setUiTheme(m_uiThemeComboBox->currentIndex());
-    store->setToolbarIconSize(m_iconSizeComboBox->currentIndex());
-    store->setMaxMemoryUsage(m_maxMemorySpinBox->value());
-    store->setProcessingDelay(m_delayDoubleSpinBox->value());
-    store->setOpenPreviousAtStart(m_startOpenComboBox->currentIndex());
-    store->setOpenAutoRun(m_openAutoRunComboBox->currentData().toInt());
-    store->setGrayLeftPaneButtons(m_grayLeftPaneButtonsCheckBox->isChecked());
-    store->setBeepAfterProcessing(m_makeSoundCheckBox->isChecked());
-    store->setMouseWheelBehaviour(m_mouseWheelComboBox->currentIndex());
-    store->setDateFormats(m_dateTextEdit->toPlainText());
-    store->setUiFont(m_uiFont);
-    store->setDataFont(m_dataFont);
-    store->setLocale(chosenLocale());
-    store->setUseNativeFileDialogs(m_useNativeFileDialogsCheckBox->isChecked());
-    store->setCopyDataAs(m_copyToClipAsComboBox->currentIndex());
-    store->setOptimizeFor(m_optimizeForComboBox->currentIndex());
+    // Only what the user changed is written: a value left alone keeps following its
+    // default (the system's locale, the application's font) as it did before.
+    using Writer = std::function<void(const QVariant &)>;
+    const std::pair<const char *, Writer> writers[] = {
+        {"ui_theme", [store](const QVariant &v) { store->setUiTheme(v.toInt()); }},
+        {"toolbar_icon_size", [store](const QVariant &v) { store->setToolbarIconSize(v.toInt()); }},
+        {"max_memory_usage", [store](const QVariant &v) { store->setMaxMemoryUsage(v.toDouble()); }},
+        {"processing_delay", [store](const QVariant &v) { store->setProcessingDelay(v.toDouble()); }},
+        {"open_previous_at_start", [store](const QVariant &v) { store->setOpenPreviousAtStart(v.toInt()); }},
+        {"open_auto_run", [store](const QVariant &v) { store->setOpenAutoRun(v.toInt()); }},
+        {"gray_left_pane_buttons", [store](const QVariant &v) { store->setGrayLeftPaneButtons(v.toBool()); }},
+        {"beep_after_processing", [store](const QVariant &v) { store->setBeepAfterProcessing(v.toBool()); }},
+        {"mouse_wheel_behaviour", [store](const QVariant &v) { store->setMouseWheelBehaviour(v.toInt()); }},
+        {"date_formats", [store](const QVariant &v) { store->setDateFormats(v.toString()); }},
+        {"ui_font", [store](const QVariant &v) { store->setUiFont(v.value<QFont>()); }},
+        {"data_font", [store](const QVariant &v) { store->setDataFont(v.value<QFont>()); }},
+        {"locale", [store](const QVariant &v) { store->setLocale(v.toLocale()); }},
+        {"use_native_file_dialogs", [store](const QVariant &v) { store->setUseNativeFileDialogs(v.toBool()); }},
+        {"copy_data_as", [store](const QVariant &v) { store->setCopyDataAs(v.toInt()); }},
+        {"optimize_for", [store](const QVariant &v) { store->setOptimizeFor(v.toInt()); }},
+        {"input_file_extensions", [store](const QVariant &v) { store->setInputFileExtensions(extensionMapOf(v)); }},
+        {"blocked_input_extensions", [store](const QVariant &v) { store->setBlockedInputExtensions(v.toString()); }},
+        {"output_file_extensions", [store](const QVariant &v) { store->setOutputFileExtensions(extensionMapOf(v)); }},
+        {"blocked_output_extensions", [store](const QVariant &v) { store->setBlockedOutputExtensions(v.toString()); }},
+        {"color_scheme", [store](const QVariant &v) { store->setColorScheme(v.toInt()); }},
+        {"custom_gradient_effect", [store](const QVariant &v) { store->setCustomGradientEffect(v.toInt()); }},
+    };
+    const QVariantMap values = editedValues();
+    const auto edited = [&](const QString &key) { return values.value(key) != m_openedValues.value(key); };
+    for (const auto &writer : writers) {
+        const QString key = QLatin1String(writer.first);
+        if (edited(key))
+            writer.second(values.value(key));
+    }
+    for (int role = 0; role < ColorRoleCount; ++role) {
+        const QString key = Settings::customColorKey(role);
+        if (edited(key))
+            store->setCustomColor(role, values.value(key).value<QColor>());
+    }
     Dataset::optimizeFor = store->optimizeFor();
-    store->setInputFileExtensions(m_inputExtensionsTableWidget->extensionTypes());
-    store->setBlockedInputExtensions(m_blockedInputExtensionsTextEdit->toPlainText());
-    store->setOutputFileExtensions(m_outputExtensionsTableWidget->extensionTypes());
-    store->setBlockedOutputExtensions(m_blockedOutputExtensionsTextEdit->toPlainText());
-    store->setColorScheme(currentTheme());
+    store->sync();
+    QDialog::accept();
+}
+
+QVariantMap PreferencesDialog::editedValues() const
+{
+    QVariantMap values{
+        {QStringLiteral("ui_theme"), m_uiThemeComboBox->currentIndex()},
+        {QStringLiteral("toolbar_icon_size"), m_iconSizeComboBox->currentIndex()},
+        {QStringLiteral("max_memory_usage"), m_maxMemorySpinBox->value()},
+        {QStringLiteral("processing_delay"), m_delayDoubleSpinBox->value()},
+        {QStringLiteral("open_previous_at_start"), m_startOpenComboBox->currentIndex()},
+        {QStringLiteral("open_auto_run"), m_openAutoRunComboBox->currentData().toInt()},
+        {QStringLiteral("gray_left_pane_buttons"), m_grayLeftPaneButtonsCheckBox->isChecked()},
+        {QStringLiteral("beep_after_processing"), m_makeSoundCheckBox->isChecked()},
+        {QStringLiteral("mouse_wheel_behaviour"), m_mouseWheelComboBox->currentIndex()},
+        {QStringLiteral("date_formats"), m_dateTextEdit->toPlainText()},
+        {QStringLiteral("ui_font"), QVariant::fromValue(m_uiFont)},
+        {QStringLiteral("data_font"), QVariant::fromValue(m_dataFont)},
+        {QStringLiteral("locale"), chosenLocale()},
+        {QStringLiteral("use_native_file_dialogs"), m_useNativeFileDialogsCheckBox->isChecked()},
+        {QStringLiteral("copy_data_as"), m_copyToClipAsComboBox->currentIndex()},
+        {QStringLiteral("optimize_for"), m_optimizeForComboBox->currentIndex()},
+        {QStringLiteral("input_file_extensions"), variantOf(m_inputExtensionsTableWidget->extensionTypes())},
+        {QStringLiteral("blocked_input_extensions"), m_blockedInputExtensionsTextEdit->toPlainText()},
+        {QStringLiteral("output_file_extensions"), variantOf(m_outputExtensionsTableWidget->extensionTypes())},
+        {QStringLiteral("blocked_output_extensions"), m_blockedOutputExtensionsTextEdit->toPlainText()},
+        {QStringLiteral("color_scheme"), currentTheme()},
+        {QStringLiteral("custom_gradient_effect"), m_gradientSlider->value()},
+    };
     // The custom colours are kept whatever scheme is chosen.
     for (int role = 0; role < ColorRoleCount; ++role) {
         QColor value = m_colorButtons[role]->color();
         if ((role == ColorRoleSelection && m_selectedFromOSCheckBox->isChecked())
             || (role == ColorRoleShadow && !m_shadowsCheckBox->isChecked()))
             value = QColor();
-        store->setCustomColor(role, value);
+        values.insert(Settings::customColorKey(role), value);
     }
-    store->setCustomGradientEffect(m_gradientSlider->value());
-    store->sync();
-    QDialog::accept();
+    return values;
 }
 
 QLocale PreferencesDialog::chosenLocale() const
@@ -786,8 +879,9 @@ void PreferencesDialog::onUpdateCountryFromLanguage()
         m_countryComboBox->findText(QLocale::countryToString(QLocale(language).country()), Qt::MatchExactly | Qt::MatchCaseSensitive));
 }
 
-void PreferencesDialog::setLocaleCombos(const QLocale &locale)
+void PreferencesDialog::setLocaleCombos(const QLocale &requested)
 {
+    const QLocale locale = shownLocale(requested);
     m_languageComboBox->setCurrentIndex(m_languageComboBox->findText(QLocale::languageToString(locale.language()),
                                                                      Qt::MatchExactly | Qt::MatchCaseSensitive));
     onUpdateCountryFromLanguage();

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QLocale>
 #include <QMap>
+#include <QVariant>
 
 class ColorButton;
 class FileExtensionsTableWidget;
@@ -23,9 +24,9 @@ class QSlider;
 class QTabWidget;
 
 // The preferences: general behaviour, fonts, locale, date formats, file extensions
-// and the diagram's colour scheme with a live preview. Everything is stored when the
-// user presses OK, except the store's location, which changes at once. As a colour
-// source the dialog gives the preview the scheme being edited.
+// and the diagram's colour scheme with a live preview. What the user changed is
+// stored when the user presses OK, except the store's location, which changes at
+// once. As a colour source the dialog gives the preview the scheme being edited.
 class PreferencesDialog : public QDialog, public Colors
 {
     Q_OBJECT
@@ -72,12 +73,16 @@ private:
     void updateDataFontLabel();
     int currentTheme() const;
     QLocale chosenLocale() const;
+    // The value of each preference the dialog edits, by its key, as the controls hold it.
+    QVariantMap editedValues() const;
 
     QFont m_uiFont;
     QFont m_dataFont;
     QMap<QString, QLocale::Language> m_languages;
     QMap<QString, QLocale::Country> m_countries;
     GraphScene *m_previewScene = nullptr;
+    // editedValues() when the dialog opened: OK stores only the keys that differ.
+    QVariantMap m_openedValues;
 
     QTabWidget *m_tabWidget;
     QDialogButtonBox *m_buttonBox;

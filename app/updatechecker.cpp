@@ -136,6 +136,7 @@ void UpdateChecker::checkForUpdates(bool automatic)
 {
     if (m_loader)
         return;
+    m_automatic = automatic;
     Settings *store = settings();
     // Recorded first, so that a failed check also waits for the next interval.
     if (store) {
@@ -173,23 +174,33 @@ void UpdateChecker::onLoaderDone()
     emit finished();
 }
 
+void UpdateChecker::reportFailure(const QString &message)
+{
+    // A check at start-up that fails (no network, most often) is no concern of a
+    // user who did not ask for it.
+    if (m_automatic)
+        qWarning().noquote() << "Automatic update check failed:" << message;
+    else
+        criticalBox(m_window, message);
+}
+
 void UpdateChecker::report(const QString &result)
 {
     QWidget *parent = m_window;
     if (result.isEmpty()) {
-        criticalBox(parent, QStringLiteral("Unable to retrieve updates information. Please ensure you have a working "
-                                           "Internet connection and your firewall is not blocking %1. You can check "
-                                           "for updates manually at:\n%2")
-                                .arg(productName(), webSiteAddress()));
+        reportFailure(QStringLiteral("Unable to retrieve updates information. Please ensure you have a working "
+                                     "Internet connection and your firewall is not blocking %1. You can check "
+                                     "for updates manually at:\n%2")
+                          .arg(productName(), webSiteAddress()));
         return;
     }
     const Reply reply = parseReply(result);
     if (reply.status == Reply::Malformed) {
-        criticalBox(parent, QStringLiteral("Unable to retrieve update information."));
+        reportFailure(QStringLiteral("Unable to retrieve update information."));
         return;
     }
     if (reply.status == Reply::NoVersion) {
-        criticalBox(parent, QStringLiteral("Unable to retrieve latest version information."));
+        reportFailure(QStringLiteral("Unable to retrieve latest version information."));
         return;
     }
     const QVersionNumber ours = QVersionNumber::fromString(versionString().mid(1));

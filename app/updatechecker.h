@@ -54,7 +54,8 @@ public slots:
     // Starts a check when one is due (see isAutomaticCheckDue); the check itself
     // starts from the event loop.
     void onAutoCheckForUpdates();
-    // Starts a check unless one is running.
+    // Starts a check unless one is running. Only a check the user asked for
+    // (automatic false) reports a failure; an automatic one fails silently.
     void checkForUpdates(bool automatic);
 
 signals:
@@ -66,11 +67,13 @@ private slots:
 
 private:
     void report(const QString &result);
+    void reportFailure(const QString &message);
 
     QPointer<QWidget> m_window;
     HttpLoader *m_loader = nullptr;
     QPointer<CheckUpdatesDlg> m_progress;
     QUrl m_serviceAddress;
+    bool m_automatic = false;
     int m_timeLimitMs = 5000;
     int m_confirmationMs = 4000;
 };

@@ -20,29 +20,49 @@ QString webPageAddress(const QString &page)
     return webSiteAddress() + page;
 }
 
-void openIntroVideo()
+namespace {
+
+// Where the desktop has no program for web links (no xdg-open and no known
+// browser), a click would otherwise do nothing at all.
+void openSitePage(const QString &address, QWidget *parent)
 {
-    openWebPage(webPageAddress(QStringLiteral("intro-video-1-25-0.html")));
+    if (!openWebPage(address))
+        criticalBox(parent, QStringLiteral("Unable to open the web page '%1': there is no program to open web links.\n"
+                                           "Open the address with a web browser, or install xdg-utils and a web "
+                                           "browser.")
+                                .arg(address));
 }
 
-void openFaq()
+} // namespace
+
+void openIntroVideo(QWidget *parent)
 {
-    openWebPage(webPageAddress(QStringLiteral("faq.html")));
+    openSitePage(webPageAddress(QStringLiteral("intro-video-1-25-0.html")), parent);
 }
 
-void openForum()
+void openFaq(QWidget *parent)
 {
-    openWebPage(forumAddress());
+    openSitePage(webPageAddress(QStringLiteral("faq.html")), parent);
 }
 
-void openSupportPage()
+void openForum(QWidget *parent)
 {
-    openWebPage(webPageAddress(QStringLiteral("support.html")));
+    openSitePage(forumAddress(), parent);
 }
 
-void openNewsletterPage()
+void openSupportPage(QWidget *parent)
 {
-    openWebPage(webPageAddress(QStringLiteral("subscribe.html")));
+    openSitePage(webPageAddress(QStringLiteral("support.html")), parent);
+}
+
+void openNewsletterPage(QWidget *parent)
+{
+    openSitePage(webPageAddress(QStringLiteral("subscribe.html")), parent);
+}
+
+void openInstallPage()
+{
+    openWebPage(webPageAddress(QStringLiteral("install.html")));
 }
 
 void sendFeedback(QWidget *parent)

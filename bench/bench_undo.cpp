@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     out << scene->nodes().size() << " items holding " << rows << " rows\n";
 
     UndoHistory history(scene);
-    history.setProcessingDelay(60 * 60 * 1000); // no run during the measurement
+    settings.store()->setProcessingDelay(3600.0); // no run during the measurement
     setUndoHost(&history);
     const qint64 before = statusKiB("VmRSS:");
     Node *moved = scene->nodes().first();

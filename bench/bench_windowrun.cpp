@@ -5,8 +5,9 @@
 // painting it counts too. Then the run is started again and Stop is pressed from
 // another thread at several points of it, as a user would press it at any moment,
 // and at points into the write of the output: the figure is the time from that
-// press until the run has ended and the window takes commands again.
-// Usage: bench_windowrun [rows] [--no-stop]
+// press until the run has ended and the window takes commands again. With --xlsx
+// the output writes an XLSX workbook instead of a CSV file.
+// Usage: bench_windowrun [rows] [--no-stop] [--xlsx]
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "document/batchsettings.h"
@@ -68,7 +69,7 @@ bool writeRows(const QString &path, int rows)
 }
 
 // Input, sort by city then value (numbers as numbers), output.
-bool writeRunDocument(const QString &path, const QString &inputPath, const QString &outputPath)
+bool writeRunDocument(const QString &path, const QString &inputPath, const QString &outputPath, int outputType)
 {
     GraphScene scene;
     auto *input = new InputNode(FileTypeDelimited, inputPath, QString(), QStringLiteral("in"), 0, QString());
@@ -82,7 +83,7 @@ bool writeRunDocument(const QString &path, const QString &inputPath, const QStri
         if (parameter->kind() == ParameterKind::SortColumns)
             parameter->setPendingText(QStringLiteral("3\x1f") + QStringLiteral("4"), documentFormatVersion);
     }
-    auto *output = new OutputNode(FileTypeDelimited, outputPath, QString(), QStringLiteral("out"));
+    auto *output = new OutputNode(outputType, outputPath, QString(), QStringLiteral("out"));
     output->setPos(QPointF(500, 0));
     scene.addItem(output);
     scene.addItem(new Connection(sort, output));
@@ -231,13 +232,20 @@ RunFigures runOnce(MainWindow *window, double stopAt, bool intoWrite = false)
 int main(int argc, char *argv[])
 {
     IsolatedApplication application(1, argv);
-    const int rows = argc > 1 ? QByteArray(argv[1]).toInt() : 1000000;
+    QByteArrayList args;
+    for (int i = 1; i < argc; ++i)
+        args.append(argv[i]);
+    const bool xlsx = args.removeAll("--xlsx") > 0;
+    const bool stops = args.removeAll("--no-stop") == 0;
+    const int rows = args.isEmpty() ? 1000000 : args.first().toInt();
     QTextStream out(stdout);
 
     QTemporaryDir dir;
     const QString data = dir.filePath(QStringLiteral("rows.csv"));
     const QString document = dir.filePath(QStringLiteral("run.transform"));
-    if (!writeRows(data, rows) || !writeRunDocument(document, data, dir.filePath(QStringLiteral("sorted.csv"))))
+    const QString written = dir.filePath(xlsx ? QStringLiteral("sorted.xlsx") : QStringLiteral("sorted.csv"));
+    if (!writeRows(data, rows)
+        || !writeRunDocument(document, data, written, xlsx ? FileTypeExcelXlsx : FileTypeDelimited))
         return 1;
 
     app()->settings()->setOpenAutoRun(AutoRunDisable);
@@ -267,6 +275,17 @@ int main(int argc, char *argv[])
                .arg(g_turns.longestBetween, 0, 'f', 1)
                .arg(g_turns.longestTurn, 0, 'f', 1)
                .arg(g_turns.totalTurn, 0, 'f', 0);
+    double worstGap = whole.longestGapMs;
+    if (xlsx) {
+        // The workbook is there now: the output replaces its sheet, reading the
+        // old one first.
+        const RunFigures again = runOnce(window, -1);
+        worstGap = std::max(worstGap, again.longestGapMs);
+        out << QStringLiteral("again, replacing the sheet: %1 ms; longest event-loop gap %2 ms (during '%3')\n")
+                   .arg(again.totalMs, 0, 'f', 0)
+                   .arg(again.longestGapMs, 0, 'f', 1)
+                   .arg(again.longestGapDuring);
+    }
     int processed = 0;
     for (Node *node : window->scene()->nodes(false))
         processed += node->status() == Node::UpToDate ? 1 : 0;
@@ -274,8 +293,6 @@ int main(int argc, char *argv[])
     out.flush();
 
     double worstStop = 0;
-    double worstGap = whole.longestGapMs;
-    const bool stops = !(argc > 2 && QByteArray(argv[2]) == "--no-stop");
     for (const double share : {0.1, 0.3, 0.5, 0.7, 0.9}) {
         if (!stops)
             break;
@@ -293,10 +310,17 @@ int main(int argc, char *argv[])
     }
     // Pressed while the output is written, which the shares above may miss.
     double worstStopInWrite = 0;
-    for (const double after : {10.0, 100.0, 200.0}) {
+    // A workbook takes longer to write: it is stopped later into the write too.
+    const std::vector<double> intoWrite =
+        xlsx ? std::vector<double>{10.0, 100.0, 200.0, 500.0, 1000.0} : std::vector<double>{10.0, 100.0, 200.0};
+    for (const double after : intoWrite) {
         if (!stops)
             break;
         const RunFigures stopped = runOnce(window, after, true);
+        if (stopped.stopMs < 0) {
+            out << QStringLiteral("the write ended before %1 ms\n").arg(after, 0, 'f', 0);
+            continue;
+        }
         worstStopInWrite = std::max(worstStopInWrite, stopped.stopMs);
         worstGap = std::max(worstGap, stopped.longestGapMs);
         out << QStringLiteral("Stop pressed %1 ms into the write: idle %2 ms later; longest gap %3 ms (during '%4')\n")

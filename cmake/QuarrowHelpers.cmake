@@ -9,6 +9,9 @@ function(quarrow_add_library name)
     target_include_directories(quarrow_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(quarrow_${name} PUBLIC ${ARG_DEPENDS})
     target_compile_options(quarrow_${name} PRIVATE -Wall -Wextra)
+    if(QUARROW_BUILD_FUZZ AND name IN_LIST QUARROW_FUZZED_LIBRARIES)
+        target_compile_options(quarrow_${name} PRIVATE ${QUARROW_FUZZ_COMPILE_OPTIONS})
+    endif()
 endfunction()
 
 # Every test runs offscreen, in UTC and with the hash seed the program itself fixes,

@@ -392,13 +392,14 @@ void DocumentLoader::applyParameterTexts()
         if (upstream.size() >= 2)
             sortNodesByY(upstream);
         transform->createParameters(upstream, false);
-        for (const auto &keyAndText : entry.second) {
-            Parameter *parameter = transform->parameter(keyAndText.first);
+        for (const ParameterText &stored : entry.second) {
+            Parameter *parameter = transform->parameter(stored.key);
             if (!parameter)
                 continue;
             parameter->setPendingText(
-                upgradedParameterText(transform->typeId(), keyAndText.first, keyAndText.second, m_context.version),
+                upgradedParameterText(transform->typeId(), stored.key, stored.text, m_context.version),
                 m_context.version);
+            parameter->setPendingBoundColumns(stored.columnNames);
         }
     }
 }

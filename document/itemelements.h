@@ -46,10 +46,17 @@ QPointF positionAttribute(const QDomElement &element, bool legacyFallback);
 // A position is stored, but positionAttribute could read none of it.
 bool hasUnreadablePosition(const QDomElement &element, bool legacyFallback);
 
-// (key, text) of every parameter element of a transform element, in document
-// order. The text is the value attribute exactly as stored: the parameter decodes
-// its fields itself.
-using ParameterTexts = QList<QPair<QString, QString>>;
+// One parameter element: its key, its value attribute and its column_names
+// attribute (the names of the columns it named), both exactly as stored: the
+// parameter decodes their fields itself.
+struct ParameterText
+{
+    QString key;
+    QString text;
+    QString columnNames;
+};
+// Every parameter element of a transform element, in document order.
+using ParameterTexts = QList<ParameterText>;
 ParameterTexts parameterTexts(const QDomElement &transformElement);
 // The stored text of a parameter with the renamed option values of older versions
 // replaced; the text otherwise unchanged.

@@ -13,6 +13,7 @@ const QString parametersTag = QStringLiteral("parameters");
 const QString parameterTag = QStringLiteral("parameter");
 const QString nameAttribute = QStringLiteral("name");
 const QString valueAttribute = QStringLiteral("value");
+const QString columnNamesAttribute = QStringLiteral("column_names");
 
 // Option values renamed since older versions: (transform, option key, last version
 // holding the old value, old value, new value). Values compare decoded.
@@ -48,6 +49,7 @@ QDomElement transformElement(QDomDocument &document, const TransformNode &node)
             setIntAttribute(parameter, QStringLiteral("type"), static_cast<int>(p->kind()));
             // Already in its document form: fields percent-encoded and joined.
             setTextAttribute(parameter, valueAttribute, p->toText(), false, false);
+            setTextAttribute(parameter, columnNamesAttribute, p->boundColumnsText(), true, false);
             parameters.appendChild(parameter);
         }
         element.appendChild(parameters);
@@ -60,7 +62,8 @@ ParameterTexts parameterTexts(const QDomElement &transformElement)
     ParameterTexts texts;
     const QDomElement parameters = firstChildElementByTag(transformElement, parametersTag);
     for (const QDomElement &parameter : elementsByTag(parameters, parameterTag))
-        texts.append({decodedAttribute(parameter, nameAttribute, QString()), parameter.attribute(valueAttribute)});
+        texts.append({decodedAttribute(parameter, nameAttribute, QString()), parameter.attribute(valueAttribute),
+                      parameter.attribute(columnNamesAttribute)});
     return texts;
 }
 

@@ -538,6 +538,8 @@ void GraphScene::runOnce(int mode, bool batch)
     timer.start();
     m_itemsToProcess = 0;
     m_itemsProcessed = 0;
+    m_unfinishedInRun.clear();
+    m_progressShown = 0;
     emit showProgress(0);
 
     try {
@@ -565,6 +567,15 @@ void GraphScene::runOnce(int mode, bool batch)
     }
 
     const qint64 elapsed = timer.elapsed();
+    // Also a Stop seen only inside the last node, after the run's own last test.
+    if (stopProcessingRequested)
+        logStopped();
+    const QList<QPointer<Node>> unfinished = m_unfinishedInRun;
+    m_unfinishedInRun.clear();
+    for (const QPointer<Node> &node : unfinished) {
+        if (node)
+            emit nodeDataChanged(node);
+    }
     if (Settings *store = settings())
         store->storePendingValues();
     emit showLogMessage(QStringLiteral("Ended run at: %1").arg(QDateTime::currentDateTime().toString(Qt::TextDate)));
@@ -745,6 +756,8 @@ void GraphScene::onProcessingStart(Node *node)
 {
     if (!node)
         return;
+    if (m_running && !m_unfinishedInRun.contains(node))
+        m_unfinishedInRun.append(node);
     emit nodeDataChanged(node);
     emit showStatusBarMessage(QStringLiteral("Processing '%1'").arg(node->displayName()));
 }
@@ -760,6 +773,16 @@ void GraphScene::onProcessed(Node *, double fractionProcessed)
         && fractionProcessed != 0.0)
         return;
     g_lastEventLoopTurn = now;
+    // The run's progress moves through a long item as well, not only from one item
+    // to the next; the item's end shows the whole step.
+    if (m_running && m_itemsToProcess > 0 && fractionProcessed > 0.0 && fractionProcessed < 1.0) {
+        const double done = qMin(m_itemsProcessed, m_itemsToProcess) + fractionProcessed;
+        const int percent = qMin(99, int(done * 100.0 / m_itemsToProcess));
+        if (percent > m_progressShown) {
+            m_progressShown = percent;
+            emit showProgress(percent);
+        }
+    }
     letEventLoopRun();
 }
 
@@ -768,12 +791,14 @@ void GraphScene::onProcessingEnd(Node *node)
     if (!node)
         return;
     m_processedInRun.insert(node);
+    m_unfinishedInRun.removeAll(node);
     node->onProcessed(1.0);
     emit nodeDataChanged(node);
     ++m_itemsProcessed;
     int percent = 100;
     if (m_itemsToProcess > 0 && m_itemsProcessed <= m_itemsToProcess)
         percent = int(qint64(m_itemsProcessed) * 100 / m_itemsToProcess);
+    m_progressShown = percent;
     emit showProgress(percent);
     emit showLogMessage(node->processedLogLine());
 }

@@ -237,7 +237,7 @@ public slots:
     // The sender is a QAction whose data holds a prototype Transform (void*).
     void onAddedTransformFromRightClick();
     // Undo step "duplicate branch": copies the branch of selectedBranchRoot() and
-    // feeds the copy from the same upstream nodes.
+    // feeds the copy from the same upstream nodes. Nothing during a run.
     void onDuplicateBranch();
     void onConnectFromSelected();
     void onCompareDatasets();
@@ -315,6 +315,11 @@ private:
     // Nodes that ended processing in this run, and nodes that have cascaded.
     QSet<Node *> m_processedInRun;
     QSet<Node *> m_cascadedInRun;
+    // Nodes that began processing in this run and have not ended it (stopped, or
+    // left by an exception): their panes still tell of the processing.
+    QList<QPointer<Node>> m_unfinishedInRun;
+    // The run's progress last shown, in percent.
+    int m_progressShown = 0;
     // Node id to the reason it is held back.
     QHash<int, QString> m_heldBack;
 };

@@ -239,8 +239,15 @@ TransformNode *GraphScene::addTransform(const Transform *prototype)
         if (arrow >= ArrowUp && arrow <= ArrowLeft)
             carried.first->setPos(carried.second->pos() + noteOffset(arrow));
     }
-    if (m_snapToGrid)
+    if (m_snapToGrid) {
         snapNodesToGrid(toPlace);
+        // Beside items off the grid (a stored document keeps them so) the grid point
+        // can cover one: look again from there, in steps that stay on the grid.
+        for (Node *placed : toPlace) {
+            if (overlapsOtherNode(placed, notesIgnored))
+                placeWithoutOverlap(placed, notesIgnored);
+        }
+    }
 
     for (Node *input : qAsConst(inputs))
         addItem(new Connection(input, node));
@@ -377,6 +384,10 @@ void GraphScene::deleteSelected()
     const QList<Connection *> selectedConnections = connections(true);
     const QList<Node *> selectedNodes = nodes(true);
     const bool onlyConnections = !selectedConnections.isEmpty() && selectedNodes.isEmpty();
+    // Whatever follows the selection lets go of these items once, before any is
+    // freed: an item deselected by its own destruction would hand the selection on
+    // to the next one going, whose pane would be built for a moment.
+    clearSelection();
 
     for (Connection *connection : selectedConnections) {
         if (Node *end = connection->endNode())
@@ -561,6 +572,9 @@ void GraphScene::copyNodesAndDownstream(const QList<Node *> &nodesToCopy, QHash<
 
 void GraphScene::onDuplicateBranch()
 {
+    // The run below on the stack reads the diagram as it was.
+    if (m_running)
+        return;
     Node *root = selectedBranchRoot();
     if (!root)
         return;
@@ -601,6 +615,11 @@ void GraphScene::onDuplicateBranch()
             connection->setSelected(true);
     }
 
+    // The copies make their columns under their own ids: options within the branch
+    // name those, as the originals name the originals'.
+    QHash<int, int> copiedIds;
+    for (auto it = copies.constBegin(); it != copies.constEnd(); ++it)
+        copiedIds.insert(it.key()->id(), it.value()->id());
     for (Node *copy : qAsConst(copied)) {
         auto *transformCopy = qobject_cast<TransformNode *>(copy);
         if (!transformCopy)
@@ -609,6 +628,7 @@ void GraphScene::onDuplicateBranch()
             Node *source = parameter->sourceNode();
             if (source && copies.contains(source))
                 parameter->setSourceNode(copies.value(source), false);
+            parameter->renumberColumnOrigins(copiedIds);
         }
     }
 

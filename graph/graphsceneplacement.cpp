@@ -259,24 +259,31 @@ void GraphScene::keyPressEvent(QKeyEvent *event)
 
 void GraphScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
-    QGraphicsScene::mousePressEvent(event);
     const QList<QGraphicsItem *> under = items(event->scenePos(), Qt::IntersectsItemShape, Qt::DescendingOrder);
-    if (!isConnecting()) {
+    if (isConnecting()) {
+        // The button stands over the arrow head of the node's incoming connection:
+        // a press on it only connects, it selects nothing.
         for (QGraphicsItem *item : under) {
-            if (auto *button = dynamic_cast<ConnectFromNodeOverlayItem *>(item)) {
-                startConnecting(button->node());
+            if (auto *button = dynamic_cast<ConnectToNodeOverlayItem *>(item)) {
+                event->accept();
+                connectDraggedTo(button->node());
+                endConnecting();
                 return;
             }
         }
+    }
+    QGraphicsScene::mousePressEvent(event);
+    if (isConnecting()) {
+        // A press anywhere else cancels.
+        endConnecting();
         return;
     }
     for (QGraphicsItem *item : under) {
-        if (auto *button = dynamic_cast<ConnectToNodeOverlayItem *>(item)) {
-            connectDraggedTo(button->node());
-            break;
+        if (auto *button = dynamic_cast<ConnectFromNodeOverlayItem *>(item)) {
+            startConnecting(button->node());
+            return;
         }
     }
-    endConnecting();
 }
 
 void GraphScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)

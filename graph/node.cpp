@@ -102,7 +102,10 @@ Node::Node(uint id, const QString &comment, const QString &alias)
     setGraphicsEffect(m_shadow); // the item owns it
 }
 
-Node::~Node() = default;
+Node::~Node()
+{
+    emit aboutToBeDeleted(this);
+}
 
 Node *Node::duplicate(const std::function<QString(const QString &)> &) const
 {

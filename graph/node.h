@@ -78,6 +78,10 @@ public:
     // Takes over what other (a clone of this node) computed: its table, shared
     // without a copy, its status, messages and timing. Undo snapshots keep results.
     virtual void shareResultOf(const Node &other);
+    // False when what this node wrote from its result (an output's file) has been
+    // written over since, by a later state of the diagram: after an undo or redo the
+    // result then no longer stands for the file, and the node must run again.
+    virtual bool writtenResultIsCurrent() const { return true; }
     // The canvas tool tip: toolTipHtml(true, detailed); empty for a preview node.
     virtual QString toolTip(bool detailed) const;
     virtual void setId(int id);
@@ -274,6 +278,9 @@ signals:
     void processingStart(Node *node);
     void processingEnd(Node *node);
     void processed(Node *node, double fraction);
+    // First thing in the destructor: whoever shows or reads the node's table lets go
+    // of it now. The kind's own parts are gone already; receivers must not call node.
+    void aboutToBeDeleted(Node *node);
 
 public slots:
     // Progress of the work, 0.0 to 1.0: guards the process memory against the
@@ -289,6 +296,8 @@ protected:
     // After a drag: snaps the selected nodes when the scene snaps, closes the
     // "move item(s)" undo step and reports the new position.
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    // A drag cut short (the grab taken by a popup) ends its step all the same.
+    bool sceneEvent(QEvent *event) override;
     // Raises a newly selected node; the first move of a drag opens the undo step.
     QVariant itemChange(GraphicsItemChange change, const QVariant &value) override;
 
@@ -322,6 +331,9 @@ protected:
     TimingBar *m_timingBar = nullptr; // child item
 
 private:
+    // Closes the "move item(s)" step a drag opened, if one is open.
+    static void endDragStep();
+
     // The texts paint() draws and their sizes, worked out again only when what
     // they come from changes (dragging one node repaints many).
     struct Labels

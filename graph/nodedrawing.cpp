@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "core/options.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
@@ -337,19 +338,32 @@ void Node::mousePressEvent(QGraphicsSceneMouseEvent *event)
 void Node::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
     QGraphicsObject::mouseReleaseEvent(event);
-    if (!m_moved)
-        return;
-    NodeScene *host = nodeSceneOf(this);
-    if (host && host->snapToGrid()) {
-        const QList<Node *> selected = selectedNodesOf(scene());
-        host->snapNodesToGrid(selected);
-        updateConnectionPaths(selected);
+    if (m_moved) {
+        NodeScene *host = nodeSceneOf(this);
+        if (host && host->snapToGrid()) {
+            const QList<Node *> selected = selectedNodesOf(scene());
+            host->snapNodesToGrid(selected);
+            updateConnectionPaths(selected);
+        }
     }
+    endDragStep();
+    if (m_moved)
+        emit nodePosChanged(this);
+}
+
+bool Node::sceneEvent(QEvent *event)
+{
+    if (event->type() == QEvent::UngrabMouse)
+        endDragStep();
+    return QGraphicsObject::sceneEvent(event);
+}
+
+void Node::endDragStep()
+{
     if (dragStepOpen) {
         dragStepOpen = false;
         UndoGuard::end();
     }
-    emit nodePosChanged(this);
 }
 
 QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
@@ -365,12 +379,12 @@ QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
             }
             break;
         case ItemPositionChange:
-            if (!m_moved && isSelected()) {
-                if (!dragStepOpen) {
-                    // Every selected node moves; the drag is one step until the release.
-                    dragStepOpen = true;
-                    UndoGuard::begin(QStringLiteral("move item(s)"));
-                }
+            // Only the pointer's drag of the selection is a step of its own, from the
+            // first move to the release. The program's moves (placing, snapping)
+            // belong to the step of the command that makes them.
+            if (!m_moved && isSelected() && !dragStepOpen && scene()->mouseGrabberItem()) {
+                dragStepOpen = true;
+                UndoGuard::begin(QStringLiteral("move item(s)"));
             }
             m_moved = true;
             break;

@@ -66,6 +66,8 @@ void NoteNode::setArrow(int arrow)
 {
     m_cachedPixelSize.reset();
     m_arrow = arrow;
+    // The shadow keeps the last drawing until the item itself asks to be drawn again.
+    update();
 }
 
 QPolygonF NoteNode::outline(const QRectF &rect, int arrow)
@@ -112,6 +114,7 @@ void NoteNode::setComment(const QString &comment)
 {
     m_cachedPixelSize.reset();
     Node::setComment(comment);
+    update();
 }
 
 QString NoteNode::displayName() const

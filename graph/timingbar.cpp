@@ -13,7 +13,7 @@ constexpr double BarWidth = 171.0;
 constexpr double BarHeight = 15.3;
 } // namespace
 
-TimingBar::TimingBar(Node *node) : QGraphicsObject(node), m_node(node)
+TimingBar::TimingBar(Node *node) : QGraphicsObject(node)
 {
     const double nodeWidth = node ? node->boundingRect().width() : BarWidth;
     setPos((nodeWidth - BarWidth) * 0.5, -19.125);

@@ -19,6 +19,5 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
 private:
-    Node *m_node; // the parent item
     double m_fraction = 0.0;
 };

@@ -219,6 +219,10 @@ void TransformNode::compute(bool batch)
         // overwriting its file) from receiving an empty or partial table.
         m_warnings.append(tooFewInputsText());
         failed = true;
+    } else if (!m_transform->checkBoundColumns()) {
+        // Not run either: an option whose column is gone would otherwise quietly
+        // read no column, or fall back to another.
+        failed = true;
     } else {
         m_dataset = m_transform->execute(inputs, &failed);
         if (!m_transform->supportsDrilldown())

@@ -3,6 +3,7 @@
 namespace {
 UndoHost *host = nullptr;
 int depth = 0; // guards open now; the step is open while it is above 0
+QObject *typingField = nullptr;
 }
 
 UndoHost *setUndoHost(UndoHost *newHost)
@@ -34,4 +35,19 @@ void UndoGuard::end()
 bool UndoGuard::isActive()
 {
     return depth > 0;
+}
+
+TypingScope::TypingScope(QObject *field) : m_previous(typingField)
+{
+    typingField = field;
+}
+
+TypingScope::~TypingScope()
+{
+    typingField = m_previous;
+}
+
+QObject *TypingScope::field()
+{
+    return typingField;
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QObject;
+
 // Where undo steps are kept: the main window's history of diagram snapshots. Code
 // below the window opens and ends steps through UndoGuard, which reaches the host
 // installed here; without a host (command-line runs, tests of lower layers) guards
@@ -36,4 +38,26 @@ public:
     static void begin(const QString &text);
     static void end();
     static bool isActive();
+};
+
+// Keys typed into one text field make one undo step, not a step a key. While a key
+// is handled by a field, the application names the field with a TypingScope; the
+// host then lets each step the field opens go on with its previous one, until
+// another step comes between, the field loses the focus or Return is pressed in
+// it. GUI thread only.
+class TypingScope
+{
+public:
+    // field null: nothing is being typed (an event inside the key's handling that
+    // is not the key itself).
+    explicit TypingScope(QObject *field);
+    ~TypingScope();
+    TypingScope(const TypingScope &) = delete;
+    TypingScope &operator=(const TypingScope &) = delete;
+
+    // The field whose key is being handled, or null.
+    static QObject *field();
+
+private:
+    QObject *m_previous;
 };

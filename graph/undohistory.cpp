@@ -2,16 +2,16 @@
 
 #include "core/ui/waitcursor.h"
 #include "graph/graphscene.h"
+#include "graph/node.h"
 #include "settings/settings.h"
 
+#include <QKeyEvent>
 #include <QTimer>
 
 UndoHistory::UndoHistory(GraphScene *liveScene, QObject *parent)
     : QObject(parent), m_live(liveScene), m_runTimer(new QTimer(this))
 {
     m_runTimer->setSingleShot(true);
-    const Settings *store = settings();
-    setProcessingDelay(store ? int(store->processingDelay() * 1000.0) : 2000);
     connect(m_runTimer, &QTimer::timeout, this, [this] {
         if (m_live)
             m_live->autoRun();
@@ -32,9 +32,18 @@ void UndoHistory::setLiveScene(GraphScene *scene)
     m_live = scene;
 }
 
-void UndoHistory::setProcessingDelay(int msecs)
+bool UndoHistory::stopPendingRun()
 {
-    m_runTimer->setInterval(qMax(0, msecs));
+    const bool pending = m_runTimer->isActive();
+    m_runTimer->stop();
+    return pending;
+}
+
+void UndoHistory::restartPendingRun()
+{
+    const Settings *store = settings();
+    const double seconds = store ? store->processingDelay() : 2.0;
+    m_runTimer->start(qMax(0, int(seconds * 1000.0)));
 }
 
 void UndoHistory::drop(int entry)
@@ -48,6 +57,39 @@ void UndoHistory::prepareUndo(const QString &text)
 {
     if (!m_live)
         return;
+    QObject *field = TypingScope::field();
+    // One more key in the field typed into: its step goes on.
+    if (field && field == m_typingField && m_index == -1 && m_typingEntry && m_entries.value(0) == m_typingEntry)
+        return;
+    snapshot(text);
+    followTyping(field);
+}
+
+void UndoHistory::followTyping(QObject *field)
+{
+    if (m_typingField && m_typingField != field)
+        m_typingField->removeEventFilter(this);
+    if (field && field != m_typingField)
+        field->installEventFilter(this);
+    m_typingField = field;
+    m_typingEntry = field ? m_entries.value(0) : nullptr;
+}
+
+bool UndoHistory::eventFilter(QObject *watched, QEvent *event)
+{
+    // Leaving the field ends what was typed there; so does Return, which commits
+    // the fields that take their text only then (a file path).
+    if (watched == m_typingField) {
+        const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
+        if (event->type() == QEvent::FocusOut
+            || (key && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)))
+            followTyping(nullptr);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void UndoHistory::snapshot(const QString &text)
+{
     emit aboutToSnapshot();
     WaitCursor waitCursor;
     // An edit after undos discards every state newer than the live one.
@@ -56,9 +98,9 @@ void UndoHistory::prepareUndo(const QString &text)
             drop(0);
         m_index = -1;
     }
-    GraphScene *snapshot = m_live->clone(true);
-    snapshot->setUndoText(text);
-    m_entries.prepend(snapshot);
+    GraphScene *copy = m_live->clone(true);
+    copy->setUndoText(text);
+    m_entries.prepend(copy);
     while (m_entries.size() > MaxSnapshots)
         drop(m_entries.size() - 1);
 }
@@ -104,11 +146,12 @@ void UndoHistory::undo()
     if (!canUndo() || (m_live && m_live->isRunning()))
         return;
     WaitCursor waitCursor;
+    followTyping(nullptr);
     if (m_index >= 0) {
         ++m_index;
     } else {
         // The present state becomes an entry, so that it can be redone.
-        prepareUndo(QString());
+        snapshot(QString());
         m_index = 1;
     }
     restore();
@@ -120,6 +163,7 @@ void UndoHistory::redo()
     if (!canRedo() || (m_live && m_live->isRunning()))
         return;
     WaitCursor waitCursor;
+    followTyping(nullptr);
     --m_index;
     restore();
     emit labelsChanged();
@@ -133,6 +177,12 @@ void UndoHistory::restore()
     GraphScene *previous = m_live;
     const bool previousKept = m_entries.contains(previous);
     m_live = next;
+    // The restored results stand, except where a later state wrote over what they
+    // wrote: those outputs are written again, and never shown as written meanwhile.
+    for (Node *node : next->nodes(false)) {
+        if (!node->writtenResultIsCurrent())
+            node->setStatus(Node::Stale, true);
+    }
     next->clearSelection();
     next->setInputWatchersActive(true);
     if (previous && previousKept)
@@ -140,11 +190,14 @@ void UndoHistory::restore()
     emit liveSceneChanged(next, previous);
     if (previous && !previousKept)
         previous->deleteLater();
-    m_runTimer->start();
+    restartPendingRun();
 }
 
 void UndoHistory::clear()
 {
+    // The diagram a pending run was for is gone or replaced.
+    m_runTimer->stop();
+    followTyping(nullptr);
     while (!m_entries.isEmpty())
         drop(0);
     m_index = -1;

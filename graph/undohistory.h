@@ -14,8 +14,11 @@ class QTimer;
 // the live scene is copied (options, positions and connections; the tables are
 // shared, never copied) and kept in a list of at most ten, newest first; undo and
 // redo make one of them the live scene. An edit that changed nothing (a run
-// alone included) leaves no step. No widgets: the window shows the scene given by
-// liveSceneChanged and refreshes its actions on labelsChanged.
+// alone included) leaves no step; the keys typed into one field are one step
+// (TypingScope). A restored diagram keeps its results, but an output whose file a
+// later state wrote over is made stale, so that it is written again. No widgets:
+// the window shows the scene given by liveSceneChanged and refreshes its actions
+// on labelsChanged.
 //
 // Ownership: the entries belong to the history; the live scene belongs to the
 // window while it is in no entry. A scene that stops being live and is in no entry
@@ -50,9 +53,11 @@ public:
     // -1 while the live scene is newer than every entry, else its entry.
     int index() const { return m_index; }
 
-    // The wait after an undo or redo before the automatic run of the restored
-    // diagram (default: the preference processing_delay).
-    void setProcessingDelay(int msecs);
+    // The automatic run of a restored diagram waits the preference processing_delay
+    // as it stands when the undo or redo is made. Stopping it answers whether one
+    // was waiting; restarting waits the whole delay again.
+    bool stopPendingRun();
+    void restartPendingRun();
 
 signals:
     // Before each snapshot (the window saves the auto-recovery document).
@@ -62,7 +67,14 @@ signals:
     void liveSceneChanged(GraphScene *scene, GraphScene *previous);
     void labelsChanged();
 
+protected:
+    // Ends the typing step of a field on leaving it or on Return.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void snapshot(const QString &text);
+    // The steps of field (null: none) go on with the head entry from now on.
+    void followTyping(QObject *field);
     void restore();
     // Takes the entry out; deletes it unless it is the live scene.
     void drop(int entry);
@@ -71,4 +83,7 @@ private:
     QList<QPointer<GraphScene>> m_entries; // newest first
     int m_index = -1;
     QTimer *m_runTimer;
+    // The text field being typed into and the entry its typing opened.
+    QPointer<QObject> m_typingField;
+    QPointer<GraphScene> m_typingEntry;
 };

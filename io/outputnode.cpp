@@ -22,6 +22,16 @@
 #include <QTextStream>
 
 namespace {
+quint64 lastWriteNumber = 0;
+
+// The number of the last write of each output, by the output's id (the same in
+// every state of the diagram the undo history keeps).
+QHash<int, quint64> &lastWriteNumbers()
+{
+    static QHash<int, quint64> numbers;
+    return numbers;
+}
+
 OutputNode::InputLookup &inputLookup()
 {
     static OutputNode::InputLookup lookup;
@@ -109,6 +119,18 @@ Node *OutputNode::clone() const
     return copy;
 }
 
+void OutputNode::shareResultOf(const Node &other)
+{
+    IONode::shareResultOf(other);
+    if (const auto *output = qobject_cast<const OutputNode *>(&other))
+        m_writeNumber = output->m_writeNumber;
+}
+
+bool OutputNode::writtenResultIsCurrent() const
+{
+    return m_writeNumber == 0 || lastWriteNumbers().value(id()) == m_writeNumber;
+}
+
 Node *OutputNode::duplicate(const std::function<QString(const QString &)> &aliasFor) const
 {
     auto *copy = static_cast<OutputNode *>(IONode::duplicate(aliasFor));
@@ -150,6 +172,7 @@ void OutputNode::process(bool, bool batch)
         return;
     // The table of the last run is often the last copy of a large one.
     releaseDataset(m_dataset);
+    m_writeNumber = 0;
     m_warnings.clear();
     m_infos.clear();
 
@@ -171,9 +194,14 @@ void OutputNode::process(bool, bool batch)
         timer.start();
         setProgressFraction(0.0);
         bool ok = true;
+        quint64 number = 0;
         if (m_options.writeMode == WriteModeDisabled) {
             m_warnings.append(QStringLiteral("Write mode='%1'").arg(writeModeName(WriteModeDisabled)));
         } else {
+            // Numbered before the write: a write that fails or is stopped may
+            // have changed the file all the same.
+            number = ++lastWriteNumber;
+            lastWriteNumbers().insert(id(), number);
             try {
                 ok = writeOutputs();
             } catch (const ProcessingStopped &) {
@@ -187,6 +215,8 @@ void OutputNode::process(bool, bool batch)
                 return;
             }
         }
+        if (ok)
+            m_writeNumber = number;
         assignColumnRefs();
         m_processingTime = timer.elapsed();
         m_lastProcessed = QDateTime::currentDateTime();

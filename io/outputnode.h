@@ -76,6 +76,8 @@ public:
 
     int type() const override { return OutputNodeType; }
     Node *clone() const override;
+    void shareResultOf(const Node &other) override;
+    bool writtenResultIsCurrent() const override;
     // Disabled, so that the copy never overwrites the file of the output it copies.
     Node *duplicate(const std::function<QString(const QString &)> &aliasFor) const override;
     QString displayName() const override;
@@ -219,6 +221,10 @@ private:
     bool isBlocked(const QString &path) const;
 
     OutputOptions m_options;
+    // The write that put this node's table in its file(s); 0 when it wrote nothing.
+    // Every write of an output, in whichever state of the diagram, takes a new
+    // number, so that an undone state knows whether its file was written since.
+    quint64 m_writeNumber = 0;
     bool m_pendingColumnTexts = false;
     QString m_filesColumnText;
     QString m_excelColumnFormatsText;

@@ -240,8 +240,9 @@ void ActionPaneWidgets::filterButtons()
 
     m_outputHeader->setVisible(hasData);
     m_outputButton->setVisible(m_outputHeader->isOpen() && hasData);
-    // Lets the pane lay itself out before it repaints once.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Lays the pane out before it repaints once. Only that: this runs inside edits
+    // that free items, where no timer or queued call may run.
+    QCoreApplication::sendPostedEvents(this, QEvent::LayoutRequest);
 }
 
 void ActionPaneWidgets::resetFilter()

@@ -3,6 +3,7 @@
 #include "core/codecnames.h"
 #include "core/filetype.h"
 #include "core/options.h"
+#include "core/paths.h"
 #include "core/ui/balloontip.h"
 #include "core/ui/dialogservice.h"
 #include "core/ui/mousewheeleventfilter.h"
@@ -365,8 +366,12 @@ void InputItemWidget::onPathChanged()
     const QString sheet = m_pathEdit->sheetName();
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         rememberDataFolder(path);
-        const int type = settings() ? settings()->inputFileTypeForPath(this, path, FileTypeDelimited, false)
-                                    : int(FileTypeDelimited);
+        // The field has asked about an unknown extension already. Looked up, not
+        // asked again: after a cancelled question the file is read as delimited text
+        // without that being stored for its extension.
+        const int known = settings() ? settings()->inputFileExtensions().value(fileExtension(path), FileTypeNone)
+                                     : int(FileTypeNone);
+        const int type = known == FileTypeNone ? int(FileTypeDelimited) : known;
         selectFileType(type);
         m_node->setFileType(type);
     }

@@ -35,6 +35,32 @@
 
 namespace {
 
+// The column (or row) the column (or row) values are shown for: the one the selected
+// cells lie in, a whole column or a single cell alike; else, for a block across
+// several, the current cell's; else the first. Read from the selection's ranges:
+// listing the selected cells of a large table would take seconds.
+int chosenSection(const QAbstractItemView *view, Qt::Orientation orientation)
+{
+    const bool across = orientation == Qt::Horizontal;
+    const QItemSelection ranges = view->selectionModel()->selection();
+    int section = -1;
+    for (const QItemSelectionRange &range : ranges) {
+        const int first = across ? range.left() : range.top();
+        const int last = across ? range.right() : range.bottom();
+        if (first != last || (section >= 0 && section != first)) {
+            section = -1;
+            break;
+        }
+        section = first;
+    }
+    if (section >= 0)
+        return section;
+    const QModelIndex current = view->currentIndex();
+    if (current.isValid())
+        return across ? current.column() : current.row();
+    return 0;
+}
+
 // Extensions never opened in another program, whatever the extension tables say:
 // programs and scripts run rather than show.
 const QString NeverOpenedExtensions = QStringLiteral(
@@ -376,28 +402,19 @@ void ItemWidget::onShowSelectedColData()
 {
     if (!m_dataView || !m_dataView->model())
         return;
-    int column = -1;
-    const QModelIndexList columns = m_dataView->selectionModel()->selectedColumns();
-    if (columns.size() == 1)
-        column = columns.first().column();
-    else if (m_dataView->model()->columnCount() > 0)
-        column = 0;
-    if (column >= 0)
-        m_dataView->showColumnFrequencies(column);
+    if (m_dataView->model()->columnCount() <= 0)
+        return;
+    m_dataView->showColumnFrequencies(chosenSection(m_dataView, Qt::Horizontal));
 }
 
 void ItemWidget::onShowSelectedRowData()
 {
     if (!m_dataView || !m_dataView->model())
         return;
-    int row = -1;
-    const QModelIndexList rows = m_dataView->selectionModel()->selectedRows();
-    if (rows.size() == 1)
-        row = rows.first().row();
-    else if (m_dataView->model()->rowCount() > 0)
-        row = 0;
-    if (row >= 0)
-        QMetaObject::invokeMethod(m_dataView, "onVerticalHeaderDoubleClicked", Qt::DirectConnection, Q_ARG(int, row));
+    if (m_dataView->model()->rowCount() <= 0)
+        return;
+    const int row = chosenSection(m_dataView, Qt::Vertical);
+    QMetaObject::invokeMethod(m_dataView, "onVerticalHeaderDoubleClicked", Qt::DirectConnection, Q_ARG(int, row));
 }
 
 void ItemWidget::onUpdateColFrequencyButtonStatus()

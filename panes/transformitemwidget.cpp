@@ -38,6 +38,14 @@ constexpr int ExploreTipDelayMsecs = 1000;
 TransformItemWidget::TransformItemWidget(QWidget *parent, TransformNode *node)
     : ItemWidget(parent, node), m_transformNode(node)
 {
+    // A pane outlives its item by a moment (it is deleted later): its editors must
+    // not reach the item's options once they are freed.
+    if (node) {
+        connect(node, &Node::aboutToBeDeleted, this, [this] {
+            for (ParameterWidget *editor : qAsConst(m_editors))
+                editor->forgetParameter();
+        });
+    }
     buildTabs();
 
     auto *toolRow = new QHBoxLayout;

@@ -33,7 +33,11 @@ void ColumnNamesDialog::finishSetUp(QDialogButtonBox *buttons, QLabel *results)
     m_buttons = buttons;
     m_results = results;
     onEdited();
-    connect(m_buttons->button(QDialogButtonBox::Apply), &QPushButton::clicked, this, &ColumnNamesDialog::onApply);
+    QPushButton *apply = m_buttons->button(QDialogButtonBox::Apply);
+    // Return in a field applies what the preview shows, as Apply does, and leaves the
+    // dialog open; while nothing would change it does nothing.
+    apply->setDefault(true);
+    connect(apply, &QPushButton::clicked, this, &ColumnNamesDialog::onApply);
     restoreWidgetGeometry(this, QString::fromLatin1(m_geometryKey), true);
 }
 

@@ -46,6 +46,9 @@ public:
     virtual QVariant value() const = 0;
 
     Parameter *parameter() const { return m_parameter; }
+    // The parameter is about to be freed with its item while the editor waits to be
+    // deleted: from now on the editor loads and stores nothing.
+    void forgetParameter() { m_parameter = nullptr; }
     // Only asked of editors that have a parameter.
     QString parameterKey() const;
     // The editor's widget: its first base.

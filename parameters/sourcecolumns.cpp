@@ -80,7 +80,7 @@ void reloadOnSourceChange(ParameterWidget *editor, const SourceColumns &columns)
     if (!source)
         return;
     QObject::connect(source, &Node::processingEnd, editor->widget(), [editor, &columns] {
-        if (columns.differsFrom(editor->parameter()))
+        if (editor->parameter() && columns.differsFrom(editor->parameter()))
             editor->loadFromParameter();
     });
 }

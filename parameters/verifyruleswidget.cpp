@@ -256,8 +256,11 @@ void VerifyRulesWidget::setRules(const QList<ColumnRef> &columnRefs, const QStri
     const QSignalBlocker signalBlocker(this);
     clearRows();
 
-    // columnRules() gives a column without a list every rule with its default.
+    // columnRules() gives a column without a list every rule with its default. A
+    // stored list may name only some rules: the column still offers the others,
+    // unchecked with their defaults, after the stored ones.
     VerifyRules shown = rules;
+    const QList<VerifyRule> defaultRules = VerifyRules().columnRules(ColumnRef());
 
     // The rows are made before they join the tree, so that the model reports the two
     // branches once instead of every row.
@@ -288,8 +291,16 @@ void VerifyRulesWidget::setRules(const QList<ColumnRef> &columnRefs, const QStri
         const int type = shown.columnType(ref);
         typeRow->setData(ValueColumn, ValueRole, type >= 0 && type < VerifyColumnTypeCount ? type : 0);
 
-        for (const VerifyRule &rule : shown.columnRules(ref))
+        quint64 listed = 0;
+        for (const VerifyRule &rule : shown.columnRules(ref)) {
             addRuleRow(columnRow, ColumnRuleRow, rule);
+            if (rule.ruleId >= 0 && rule.ruleId < 64)
+                listed |= quint64(1) << rule.ruleId;
+        }
+        for (const VerifyRule &rule : defaultRules) {
+            if (!(listed & (quint64(1) << rule.ruleId)))
+                addRuleRow(columnRow, ColumnRuleRow, rule);
+        }
     }
 
     addTopLevelItems({datasetRoot, columnsRoot});

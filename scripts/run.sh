@@ -19,7 +19,8 @@ if [ $# -gt 0 ] && [ "$1" = --example ]; then
     shift 2
 fi
 "$root/scripts/setup.sh"
-"$root/scripts/build.sh"
+# Only the program (with its help pages): the tests are scripts/test.sh's.
+"$root/scripts/build.sh" quarrow
 build=${QUARROW_BUILD_DIR:-$root/build}
 if [ $# -gt 0 ]; then
     exec "$build/app/quarrow" "$@"

@@ -3,9 +3,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
-# Without debug information: it costs about a third of the build time, and the
-# tests do not need it.
-"$root/scripts/build.sh" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG"
+"$root/scripts/build.sh"
 build=${QUARROW_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
 # A short fuzzing run of the readers, when clang is installed.

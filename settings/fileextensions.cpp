@@ -100,7 +100,9 @@ void Settings::setOutputFileExtensions(const QMap<QString, int> &map)
 
 void Settings::setOutputFileExtension(const QString &extension, int type)
 {
-    QMap<QString, int> map = readExtensionMap(OutputMapKey);
+    // Added to the map in force: with nothing stored yet that is the built-in map,
+    // which a map of the one entry would replace.
+    QMap<QString, int> map = outputFileExtensions();
     map.insert(extension, type);
     writeExtensionMap(OutputMapKey, map);
 }
@@ -115,9 +117,9 @@ int Settings::inputFileTypeForPath(QWidget *parent, const QString &path, int def
     const int type = chooseFileType(parent, extension, inputFileTypes(false), defaultType, ask, &remember);
     if (type == FileTypeNone || !remember)
         return type;
-    QMap<QString, int> stored = readExtensionMap(InputMapKey);
-    stored.insert(extension, type);
-    writeExtensionMap(InputMapKey, stored);
+    QMap<QString, int> inForce = inputFileExtensions();
+    inForce.insert(extension, type);
+    writeExtensionMap(InputMapKey, inForce);
     // An input type that can also be written becomes the output type of an
     // extension that has none.
     if (outputFileTypes().contains(type)

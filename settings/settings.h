@@ -225,10 +225,12 @@ public:
     // stored only when a caller stores the map.
     QMap<QString, int> outputFileExtensions();
     void setOutputFileExtensions(const QMap<QString, int> &map);
+    // Sets one entry of the output map in force (the built-in one while none is stored).
     void setOutputFileExtension(const QString &extension, int type);
     // The file type of a path by its extension. An extension without a type is asked
     // for (when ask is on and a question is registered) or gets the default type; a
-    // type other than FileTypeNone is remembered for the extension.
+    // type other than FileTypeNone is added to the map in force for the extension,
+    // unless the user cancelled the question.
     int inputFileTypeForPath(QWidget *parent, const QString &path, int defaultType, bool ask);
     int outputFileTypeForPath(QWidget *parent, const QString &path, int defaultType, bool ask);
     QString inputFileDialogFilter() const;

@@ -1,7 +1,10 @@
 #include "widgets/labelwithellipsis.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLayout>
+
+#include <cmath>
 
 LabelWithEllipsis::LabelWithEllipsis(const QString &text, QWidget *parent)
     : QLabel(text, parent)
@@ -25,17 +28,15 @@ void LabelWithEllipsis::setFullText(const QString &text)
 
 QSize LabelWithEllipsis::sizeHint() const
 {
-    const QSize hint = QLabel::sizeHint();
-    const int shownWidth = fontMetrics().horizontalAdvance(text());
-    return QSize(hint.width() - shownWidth + fontMetrics().horizontalAdvance(m_fullText) + 2, hint.height());
+    // Measured from the whole text itself, never from the cut text shown: the two
+    // measures of a text can differ by a pixel, and a room made for one would cut
+    // the other again.
+    return QSize(textWidth(m_fullText) + chromeWidth(), QLabel::sizeHint().height());
 }
 
 QSize LabelWithEllipsis::minimumSizeHint() const
 {
-    const QSize hint = QLabel::minimumSizeHint();
-    const int shownWidth = fontMetrics().horizontalAdvance(text());
-    return QSize(qMax(0, hint.width() - shownWidth) + fontMetrics().horizontalAdvance(QChar(0x2026)) + 2,
-                 hint.height());
+    return QSize(textWidth(QString(QChar(0x2026))) + chromeWidth(), QLabel::minimumSizeHint().height());
 }
 
 void LabelWithEllipsis::resizeEvent(QResizeEvent *event)
@@ -44,9 +45,21 @@ void LabelWithEllipsis::resizeEvent(QResizeEvent *event)
     elide();
 }
 
+int LabelWithEllipsis::textWidth(const QString &text) const
+{
+    // Rounded up: cutting measures the text in fractions of a pixel.
+    return int(std::ceil(QFontMetricsF(font()).horizontalAdvance(text)));
+}
+
+int LabelWithEllipsis::chromeWidth() const
+{
+    // Frame, contents margins and margin on both sides, and two pixels of slack.
+    return width() - contentsRect().width() + 2 * margin() + 2;
+}
+
 void LabelWithEllipsis::elide()
 {
-    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - 2);
+    const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - chromeWidth());
     setText(shown);
     setToolTip(shown != m_fullText ? m_fullText : QString());
 }

@@ -23,5 +23,8 @@ protected:
 
 private:
     void elide();
+    int textWidth(const QString &text) const;
+    // The label's width beside its text.
+    int chromeWidth() const;
     QString m_fullText;
 };

@@ -9,6 +9,7 @@
 #include <QCursor>
 #include <QGridLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -16,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleHints>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -43,6 +45,83 @@ void discard(BalloonTip *balloon)
     balloon->deleteLater();
 }
 
+// A balloon shown since (the next hint) takes its own clicks.
+bool balloonShowsAt(const QPoint &globalPos)
+{
+    return currentBalloon && currentBalloon->isVisible() && currentBalloon->geometry().contains(globalPos);
+}
+
+// The part of the screen that takes the balloon's clicks. Where the window is
+// shaped, clicks beside the bubble already reach what lies beneath it.
+QRegion clickArea(const QWidget *balloon)
+{
+    const QRegion area = balloon->mask().isEmpty() ? QRegion(balloon->rect()) : balloon->mask();
+    return area.translated(balloon->mapToGlobal(QPoint(0, 0)));
+}
+
+// A balloon closed by a click vanishes under the pointer, and the rest of that
+// click would land on whatever lay beneath it: a press on the empty canvas clears
+// the diagram's selection. Swallowed: the release of the press that closed the
+// balloon and, for a double-click's time, presses where the balloon was (the
+// second click of a double-click on it), with their moves and releases.
+class ClosingClickGuard : public QObject
+{
+public:
+    ClosingClickGuard(const QRegion &area, Qt::MouseButtons held) : QObject(qApp), m_area(area), m_held(held)
+    {
+        qApp->installEventFilter(this);
+        QTimer::singleShot(QGuiApplication::styleHints()->mouseDoubleClickInterval(), this, [this] {
+            m_open = false;
+            finishWhenDone();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick
+            && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+            return false;
+        const auto *mouse = static_cast<const QMouseEvent *>(event);
+        // A button let go over another program's window is no longer held.
+        m_held &= mouse->buttons() | mouse->button();
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (m_open && m_area.contains(mouse->globalPos()) && !balloonShowsAt(mouse->globalPos())) {
+                m_held |= mouse->button();
+                return true;
+            }
+            // A click elsewhere is the user's next one.
+            m_open = false;
+            finishWhenDone();
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (!(m_held & mouse->button()))
+                return false;
+            m_held &= ~mouse->button();
+            finishWhenDone();
+            return true;
+        default:
+            return m_held != Qt::NoButton;
+        }
+    }
+
+private:
+    void finishWhenDone()
+    {
+        if (m_open || m_held != Qt::NoButton)
+            return;
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+
+    QRegion m_area;
+    Qt::MouseButtons m_held;
+    bool m_open = true;
+};
+
 } // namespace
 
 BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &text)
@@ -64,7 +143,10 @@ BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &tex
     closeButton->setIconSize(QSize(18, 18));
     closeButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     closeButton->setFixedSize(18, 18);
-    connect(closeButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        new ClosingClickGuard(clickArea(this), Qt::NoButton);
+        close();
+    });
 
     auto *messageLabel = new QLabel(this);
     messageLabel->setTextFormat(Qt::PlainText);
@@ -285,10 +367,12 @@ void BalloonTip::timerEvent(QTimerEvent *event)
         close();
 }
 
-void BalloonTip::mousePressEvent(QMouseEvent *)
+void BalloonTip::mousePressEvent(QMouseEvent *event)
 {
+    new ClosingClickGuard(clickArea(this), event->buttons());
     close();
 }
+
 
 void BalloonTip::paintEvent(QPaintEvent *)
 {

@@ -27,15 +27,23 @@ bool showHelpTopic(const QString &topic, QWidget *parent)
     // A topic is a page name, never a path out of the help folder.
     const bool plainName = !topic.isEmpty() && !topic.contains(QLatin1Char('/'))
                            && !topic.contains(QLatin1Char('\\')) && topic != QLatin1String("..");
+    if (!plainName || !page.isFile()) {
+        criticalBox(parent, QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
+                                           "characters (such as '%') in the name of the folder where %3 is installed.")
+                                .arg(topic, QDir::toNativeSeparators(folder), QStringLiteral("Quarrow")));
+        return false;
+    }
     bool opened = false;
-    if (plainName && page.isFile()) {
+    {
         WaitCursor wait;
         opened = QDesktopServices::openUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
     }
     if (opened)
         return true;
-    criticalBox(parent, QStringLiteral("Unable to display topic '%1' in Help file '%2'.\nThis can be due to unusual "
-                                       "characters (such as '%') in the name of the folder where %3 is installed.")
-                            .arg(topic, QDir::toNativeSeparators(folder), QStringLiteral("Quarrow")));
+    // The page is there: the desktop found no program to show it (no xdg-open and
+    // no known browser), so say that and where the page is, to open it by hand.
+    criticalBox(parent, QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
+                                       "Open the page with a web browser, or install xdg-utils and a web browser.")
+                            .arg(topic, QDir::toNativeSeparators(page.absoluteFilePath())));
     return false;
 }

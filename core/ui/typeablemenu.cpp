@@ -37,6 +37,17 @@ void TypeableMenu::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void TypeableMenu::leaveEvent(QEvent *event)
+{
+    // As the user types, the list shrinks and moves away from under a pointer that
+    // did not move; the window system reports that as leaving. The typed choice
+    // stays active, so that one Return takes it.
+    QAction *kept = activeAction();
+    QMenu::leaveEvent(event);
+    if (!m_typed.isEmpty() && kept && kept->isVisible() && !activeAction())
+        setActiveAction(kept);
+}
+
 void TypeableMenu::filterActions()
 {
     const QString filter = m_typed.toLower();

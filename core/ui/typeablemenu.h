@@ -23,6 +23,7 @@ public slots:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
 
 private:
     QPoint m_pos;

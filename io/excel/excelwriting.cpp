@@ -20,10 +20,12 @@
 #include "io/excel/xlsxeditor.h"
 #include "io/writeprogress.h"
 #include "core/options.h"
+#include "core/orderedwork.h"
 
 #include <QDate>
 #include <QFileInfo>
 #include <QHash>
+#include <QMutex>
 #include <QTime>
 #include <QUrl>
 
@@ -32,6 +34,10 @@
 namespace {
 // Excel's limit of a cell's text, in either kind of workbook.
 constexpr int MaxCellText = 32767;
+// The cells of a block of rows written apart: enough that handing it out costs
+// little beside its work and its compression loses little by starting afresh,
+// few enough that the blocks in flight hold little and Stop is seen soon.
+constexpr int CellsPerBlock = 16384;
 
 const QString DefaultFont = QStringLiteral("<font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>");
 const QString LinkFont =
@@ -107,14 +113,78 @@ struct WriteStyles
     }
 };
 
+// Parsing a date costs more than the rest of a cell's write, and a column's dates
+// repeat: each text is parsed once. Rows are written on several threads at once,
+// so the texts are kept in parts, each behind its own lock.
+class DateSerials
+{
+public:
+    DateSerials(const QVector<int> &formats, bool date1904) : m_date1904(date1904)
+    {
+        int dateColumns = 0;
+        for (int c = 0; c < formats.size(); ++c)
+            m_slots.append(formats.at(c) == ExcelFormatDate ? dateColumns++ : -1);
+        m_parts = std::make_unique<Part[]>(size_t(dateColumns) * Parts);
+    }
+
+    // The serial of the date, -1 for a text that is no date.
+    double serial(int col, const QString &value, const QString &dateFormat) const
+    {
+        const uint hash = qHash(value);
+        Part &part = m_parts[size_t(m_slots.at(col)) * Parts + hash % Parts];
+        {
+            QMutexLocker lock(&part.mutex);
+            const auto it = part.serials.constFind(value);
+            if (it != part.serials.constEnd())
+                return it.value();
+        }
+        const QDate date = parseDateAnyFormat(value, {dateFormat});
+        const double serial =
+            date.isValid() ? excel::packSerialDate({date.year(), date.month(), date.day()}, m_date1904) : -1.0;
+        QMutexLocker lock(&part.mutex);
+        if (part.serials.size() < MaxCachedDates / Parts)
+            part.serials.insert(value, serial);
+        return serial;
+    }
+
+private:
+    struct Part
+    {
+        QMutex mutex;
+        QHash<QString, double> serials;
+    };
+    static constexpr int Parts = 16;
+    static constexpr int MaxCachedDates = 100000; // of a column
+    bool m_date1904;
+    QVector<int> m_slots; // column -> its parts' first, -1 when not a date column
+    std::unique_ptr<Part[]> m_parts;
+};
+
 // Writes one cell by its column's format; a value the format cannot take is text.
+// Thread-safe.
 class CellConverter
 {
 public:
-    CellConverter(const WriteStyles &styles, bool date1904) : m_styles(styles), m_date1904(date1904) {}
-
-    void write(excel::RowWriter &out, int col, const QString &value, int format, const QString &dateFormat) const
+    CellConverter(const WriteStyles &styles, const QVector<int> &formats, bool date1904)
+        : m_styles(styles), m_date1904(date1904), m_dates(formats, date1904)
     {
+    }
+
+    // A text cell is written from the table's text in place; a value to parse is
+    // made a string first, in a buffer the thread keeps.
+    void write(excel::RowWriter &out, int col, CellText text, int format, const QString &dateFormat) const
+    {
+        switch (format) {
+        case ExcelFormatGeneral:
+            return out.text(col, text, 0);
+        case ExcelFormatHyperlink:
+            return out.text(col, text, m_styles.link);
+        default:
+            break;
+        }
+        thread_local QString value;
+        value.resize(0);
+        text.appendTo(value);
         switch (format) {
         case ExcelFormatBoolean: {
             bool ok = false;
@@ -124,13 +194,11 @@ public:
             break;
         }
         case ExcelFormatDate: {
-            const double serial = dateSerial(col, value, dateFormat);
+            const double serial = m_dates.serial(col, value, dateFormat);
             if (serial >= 0)
                 return out.number(col, serial, m_styles.date);
             break;
         }
-        case ExcelFormatGeneral:
-            return out.text(col, value, 0);
         case ExcelFormatNumber: {
             bool ok = false;
             const double number = textToDouble(value, false, false, &ok);
@@ -153,35 +221,16 @@ public:
                                   m_styles.time);
             break;
         }
-        case ExcelFormatHyperlink:
-            return out.text(col, value, m_styles.link);
         default:
             break;
         }
-        out.text(col, value, m_styles.text);
+        out.text(col, text, m_styles.text);
     }
 
 private:
-    // Parsing a date costs more than the rest of a cell's write, and a column's
-    // dates repeat: each text is parsed once. -1 for a text that is no date.
-    double dateSerial(int col, const QString &value, const QString &dateFormat) const
-    {
-        QHash<QString, double> &cache = m_dates[col];
-        const auto it = cache.constFind(value);
-        if (it != cache.constEnd())
-            return it.value();
-        const QDate date = parseDateAnyFormat(value, {dateFormat});
-        const double serial =
-            date.isValid() ? excel::packSerialDate({date.year(), date.month(), date.day()}, m_date1904) : -1.0;
-        if (cache.size() < MaxCachedDates)
-            cache.insert(value, serial);
-        return serial;
-    }
-
-    static constexpr int MaxCachedDates = 100000;
     const WriteStyles &m_styles;
     bool m_date1904;
-    mutable QHash<int, QHash<QString, double>> m_dates;
+    DateSerials m_dates;
 };
 
 // A cell's text as a link target: an address with a scheme gets its spaces and
@@ -298,7 +347,6 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
     }
 
     const WriteStyles styles(*editor, writeHeader);
-    const CellConverter converter(styles, editor->isDate1904());
     excel::SheetChanges &changes = editor->changes(target);
     if (!append) {
         changes.clearCells = true;
@@ -323,16 +371,15 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         if (formats.at(c) != ExcelFormatHyperlink)
             continue;
         for (int r = 0; r < data.rowCount(); ++r) {
-            const CellText value = data.cellText(RowIndex(r), ColumnIndex(c));
+            const QString &value = data.cell(RowIndex(r), ColumnIndex(c));
             if (!value.isEmpty())
-                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value.toString())});
+                changes.hyperlinks.append({{firstDataRow + r, firstDataRow + r, c, c}, linkTarget(value)});
         }
     }
+    const CellConverter converter(styles, formats, editor->isDate1904());
     // A text too long for a cell stops the write: nothing is saved.
     QString tooLong;
-    const auto fits = [&](const QString &text, int row, int col) {
-        if (text.size() <= MaxCellText)
-            return true;
+    const auto tooLongAt = [&](int row, int col) {
         tooLong = QStringLiteral("A text of more than %1 characters does not fit in a cell of an %2 workbook (row %3, "
                                  "column %4).")
                       .arg(MaxCellText)
@@ -344,49 +391,134 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
     int replaced = 0;
     bool stopped = false;
     const int rowsPerReport = writeRowsPerReport(columns);
+    const int rowCount = data.rowCount();
+    // Reports before every so many data rows. Stop seen in a report: the workbook
+    // is not saved, so the file stays as it was.
+    const auto report = [&](int r) {
+        if (!progressNode || r % rowsPerReport != 0)
+            return true;
+        progressNode->reportProgress(r, rowCount, 1, 0.0, 1.0);
+        stopped = stopProcessingRequested;
+        return !stopped;
+    };
+    // The sheet's old rows are read before the new ones are written: the window
+    // turns and sees Stop meanwhile too.
+    changes.keepGoing = [&] {
+        if (!progressNode)
+            return true;
+        progressNode->reportProgress(0, qMax(rowCount, 1), 1, 0.0, 1.0);
+        stopped = stopProcessingRequested;
+        return !stopped;
+    };
+    // One data row's cells, by their columns' formats, as the sheet's row sheetRow:
+    // -1 once written, or the column of a text too long for a cell. Thread-safe.
+    const auto writeRow = [&](excel::RowWriter &out, int r, int sheetRow) {
+        const RowView cells = data.rowView(RowIndex(r));
+        const int width = qMin(columns, cells.size());
+        bool begun = false;
+        for (int c = 0; c < width; ++c) {
+            const CellText value = cells.text(c);
+            if (value.isEmpty())
+                continue;
+            if (value.size() > MaxCellText)
+                return c;
+            if (!begun) {
+                out.beginRow(sheetRow);
+                begun = true;
+            }
+            converter.write(out, c, value, formats.at(c), datePatterns.at(c));
+        }
+        if (begun)
+            out.endRow();
+        return -1;
+    };
+    const auto writeOneByOne = [&](excel::RowWriter &out, int firstRow) {
+        for (int r = 0; r < rowCount; ++r) {
+            if (!report(r))
+                return false;
+            const int column = writeRow(out, r, firstRow + r);
+            if (column >= 0)
+                return tooLongAt(firstRow + r, column);
+        }
+        return true;
+    };
+    // Blocks of rows made on the worker threads (written and compressed there) and
+    // taken in order on this one, which keeps the reports and Stop.
+    struct RowBlock
+    {
+        std::unique_ptr<excel::RowWriter> rows;
+        int failedRow = -1; // the row of a text too long, where the block ends
+        int failedColumn = -1;
+    };
+    const auto writeInBlocks = [&](excel::RowWriter &out, int firstRow) {
+        const auto make = [&out, &writeRow, firstRow](int first, int last) {
+            RowBlock block;
+            block.rows = out.newBlock();
+            for (int r = first; r < last; ++r) {
+                const int column = writeRow(*block.rows, r, firstRow + r);
+                if (column >= 0) {
+                    block.failedRow = r;
+                    block.failedColumn = column;
+                    return block;
+                }
+            }
+            block.rows->finishBlock();
+            return block;
+        };
+        const auto take = [&](int first, int last, RowBlock &block) {
+            const int end = block.failedRow >= 0 ? block.failedRow + 1 : last;
+            for (int r = (first + rowsPerReport - 1) / rowsPerReport * rowsPerReport; r < end; r += rowsPerReport) {
+                if (!report(r))
+                    return false;
+            }
+            if (block.failedRow >= 0)
+                return tooLongAt(firstRow + block.failedRow, block.failedColumn);
+            return out.appendBlock(*block.rows);
+        };
+        const int blockRows = rowBlockSize(qMax(1, CellsPerBlock / qMax(columns, 1)));
+        const int threads = rowBlockThreads();
+        if (threads < 2 || rowCount <= blockRows) {
+            for (int first = 0; first < rowCount; first += blockRows) {
+                const int last = qMin(rowCount, first + blockRows);
+                RowBlock block = make(first, last);
+                if (!take(first, last, block))
+                    return false;
+            }
+            return true;
+        }
+        OrderedWork<RowBlock> work(threads);
+        int given = 0;
+        for (int done = 0; done < rowCount;) {
+            while (given < rowCount && !work.isFull()) {
+                const int first = given;
+                const int last = qMin(rowCount, first + blockRows);
+                work.submit([&make, first, last] { return make(first, last); });
+                given = last;
+            }
+            RowBlock block = work.takeNext();
+            const int last = qMin(rowCount, done + blockRows);
+            if (!take(done, last, block))
+                return false;
+            done = last;
+        }
+        return true;
+    };
     changes.newRows = [&](excel::RowWriter &out) {
         int row = startRow;
         if (writeHeader && columns > 0) {
             out.beginRow(row);
             const QStringList names = data.columnNames();
             for (int c = 0; c < columns; ++c) {
-                if (!fits(names.at(c), row, c))
-                    return false;
+                if (names.at(c).size() > MaxCellText)
+                    return tooLongAt(row, c);
                 out.text(c, names.at(c), styles.header);
             }
             out.endRow();
             ++row;
         }
-        for (int r = 0; r < data.rowCount(); ++r, ++row) {
-            if (progressNode && r % rowsPerReport == 0) {
-                progressNode->reportProgress(r, data.rowCount(), 1, 0.0, 1.0);
-                // Stop seen in the report: the workbook is not saved, so the file
-                // stays as it was.
-                if (stopProcessingRequested) {
-                    stopped = true;
-                    return false;
-                }
-            }
-            const RowView cells = data.rowView(RowIndex(r));
-            bool begun = false;
-            for (int c = 0; c < columns && c < cells.size(); ++c) {
-                const CellText text = cells.text(c);
-                if (text.isEmpty())
-                    continue;
-                const QString value = text.toString();
-                if (!fits(value, row, c))
-                    return false;
-                if (!begun) {
-                    out.beginRow(row);
-                    begun = true;
-                }
-                converter.write(out, c, value, formats.at(c), datePatterns.at(c));
-            }
-            if (begun)
-                out.endRow();
-        }
+        const bool written = out.newBlock() ? writeInBlocks(out, row) : writeOneByOne(out, row);
         replaced = out.replacedCharacters();
-        return true;
+        return written;
     };
     if (!editor->save(path)) {
         if (stopped)

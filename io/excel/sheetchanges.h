@@ -25,6 +25,9 @@ struct SheetChanges
     CellRange area; // the used area to declare (with dimensionSet)
     bool dimensionSet = false;
     std::function<bool(RowWriter &)> newRows; // after the rows kept
+    // Asked now and then while the sheet's old rows are read (kept or dropped):
+    // false ends the save, with nothing saved.
+    std::function<bool()> keepGoing;
     // The first row the new rows take: rows of the sheet from there on hold no
     // cells (only a height or format) and give way to them.
     int firstNewRow = INT_MAX;

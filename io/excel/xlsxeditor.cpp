@@ -1,6 +1,8 @@
 #include "io/excel/xlsxeditor.h"
 
-#include "io/excel/rowwriter.h"
+#include "io/excel/sheetdataskipper.h"
+#include "io/excel/xlsxrowwriter.h"
+#include "io/excel/zipentrywriter.h"
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -287,51 +289,6 @@ QString prefixOf(const QXmlStreamReader &in)
 {
     const QStringRef prefix = in.prefix();
     return prefix.isEmpty() ? QString() : prefix.toString() + QLatin1Char(':');
-}
-
-// Text as an XML string of the format: characters XML cannot hold, and carriage
-// returns (which readers take for line feeds), are written _xHHHH_, and an
-// underscore that would read as the start of one is escaped itself. Half of a
-// surrogate pair that stands alone has no form at all: it becomes U+FFFD, counted
-// in *replaced.
-QString encodedText(const QString &text, int *replaced)
-{
-    const auto needsCode = [](QChar c) {
-        const ushort u = c.unicode();
-        return (u < 0x20 && u != '\t' && u != '\n') || u == 0xFFFE || u == 0xFFFF;
-    };
-    bool plain = true;
-    for (const QChar c : text) {
-        if (needsCode(c) || c == QLatin1Char('_') || c.isSurrogate()) {
-            plain = false;
-            break;
-        }
-    }
-    if (plain)
-        return text;
-    QString encoded;
-    encoded.reserve(text.size() + 8);
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        const bool escapeLike = c == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
-            && text.at(i + 6) == QLatin1Char('_');
-        if (needsCode(c)) {
-            encoded += QLatin1String("_x")
-                + QString::number(c.unicode(), 16).rightJustified(4, QLatin1Char('0')).toUpper()
-                + QLatin1Char('_');
-        } else if (escapeLike) {
-            encoded += QLatin1String("_x005F_");
-        } else if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            encoded += c;
-            encoded += text.at(++i);
-        } else if (c.isSurrogate()) {
-            encoded += QChar(QChar::ReplacementCharacter);
-            ++*replaced;
-        } else {
-            encoded += c;
-        }
-    }
-    return encoded;
 }
 
 QString numberText(double value)
@@ -917,130 +874,14 @@ QByteArray XlsxEditor::editedSheetRelationships(const SheetPart &sheet, const QB
 }
 
 namespace {
-// Gathers what a part's writer writes and passes it on in large pieces: the zip
-// stream does work (and asks the file system) for every write it is given.
-class ChunkedDevice : public QIODevice
-{
-public:
-    explicit ChunkedDevice(QIODevice *target) : m_target(target)
-    {
-        m_buffer.reserve(ChunkSize);
-        open(QIODevice::WriteOnly);
-    }
-    ~ChunkedDevice() override { flushChunk(); }
-    bool flushChunk()
-    {
-        if (m_buffer.isEmpty())
-            return !m_failed;
-        m_failed = m_failed || m_target->write(m_buffer) != m_buffer.size();
-        m_buffer.resize(0);
-        return !m_failed;
-    }
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        m_buffer.append(data, int(size));
-        if (m_buffer.size() >= ChunkSize && !flushChunk())
-            return -1;
-        return size;
-    }
-
-private:
-    static constexpr int ChunkSize = 1 << 20;
-    QIODevice *m_target;
-    QByteArray m_buffer;
-    bool m_failed = false;
-};
-
-// Cells as XML: strings inline, so that the shared strings stay as they are.
-class XlsxRowWriter : public RowWriter
-{
-public:
-    explicit XlsxRowWriter(QXmlStreamWriter &xml) : m_xml(xml) {}
-    void beginRow(int row) override;
-    void endRow() override;
-    void number(int col, double value, int style) override;
-    void text(int col, const QString &text, int style) override;
-    void boolean(int col, bool value, int style) override;
-    void formula(int col, const QString &formula, int style) override;
-    int replacedCharacters() const override { return m_replaced; }
-
-private:
-    void startCell(int col, int style, const char *type);
-
-    QXmlStreamWriter &m_xml;
-    int m_row = 0;
-    int m_replaced = 0;
-};
-
-void XlsxRowWriter::beginRow(int row)
-{
-    m_row = row;
-    m_xml.writeStartElement(QStringLiteral("row"));
-    m_xml.writeAttribute(QStringLiteral("r"), QString::number(row + 1));
-}
-
-void XlsxRowWriter::endRow()
-{
-    m_xml.writeEndElement();
-}
-
-void XlsxRowWriter::startCell(int col, int style, const char *type)
-{
-    m_xml.writeStartElement(QStringLiteral("c"));
-    m_xml.writeAttribute(QStringLiteral("r"), cellReference(m_row, col));
-    if (style > 0)
-        m_xml.writeAttribute(QStringLiteral("s"), QString::number(style));
-    if (type)
-        m_xml.writeAttribute(QStringLiteral("t"), QLatin1String(type));
-}
-
-void XlsxRowWriter::number(int col, double value, int style)
-{
-    startCell(col, style, nullptr);
-    m_xml.writeTextElement(QStringLiteral("v"), numberText(value));
-    m_xml.writeEndElement();
-}
-
-void XlsxRowWriter::text(int col, const QString &text, int style)
-{
-    startCell(col, style, "inlineStr");
-    m_xml.writeStartElement(QStringLiteral("is"));
-    m_xml.writeStartElement(QStringLiteral("t"));
-    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(QLatin1Char('\n'))))
-        m_xml.writeAttribute(QStringLiteral("xml:space"), QStringLiteral("preserve"));
-    m_xml.writeCharacters(encodedText(text, &m_replaced));
-    m_xml.writeEndElement();
-    m_xml.writeEndElement();
-    m_xml.writeEndElement();
-}
-
-void XlsxRowWriter::boolean(int col, bool value, int style)
-{
-    startCell(col, style, "b");
-    m_xml.writeTextElement(QStringLiteral("v"), value ? QStringLiteral("1") : QStringLiteral("0"));
-    m_xml.writeEndElement();
-}
-
-void XlsxRowWriter::formula(int col, const QString &formula, int style)
-{
-    startCell(col, style, nullptr);
-    m_xml.writeTextElement(QStringLiteral("f"), encodedText(formula, &m_replaced));
-    m_xml.writeEndElement();
-}
-
-}
-
-namespace {
 // The sheet's rows as they are, with cells and rows restyled, blank cells and rows
 // made for styles where there are none, and the new rows after them.
 class SheetDataWriter
 {
 public:
-    SheetDataWriter(QXmlStreamReader &in, QXmlStreamWriter &out, const SheetChanges &changes, const QString &prefix)
-        : m_in(in), m_out(out), m_changes(changes), m_prefix(prefix)
+    SheetDataWriter(QXmlStreamReader &in, QXmlStreamWriter &out, ZipEntryWriter &entry, const SheetChanges &changes,
+                    const QString &prefix)
+        : m_in(in), m_out(out), m_entry(entry), m_changes(changes), m_prefix(prefix)
     {
         for (const auto &row : changes.cellStyles)
             m_pendingRows.insert(row.first);
@@ -1053,7 +894,10 @@ public:
     {
         copyToken(m_in, m_out);
         int rowIndex = -1;
-        while (m_in.readNextStartElement()) {
+        for (int read = 1; m_in.readNextStartElement(); ++read) {
+            // A large sheet takes a while to read.
+            if (read % RowsBetweenAsks == 0 && m_changes.keepGoing && !m_changes.keepGoing())
+                return false;
             if (m_changes.clearCells || m_in.name() != QLatin1String("row")) {
                 m_in.skipCurrentElement();
                 continue;
@@ -1074,10 +918,13 @@ public:
             copyRowCells(rowIndex);
             m_out.writeEndElement();
         }
+        // A sheet that cannot be read, or a read stopped, gets no new rows.
+        if (m_in.hasError())
+            return false;
         flushRowsBefore(INT_MAX);
         if (m_changes.newRows) {
-            XlsxRowWriter rows(m_out);
-            if (!m_changes.newRows(rows))
+            XlsxRowWriter rows(&m_out, &m_entry, m_prefix);
+            if (!m_changes.newRows(rows) || !rows.flush())
                 return false;
         }
         m_out.writeEndElement();
@@ -1085,6 +932,8 @@ public:
     }
 
 private:
+    static constexpr int RowsBetweenAsks = 256;
+
     void applyLayout(int row, Attributes &attributes) const
     {
         const auto layout = m_changes.rowLayout.constFind(row);
@@ -1172,6 +1021,7 @@ private:
 
     QXmlStreamReader &m_in;
     QXmlStreamWriter &m_out;
+    ZipEntryWriter &m_entry;
     const SheetChanges &m_changes;
     QString m_prefix;
     std::set<int> m_pendingRows;
@@ -1215,13 +1065,19 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
             return fail(m_source.error().isEmpty() ? QStringLiteral("The sheet '%1' cannot be read.").arg(sheet.name)
                                                    : m_source.error());
     }
-    QuaZipFile file(&zip);
-    if (!file.open(QIODevice::WriteOnly, QuaZipNewInfo(sheet.part)))
+    // Compressed as it is written, with the new rows compressed in blocks on the
+    // threads that make them.
+    ZipEntryWriter entry(&zip, sheet.part);
+    if (!entry.openEntry())
         return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
-    QXmlStreamReader in(device ? device.get() : &newSheet);
+    // Rows that all give way are passed over unparsed.
+    std::unique_ptr<SheetDataSkipper> skipper;
+    if (device && changes.clearCells)
+        skipper = std::make_unique<SheetDataSkipper>(device.get(), changes.keepGoing);
+    QXmlStreamReader in(skipper ? static_cast<QIODevice *>(skipper.get())
+                                : device ? device.get() : static_cast<QIODevice *>(&newSheet));
     in.setNamespaceProcessing(false);
-    ChunkedDevice chunks(&file);
-    QXmlStreamWriter out(&chunks);
+    QXmlStreamWriter out(&entry);
 
     QString prefix;
     QString relationshipsPrefix;
@@ -1382,9 +1238,11 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
                     continue;
                 }
                 if (name == QLatin1String("sheetData")) {
-                    SheetDataWriter data(in, out, changes, prefix);
-                    if (!data.write())
+                    SheetDataWriter data(in, out, entry, changes, prefix);
+                    if (!data.write()) {
+                        readFailed(sheet, device.get(), in);
                         return false;
+                    }
                     --depth;
                     continue;
                 }
@@ -1396,16 +1254,23 @@ bool XlsxEditor::writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QStr
         }
         copyToken(in, out);
     }
-    if (device && !m_source.partReadCompletely(device.get()))
-        return fail(m_source.error());
-    if (in.hasError())
-        return fail(QStringLiteral("The sheet '%1' is not well-formed XML: %2").arg(sheet.name, in.errorString()));
-    if (!chunks.flushChunk())
-        return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
-    file.close();
-    if (file.getZipError() != ZIP_OK)
+    if (readFailed(sheet, device.get(), in))
+        return false;
+    if (out.hasError() || !entry.finish())
         return fail(QStringLiteral("The part '%1' cannot be written.").arg(sheet.part));
     return true;
+}
+
+// Whether the sheet could not be read, with the reason in m_error. The failure
+// of the part's device, a zip bomb among them, comes before what the XML reader
+// saw of it.
+bool XlsxEditor::readFailed(const SheetPart &sheet, QIODevice *device, const QXmlStreamReader &in)
+{
+    if (device && !m_source.partReadCompletely(device))
+        return !fail(m_source.error());
+    if (in.hasError())
+        return !fail(QStringLiteral("The sheet '%1' is not well-formed XML: %2").arg(sheet.name, in.errorString()));
+    return false;
 }
 
 bool XlsxEditor::save(const QString &path)

@@ -81,6 +81,7 @@ private:
     QString newRelationshipId(const QStringList &taken);
     bool writeBytes(QuaZip &zip, const QString &name, const QByteArray &data);
     bool writeSheet(QuaZip &zip, SheetPart &sheet, const QHash<int, QString> &linkIds);
+    bool readFailed(const SheetPart &sheet, QIODevice *device, const QXmlStreamReader &in);
     QByteArray editedContentTypes() const;
     QByteArray editedWorkbook() const;
     QByteArray editedWorkbookRelationships() const;

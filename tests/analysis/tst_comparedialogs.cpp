@@ -15,6 +15,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QtTest>
 
@@ -104,6 +106,9 @@ private slots:
     void headerAndWidthDifferencesMarkColumns();
     void sidesFollowThePositionsAndSwap();
     void stepsFromDifferenceToDifference();
+    void stepButtonsFollowTheCurrentCellWithinItsRow();
+    void keyChoosersShowTheirColumns_data();
+    void keyChoosersShowTheirColumns();
     void scrollingTogetherFollowsTheShare();
 
     void headersComparedByNameAndIndex_data();
@@ -258,6 +263,74 @@ void TestCompareDialogs::stepsFromDifferenceToDifference()
     QVERIFY(!nextRow->isEnabled());
     QTest::mouseClick(previous, Qt::LeftButton);
     QCOMPARE(view->currentIndex(), view->dataModel()->index(1, 1));
+}
+
+void TestCompareDialogs::stepButtonsFollowTheCurrentCellWithinItsRow()
+{
+    // Row 0 differs in its first and last columns.
+    const auto left = itemAt(makeTable({"A", "B", "C"}, {{"1", "x", "p"}, {"2", "y", "q"}}), 0, 0);
+    const auto right = itemAt(makeTable({"A", "B", "C"}, {{"0", "x", "P"}, {"2", "y", "q"}}), 200, 0);
+    CompareDatasetsDialog dialog(nullptr, pair(left, right));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    DataTableView *view = dialog.leftView();
+    auto *next = child<QToolButton>(&dialog, "m_scrollNextDiffButton");
+    auto *previous = child<QToolButton>(&dialog, "m_scrollPrevDiffButton");
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex(), view->dataModel()->index(0, 0));
+    QVERIFY(!previous->isEnabled());
+    QTest::mouseClick(next, Qt::LeftButton);
+    QCOMPARE(view->currentIndex(), view->dataModel()->index(0, 2));
+    QVERIFY(previous->isEnabled());
+    QVERIFY(!next->isEnabled());
+    // The arrow keys move the current cell along the row as well.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Left);
+    QCOMPARE(view->currentIndex(), view->dataModel()->index(0, 1));
+    QVERIFY(previous->isEnabled());
+    QVERIFY(next->isEnabled());
+    QTest::keyClick(view, Qt::Key_Left);
+    QVERIFY(!previous->isEnabled());
+}
+
+void TestCompareDialogs::keyChoosersShowTheirColumns_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("narrow") << 560;
+    QTest::newRow("first size") << 800;
+    QTest::newRow("wide") << 1400;
+}
+
+// Comparing by key columns shows both choosers wide enough for their entries, and
+// the names of the items whole, at any width of the dialog.
+void TestCompareDialogs::keyChoosersShowTheirColumns()
+{
+    QFETCH(int, width);
+    const auto left = itemAt(makeTable({"Customer number", "Amount"}, {{"1", "x"}}), 0, 0);
+    const auto right = itemAt(makeTable({"Customer", "Amount"}, {{"1", "x"}}), 200, 0);
+    m_settings->store()->setCompareDataByIndex(1);
+    CompareDatasetsDialog dialog(nullptr, pair(left, right));
+    dialog.resize(width, 600);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    for (const char *name : {"m_leftKeyComboBox", "m_rightKeyComboBox"}) {
+        auto *combo = child<QComboBox>(&dialog, name);
+        for (int entry : {0, 1}) {
+            combo->setCurrentIndex(entry);
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->currentText()) <= field.width(),
+                     qPrintable(QStringLiteral("%1 '%2' in %3 pixels")
+                                    .arg(QLatin1String(name), combo->currentText())
+                                    .arg(field.width())));
+        }
+    }
+    for (const char *name : {"m_leftItemLabel", "m_rightItemLabel", "m_leftKeyLabel", "m_rightKeyLabel"}) {
+        const auto *label = child<QLabel>(&dialog, name);
+        QVERIFY2(label->width() >= label->minimumSizeHint().width(), name);
+    }
 }
 
 void TestCompareDialogs::scrollingTogetherFollowsTheShare()

@@ -8,6 +8,7 @@
 #include "tests/settings/testsettings.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QGraphicsScene>
@@ -93,6 +94,7 @@ private slots:
     void selectionSummary_data();
     void selectionSummary();
     void selectionSummaryOfLargeSelections();
+    void ctrlASelectsTheTable();
     void copyWritesQuotedCsvAndEscapedHtml();
     void copyWithoutHeaderAndHeaderOnly();
     void copyOfAMillionCellsAsksFirst();
@@ -159,11 +161,37 @@ void TestDataTableView::selectionSummaryOfLargeSelections()
     view.setDataset(&table, nullptr, nullptr);
     selectBlock(view, 0, 0, 60000, 1);
     QCOMPARE(view.selectionSummary(), QStringLiteral("Selected: 120,002"));
+    // Whole columns and the whole table: the count at once, read from the ranges.
     view.selectColumn(1);
-    QCOMPARE(view.selectionSummary(), QString());
+    QCOMPARE(view.selectionSummary(), QStringLiteral("Selected: 100,001"));
+    view.selectAll();
+    QCOMPARE(view.selectionSummary(), QStringLiteral("Selected: 200,002"));
     // Hidden rows are not counted.
     view.applyFilter(QStringLiteral("x"), 1);
     QCOMPARE(view.selectionSummary(), QString());
+}
+
+// Ctrl+A in a focused table selects its cells; the window's own Select All (of the
+// diagram's items) does not get the key.
+void TestDataTableView::ctrlASelectsTheTable()
+{
+    LocaleGuard locale(QStringLiteral("en_US"));
+    Dataset table;
+    table.resize(3, 2);
+    QWidget window;
+    QAction selectAllItems(QStringLiteral("Select All"), &window);
+    selectAllItems.setShortcut(QKeySequence::SelectAll);
+    window.addAction(&selectAllItems);
+    QSignalSpy itemsSelected(&selectAllItems, &QAction::triggered);
+    auto *view = new DataTableView(&window, true);
+    view->setDataset(&table, nullptr, nullptr);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    view->setFocus();
+    view->setCurrentIndex(view->model()->index(1, 1));
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(itemsSelected.count(), 0);
+    QCOMPARE(view->selectionSummary(), QStringLiteral("Selected: 6 Empty: 6 Numeric: 0"));
 }
 
 void TestDataTableView::copyWritesQuotedCsvAndEscapedHtml()
@@ -274,7 +302,9 @@ void TestDataTableView::fittingMeasuresLeadingAndSampledRows()
     DataTableView &view = shown.view;
     view.setDataset(&table, nullptr, nullptr);
     view.refreshData();
-    const int narrow = qMax(30, fittedWidth(view, QStringLiteral("b")));
+    // At least 30 pixels, and no less than the header's font lets a section be.
+    const int narrow =
+        qMax(qMax(30, view.horizontalHeader()->minimumSectionSize()), fittedWidth(view, QStringLiteral("b")));
     QCOMPARE(view.columnWidth(0), qMin(300, fittedWidth(view, wide)));
     QCOMPARE(view.columnWidth(1), narrow);
     QCOMPARE(view.columnWidth(2), fittedWidth(view, wide.left(20)));

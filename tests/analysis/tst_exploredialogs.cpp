@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -129,6 +130,7 @@ private slots:
     void optionsControlTheRun();
     void hiddenRowsAndColumns();
     void stoppedRunShowsWhatWasFound();
+    void resultTableTakesTheRoomBelowTheOptions();
     void exploreDuplicatesHandsOptionsBackInOneStep();
     void exploreDuplicatesNeedsAnInputWithRows();
 
@@ -449,6 +451,33 @@ void TestExploreDialogs::stoppedRunShowsWhatWasFound()
     QVERIFY(dialog.resultTable().rowCount() < 3000);
     QVERIFY(!stop->isEnabled());
     QVERIFY(child<QToolButton>(&dialog, "m_runToolButton")->isEnabled());
+}
+
+// The options take the least they need; the rows found get the rest of the dialog,
+// which opens taller for them as far as the screen allows.
+void TestExploreDialogs::resultTableTakesTheRoomBelowTheOptions()
+{
+    QStringList header;
+    for (int c = 0; c < 12; ++c)
+        header.append(QStringLiteral("Column %1").arg(c + 1));
+    QList<QStringList> rows;
+    for (int r = 0; r < 100; ++r) {
+        QStringList row;
+        for (int c = 0; c < header.size(); ++c)
+            row.append(QString::number((r + c) % 7));
+        rows.append(row);
+    }
+    const Dataset source = makeTable(header, rows);
+    ExploreDuplicatesDialog dialog(nullptr, &source, {1}, 100, true, false, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(child<QToolButton>(&dialog, "m_runToolButton"), Qt::LeftButton);
+    const auto *splitter = child<QSplitter>(&dialog, "m_splitter");
+    QCOMPARE(splitter->sizes().first(), splitter->widget(0)->minimumSizeHint().height());
+    // The test screen is 600 pixels high.
+    DataTableView *view = dialog.tableView();
+    const int shownRows = view->viewport()->height() / view->rowHeight(0);
+    QVERIFY2(shownRows >= 4, qPrintable(QString::number(shownRows)));
 }
 
 void TestExploreDialogs::exploreDuplicatesHandsOptionsBackInOneStep()

@@ -32,6 +32,8 @@ public:
         // Nor an update check reaching for the network and answering with a message
         // box while a later window of the test is open.
         m_application->settings()->QSettings::setValue(QStringLiteral("auto_update_interval"), 3);
+        // Nor a browser opened at the end of this version's first session.
+        m_application->settings()->showInstallPage();
     }
 
 private:

@@ -19,6 +19,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
 
@@ -129,8 +134,10 @@ class TestBatchDialog : public QObject
 
 private slots:
     void columnsFollowTheDiagram();
+    void locationsShowWhole();
     void tableIsStoredIntoTheSettingsAndBack();
     void processRunsTheTable();
+    void resultsShowTheNewestLine();
     void stopEndsTheRunBeforeAnyFile();
     void entryPointChecksTheDiagramFirst();
 };
@@ -158,6 +165,31 @@ void TestBatchDialog::columnsFollowTheDiagram()
                                     "Output with alias 'off' has 'Write mode'='Disabled' and will be ignored."}));
     QVERIFY(!dialog->isWindowModified());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Batch Process[*]"));
+}
+
+// More than four columns are sized to their contents: to their locations shown
+// whole, not only to their headers; the dialog widens for them as far as the screen
+// allows and the table scrolls beyond.
+void TestBatchDialog::locationsShowWhole()
+{
+    DialogFixture f;
+    for (int i = 1; i < 4; ++i)
+        f.addOutput(QStringLiteral("result%1").arg(i), WriteModeOverwrite);
+    const auto dialog = f.open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const TableWidget *table = tableOf(dialog.get());
+    QCOMPARE(table->columnCount(), 5);
+    const QHeaderView *header = table->horizontalHeader();
+    for (int c = 0; c < table->columnCount(); ++c) {
+        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(headerTexts(dialog.get()).at(c)));
+        const auto *edit = cell(dialog.get(), 0, c)->findChild<QLineEdit *>();
+        QStyleOptionFrame option;
+        option.initFrom(edit);
+        option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+        const QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit);
+        QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 4 <= room.width(),
+                 qPrintable(QStringLiteral("%1 in %2 pixels").arg(edit->text()).arg(room.width())));
+    }
 }
 
 void TestBatchDialog::tableIsStoredIntoTheSettingsAndBack()
@@ -234,6 +266,10 @@ void TestBatchDialog::processRunsTheTable()
     QVERIFY2(results.startsWith("Writing to log file '" + f.path("batch.log") + "'\nStarted at "), qPrintable(results));
     QVERIFY(results.contains("Input file '" + f.path("missing.csv") + "' not found."));
     QVERIFY(results.endsWith("Total errors: 0"));
+    // The results pane follows the newest line.
+    const QScrollBar *resultsBar = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit")->verticalScrollBar();
+    QVERIFY(resultsBar->maximum() > 0);
+    QCOMPARE(resultsBar->value(), resultsBar->maximum());
     QCOMPARE(readWrittenText(f.path("batch.log")).count("Processing..."), 2);
     // Back to editing: the Progress column is gone and the buttons are back.
     QCOMPARE(tableOf(dialog.get())->columnCount(), 2);
@@ -243,6 +279,31 @@ void TestBatchDialog::processRunsTheTable()
     QVERIFY(!child<QPushButton>(dialog.get(), "m_stopButton")->isEnabled());
     QVERIFY(child<QDialogButtonBox>(dialog.get(), "m_buttonBox")->isEnabled());
     QVERIFY(!dialog->isWindowModified());
+}
+
+// The results pane keeps its newest line in view as a run's lines come, wrapped
+// onto several lines each.
+void TestBatchDialog::resultsShowTheNewestLine()
+{
+    DialogFixture f;
+    const QString name = QStringLiteral("orders_of_the_first_quarter_as_sent_by_the_northern_region_office_after_the_"
+                                        "corrections_of_march_%1.csv");
+    for (int r = 0; r < 4; ++r) {
+        writeBytes(f.path(name.arg(r)), "name,n\nA,1\n");
+        f.batch.setValue({r, "in"}, f.path(name.arg(r)));
+    }
+    const auto dialog = f.open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    click(dialog.get(), "m_processButton");
+    auto *results = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit");
+    QScrollBar *bar = results->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    QTRY_COMPARE(bar->value(), bar->maximum());
+
+    // A new run starts a new list of results, followed again.
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    click(dialog.get(), "m_processButton");
+    QTRY_COMPARE(bar->value(), bar->maximum());
 }
 
 void TestBatchDialog::stopEndsTheRunBeforeAnyFile()

@@ -211,6 +211,14 @@ void TestDocumentCommands::newDocumentStartsUntitledAndUnmodified()
     QVERIFY(m_window->scene()->nodes().isEmpty());
     QVERIFY(!m_window->isWindowModified());
     QVERIFY(action("m_viewZoomFitAction")->isChecked());
+    // The document just closed is a recent one to open again.
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    QVERIFY(menu->isEnabled());
+    QStringList offered;
+    for (const QAction *entry : menu->actions())
+        offered << QDir::toNativeSeparators(absolutePath(entry->text(), app()->appDirectory()));
+    QVERIFY2(offered.contains(path("csv.transform")), qPrintable(offered.join('\n')));
+    QVERIFY(action("m_fileOpenRecentAction")->isEnabled());
 }
 
 void TestDocumentCommands::failedOpenLeavesTheWindowAsItWas()

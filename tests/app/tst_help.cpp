@@ -11,7 +11,10 @@
 #include "io/excel/excelreading.h"
 #include "graph/notenode.h"
 #include "settings/settingskeys.h"
+#include "transforms/framework/parameter.h"
+#include "transforms/framework/transform.h"
 #include "transforms/framework/transformcatalogue.h"
+#include "transforms/transformregistry.h"
 
 #include <QApplication>
 #include <QDate>
@@ -23,8 +26,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
+
+#include <algorithm>
+#include <memory>
 
 // Every topic that the program opens by name; the transforms add their type names.
 const QStringList namedTopics = {
@@ -66,6 +73,40 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
+    // A transform's page explains every option the transform's pane labels, under the
+    // label the pane shows: each label is in one of the page's option terms (<dt>).
+    void transformPageNamesEveryOption_data()
+    {
+        QTest::addColumn<int>("type");
+        for (const TransformInfo &info : transformCatalogue())
+            QTest::newRow(info.typeName) << info.typeId();
+    }
+    void transformPageNamesEveryOption()
+    {
+        QFETCH(int, type);
+        const std::unique_ptr<Transform> transform(createTransform(TransformType(type)));
+        QVERIFY(transform);
+        transform->createParameters({}, true);
+        QFile file(QDir(helpFilePath()).filePath(transform->typeName() + ".html"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringList terms;
+        const QRegularExpression term(QStringLiteral("<dt>(.*?)</dt>"), QRegularExpression::DotMatchesEverythingOption);
+        for (auto match = term.globalMatch(QString::fromUtf8(file.readAll())); match.hasNext();) {
+            QTextDocument text;
+            text.setHtml(match.next().captured(1));
+            terms.append(text.toPlainText().simplified());
+        }
+        QStringList missing;
+        for (const Parameter *parameter : transform->parameters()) {
+            const bool labelled = parameter->labelStyle() != NoLabel || parameter->kind() == ParameterKind::Script;
+            const QString label = parameter->label().trimmed();
+            const auto named = [&](const QString &text) { return text.contains(label); };
+            if (labelled && !missing.contains(label) && std::none_of(terms.cbegin(), terms.cend(), named))
+                missing.append(label);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable("not on the page: " + missing.join(", ")));
+    }
+
     void showHelpTopic_data()
     {
         QTest::addColumn<QString>("topic");
@@ -98,6 +139,45 @@ private slots:
                                     "characters (such as '%') in the name of the folder where Quarrow is installed.")
                          .arg(topic, QDir::toNativeSeparators(helpFilePath())));
         }
+    }
+
+    // No xdg-open on the PATH and no URL handler: every opener says what it could not
+    // open and with what, instead of blaming the folder's name.
+    void nothingToOpenWith_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("help page")
+            << "help" << QStringLiteral("Unable to display topic 'Preferences_window': there is no program to open the "
+                                        "help page\n'%1'.\nOpen the page with a web browser, or install xdg-utils and "
+                                        "a web browser.")
+                             .arg(QDir(helpFilePath()).absoluteFilePath("Preferences_window.html"));
+        QTest::newRow("web page") << "faq"
+                                  << QStringLiteral("Unable to open the web page '%1': there is no program to open web "
+                                                    "links.\nOpen the address with a web browser, or install xdg-utils "
+                                                    "and a web browser.")
+                                         .arg(webPageAddress("faq.html"));
+        QTest::newRow("e-mail") << "mail"
+                                << "Quarrow is unable to interface with your email. Please email your feedback to "
+                                   "support@quarrow.example.";
+    }
+    void nothingToOpenWith()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, message);
+        TestSettings store;
+        ScriptedDialogs dialogs;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", "");
+        if (command == "help")
+            QVERIFY(!::showHelpTopic("Preferences_window", nullptr));
+        else if (command == "faq")
+            openFaq(nullptr);
+        else
+            sendFeedback(nullptr);
+        qputenv("PATH", path);
+        QCOMPARE(dialogs.texts(), QStringList{message});
+        QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
     }
 
     void howDoIList_data()

@@ -11,6 +11,7 @@
 #include "analysis/drilldowndialog.h"
 #include "analysis/explorekeysdialog.h"
 #include "app/application.h"
+#include "app/autorecovery.h"
 #include "app/finditemsdialog.h"
 #include "app/gettingstarteddialog.h"
 #include "app/mainwindow.h"
@@ -170,6 +171,7 @@ private slots:
     void shortcutsTriggerTheirCommands_data();
     void shortcutsTriggerTheirCommands();
     void stopKeyEndsARun();
+    void shortcutsWaitForTheRun();
     void menusOpenByMnemonicAndReachEveryCommand_data();
     void menusOpenByMnemonicAndReachEveryCommand();
     void focusKeysMoveBetweenPanes();
@@ -238,6 +240,8 @@ void TestKeyboard::cleanup()
     // take away.
     delete m_dialogs;
     m_dialogs = nullptr;
+    // The next window would offer what the edits left for recovery.
+    QFile::remove(m_window->autoRecovery()->filePath());
     m_window->setWindowModified(false);
     delete m_window;
     m_window = nullptr;
@@ -349,6 +353,48 @@ void TestKeyboard::stopKeyEndsARun()
     QVERIFY(pressed);
     QVERIFY(!m_window->scene()->nodesWithStatus(Node::Stale).isEmpty());
     QVERIFY(!action(m_window, QStringLiteral("m_runAutoAction"))->isChecked());
+}
+
+// During a run the window's own shortcuts are locked with its commands: none of
+// them changes the diagram or what is selected in it.
+void TestKeyboard::shortcutsWaitForTheRun()
+{
+    GraphScene *scene = m_window->scene();
+    select({node(QStringLiteral("TransformNode"))});
+    focusGraph();
+    const auto state = [scene] {
+        QStringList items;
+        for (const Node *each : scene->nodes())
+            items << each->displayNameWithId() + (each->isSelected() ? QStringLiteral(" selected") : QString());
+        items.sort();
+        return items.join(QStringLiteral(", ")) + QStringLiteral(" / %1").arg(scene->connections().size());
+    };
+    const QString before = state();
+    QString during;
+    connect(scene, &GraphScene::allowUserInteraction, this, [&](bool allowed) {
+        if (!allowed)
+            QTimer::singleShot(0, this, [&] {
+                const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys{
+                    {Qt::Key_D, Qt::ControlModifier},     {Qt::Key_1, Qt::ControlModifier},
+                    {Qt::Key_1, Qt::ControlModifier | Qt::ShiftModifier},
+                    {Qt::Key_Left, Qt::ControlModifier},  {Qt::Key_Right, Qt::ControlModifier},
+                    {Qt::Key_Up, Qt::ControlModifier},    {Qt::Key_Down, Qt::ControlModifier},
+                    {Qt::Key_K, Qt::ControlModifier},     {Qt::Key_Left, Qt::AltModifier},
+                    {Qt::Key_Right, Qt::AltModifier}};
+                for (const auto &key : keys)
+                    QTest::keyClick(keyTarget(m_window), key.first, key.second);
+                during = state();
+            });
+    });
+    action(m_window, QStringLiteral("m_runAutoAction"))->setChecked(false);
+    QTest::keyClick(keyTarget(m_window), Qt::Key_F5);
+    QVERIFY(!during.isEmpty());
+    QCOMPARE(during, before);
+    QCOMPARE(state(), before);
+
+    // Unlocked again once the run has ended.
+    QTest::keyClick(keyTarget(m_window), Qt::Key_D, Qt::ControlModifier);
+    QCOMPARE(scene->nodes().size(), 6);
 }
 
 void TestKeyboard::menusOpenByMnemonicAndReachEveryCommand_data()

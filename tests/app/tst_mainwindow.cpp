@@ -11,6 +11,7 @@
 #include "graph/maxmemoryexception.h"
 #include "graph/nodestatuswidget.h"
 #include "graph/node.h"
+#include "io/excel/excelwriting.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
@@ -18,8 +19,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLocale>
 #include <QMimeData>
 #include <QRegularExpression>
@@ -70,6 +73,8 @@ private slots:
     void outputsSharingAFileAreReported();
     void missingInputFilesAreOfferedForReplacement();
     void aMissingInputCanBePointedAtAnotherFile();
+    void aMissingWorkbookIsReplacedWithASheetOfTheNewOne();
+    void anOpenedDocumentIsFittedAgain();
     void documentOfAnotherLocaleAsksToAdoptIt();
     void documentOfALaterVersionIsReported();
     void documentWithAnUnknownTransformOpensWithTheWarning();
@@ -244,6 +249,61 @@ void TestMainWindow::aMissingInputCanBePointedAtAnotherFile()
     for (const IONode *input : inputs)
         QCOMPARE(input->location(false), path("data.csv"));
     QVERIFY(m_window->isWindowModified());
+}
+
+void TestMainWindow::aMissingWorkbookIsReplacedWithASheetOfTheNewOne()
+{
+    Dataset table;
+    table.setColumnCount(1);
+    table.setHeader({"x"});
+    table.appendRow({"1"}, true);
+    QString error;
+    for (const char *sheet : {"Alpha", "Beta"})
+        QVERIFY2(writeExcelSheet(FileTypeExcelXlsx, path("book.xlsx"), sheet, true, false, table, {}, {}, true,
+                                 &error, nullptr),
+                 qPrintable(error));
+    GraphScene scene;
+    scene.addItem(new InputNode(FileTypeExcelXlsx, path("lost.xlsx"), QStringLiteral("Old"), QStringLiteral("in"), 0,
+                                QString()));
+    writeTestDocument(scene, path("lost book.transform"));
+    app()->settings()->setUseNativeFileDialogs(false);
+
+    QString asked;
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::click(QStringLiteral("OK")));
+    answerer.add(ModalAnswerer::chooseFile(path("book.xlsx")));
+    answerer.add([&asked](QDialog *dialog) {
+        asked = dialog->findChild<QLabel *>(QStringLiteral("m_label"))->text();
+        auto *sheets = dialog->findChild<QComboBox *>(QStringLiteral("m_comboBox"));
+        sheets->setCurrentIndex(sheets->findText(QStringLiteral("Beta"), Qt::MatchStartsWith));
+        dialog->accept();
+    });
+    QVERIFY(m_window->loadDocument(path("lost book.transform")));
+    QCOMPARE(answerer.titles.value(2), QStringLiteral("Choose Excel sheets"));
+    QCOMPARE(asked, QStringLiteral("Select Excel sheet to input (previously 'Old')"));
+    const IONode *input = ioNodes(m_window->scene()->inputNodes(false)).value(0);
+    QVERIFY(input);
+    QCOMPARE(input->location(true), path("book.xlsx") + QStringLiteral("[Beta]"));
+}
+
+// Whatever the user chose for the last document, a document opens fitted.
+void TestMainWindow::anOpenedDocumentIsFittedAgain()
+{
+    writeCsvDocument(path("fit.transform"), path("data.csv"), {path("result.csv")});
+    QAction *fit = m_window->findChild<QAction *>(QStringLiteral("m_viewZoomFitAction"));
+    QVERIFY(fit);
+    GraphPane *pane = m_window->findChild<GraphPane *>();
+    ModalAnswerer answerer;
+    QVERIFY(m_window->loadDocument(path("fit.transform")));
+    QVERIFY(fit->isChecked());
+    fit->trigger();
+    pane->onZoomIn();
+    QVERIFY(!fit->isChecked());
+    QVERIFY(!pane->isAutoZoom());
+
+    QVERIFY(m_window->loadDocument(path("fit.transform")));
+    QVERIFY(fit->isChecked());
+    QVERIFY(pane->isAutoZoom());
 }
 
 void TestMainWindow::documentOfAnotherLocaleAsksToAdoptIt()

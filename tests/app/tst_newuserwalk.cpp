@@ -1,6 +1,7 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/quarrowprocess.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/writtenfiles.h"
 
 #include "app/application.h"
 #include "app/mainwindow.h"
@@ -643,7 +644,9 @@ void TestNewUserWalk::salesExampleFromAnEmptyWindow()
     waitForRun();
     QCOMPARE(item("Pivot")->dataset()->rowCount(), 5);
 
-    // Totals off, undone and redone by keyboard.
+    // Totals off, undone and redone by keyboard; each time the pivot's file is
+    // written anew and holds the table its output shows.
+    const QString pivotFile = dataPath(QStringLiteral("out/pivot.csv"));
     showPaneOf(item("Pivot"));
     auto *totals = editor<QCheckBox>("Totals");
     QVERIFY(totals && totals->isChecked());
@@ -652,12 +655,16 @@ void TestNewUserWalk::salesExampleFromAnEmptyWindow()
     QCOMPARE(item("Pivot")->dataset()->rowCount(), 4);
     QCOMPARE(m_window->findChild<QAction *>(QStringLiteral("m_editUndoAction"))->text(),
              QStringLiteral("&Undo 'add totals' change"));
+    QCOMPARE(readWrittenText(pivotFile), csvTextOf(*item("pivot")->dataset()));
     QTest::keyClick(m_window, Qt::Key_Z, Qt::ControlModifier);
     waitForRun();
     QCOMPARE(item("Pivot")->dataset()->rowCount(), 5);
+    QCOMPARE(readWrittenText(pivotFile), csvTextOf(*item("pivot")->dataset()));
+    QCOMPARE(readAll(pivotFile), readAll(expected(QStringLiteral("pivot.csv"))));
     QTest::keyClick(m_window, Qt::Key_Y, Qt::ControlModifier);
     waitForRun();
     QCOMPARE(item("Pivot")->dataset()->rowCount(), 4);
+    QCOMPARE(readWrittenText(pivotFile), csvTextOf(*item("pivot")->dataset()));
     QVERIFY(m_window->isWindowModified());
 
     // The saved document without the window writes the same files.

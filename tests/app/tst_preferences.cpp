@@ -1,8 +1,11 @@
 #include "tests/app/isolatedapplication.h"
+#include "tests/app/testdocuments.h"
 #include "tests/settings/testsettings.h"
 #include "tests/support/scripteddialogs.h"
 
+#include "analysis/datatableview.h"
 #include "app/application.h"
+#include "app/mainwindow.h"
 #include "app/preferencechanges.h"
 #include "app/preferencesdialog.h"
 #include "core/dataset.h"
@@ -21,6 +24,7 @@
 #include "transforms/transformregistry.h"
 #include "widgets/colorbutton.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -32,6 +36,7 @@
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTableWidgetItem>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -63,6 +68,37 @@ void click(QWidget *dialog, const QString &name)
 void pressButton(QDialog *dialog, QDialogButtonBox::StandardButton which)
 {
     QTest::mouseClick(control<QDialogButtonBox>(dialog, "m_buttonBox")->button(which), Qt::LeftButton);
+}
+
+// Gives back the application font and forgets a stored interface font when the test
+// ends, passed or not.
+struct FontRestorer
+{
+    ~FontRestorer()
+    {
+        app()->settings()->remove(QStringLiteral("ui_font"));
+        QApplication::setFont(original);
+    }
+    const QFont original = QApplication::font();
+};
+
+// The text the dialog shows for a font.
+QString fontLabel(const QFont &font)
+{
+    return QStringLiteral("%1, %2 pt").arg(font.family()).arg(font.pointSizeF());
+}
+
+// Opens Preferences from the window's Edit menu; the handler, given the dialog, acts
+// as the user and presses OK or Cancel.
+void editPreferences(MainWindow &window, ScriptedDialogs &dialogs, const std::function<void(QDialog *)> &user)
+{
+    dialogs.handleDialog([&user](QDialog *dialog) {
+        dialog->show();
+        user(dialog);
+        return dialog->result();
+    });
+    window.findChild<QAction *>("m_editPreferencesAction")->trigger();
+    QVERIFY(dialogs.scriptUsed());
 }
 
 // The text of a stored value as another run of the program reads it.
@@ -189,6 +225,61 @@ private slots:
         QCOMPARE(store.reopen()->allKeys(), QStringList{"added_plaintext_output"});
     }
 
+    void okWithoutChangesStoresNothing_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::newRow("a system without a locale") << QLocale::c();
+        QTest::newRow("English (United States)") << QLocale(QLocale::English, QLocale::UnitedStates);
+        QTest::newRow("German (Switzerland)") << QLocale(QLocale::German, QLocale::Switzerland);
+    }
+    void okWithoutChangesStoresNothing()
+    {
+        QFETCH(QLocale, locale);
+        TestSettings store;
+        QLocale::setDefault(locale);
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        // Defaults stay defaults: the next start follows the system's locale and fonts.
+        QCOMPARE(store.reopen()->allKeys(), QStringList{"added_plaintext_output"});
+    }
+
+    void plainTextOutputsJoinAStoredMapOnOk()
+    {
+        TestSettings store;
+        store.store()->setOutputFileExtensions({{"csv", FileTypeDelimited}});
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        QCOMPARE(store.reopen()->outputFileExtensions(),
+                 (QMap<QString, int>{{"csv", FileTypeDelimited}, {"log", FileTypePlainText}, {"txt", FileTypePlainText}}));
+    }
+
+    void localeBoxesHoldARealLocale()
+    {
+        TestSettings store;
+        QLocale::setDefault(QLocale::c());
+        PreferencesDialog dialog(nullptr);
+        dialog.show();
+        auto *language = control<QComboBox>(&dialog, "m_languageComboBox");
+        auto *country = control<QComboBox>(&dialog, "m_countryComboBox");
+        QCOMPARE(language->findText("C"), -1);
+        QCOMPARE(language->currentText(), QStringLiteral("English"));
+        QCOMPARE(country->currentText(), QStringLiteral("United States"));
+        QCOMPARE(country->findText(QLocale::countryToString(QLocale::AnyCountry)), -1);
+
+        // A locale the user picks is stored as a real one: counts keep their
+        // separators in the next run.
+        showTabOf(&dialog, country);
+        country->setFocus();
+        country->setCurrentIndex(country->findText("United Kingdom"));
+        pressButton(&dialog, QDialogButtonBox::Ok);
+        const QLocale stored = store.reopen()->locale();
+        QCOMPARE(stored, QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(stored.toString(1000000), QStringLiteral("1,000,000"));
+    }
+
     void storedChoicesAreShown_data()
     {
         QTest::addColumn<int>("openAutoRun");
@@ -222,6 +313,8 @@ private slots:
         store.store()->setUiFont(odd);
         store.store()->setDataFont(odd);
         store.store()->setLocale(QLocale(QLocale::French, QLocale::Canada));
+        // As the application does at start-up.
+        QLocale::setDefault(store.store()->locale());
         store.store()->setInputFileExtensions({{"abc", FileTypeJson}});
         PreferencesDialog dialog(nullptr);
         dialog.show();
@@ -247,9 +340,12 @@ private slots:
         QTest::mouseClick(buttons.at(2), Qt::LeftButton);
         QCOMPARE(inputTable->extensionTypes(), defaultInputExtensionTypes());
 
-        QCOMPARE(control<QComboBox>(&dialog, "m_languageComboBox")->currentText(), QStringLiteral("English"));
+        QCOMPARE(control<QComboBox>(&dialog, "m_languageComboBox")->currentText(), QStringLiteral("French"));
         click(&dialog, "m_defaultLocaleButton");
-        const QLocale system = QLocale::system();
+        // A system without a locale set writes numbers and dates as American English.
+        const QLocale system = QLocale::system().language() == QLocale::C
+                                   ? QLocale(QLocale::English, QLocale::UnitedStates)
+                                   : QLocale::system();
         QCOMPARE(control<QComboBox>(&dialog, "m_languageComboBox")->currentText(),
                  QLocale::languageToString(system.language()));
         QCOMPARE(control<QComboBox>(&dialog, "m_countryComboBox")->currentText(),
@@ -401,6 +497,86 @@ private slots:
         QCOMPARE(set.join(','), expected);
     }
 
+    void interfaceFontShownIsTheFontInUse()
+    {
+        const FontRestorer restorer;
+        // The application starts on the message font. With a 9-point one, the
+        // default interface font is a point larger than the font in use.
+        QFont messageFont = app()->defaultFont();
+        messageFont.setPointSizeF(messageFont.pointSizeF() - 1);
+        QStringList shown;
+        const auto readThenDefault = [&](QDialog *dialog) {
+            shown.append(control<QLabel>(dialog, "m_uiFontLabel")->text());
+            click(dialog, "m_defaultUiFontButton");
+            shown.append(control<QLabel>(dialog, "m_uiFontLabel")->text());
+            pressButton(dialog, QDialogButtonBox::Ok);
+        };
+        const auto readOnly = [&](QDialog *dialog) {
+            shown.append(control<QLabel>(dialog, "m_uiFontLabel")->text());
+            pressButton(dialog, QDialogButtonBox::Cancel);
+        };
+        QApplication::setFont(messageFont);
+        {
+            MainWindow window;
+            ScriptedDialogs dialogs;
+            QCOMPARE(fontLabel(QApplication::font()), fontLabel(messageFont));
+            editPreferences(window, dialogs, readThenDefault);
+            QCOMPARE(shown, (QStringList{fontLabel(messageFont), fontLabel(app()->defaultFont())}));
+            QCOMPARE(fontLabel(QApplication::font()), fontLabel(app()->defaultFont()));
+        }
+        // The next start: the application is on the message font again.
+        QApplication::setFont(messageFont);
+        shown.clear();
+        {
+            MainWindow window;
+            ScriptedDialogs dialogs;
+            QCOMPARE(fontLabel(QApplication::font()), fontLabel(app()->defaultFont()));
+            QCOMPARE(fontLabel(window.font()), fontLabel(app()->defaultFont()));
+            editPreferences(window, dialogs, readOnly);
+            QCOMPARE(shown, QStringList{fontLabel(app()->defaultFont())});
+        }
+    }
+
+    void interfaceFontChangeRefreshesTheDataTables()
+    {
+        const FontRestorer restorer;
+        const QFont original = restorer.original;
+        QTemporaryDir dir;
+        writeFile(dir.filePath("data.csv"), "a,b\r\n1,2\r\n");
+        writeCsvDocument(dir.filePath("start.transform"), dir.filePath("data.csv"), {});
+        // An interface font chosen in an earlier run, which the window starts on.
+        QFont earlier = original;
+        earlier.setPointSizeF(original.pointSizeF() + 1);
+        app()->settings()->setUiFont(earlier);
+        MainWindow window;
+        ScriptedDialogs dialogs;
+        QVERIFY(window.loadDocument(dir.filePath("start.transform")));
+        window.scene()->nodes().first()->setSelected(true);
+        QCoreApplication::processEvents();
+        QVERIFY(window.itemPane()->itemWidget());
+        DataTableView *table = window.itemPane()->itemWidget()->dataView();
+        QVERIFY(table);
+        QCOMPARE(table->font().pointSizeF(), earlier.pointSizeF());
+
+        // Only the interface font is chosen: the data font, left at its default,
+        // follows it, and the table shown takes it at once.
+        QFont chosen = original;
+        chosen.setPointSizeF(original.pointSizeF() + 5);
+        editPreferences(window, dialogs, [&](QDialog *dialog) {
+            dialogs.handleDialog([&](QDialog *fontDialog) {
+                qobject_cast<QFontDialog *>(fontDialog)->setCurrentFont(chosen);
+                return int(QDialog::Accepted);
+            });
+            click(dialog, "m_uiFontButton");
+            pressButton(dialog, QDialogButtonBox::Ok);
+        });
+        QCOMPARE(QApplication::font().pointSizeF(), chosen.pointSizeF());
+        const QFont dataFont = app()->settings()->dataFont();
+        QCOMPARE(dataFont.pointSizeF(), chosen.pointSizeF());
+        QCOMPARE(table->font().family(), dataFont.family());
+        QCOMPARE(table->font().pointSizeF(), chosen.pointSizeF());
+    }
+
     void themeMemoryAndDelayTakeEffect()
     {
         TestSettings store;
@@ -448,6 +624,12 @@ private slots:
         QCOMPARE(dialog.previewScene()->backgroundBrush().color(), schemesTable.themeColor(ColorThemeCandy, ColorRoleBackground));
         schemes->setCurrentIndex(schemes->findData(int(ColorThemeCustom)));
         QVERIFY(!custom->isHidden());
+        // The long text of the button beside the schemes has room on both sides.
+        control<QTabWidget>(&dialog, "m_tabWidget")->setCurrentWidget(custom->parentWidget());
+        auto *setToButton = control<QPushButton>(&dialog, "m_setCustomToButton");
+        QTRY_VERIFY(setToButton->isVisible());
+        QTRY_VERIFY((setToButton->width() - setToButton->fontMetrics().horizontalAdvance(setToButton->text())) / 2
+                    >= setToButton->fontMetrics().horizontalAdvance(QLatin1Char('x')));
 
         auto *setTo = control<QComboBox>(&dialog, "m_setCustomToCombo");
         QCOMPARE(setTo->findData(int(ColorThemeCustom)), -1);

@@ -239,7 +239,7 @@ void TestUnattendedRun::unreadableNewPositionsKeepTheJoinSides()
     writeFile(quarrow.path("top.csv"), "id,left\n1,L1\n2,L2\n");
     writeFile(quarrow.path("bottom.csv"), "id,right\n1,R1\n3,R3\n");
     writeFile(quarrow.path("third.csv"), "id,west\n1,W1\n");
-    for (const QString &document : {"document-unreadable-pos_v12-good", "document-unreadable-pos_v12"}) {
+    for (const QString &document : QStringList{"document-unreadable-pos_v12-good", "document-unreadable-pos_v12"}) {
         const QString stored = QFINDTESTDATA("../document/data/" + document + ".transform");
         QVERIFY(!stored.isEmpty());
         QVERIFY(quarrow.run({"-cli", stored, "-file", "top=top.csv", "-file", "bottom=bottom.csv", "-file",

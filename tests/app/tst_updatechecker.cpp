@@ -185,30 +185,39 @@ private slots:
         QTest::addColumn<QString>("address"); // "service" for the fake service
         QTest::addColumn<bool>("silent");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("no answer in time") << "service" << true << QByteArray();
-        QTest::newRow("oversized answer") << "service" << false << replyOf(QByteArray(3 << 20, '9'), "");
-        QTest::newRow("nobody listening") << "http://127.0.0.1:1/update" << false << QByteArray();
-        QTest::newRow("plain http to another host") << "http://example.org/update" << false << QByteArray();
-        QTest::newRow("not a web address") << "file:///etc/passwd" << false << QByteArray();
+        QTest::addColumn<QString>("message");
+        const QString none = noAnswer.arg(webSiteAddress());
+        QTest::newRow("no answer in time") << "service" << true << QByteArray() << none;
+        QTest::newRow("oversized answer") << "service" << false << replyOf(QByteArray(3 << 20, '9'), "") << none;
+        QTest::newRow("nobody listening") << "http://127.0.0.1:1/update" << false << QByteArray() << none;
+        QTest::newRow("plain http to another host") << "http://example.org/update" << false << QByteArray() << none;
+        QTest::newRow("not a web address") << "file:///etc/passwd" << false << QByteArray() << none;
+        QTest::newRow("malformed answer") << "service" << false << QByteArray("<anyroot><windows>")
+                                          << "Unable to retrieve update information.";
     }
     void failures()
     {
         QFETCH(QString, address);
         QFETCH(bool, silent);
         QFETCH(QByteArray, body);
-        CheckFixture f(body, address == "service" ? QString() : address);
-        f.service.silent = silent;
-        UpdateChecker checker(nullptr);
-        checker.setTimeLimit(silent ? 300 : 3000);
-        QSignalSpy finished(&checker, &UpdateChecker::finished);
-        QElapsedTimer clock;
-        clock.start();
-        checker.checkForUpdates(true);
-        QVERIFY(finished.wait(5000));
-        QVERIFY(clock.elapsed() < 3000);
-        QCOMPARE(f.dialogs.texts(), QStringList{noAnswer.arg(webSiteAddress())});
-        // A failed check counts as a check.
-        QCOMPARE(f.store.store()->lastUpdatedCheck(), QDate::currentDate());
+        QFETCH(QString, message);
+        for (const bool automatic : {false, true}) {
+            CheckFixture f(body, address == "service" ? QString() : address);
+            f.service.silent = silent;
+            UpdateChecker checker(nullptr);
+            checker.setTimeLimit(silent ? 300 : 3000);
+            QSignalSpy finished(&checker, &UpdateChecker::finished);
+            QElapsedTimer clock;
+            clock.start();
+            checker.checkForUpdates(automatic);
+            QVERIFY(finished.wait(5000));
+            QVERIFY(clock.elapsed() < 3000);
+            // Only a check the user asked for reports its failure: the one at
+            // start-up puts no box in front of a user without a network.
+            QCOMPARE(f.dialogs.texts(), automatic ? QStringList() : QStringList{message});
+            // A failed check counts as a check.
+            QCOMPARE(f.store.store()->lastUpdatedCheck(), QDate::currentDate());
+        }
     }
 
     void requestCarriesItsParameters()

@@ -9,10 +9,14 @@
 #include "core/options.h"
 #include "core/systeminfo.h"
 #include "tests/support/recordedundo.h"
+#include "tests/support/urlrecorder.h"
 #include "core/ui/uihelpers.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
+#include "graph/connection.h"
 #include "graph/node.h"
+#include "io/inputnode.h"
+#include "io/outputnode.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -25,6 +29,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QVersionNumber>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -67,7 +72,9 @@ private slots:
     void logPaneButtonsFollowItsText();
     void logPaneKeepsTheNewest5000Lines();
     void snapToGridIsOneUndoStepPerChange();
+    void turningSnapOnKeepsEveryItemInView();
     void aStoredWindowTooLargeForTheScreenIsFitted();
+    void theFirstSessionOfAVersionEndsWithItsInstallPage();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -120,8 +127,9 @@ void TestWindowActions::actionsOfAnEmptyAndALoadedDocument_data()
         "document-corner@2x.png", true, true);
     row("m_fileOpenAction", "&Open...", "Ctrl+O", "Open an existing transform template document. (Ctrl+O)",
         "folder-open@2x.png", true, true);
+    // The loaded document is the only recent one: nothing else to open.
     row("m_fileOpenRecentAction", "Open &Recent...", "Ctrl+Shift+O",
-        "Open a recent transform template document. (Ctrl+Shift+O)", "folder-open-time@2x.png", true, true);
+        "Open a recent transform template document. (Ctrl+Shift+O)", "folder-open-time@2x.png", true, false);
     row("m_fileNewWindowAction", "New &Window", "Ctrl+Shift+N", "Start a new Quarrow instance in a new window.", "",
         true, true);
     row("m_fileNotesAction", "No&tes...", "", "Notes for this .transform file.", "", true, true);
@@ -451,6 +459,40 @@ void TestWindowActions::snapToGridIsOneUndoStepPerChange()
     QVERIFY(window->isWindowModified());
 }
 
+// Snapping moves items off the grid by up to half a grid cell, out of the scene's
+// rectangle of before: the scene and the fit follow them.
+void TestWindowActions::turningSnapOnKeepsEveryItemInView()
+{
+    {
+        GraphScene scene;
+        scene.setSnapToGrid(false);
+        auto *input = new InputNode(FileTypeDelimited, path("data.csv"), QString(), QStringLiteral("in"), 0, QString());
+        scene.addItem(input);
+        input->setCenterPos(QPointF(0, 0));
+        auto *output = new OutputNode(FileTypeDelimited, path("out.csv"), QString(), QStringLiteral("out"));
+        scene.addItem(output);
+        output->setCenterPos(QPointF(370, 170)); // goes to (478.8, 119.7)
+        scene.addItem(new Connection(input, output));
+        writeTestDocument(scene, path("off grid.transform"));
+    }
+    MainWindow *window = newWindow();
+    {
+        ModalAnswerer answerer;
+        QVERIFY(window->loadDocument(path("off grid.transform")));
+    }
+    QAction *snap = action(window, "m_editSnapToGridAction");
+    QVERIFY(!snap->isChecked());
+    snap->trigger();
+
+    GraphScene *scene = window->scene();
+    QCOMPARE(scene->outputNodes().constFirst()->centerPos().x(), 478.8);
+    QCOMPARE(scene->sceneRect(), scene->nodesBoundingRect().adjusted(-45, -45, 45, 45));
+    GraphPane *pane = window->graphPane();
+    const QRectF shown = pane->mapToScene(pane->viewport()->rect()).boundingRect();
+    for (const Node *node : scene->nodes(false))
+        QVERIFY(shown.contains(node->sceneBoundingRect()));
+}
+
 void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
@@ -465,6 +507,25 @@ void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()
     QVERIFY2(window->frameGeometry().width() <= available.width(), qPrintable(QString::number(window->width())));
     QVERIFY(window->x() >= available.x() && window->y() >= available.y());
     app()->settings()->QSettings::remove(QStringLiteral("geometry"));
+}
+
+void TestWindowActions::theFirstSessionOfAVersionEndsWithItsInstallPage()
+{
+    const QVersionNumber version = QVersionNumber::fromString(versionString().mid(1));
+    const QString key = QStringLiteral("show_install_page_v%1%2%3")
+                            .arg(version.majorVersion())
+                            .arg(version.minorVersion())
+                            .arg(version.microVersion());
+    app()->settings()->QSettings::remove(key);
+    UrlRecorder opened({QStringLiteral("https")});
+    newWindow();
+    m_window.reset();
+    QCOMPARE(opened.urls.size(), 1);
+    QCOMPARE(opened.urls.first().toString(QUrl::RemoveQuery), QStringLiteral("https://www.quarrow.example/install.html"));
+    // Later sessions of the same version open nothing.
+    newWindow();
+    m_window.reset();
+    QCOMPARE(opened.urls.size(), 1);
 }
 
 int main(int argc, char *argv[])

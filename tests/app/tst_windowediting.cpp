@@ -1,12 +1,14 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/testdocuments.h"
 #include "tests/support/scripteddialogs.h"
+#include "tests/support/writtenfiles.h"
 
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/finditemsdialog.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
+#include "core/ui/balloontip.h"
 #include "graph/connection.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
@@ -14,18 +16,29 @@
 #include "graph/node.h"
 #include "graph/undoguard.h"
 #include "panes/actionpane.h"
+#include "graph/transformnode.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "parameters/parameterwidget.h"
+#include "transforms/framework/parameter.h"
 #include "settings/settings.h"
+#include "settings/settingskeys.h"
 #include "transforms/framework/transform.h"
 
 #include <QAction>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QtTest>
@@ -41,6 +54,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void cleanup();
     void eachCommandIsOneStepUndoneAndRedone_data();
     void eachCommandIsOneStepUndoneAndRedone();
     void editThatChangesNothingLeavesNoStep();
@@ -52,6 +66,15 @@ private slots:
     void findLabelSaysWhatIsMissing_data();
     void findLabelSaysWhatIsMissing();
     void findWindowFollowsTheSceneUndoInstalls();
+    void undoAndRedoWriteAgainTheFilesWrittenSince_data();
+    void undoAndRedoWriteAgainTheFilesWrittenSince();
+    void typingIntoAFieldIsOneStep_data();
+    void typingIntoAFieldIsOneStep();
+    void typingAgainAfterLeavingTheFieldIsAnotherStep();
+    void onlyADragIsAMoveStep();
+    void doubleClickOnAHintOverTheCanvasKeepsTheSelection();
+    void openingADocumentRunsNothingBeforeItsQuestions();
+    void undoWaitsTheDelaySetInPreferences();
 
 private:
     enum Command { AddNote, DropFile, DropText, AddSort, AddOutput, DeleteOutput, DisconnectInput, DuplicateBranch };
@@ -86,6 +109,25 @@ private:
     }
     QString findLabel() const { return findDialog()->findChild<QLabel *>("m_resultsLabel")->text(); }
 
+    // Three orders, two pending, written to result.csv as they are read; every item
+    // run, automatically or by hand.
+    void openOrders(bool autoRun);
+    void runAll();
+    void waitForRun();
+    // The transform put into the input's connection through the action pane.
+    Node *insertTransform(const QString &name);
+    void showPaneOf(Node *node);
+    // The text field of the option with the label shown in the item pane (the
+    // value cell of the first term of a filter), or the input's or output's field
+    // whose tool tip starts with it.
+    QWidget *optionField(const QString &label) const;
+    static QString fieldText(const QWidget *field);
+    Node *output() const { return scene()->outputNodes().value(0); }
+    // What the output's table would make of its file, and what the file holds.
+    QString shownTable() const { return csvTextOf(*output()->dataset()); }
+    QString resultFile() const { return readWrittenText(path("result.csv")); }
+    void setDelayInPreferences(const QString &seconds);
+
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
 };
@@ -113,6 +155,14 @@ void TestWindowEditing::init()
     QVERIFY(m_window->loadDocument(path("start.transform")));
     QCOMPARE(undoText(), QStringLiteral("&Undo"));
     QVERIFY(!action("m_editUndoAction")->isEnabled());
+}
+
+void TestWindowEditing::cleanup()
+{
+    // The item pane and its tables go before the next document replaces their items.
+    scene()->clearSelection();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestWindowEditing::eachCommandIsOneStepUndoneAndRedone_data()
@@ -404,6 +454,377 @@ void TestWindowEditing::findWindowFollowsTheSceneUndoInstalls()
     QTest::mouseClick(findButton("Select &All"), Qt::LeftButton);
     QCOMPARE(scene()->nodes(true).size(), 1);
     findDialog()->close();
+}
+
+void TestWindowEditing::openOrders(bool autoRun)
+{
+    writeFile(path("orders.csv"), "order,status\r\n1,pending\r\n2,shipped\r\n3,pending\r\n");
+    writeCsvDocument(path("orders.transform"), path("orders.csv"), {path("result.csv")});
+    QFile::remove(path("result.csv"));
+    app()->settings()->setOpenAutoRun(autoRun ? AutoRunLeaveEnabled : AutoRunDisable);
+    ScriptedDialogs dialogs;
+    QVERIFY(m_window->loadDocument(path("orders.transform")));
+    QCOMPARE(action("m_runAutoAction")->isChecked(), autoRun);
+    if (!autoRun)
+        runAll();
+    waitForRun();
+    QCOMPARE(resultFile(), QStringLiteral("order,status\n1,pending\n2,shipped\n3,pending\n"));
+}
+
+void TestWindowEditing::runAll()
+{
+    QVERIFY(!action("m_runAutoAction")->isChecked());
+    action("m_runEverythingAction")->trigger();
+}
+
+void TestWindowEditing::waitForRun()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!scene()->isRunning(), 20000);
+    for (Node *node : scene()->nodes())
+        QTRY_VERIFY2(node->status() == Node::UpToDate, qPrintable(node->displayName()));
+}
+
+Node *TestWindowEditing::insertTransform(const QString &name)
+{
+    scene()->clearSelection();
+    scene()->connections().value(0)->setSelected(true);
+    for (Transform *prototype : app()->transformPrototypes()) {
+        if (prototype->displayName() == name)
+            emit m_window->actionPane()->addedTransform(prototype);
+    }
+    for (TransformNode *node : scene()->transformNodes()) {
+        if (node->displayName() == name)
+            return node;
+    }
+    return nullptr;
+}
+
+void TestWindowEditing::showPaneOf(Node *node)
+{
+    selectOnly(node);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == node);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QWidget *TestWindowEditing::optionField(const QString &label) const
+{
+    ItemPane *pane = m_window->itemPane();
+    for (QWidget *widget : pane->findChildren<QWidget *>()) {
+        auto *option = dynamic_cast<ParameterWidget *>(widget);
+        if (!option || !option->parameter() || option->parameter()->label() != label)
+            continue;
+        if (auto *table = widget->findChild<QTableWidget *>())
+            return table->cellWidget(0, 2);
+        return widget;
+    }
+    // The fields of inputs and outputs, by their tool tip.
+    for (QWidget *field : pane->findChildren<QWidget *>()) {
+        if ((qobject_cast<QLineEdit *>(field) || qobject_cast<QAbstractSpinBox *>(field))
+            && field->toolTip().startsWith(label))
+            return field;
+    }
+    return nullptr;
+}
+
+QString TestWindowEditing::fieldText(const QWidget *field)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(field))
+        return line->text();
+    if (const auto *spin = qobject_cast<const QSpinBox *>(field))
+        return spin->cleanText();
+    return QString();
+}
+
+void TestWindowEditing::undoAndRedoWriteAgainTheFilesWrittenSince_data()
+{
+    QTest::addColumn<bool>("autoRun");
+    QTest::addColumn<bool>("deleteFilter"); // after its text was typed
+    QTest::newRow("filter typed, auto run") << true << false;
+    QTest::newRow("filter deleted, auto run") << true << true;
+    QTest::newRow("filter typed, run by hand") << false << false;
+}
+
+void TestWindowEditing::undoAndRedoWriteAgainTheFilesWrittenSince()
+{
+    QFETCH(bool, autoRun);
+    QFETCH(bool, deleteFilter);
+    openOrders(autoRun);
+    Node *filter = insertTransform("Filter");
+    QVERIFY(filter);
+    if (!autoRun)
+        runAll();
+    waitForRun();
+    showPaneOf(filter);
+    QTest::keyClicks(optionField("Filtering"), "pending");
+    if (!autoRun)
+        runAll();
+    waitForRun();
+    QCOMPARE(resultFile(), QStringLiteral("order,status\n1,pending\n3,pending\n"));
+    if (deleteFilter) {
+        selectOnly(filter);
+        m_window->deleteAction()->trigger();
+        waitForRun();
+        QCOMPARE(resultFile(), QStringLiteral("order,status\n1,pending\n2,shipped\n3,pending\n"));
+    }
+
+    for (const char *command : {"m_editUndoAction", "m_editRedoAction"}) {
+        const QString written = resultFile();
+        action(command)->trigger();
+        QVERIFY(shownTable() != written);
+        // Never shown as written while its file holds another table.
+        QCOMPARE(output()->status(), int(Node::Stale));
+        if (!autoRun) {
+            QVERIFY(action("m_runChangedAction")->isEnabled());
+            runAll();
+        }
+        waitForRun();
+        QCOMPARE(resultFile(), shownTable());
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowEditing::typingIntoAFieldIsOneStep_data()
+{
+    QTest::addColumn<QString>("item"); // the transform put after the input, or the input
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("filter value cell") << "Filter" << "Filtering" << "pending";
+    QTest::newRow("text option") << "New Col" << "New column name" << "shipped";
+    QTest::newRow("number option") << "Header" << "Top rows to move" << "25";
+    QTest::newRow("input field") << "input" << "Number of rows to ignore" << "12";
+}
+
+void TestWindowEditing::typingIntoAFieldIsOneStep()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, option);
+    QFETCH(QString, typed);
+    openOrders(true);
+    Node *node = item == QLatin1String("input") ? scene()->inputNodes().value(0) : insertTransform(item);
+    QVERIFY(node);
+    waitForRun();
+    showPaneOf(node);
+    QWidget *field = optionField(option);
+    QVERIFY(field);
+    QTRY_VERIFY(field->isEnabled());
+    const QString before = fieldText(field);
+    const QString undoBefore = undoText();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, typed);
+    QCOMPARE(fieldText(field), typed);
+    QVERIFY(undoText() != undoBefore);
+    QVERIFY(undoText().endsWith(QLatin1String(" change")));
+
+    // One step took every key.
+    action("m_editUndoAction")->trigger();
+    QCOMPARE(undoText(), undoBefore);
+    node = item == QLatin1String("input") ? scene()->inputNodes().value(0)
+                                          : static_cast<Node *>(scene()->transformNodes().value(0));
+    showPaneOf(node);
+    QCOMPARE(fieldText(optionField(option)), before);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowEditing::typingAgainAfterLeavingTheFieldIsAnotherStep()
+{
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QApplication::setActiveWindow(m_window);
+    openOrders(true);
+    Node *filter = insertTransform("Filter");
+    waitForRun();
+    showPaneOf(filter);
+    auto *cell = qobject_cast<QLineEdit *>(optionField("Filtering"));
+    QVERIFY(cell);
+    QTRY_VERIFY(cell->isEnabled());
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QTRY_VERIFY(cell->hasFocus());
+    QTest::keyClicks(cell, "pend");
+    // A click in the table below the term and back: no edit between the two words.
+    auto *table = qobject_cast<QTableWidget *>(cell->parentWidget()->parentWidget());
+    QVERIFY(table);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(table->viewport()->width() / 2, table->viewport()->height() - 3));
+    QTRY_VERIFY(!cell->hasFocus());
+    QTest::mouseClick(cell, Qt::LeftButton);
+    QTRY_VERIFY(cell->hasFocus());
+    QTest::keyClick(cell, Qt::Key_End);
+    QTest::keyClicks(cell, "ing");
+
+    action("m_editUndoAction")->trigger();
+    showPaneOf(scene()->transformNodes().value(0));
+    QCOMPARE(fieldText(optionField("Filtering")), QStringLiteral("pend"));
+    action("m_editUndoAction")->trigger();
+    QCOMPARE(undoText(), QStringLiteral("&Undo add 'Filter'"));
+    m_window->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowEditing::onlyADragIsAMoveStep()
+{
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QAction *snap = action("m_editSnapToGridAction");
+    if (snap->isChecked())
+        snap->trigger();
+    QVERIFY(!snap->isChecked());
+
+    // The input dragged a little, off the grid; it stays selected.
+    Node *input = scene()->inputNodes().value(0);
+    GraphPane *canvas = m_window->graphPane();
+    canvas->ensureVisible(input);
+    const QPoint from = canvas->mapFromScene(input->centerPos());
+    const QPoint to = from + QPoint(37, 23);
+    const QPointF start = input->pos();
+    QTest::mousePress(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 4; ++step) {
+        QMouseEvent move(QEvent::MouseMove, from + (to - from) * step / 4,
+                         canvas->viewport()->mapToGlobal(from + (to - from) * step / 4), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(canvas->viewport(), &move);
+    }
+    QTest::mouseRelease(canvas->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QVERIFY(input->pos() != start);
+    QVERIFY(input->isSelected());
+    QCOMPARE(undoText(), QStringLiteral("&Undo move item(s)"));
+
+    // Snapping moves the selected input: part of the snap's step, which ends.
+    snap->trigger();
+    QCOMPARE(undoText(), QStringLiteral("&Undo snap on"));
+    const QPointF snapped = input->pos();
+    QVERIFY(snapped != start + QPointF(37, 23));
+    runCommand(AddSort);
+    QCOMPARE(undoText(), QStringLiteral("&Undo add 'Sort'"));
+    const QString withSort = shape();
+
+    action("m_editUndoAction")->trigger();
+    QVERIFY(!shape().contains(QLatin1String("Sort")));
+    QCOMPARE(scene()->inputNodes().value(0)->pos(), snapped);
+    QCOMPARE(undoText(), QStringLiteral("&Undo snap on"));
+    action("m_editRedoAction")->trigger();
+    QCOMPARE(shape(), withSort);
+    m_window->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
+{
+    // The hints of the panes beside the canvas and of the run button were seen before.
+    for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
+                            SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
+                            SettingsKey::TipOutputButton, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
+        markTipShown(QLatin1String(key));
+    app()->settings()->QSettings::remove(QLatin1String(SettingsKey::TipSelectMultiple));
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    BalloonTip::hideBalloon();
+    // A second input: the window offers its hint on merging, pointing into the canvas.
+    runCommand(DropFile);
+    QPointer<BalloonTip> hint = BalloonTip::current();
+    QVERIFY(hint && hint->isVisible());
+    GraphPane *canvas = m_window->graphPane();
+    QCOMPARE(hint->parentWidget(), canvas);
+    QCOMPARE(hint->accessibleName(), QStringLiteral("Merge datasets"));
+    scene()->selectAll();
+    const int selected = scene()->selectedItems().size();
+    QVERIFY(selected >= 3);
+
+    // Its message, below the arrow, lies over the canvas's empty space.
+    QLabel *message = nullptr;
+    for (QLabel *label : hint->findChildren<QLabel *>()) {
+        if (label->text().startsWith(QLatin1String("Select 2 or more")))
+            message = label;
+    }
+    QVERIFY(message);
+    const QPoint point(canvas->mapToGlobal(canvas->rect().center()).x(),
+                       message->mapToGlobal(message->rect().center()).y());
+    QVERIFY(message->rect().contains(message->mapFromGlobal(point)));
+    const QPoint onCanvas = canvas->viewport()->mapFromGlobal(point);
+    QVERIFY(canvas->viewport()->rect().contains(onCanvas));
+    QVERIFY(!canvas->itemAt(onCanvas));
+    // The first click closes the hint; the second lands where it was.
+    QTest::mouseClick(hint->windowHandle(), Qt::LeftButton, Qt::NoModifier, hint->mapFromGlobal(point));
+    QVERIFY(!hint || !hint->isVisible());
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, m_window->mapFromGlobal(point));
+    QCOMPARE(scene()->selectedItems().size(), selected);
+    QTRY_VERIFY(!hint);
+    m_window->hide();
+}
+
+void TestWindowEditing::openingADocumentRunsNothingBeforeItsQuestions()
+{
+    openOrders(true);
+    emit m_window->graphPane()->menus()->noteRequested(QPointF(400, 400));
+    // The run after the undo waits a moment; another document is opened meanwhile.
+    app()->settings()->setProcessingDelay(0.2);
+    action("m_editUndoAction")->trigger();
+    writeCsvDocument(path("other.transform"), path("orders.csv"), {path("other.csv")});
+    QFile::remove(path("other.csv"));
+    app()->settings()->setOpenAutoRun(AutoRunPromptToDisable);
+    ScriptedDialogs dialogs;
+    bool writtenDuringQuestion = true;
+    QString listed;
+    dialogs.handleDialog([&](QDialog *dialog) {
+        // The question stays open a while, as a person reads it.
+        QTest::qWait(500);
+        writtenDuringQuestion = QFile::exists(path("other.csv"));
+        for (const QLabel *label : dialog->findChildren<QLabel *>())
+            listed += label->text();
+        return int(QDialog::Rejected); // auto run kept
+    });
+    const bool loaded = m_window->loadDocument(path("other.transform"));
+    app()->settings()->setProcessingDelay(0.0);
+    QVERIFY(loaded);
+    QCOMPARE(dialogs.dialogs(), QStringList{"DisableAutoRunDlg"});
+    QVERIFY(!writtenDuringQuestion);
+    QVERIFY2(listed.contains(QLatin1String("(Write mode=Overwrite, doesn't exist)")), qPrintable(listed));
+    QVERIFY(!action("m_editUndoAction")->isEnabled());
+    // Answered: now it runs.
+    waitForRun();
+    QVERIFY(QFile::exists(path("other.csv")));
+}
+
+void TestWindowEditing::setDelayInPreferences(const QString &seconds)
+{
+    ScriptedDialogs dialogs;
+    dialogs.handleDialog([&](QDialog *dialog) {
+        dialog->show();
+        auto *delay = dialog->findChild<QDoubleSpinBox *>("m_delayDoubleSpinBox");
+        if (!delay)
+            return int(QDialog::Rejected);
+        delay->setFocus();
+        QTest::keyClick(delay, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(delay, seconds);
+        QTest::mouseClick(dialog->findChild<QDialogButtonBox *>("m_buttonBox")->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        return dialog->result();
+    });
+    action("m_editPreferencesAction")->trigger();
+    QVERIFY(dialogs.scriptUsed());
+    QCOMPARE(app()->settings()->processingDelay(), seconds.toDouble());
+}
+
+void TestWindowEditing::undoWaitsTheDelaySetInPreferences()
+{
+    openOrders(true);
+    Node *filter = insertTransform("Filter");
+    waitForRun();
+    showPaneOf(filter);
+    QTest::keyClicks(optionField("Filtering"), "pending");
+    waitForRun();
+    QCOMPARE(resultFile(), QStringLiteral("order,status\n1,pending\n3,pending\n"));
+
+    setDelayInPreferences("5");
+    action("m_editUndoAction")->trigger();
+    QTest::qWait(500);
+    QCOMPARE(output()->status(), int(Node::Stale));
+    setDelayInPreferences("0");
+    action("m_editRedoAction")->trigger();
+    waitForRun();
+    QCOMPARE(resultFile(), shownTable());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 int main(int argc, char *argv[])

@@ -12,9 +12,11 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/nodeprogress.h"
 #include "graph/nodestatuswidget.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
+#include "widgets/labelwithellipsis.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -52,6 +54,13 @@ QStringList logLines(MainWindow *window)
 {
     return window->logPane()->textEdit()->toPlainText().split(QLatin1Char('\n'));
 }
+
+// A second passes between any two readings: every progress report is shown.
+qint64 g_clock = 0;
+qint64 fastClock()
+{
+    return g_clock += 1000;
+}
 }
 
 // Running from the window: the run commands and automatic running, the lock during
@@ -68,8 +77,10 @@ private slots:
     void runCommandsFollowTheDiagram();
     void aRunLocksTheWindowAndReportsInTheStatusBar();
     void aRunKeepsTheItemPaneAndTheSelectionsCommands();
+    void aRunLeavesTheRecentCommandsToTheirRule();
     void logPaneListsTheRunWithItsWarningAndError();
     void stopEndsALongRunQuicklyWhileTheWindowRepaints();
+    void stopDuringAnOutputsWriteIsShownAsStopped();
     void progressIsDrawnOnTheWindowIcon();
     void rowMilestonesAreCelebratedOnce_data();
     void rowMilestonesAreCelebratedOnce();
@@ -229,6 +240,29 @@ void TestWindowRun::aRunLocksTheWindowAndReportsInTheStatusBar()
     QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("heartLabel"))->isHidden());
 }
 
+// The end of a run gives every command its state back: with the open document the
+// only recent one, there is still nothing to open.
+void TestWindowRun::aRunLeavesTheRecentCommandsToTheirRule()
+{
+    Settings *store = app()->settings();
+    store->QSettings::remove(QStringLiteral("recent_docs"));
+    store->QSettings::remove(QStringLiteral("recent_docs_window"));
+    delete m_window;
+    m_window = new MainWindow;
+    writeCsvDocument(path("doc.transform"), path("data.csv"), {path("out.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("doc.transform"));
+    QAction *openRecent = action(m_window, "m_fileOpenRecentAction");
+    auto *recentMenu = m_window->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    QVERIFY(!openRecent->isEnabled());
+    QVERIFY(!recentMenu->isEnabled());
+
+    action(m_window, "m_runEverythingAction")->trigger();
+    QVERIFY(action(m_window, "m_fileNewAction")->isEnabled());
+    QVERIFY(!openRecent->isEnabled());
+    QVERIFY(!recentMenu->isEnabled());
+}
+
 // The pane shown before a run is the one shown after it, not one built anew; the
 // commands that depend on the selection get their state back from it.
 void TestWindowRun::aRunKeepsTheItemPaneAndTheSelectionsCommands()
@@ -343,6 +377,59 @@ void TestWindowRun::stopEndsALongRunQuicklyWhileTheWindowRepaints()
     QVERIFY(!action(m_window, "m_runAutoAction")->isChecked());
     QVERIFY(action(m_window, "m_runChangedAction")->isEnabled());
     QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Run stopped by user"));
+}
+
+// Run Selected on an XLSX output alone, stopped with Ctrl+\\ in the middle of the
+// write: the status bar's progress moves during the write and stays short of 100%,
+// the log says it was stopped, and the output's pane no longer says it processes.
+void TestWindowRun::stopDuringAnOutputsWriteIsShownAsStopped()
+{
+    {
+        QByteArray text = "id,name\n";
+        for (int i = 0; i < 20000; ++i)
+            text += QByteArray::number(i) + ",name" + QByteArray::number(i % 97) + "\n";
+        writeFile(path("rows.csv"), text);
+        GraphScene scene;
+        auto *input = new InputNode(FileTypeDelimited, path("rows.csv"), QString(), QStringLiteral("in"), 0, QString());
+        scene.addItem(input);
+        auto *output = new OutputNode(FileTypeExcelXlsx, path("rows.xlsx"), QString(), QStringLiteral("out"));
+        output->setPos(300, 0);
+        scene.addItem(output);
+        scene.addItem(new Connection(input, output));
+        writeTestDocument(scene, path("xlsx.transform"));
+    }
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("xlsx.transform"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    action(m_window, "m_runEverythingAction")->trigger();
+    QFile::remove(path("rows.xlsx"));
+    Node *output = m_window->scene()->outputNodes().constFirst();
+    m_window->scene()->clearSelection();
+    output->setSelected(true);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget());
+
+    setProgressClock(fastClock);
+    auto *progress = m_window->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    int progressAtStop = -1;
+    connect(output, &Node::processed, this, [&](Node *, double fraction) {
+        if (fraction <= 0.0 || fraction >= 1.0 || progressAtStop >= 0)
+            return;
+        progressAtStop = progress->value();
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_window, Qt::Key_Backslash, Qt::ControlModifier);
+    });
+    action(m_window, "m_runSelectedAction")->trigger();
+    setProgressClock(nullptr);
+
+    QVERIFY2(progressAtStop > 0 && progressAtStop < 100, qPrintable(QString::number(progressAtStop)));
+    QCOMPARE(progress->value(), progressAtStop);
+    QVERIFY2(logLines(m_window).contains(QStringLiteral("  Stopped by user")), qPrintable(logLines(m_window).join('\n')));
+    QCOMPARE(output->status(), int(Node::Stale));
+    QVERIFY(!QFile::exists(path("rows.xlsx")));
+    const auto *status = m_window->itemPane()->itemWidget()->findChild<LabelWithEllipsis *>(QStringLiteral("m_statusLabel"));
+    QVERIFY(status);
+    QCOMPARE(status->fullText(), QStringLiteral("Run to update"));
 }
 
 void TestWindowRun::progressIsDrawnOnTheWindowIcon()

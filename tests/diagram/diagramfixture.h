@@ -33,7 +33,6 @@ public:
     DiagramFixture() : scene(new GraphScene), history(scene)
     {
         settings.store()->setProcessingDelay(0.0);
-        history.setProcessingDelay(0);
         m_previousHost = setUndoHost(&history);
         pane.setScene(scene);
         pane.resize(900, 600);

@@ -202,6 +202,8 @@ void TstDiagramCanvas::connectionIsDrawnWithThePlusButton()
     QCOMPARE(c.f.scene->connectFromNode(), nullptr);
     QVERIFY(!stack->connectToOverlay());
     QCOMPARE(links(c.f.scene), (QStringList{"a>Stack", "b>Stack"}));
+    // The button lay over the arrow head of a>Stack: the click selected nothing.
+    QVERIFY(c.f.scene->selectedItems().isEmpty());
     QCOMPARE(stack->status(), int(Node::UpToDate));
     QCOMPARE(stack->dataset()->rowCount(), 4);
     QCOMPARE(c.f.history.undoLabel(), QStringLiteral("&Undo add connection"));

@@ -41,6 +41,7 @@ class TstDiagramEdits : public QObject
 private slots:
     void inputFilesFormAColumnWithTheirOwnAliases();
     void transformAndOutputFollowTheSelection();
+    void newTransformBesideAnItemOffTheGridCoversNothing();
     void refusalSaysWhatToSelect_data();
     void refusalSaysWhatToSelect();
     void filesThatCannotBeInputsAreLeftOut();
@@ -104,6 +105,25 @@ void TstDiagramEdits::transformAndOutputFollowTheSelection()
     f.history.redo();
     f.history.redo();
     QCOMPARE(links(f.scene), (QStringList{"Sort>out.csv", "sales.csv>Sort"}));
+}
+
+// A stored document may hold items off the grid while snapping is on: the grid
+// point next to such an item can overlap it.
+void TstDiagramEdits::newTransformBesideAnItemOffTheGridCoversNothing()
+{
+    DiagramFixture f;
+    QVERIFY(f.scene->snapToGrid());
+    Node *input = addInputFiles(*f.scene, {f.csv("regions.csv")}, QPointF(0, 0)).value(0);
+    QVERIFY(input);
+    input->setCenterPos(QPointF(100, 50));
+
+    TransformNode *sort = addTransform(*f.scene, TransformType::Sort);
+    QVERIFY(sort);
+    QVERIFY(f.scene->collidingNodes(sort).isEmpty());
+    const QPointF centre = sort->centerPos();
+    QVERIFY2(std::abs(centre.x() - qRound(centre.x() / 239.4) * 239.4) < 0.01
+                 && std::abs(centre.y() - qRound(centre.y() / 119.7) * 119.7) < 0.01,
+             qPrintable(QStringLiteral("%1, %2").arg(centre.x()).arg(centre.y())));
 }
 
 void TstDiagramEdits::refusalSaysWhatToSelect_data()

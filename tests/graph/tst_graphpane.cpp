@@ -4,6 +4,7 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/nodeoverlayitem.h"
+#include "core/options.h"
 #include "graph/notenode.h"
 #include "tests/support/recordedundo.h"
 #include "tests/settings/testsettings.h"
@@ -97,6 +98,7 @@ private slots:
     void dropsBecomeRequests();
     void emptyDiagramShowsTheHint();
     void lensMagnifiesUnderTheMouse();
+    void noteIsDrawnAgainAfterAnEdit();
 
 private:
     TestSettings m_settings;
@@ -625,6 +627,33 @@ void TestGraphPane::lensMagnifiesUnderTheMouse()
 
     f.pane.onMagnifyUnderCursor(false);
     QCOMPARE(f.pane.viewport()->grab().toImage(), plain);
+}
+
+// The item pane edits a note while it stays selected: the canvas shows the new text
+// and arrow, not the shadowed drawing of before.
+void TestGraphPane::noteIsDrawnAgainAfterAnEdit()
+{
+    PaneFixture f;
+    QVERIFY(f.exposed);
+    auto *note = new NoteNode;
+    f.scene.addItem(note);
+    note->setCenterPos(QPointF(0, 0));
+    note->setSelected(true);
+    f.pane.setAutoZoom(false);
+    f.pane.centerOn(0, 0);
+    const auto drawing = [&f] {
+        QCoreApplication::processEvents();
+        f.pane.viewport()->update();
+        return f.pane.viewport()->grab().toImage();
+    };
+    QImage shown = drawing();
+
+    note->setComment(QStringLiteral("Remember the totals"));
+    QImage now = drawing();
+    QVERIFY(now != shown);
+    shown = now;
+    note->setArrow(ArrowLeft);
+    QVERIFY(drawing() != shown);
 }
 
 QTEST_MAIN(TestGraphPane)

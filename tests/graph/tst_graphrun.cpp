@@ -55,6 +55,7 @@ private slots:
     void sourceChangedDuringARunIsRunAfterIt();
     void followUpIsDroppedAfterStop();
     void deletingDuringARunStopsItAndWaits();
+    void duplicatingDuringARunDoesNothing();
 
     void progressIsCappedAt100();
     void eventLoopRunsAtMostEvery100Ms();
@@ -452,6 +453,20 @@ void TstGraphRun::deletingDuringARunStopsItAndWaits()
     QCOMPARE(f.scene.nodes().size(), 3);
     QCOMPARE(f.node("u")->upstreamNodes(), QList<Node *>{f.node("a")});
     QCOMPARE(countOf(f.timelessLog(), "Started"), 1);
+}
+
+void TstGraphRun::duplicatingDuringARunDoesNothing()
+{
+    SceneFixture f("a>t t>o");
+    f.pass("t")->work = [&] {
+        f.node("a")->setSelected(true);
+        f.scene.onDuplicateBranch();
+    };
+    f.scene.run(0, false);
+    QCOMPARE(f.scene.nodes().size(), 3);
+    QCOMPARE(f.statuses(), QString("a2 o2 t2"));
+    f.scene.onDuplicateBranch();
+    QCOMPARE(f.scene.nodes().size(), 6);
 }
 
 void TstGraphRun::progressIsCappedAt100()

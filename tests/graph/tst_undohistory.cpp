@@ -4,6 +4,7 @@
 #include "graph/undoguard.h"
 #include "graph/undohistory.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +33,7 @@ private slots:
     void nestedGuardsMakeOneStep();
     void restoredSceneKeepsItsTablesAndRunsLater();
     void noUndoWhileTheSceneRuns();
+    void keysTypedIntoOneFieldAreOneStep();
 };
 
 void TstUndoHistory::undoAndRedoSwapTheLiveScene()
@@ -142,7 +144,6 @@ void TstUndoHistory::restoredSceneKeepsItsTablesAndRunsLater()
     SceneFixture f("a>t");
     f.scene.run(0, false);
     UndoHistory history(&f.scene);
-    history.setProcessingDelay(0);
     setUndoHost(&history);
     {
         UndoGuard guard(QStringLiteral("delete"));
@@ -171,6 +172,52 @@ void TstUndoHistory::noUndoWhileTheSceneRuns()
     QCOMPARE(history.liveScene(), &f.scene);
     QVERIFY(history.canUndo());
     setUndoHost(nullptr);
+}
+
+void TstUndoHistory::keysTypedIntoOneFieldAreOneStep()
+{
+    UndoHistory history(new GraphScene);
+    setUndoHost(&history);
+    QLineEdit field;
+    QLineEdit otherField;
+    const auto typeInto = [&](QLineEdit *typedInto, const QString &text) {
+        const TypingScope typing(typedInto);
+        addNoteStep(history, text);
+    };
+    typeInto(&field, QStringLiteral("first"));
+    typeInto(&field, QStringLiteral("first"));
+    QCOMPARE(history.count(), 1);
+    QCOMPARE(history.undoLabel(), QStringLiteral("&Undo first"));
+    // Another field, another step; and back in the first field, a new one.
+    typeInto(&otherField, QStringLiteral("second"));
+    typeInto(&field, QStringLiteral("third"));
+    QCOMPARE(history.count(), 3);
+    // A step in between (a click elsewhere) ends the typing.
+    addNoteStep(history, QStringLiteral("fourth"));
+    typeInto(&field, QStringLiteral("fifth"));
+    QCOMPARE(history.count(), 5);
+    // So does leaving the field.
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QCoreApplication::sendEvent(&field, &focusOut);
+    typeInto(&field, QStringLiteral("sixth"));
+    QCOMPARE(history.count(), 6);
+    // And Return: what the field commits then (a path) is a step of its own.
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&field, &returnKey);
+    typeInto(&field, QStringLiteral("sixth"));
+    QCOMPARE(history.count(), 7);
+    // And an undo: the field's next key starts a step after the redo states are gone.
+    history.undo();
+    typeInto(&field, QStringLiteral("seventh"));
+    typeInto(&field, QStringLiteral("seventh"));
+    QCOMPARE(history.undoLabel(), QStringLiteral("&Undo seventh"));
+    QCOMPARE(history.count(), 7);
+    history.undo();
+    QCOMPARE(history.liveScene()->noteNodes().size(), 7);
+    setUndoHost(nullptr);
+    GraphScene *live = history.liveScene();
+    history.clear();
+    delete live;
 }
 
 QTEST_MAIN(TstUndoHistory)

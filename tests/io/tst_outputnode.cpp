@@ -4,6 +4,7 @@
 #include "oraclefixture.h"
 #include "outputfixture.h"
 #include "core/options.h"
+#include "core/orderedwork.h"
 
 #include "graph/graphscene.h"
 #include "graph/nodeprogress.h"
@@ -109,6 +110,7 @@ private slots:
     void stoppedWriteLeavesTheFile();
     void progressAndStopInEachFormat_data();
     void progressAndStopInEachFormat();
+    void stopWhileAnOldSheetIsRead();
     void stoppedMultipleFilesKeepWholeFiles_data();
     void stoppedMultipleFilesKeepWholeFiles();
     void runStoppedWhileWriting();
@@ -761,18 +763,20 @@ void TestOutputNode::progressAndStopInEachFormat_data()
     QTest::addColumn<int>("fileType");
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("blockRows"); // of rows written apart on four threads; 0: as the writer cuts them
 
-    QTest::newRow("delimited") << int(FileTypeDelimited) << "out.csv" << int(WriteModeOverwrite);
-    QTest::newRow("html") << int(FileTypeHtml) << "out.html" << int(WriteModeOverwrite);
-    QTest::newRow("markdown") << int(FileTypeMarkdown) << "out.md" << int(WriteModeOverwrite);
-    QTest::newRow("plain text") << int(FileTypePlainText) << "out.txt" << int(WriteModeOverwrite);
-    QTest::newRow("json") << int(FileTypeJson) << "out.json" << int(WriteModeOverwrite);
-    QTest::newRow("xml") << int(FileTypeXml) << "out.xml" << int(WriteModeOverwrite);
-    QTest::newRow("yaml") << int(FileTypeYaml) << "out.yaml" << int(WriteModeOverwrite);
-    QTest::newRow("vcard") << int(FileTypeVCard) << "out.vcf" << int(WriteModeOverwrite);
-    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeOverwrite);
-    QTest::newRow("xlsx, append") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeAppend);
-    QTest::newRow("xls") << int(FileTypeExcelXls) << "out.xls" << int(WriteModeOverwrite);
+    QTest::newRow("delimited") << int(FileTypeDelimited) << "out.csv" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("html") << int(FileTypeHtml) << "out.html" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("markdown") << int(FileTypeMarkdown) << "out.md" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("plain text") << int(FileTypePlainText) << "out.txt" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("json") << int(FileTypeJson) << "out.json" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("xml") << int(FileTypeXml) << "out.xml" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("yaml") << int(FileTypeYaml) << "out.yaml" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("vcard") << int(FileTypeVCard) << "out.vcf" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("xlsx") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeOverwrite) << 0;
+    QTest::newRow("xlsx, append") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeAppend) << 0;
+    QTest::newRow("xlsx, in blocks") << int(FileTypeExcelXlsx) << "out.xlsx" << int(WriteModeOverwrite) << 64;
+    QTest::newRow("xls") << int(FileTypeExcelXls) << "out.xls" << int(WriteModeOverwrite) << 0;
 }
 
 void TestOutputNode::progressAndStopInEachFormat()
@@ -780,6 +784,8 @@ void TestOutputNode::progressAndStopInEachFormat()
     QFETCH(int, fileType);
     QFETCH(QString, file);
     QFETCH(int, mode);
+    QFETCH(int, blockRows);
+    const RowBlockLimitsScope blocks(blockRows > 0 ? 4 : 0, blockRows);
 
     OutputDiagram d(fileType, file);
     d.setTable(numberedTable(5000));
@@ -807,6 +813,28 @@ void TestOutputNode::progressAndStopInEachFormat()
     QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
     QCOMPARE(fileBytes(d.path(file)), written);
     QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{file});
+}
+
+void TestOutputNode::stopWhileAnOldSheetIsRead()
+{
+    // The sheet an output replaces is read first, and a large one takes a while:
+    // the window turns and sees Stop in it too, and the workbook stays as it was.
+    OutputDiagram d(FileTypeExcelXlsx, "out.xlsx");
+    d.setTable(numberedTable(150000));
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    const QByteArray written = fileBytes(d.path("out.xlsx"));
+    d.setTable(numberedTable(1));
+    {
+        // The write's first report, then two while the old rows are read.
+        ReportWatch watch(d.output, 3);
+        d.run();
+        QCOMPARE(watch.fractions, (QList<double>{0.0, 0.0, 0.0}));
+    }
+    QCOMPARE(d.output->status(), int(Node::Stale));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Stopped by user"));
+    QCOMPARE(fileBytes(d.path("out.xlsx")), written);
+    QCOMPARE(QDir(d.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.xlsx"});
 }
 
 void TestOutputNode::stoppedMultipleFilesKeepWholeFiles_data()

@@ -134,7 +134,9 @@ public:
         pane.resize(900, 700);
         pane.setScene(&scene);
         pane.show();
-        QTest::qWaitForWindowExposed(&pane);
+        // Every test here works the pane on screen.
+        if (!QTest::qWaitForWindowExposed(&pane))
+            QTest::qFail("the item pane was not exposed", __FILE__, __LINE__);
     }
     ~PaneFixture() { UpperTransform::duringExecute() = nullptr; }
     PaneFixture(const PaneFixture &) = delete;

@@ -83,6 +83,8 @@ private slots:
     void optionRereadsFile_data();
     void optionRereadsFile();
     void newPathIsReadAtOnce();
+    void newExtensionAskedAbout_data();
+    void newExtensionAskedAbout();
     void fixedWidthsEditedManually();
     void watchAndAliasOnlyMarkTheDocument();
     void clipboardImport();
@@ -266,6 +268,54 @@ void TestInputItemWidget::newPathIsReadAtOnce()
     QVERIFY(shownRows(pane, InputRows).contains("Format:"));
     QCOMPARE(tableLines(*input->dataset()), (QStringList{"[x]", "1", "2"}));
     QCOMPARE(f.undo.steps(), QStringList{"'File' change"});
+}
+
+void TestInputItemWidget::newExtensionAskedAbout_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("type");
+    QTest::newRow("answered") << true << int(FileTypeJson);
+    QTest::newRow("cancelled") << false << int(FileTypeDelimited);
+}
+
+void TestInputItemWidget::newExtensionAskedAbout()
+{
+    QFETCH(bool, answered);
+    QFETCH(int, type);
+    IoPaneFixture f;
+    auto *input = f.add(new InputNode(FileTypeDelimited, f.write("a.csv", "a\r\n1\r\n"), QString(), QString(), 0,
+                                      QString()));
+    const QString dat = f.write("b.dat", "[{\"x\":1}]");
+    const QString json = f.write("c.json", "[{\"y\":2}]");
+    f.dialogs.handleDialog([answered](QDialog *dialog) {
+        auto *combo = dialog->findChild<QComboBox *>("m_comboBox");
+        combo->setCurrentIndex(combo->findData(int(FileTypeJson)));
+        return int(answered ? QDialog::Accepted : QDialog::Rejected);
+    });
+    auto *pane = f.show<InputItemWidget>(input);
+    QLineEdit *field = rowEditor<BrowseFileWidget>(pane, "File:")->findChild<QLineEdit *>();
+    const auto typePath = [&](const QString &path) {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, path);
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    typePath(dat);
+    QCOMPARE(f.dialogs.dialogs(), QStringList{"FileExtensionTypeDialog"});
+    QCOMPARE(input->fileType(), type);
+    QCOMPARE(rowEditor<QComboBox>(pane, "Type:")->currentData().toInt(), type);
+    // An answer joins the built-in map; a cancelled question stores nothing.
+    QMap<QString, int> stored;
+    if (answered) {
+        stored = defaultInputExtensionTypes();
+        stored.insert("dat", FileTypeJson);
+    }
+    QCOMPARE(f.settings.store()->readExtensionMap("input_file_extensions"), stored);
+
+    // A built-in extension is known without a question.
+    typePath(json);
+    QCOMPARE(f.dialogs.dialogs().size(), 1);
+    QCOMPARE(input->fileType(), int(FileTypeJson));
 }
 
 void TestInputItemWidget::fixedWidthsEditedManually()

@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialog>
+#include <QItemSelectionModel>
 #include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -53,7 +56,9 @@ private slots:
     void filterBarTakesTheScrollButtonsPlace();
     void filterFromTheDataViewOpensTheBar();
     void clipboardCopiesTheWholeTable();
-    void columnValuesOfTheFirstColumnWithoutSelection();
+    void rowAndColumnValuesOpenOnTheSelection_data();
+    void rowAndColumnValuesOpenOnTheSelection();
+    void valuesButtonsNeedRows();
     void editorCopyIsATemporaryCsvFile();
     void noteOptionsAreOneStepEach_data();
     void noteOptionsAreOneStepEach();
@@ -290,14 +295,56 @@ void TestItemWidget::clipboardCopiesTheWholeTable()
     QVERIFY(f.dialogs.messages().isEmpty());
 }
 
-void TestItemWidget::columnValuesOfTheFirstColumnWithoutSelection()
+void TestItemWidget::rowAndColumnValuesOpenOnTheSelection_data()
 {
+    QTest::addColumn<QRect>("selected"); // columns across, rows down; null: none
+    QTest::addColumn<QPoint>("current"); // column, row; (-1, -1): none
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("row");
+    QTest::newRow("one cell") << QRect(1, 1, 1, 1) << QPoint(1, 1) << 1 << 1;
+    QTest::newRow("down one column") << QRect(1, 0, 1, 2) << QPoint(1, 1) << 1 << 1;
+    QTest::newRow("a block: the current cell's") << QRect(0, 0, 2, 2) << QPoint(1, 0) << 1 << 0;
+    QTest::newRow("nothing") << QRect() << QPoint(-1, -1) << 0 << 0;
+}
+
+// The column values and row values buttons open on the column and row of the
+// selected cells.
+void TestItemWidget::rowAndColumnValuesOpenOnTheSelection()
+{
+    QFETCH(QRect, selected);
+    QFETCH(QPoint, current);
+    QFETCH(int, column);
+    QFETCH(int, row);
     PaneFixture f;
     f.select(f.node);
-    f.shown()->dataView()->setCurrentIndex(f.shown()->dataView()->model()->index(1, 1));
+    DataTableView *view = f.shown()->dataView();
+    view->selectionModel()->clear();
+    if (current.x() >= 0)
+        view->selectionModel()->setCurrentIndex(view->model()->index(current.y(), current.x()),
+                                                QItemSelectionModel::NoUpdate);
+    if (!selected.isNull())
+        view->selectionModel()->select(QItemSelection(view->model()->index(selected.top(), selected.left()),
+                                                      view->model()->index(selected.bottom(), selected.right())),
+                                       QItemSelectionModel::Select);
+    int shownColumn = -1;
+    int shownRow = -1;
+    f.dialogs.handleDialog([&](QDialog *dialog) {
+        shownColumn = dialog->findChild<QComboBox *>(QStringLiteral("m_colsComboBox"))->currentIndex();
+        return int(QDialog::Rejected);
+    });
+    f.dialogs.handleDialog([&](QDialog *dialog) {
+        shownRow = dialog->findChild<QSpinBox *>(QStringLiteral("m_rowSpinBox"))->value() - 1;
+        return int(QDialog::Rejected);
+    });
     QTest::mouseClick(f.find<QToolButton>("m_columnValuesButton"), Qt::LeftButton);
-    QCOMPARE(f.dialogs.dialogs().size(), 1);
+    QTest::mouseClick(f.find<QToolButton>("m_rowValuesButton"), Qt::LeftButton);
+    QVERIFY(f.dialogs.scriptUsed());
+    QCOMPARE(shownColumn, column);
+    QCOMPARE(shownRow, row);
+}
 
+void TestItemWidget::valuesButtonsNeedRows()
+{
     PaneFixture empty{Dataset()};
     empty.select(empty.node);
     QVERIFY(!empty.find<QToolButton>("m_columnValuesButton")->isEnabled());

@@ -168,6 +168,53 @@ private slots:
         QCOMPARE(again, QStringLiteral("'Apply' will change 2 names, E.g.: \"xa\"->\"xyxa\""));
     }
 
+    void returnApplies_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<DialogOptions>("options");
+        QTest::addColumn<QStringList>("expectedNames");
+        QTest::newRow("prefix") << QStringLiteral("Add a prefix or suffix") << DialogOptions{0, false, "x:", ""}
+                                << QStringList{"x:a", "x:b"};
+        QTest::newRow("replace") << QStringLiteral("Replace text in names") << DialogOptions{0, false, "b", "c"}
+                                 << QStringList{"a", "c"};
+    }
+
+    // Return in the last field typed in applies and keeps the dialog open; with
+    // nothing (more) to change it does nothing.
+    void returnApplies()
+    {
+        QFETCH(QString, button);
+        QFETCH(DialogOptions, options);
+        QFETCH(QStringList, expectedNames);
+        EditorFixture f(renameOption, keyedTable({"a", "b"}));
+        RenameColumnsParameterWidget editor(nullptr, f.parameter(Key));
+        bool exposed = false;
+        bool openAfterApply = false;
+        bool openAfterSecondReturn = false;
+        QString afterApply;
+        f.dialogs.handleDialog([&](QDialog *dialog) {
+            dialog->show();
+            exposed = QTest::qWaitForWindowExposed(dialog);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            fillIn(dialog, options);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            openAfterApply = dialog->isVisible();
+            afterApply = preview(dialog);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            openAfterSecondReturn = dialog->isVisible();
+            dialog->hide();
+            return int(QDialog::Rejected);
+        });
+        QTest::mouseClick(toolButton(&editor, button), Qt::LeftButton);
+        QVERIFY(f.dialogs.scriptUsed());
+        QVERIFY(exposed);
+        QVERIFY(openAfterApply);
+        QVERIFY(openAfterSecondReturn);
+        QCOMPARE(afterApply, QStringLiteral("Changes applied"));
+        QCOMPARE(newNamesOf(editor.table()), expectedNames);
+        QCOMPARE(f.undo.steps(), QStringList{"'Columns' change"});
+    }
+
     // Each opening starts with empty options, in the size it had when last closed.
     void reopeningKeepsTheSizeNotTheOptions()
     {

@@ -249,6 +249,8 @@ private slots:
     void exclusionsHideWhatTheyExclude_data();
     void exclusionsHideWhatTheyExclude();
     void columnTypeDecidesTheRulesShown();
+    void storedListsOfSomeRulesOfferEveryRule_data();
+    void storedListsOfSomeRulesOfferEveryRule();
     void valueEditors_data();
     void valueEditors();
     void minimumAboveMaximumIsMarked_data();
@@ -453,6 +455,67 @@ void TestVerifyRulesEditor::columnTypeDecidesTheRulesShown()
     shown.choose(shown.column(3)->child(0), 1, "Text");
     QCOMPARE(enabledRules(f.parameter("Rules")), (QStringList{"column 3 rule 4 '' 1", "column 3 rule 15 '1' 1"}));
     QCOMPARE(f.undo.steps(), QStringList(QVector<QString>(4, Step).toList()));
+}
+
+// A document may list only the rules a column uses (as the sales example does): the
+// column still offers every rule of its type, the stored ones first and as stored.
+void TestVerifyRulesEditor::storedListsOfSomeRulesOfferEveryRule_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QList<int>>("storedIds");
+    QTest::addColumn<QList<int>>("checkedIds");
+    QTest::addColumn<int>("newRule");
+    QTest::addColumn<QStringList>("stored");
+
+    QTest::newRow("integer column, one rule")
+        << int(VerifyIntegerColumn) << QList<int>{47} << QList<int>{47} << 7
+        << QStringList{"column 1 type 3", "column 1 rule 47 '' 2", "column 1 rule 7 '' 1"};
+    QTest::newRow("text column, a checked and an unchecked rule")
+        << int(VerifyTextColumn) << QList<int>{20, 4} << QList<int>{20} << 35
+        << QStringList{"column 1 rule 20 'A.*' 2", "column 1 rule 35 '' 1"};
+}
+
+void TestVerifyRulesEditor::storedListsOfSomeRulesOfferEveryRule()
+{
+    QFETCH(int, type);
+    QFETCH(QList<int>, storedIds);
+    QFETCH(QList<int>, checkedIds);
+    QFETCH(int, newRule);
+    QFETCH(QStringList, stored);
+
+    EditorFixture f(rulesOption, verifiedTable());
+    storeRules(f, [&](VerifyRules &rules, const Parameter *p) {
+        rules.setColumnType(refOf(p, 1), type);
+        for (int id : storedIds) {
+            const QVariant value = id == 20 ? QVariant(QStringLiteral("A.*")) : QVariant();
+            rules.addColumnRule(refOf(p, 1), id, value, 2, checkedIds.contains(id));
+        }
+    });
+    Shown shown(f);
+    QVERIFY(shown.exposed);
+
+    // Every rule of the type, the stored ones leading in their stored order.
+    QList<int> expected = storedIds;
+    for (const VerifyRule &r : VerifyRules().columnRules(ColumnRef(1, 1))) {
+        if (columnRulesForType(type).contains(r.ruleId) && !storedIds.contains(r.ruleId))
+            expected.append(r.ruleId);
+    }
+    QCOMPARE(shown.shownRuleIds(1), expected);
+    for (int id : storedIds) {
+        QCOMPARE(shown.columnRule(1, id)->checkState(0) == Qt::Checked, checkedIds.contains(id));
+        QCOMPARE(shown.editorOf<QComboBox>(shown.columnRule(1, id), 2)->currentText(), QStringLiteral("Error"));
+    }
+    QVERIFY(shown.column(1)->text(0).endsWith(checkedIds.size() == 1 ? "[1 rule active]" : "[0 rules active]"));
+    QVERIFY(f.undo.steps().isEmpty());
+
+    // A rule that was not stored can be checked, and is stored beside the others.
+    QVERIFY(shown.columnRule(1, newRule)->checkState(0) == Qt::Unchecked);
+    shown.clickCheckBox(shown.columnRule(1, newRule));
+    QCOMPARE(enabledRules(f.parameter("Rules")), stored);
+
+    // Another type offers its own rules too, although none of them was stored.
+    shown.choose(shown.column(1)->child(0), 1, "Date");
+    QCOMPARE(shown.shownRuleIds(1).size(), columnRulesForType(VerifyDateColumn).size());
 }
 
 void TestVerifyRulesEditor::valueEditors_data()

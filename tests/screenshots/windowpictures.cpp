@@ -346,6 +346,11 @@ void saveDialogs(MainWindow &window, Pictures &pictures, PictureDialogs &dialogs
 
     select(window, {input(window, QStringLiteral("sales")), input(window, QStringLiteral("products"))});
     dialogs.picture(QStringLiteral("compare-datasets"), [&] { compareSelectedDatasets(window.scene(), &window); });
+    // Compared by key columns: a key chooser under each item's name.
+    app()->settings()->setCompareDataByIndex(1);
+    dialogs.picture(QStringLiteral("compare-datasets-keys"),
+                    [&] { compareSelectedDatasets(window.scene(), &window); });
+    app()->settings()->setCompareDataByIndex(0);
     dialogs.picture(QStringLiteral("compare-headers"), [&] { compareSelectedHeaders(window.scene(), &window); });
     if (TransformNode *join = transformNamed(window, QStringLiteral("Join"))) {
         select(window, {join});

@@ -40,6 +40,7 @@ private slots:
     void plainTextOutputAddedOnce();
     void inputTypeForPath_data();
     void inputTypeForPath();
+    void answerAddsToTheMapInForce();
     void inputTypeAlsoBecomesOutputType();
     void outputTypeForPath();
     void dialogFilters();
@@ -153,6 +154,36 @@ void TestFileExtensions::inputTypeForPath()
     }
 }
 
+void TestFileExtensions::answerAddsToTheMapInForce()
+{
+    TestSettings test;
+    Settings &store = *test.store();
+    Question question;
+    question.reply = FileTypeXml;
+    answerWith(question);
+
+    // Nothing stored: the answer joins the built-in map instead of replacing it.
+    QCOMPARE(store.inputFileTypeForPath(nullptr, "/d/a.dat", 0, true), int(FileTypeXml));
+    ExtensionMap input = defaultInputExtensionTypes();
+    input.insert("dat", FileTypeXml);
+    QCOMPARE(test.reopen()->inputFileExtensions(), input);
+    ExtensionMap output = defaultOutputExtensionTypes();
+    output.insert("dat", FileTypeXml);
+    QCOMPARE(test.reopen()->outputFileExtensions(), output);
+    // So a built-in extension is still known, in this run and the next.
+    question.asked = 0;
+    QCOMPARE(store.inputFileTypeForPath(nullptr, "/d/b.json", 0, true), int(FileTypeJson));
+    QCOMPARE(test.reopen()->inputFileTypeForPath(nullptr, "/d/b.json", 0, true), int(FileTypeJson));
+    QCOMPARE(test.reopen()->outputFileTypeForPath(nullptr, "/d/b.md", 0, true), int(FileTypeMarkdown));
+    QCOMPARE(question.asked, 0);
+
+    // A map the user edited keeps only its own entries and gains the answer.
+    store.setInputFileExtensions({{"csv", FileTypeDelimited}});
+    QCOMPARE(store.inputFileTypeForPath(nullptr, "/d/c.prn", 0, true), int(FileTypeXml));
+    QCOMPARE(test.reopen()->inputFileExtensions(),
+             (ExtensionMap{{"csv", FileTypeDelimited}, {"prn", FileTypeXml}}));
+}
+
 void TestFileExtensions::inputTypeAlsoBecomesOutputType()
 {
     TestSettings test;
@@ -165,7 +196,9 @@ void TestFileExtensions::inputTypeAlsoBecomesOutputType()
     question.reply = FileTypeJson;
     QCOMPARE(store.inputFileTypeForPath(nullptr, "/d/a.dat", 0, true), int(FileTypeJson));
     QCOMPARE(question.asked, 1);
-    QCOMPARE(store.readExtensionMap("output_file_extensions"), (ExtensionMap{{"dat", FileTypeJson}}));
+    ExtensionMap output = defaultOutputExtensionTypes();
+    output.insert("dat", FileTypeJson);
+    QCOMPARE(store.readExtensionMap("output_file_extensions"), output);
 
     // Fixed width cannot be written, so the output map stays as it is.
     question.reply = FileTypeFixedWidth;
@@ -190,7 +223,9 @@ void TestFileExtensions::outputTypeForPath()
     QCOMPARE(question.asked, 0);
     QCOMPARE(store.outputFileTypeForPath(nullptr, "/d/out.yml", 0, true), int(FileTypeYaml));
     QCOMPARE(question.types, outputFileTypes());
-    QCOMPARE(store.readExtensionMap("output_file_extensions"), (ExtensionMap{{"yml", FileTypeYaml}}));
+    ExtensionMap output = defaultOutputExtensionTypes();
+    output.insert("yml", FileTypeYaml);
+    QCOMPARE(store.readExtensionMap("output_file_extensions"), output);
     QVERIFY(store.readExtensionMap("input_file_extensions").isEmpty());
     question.reply.reset();
     QCOMPARE(store.outputFileTypeForPath(nullptr, "/d/out.x", FileTypeNone, true), int(FileTypeNone));

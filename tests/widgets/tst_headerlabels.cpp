@@ -3,6 +3,7 @@
 #include "widgets/labelwithellipsis.h"
 
 #include <QSignalSpy>
+#include <QHBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -36,6 +37,7 @@ private slots:
     void arrowPointsAndContrasts_data();
     void arrowPointsAndContrasts();
     void ellipsisAndToolTip();
+    void textSetBeforeShowingIsWhole();
 };
 
 void TestHeaderLabels::headerTextAndStyle()
@@ -159,6 +161,29 @@ void TestHeaderLabels::ellipsisAndToolTip()
     label.resize(label.fontMetrics().horizontalAdvance(text) + 20, 20);
     QTRY_COMPARE(label.text(), text);
     QCOMPARE(label.toolTip(), QString());
+}
+
+// A label whose text is set before the layout gives it its room, in a row with room
+// to spare, shows the text whole once shown.
+void TestHeaderLabels::textSetBeforeShowingIsWhole()
+{
+    QWidget row;
+    auto *layout = new QHBoxLayout(&row);
+    auto *size = new QLabel(QStringLiteral("10 cols x 27 rows"), &row);
+    size->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    layout->addWidget(size);
+    auto *status = new LabelWithEllipsis(QString(), &row);
+    layout->addWidget(status);
+    row.resize(800, 30);
+    for (const QString &text : {QStringLiteral("326 rows removed"), QStringLiteral("1,234,567 rows removed"),
+                                QStringLiteral("No changes")}) {
+        row.hide();
+        status->setFullText(text);
+        row.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&row));
+        QTRY_COMPARE(status->text(), text);
+        QCOMPARE(status->toolTip(), QString());
+    }
 }
 
 QTEST_MAIN(TestHeaderLabels)

@@ -203,7 +203,7 @@ void Parameter::selectAllColumns()
     numbers.reserve(data->columnCount());
     for (int n = 1; n <= data->columnCount(); ++n)
         numbers.append(ColumnNumber(n));
-    m_value = columnNumbersToVariant(numbers);
+    setValue(columnNumbersToVariant(numbers));
 }
 
 void Parameter::preselectOnlyColumn()
@@ -212,9 +212,9 @@ void Parameter::preselectOnlyColumn()
     if (!data || data->columnCount() != 1)
         return;
     if (m_kind == ParameterKind::SingleColumn)
-        m_value = columnNumberToVariant(ColumnNumber(1));
+        setValue(columnNumberToVariant(ColumnNumber(1)));
     else if (m_kind == ParameterKind::MultipleColumns)
-        m_value = columnNumbersToVariant({ColumnNumber(1)});
+        setValue(columnNumbersToVariant({ColumnNumber(1)}));
 }
 
 void Parameter::applySourceDefault()
@@ -223,19 +223,19 @@ void Parameter::applySourceDefault()
         return;
     switch (m_kind) {
     case ParameterKind::FilterColumns:
-        m_value = filterSpecToVariant(defaultFilterSpec());
+        setValue(filterSpecToVariant(defaultFilterSpec()));
         break;
     case ParameterKind::If:
-        m_value = ifTableToVariant(defaultIfTable());
+        setValue(ifTableToVariant(defaultIfTable()));
         break;
     case ParameterKind::SplitRows:
-        m_value = splitRowsSpecToVariant(SplitRowsSpec());
+        setValue(splitRowsSpecToVariant(SplitRowsSpec()));
         break;
     case ParameterKind::Unique:
-        m_value = uniqueOptionsToVariant(defaultUniqueOptions(sourceData()));
+        setValue(uniqueOptionsToVariant(defaultUniqueOptions(sourceData())));
         break;
     case ParameterKind::VerifyRules:
-        m_value = verifyRulesToVariant(VerifyRules());
+        setValue(verifyRulesToVariant(VerifyRules()));
         break;
     default:
         break;

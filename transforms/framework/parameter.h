@@ -51,6 +51,16 @@ enum ParameterLabelStyle : int {
     NoLabel = 4        // the editor alone
 };
 
+// A column's name as an option's source showed it when it was chosen or at the last
+// run, and as the node that made the column named it (when that node could be
+// reached): a column renamed on its way down is still the same column.
+struct BoundColumn
+{
+    QString name;
+    QString originName;
+    bool originKnown = false;
+};
+
 // One typed option of a transform. Column kinds store column references, never
 // positions, and resolve them against the table of their source at every use, so a
 // chosen column survives renaming, reordering, insertion and removal upstream.
@@ -102,7 +112,8 @@ public:
     ParameterLabelStyle labelStyle() const;
 
     // Setters store their argument and nothing else: no range check, no clamping.
-    void setValue(const QVariant &value) { m_value = value; }
+    // setValue() also remembers the names of the columns the value newly names.
+    void setValue(const QVariant &value);
     void setToolTip(const QString &text) { m_toolTip = text; }
     void setSuffix(const QString &text) { m_suffix = text; }
     void setSpecialValueText(const QString &text) { m_specialValueText = text; }
@@ -172,6 +183,26 @@ public:
     QString pendingText() const { return m_pendingText; }
     int pendingVersion() const { return m_pendingVersion; }
 
+    // The columns the value names (null references left out), each once, in the
+    // order of the value. A Unique entry with the default aggregation, a SplitRows
+    // start column outside its mode and a verified column without an enabled rule
+    // name nothing.
+    QList<ColumnRef> boundColumnRefs() const;
+    // Before a run: compares the columns the option names with those now at their
+    // places in the source table. Appends to messages a warning for each column
+    // that another column replaced at its place, and a line for each column with no
+    // column left at its place, and then returns false. The names now found are
+    // remembered for the next run.
+    bool checkBoundColumns(QStringList *messages);
+    // The remembered names in the project document: pairs of fields, the column's
+    // number in the source table (0 when it has none) and its encoded name. Read
+    // back together with the pending text.
+    QString boundColumnsText() const;
+    void setPendingBoundColumns(const QString &text);
+    // For a copy of a branch: the columns that copied nodes make carry the copies'
+    // ids (old id to new id), so the value names those instead of the originals'.
+    void renumberColumnOrigins(const QHash<int, int> &copiedIds);
+
     // One line describing the value, for the node's option summary.
     QString summaryText() const;
     // Whether the option still lacks something the transform needs.
@@ -180,6 +211,10 @@ public:
 private:
     const Dataset *sourceData() const;
     QString columnNameForSummary(const Dataset *data, ColumnIndex index) const;
+    // Keeps the remembered names of the columns the value still names and learns
+    // those of the columns it newly names.
+    void rememberBoundColumns();
+    void applyPendingBoundColumns();
 
     ParameterKind m_kind;
     QString m_key;
@@ -203,4 +238,8 @@ private:
     QString m_noneText = QStringLiteral("<None selected>");
     bool m_columnRequired = true;
     bool m_highlightFirstItem = false;
+    QHash<ColumnRef, BoundColumn> m_boundColumns;
+    // Names of columns that a document bound and that its source no longer has.
+    QStringList m_goneColumns;
+    QString m_pendingBoundColumns;
 };

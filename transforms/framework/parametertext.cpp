@@ -15,6 +15,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -305,7 +306,12 @@ QString Parameter::toText() const
         fields.append(number(datasetRules.size()));
         for (const VerifyRule &rule : datasetRules)
             appendRule(fields, rule, datasetRuleValueKind(rule.ruleId));
-        for (const ColumnRef &column : rules.ruleColumns()) {
+        // In the table's column order, which the text stores the columns by.
+        QList<ColumnRef> columns = rules.ruleColumns();
+        std::stable_sort(columns.begin(), columns.end(), [this](const ColumnRef &a, const ColumnRef &b) {
+            return columnNumber(a).value() < columnNumber(b).value();
+        });
+        for (const ColumnRef &column : qAsConst(columns)) {
             const QList<VerifyRule> columnRules = rules.columnRules(column);
             if (columnRules.isEmpty())
                 continue;
@@ -325,6 +331,7 @@ void Parameter::setPendingText(const QString &text, int documentVersion)
     m_pendingText = text;
     m_pendingVersion = documentVersion;
     m_hasPendingText = true;
+    m_pendingBoundColumns.clear(); // the caller gives the text's own, when it has them
 
     // Renumber the old emptiness operators now, so that saving the document again
     // before the text is parsed keeps its meaning under the current numbering.
@@ -352,6 +359,7 @@ void Parameter::applyPendingText()
     if (m_sourceNode && m_sourceNode->status() != Node::UpToDate)
         return;
     fromText(m_pendingText, m_pendingVersion);
+    applyPendingBoundColumns();
     m_hasPendingText = false;
     m_pendingText.clear();
 }

@@ -222,19 +222,32 @@ bool Transform::hidesDisabledParameters() const
     return info().has(HidesDisabledParameters);
 }
 
+bool Transform::isDisabledParameter(const ParameterStates &states, const QString &key)
+{
+    for (const auto &state : states) {
+        if (state.first == key && !state.second)
+            return true;
+    }
+    return false;
+}
+
+bool Transform::checkBoundColumns()
+{
+    const ParameterStates states = parameterStates();
+    bool ok = true;
+    for (Parameter *p : qAsConst(m_parameters)) {
+        if (p->isColumnKind() && !isDisabledParameter(states, p->key()))
+            ok &= p->checkBoundColumns(&m_warnings);
+    }
+    return ok;
+}
+
 void Transform::reportUnsetOptions()
 {
     const ParameterStates states = parameterStates();
-    const auto isDisabled = [&states](const QString &key) {
-        for (const auto &state : states) {
-            if (state.first == key && !state.second)
-                return true;
-        }
-        return false;
-    };
     int unset = 0;
     for (const Parameter *p : qAsConst(m_parameters)) {
-        if (p->isUnset() && !isDisabled(p->key()))
+        if (p->isUnset() && !isDisabledParameter(states, p->key()))
             ++unset;
     }
     if (unset == 1)

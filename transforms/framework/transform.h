@@ -99,6 +99,11 @@ public:
     // Appends "1 option not set" or "%1 options not set" to the warnings, counting
     // only the unset options that parameterStates() does not disable.
     virtual void reportUnsetOptions();
+    // Before execute: each column option that parameterStates() does not disable
+    // compares its columns with those now at their places (Parameter::checkBoundColumns),
+    // adding its warnings. False when a column has none left at its place: the
+    // transform is then not run.
+    bool checkBoundColumns();
 
     // Takes ownership of p and appends it; the pane shows options in this order.
     void addParameter(Parameter *p);
@@ -184,6 +189,7 @@ protected:
 
 private:
     void deleteParameters();
+    static bool isDisabledParameter(const ParameterStates &states, const QString &key);
 
     TransformType m_type;
     QList<Parameter *> m_parameters; // owned

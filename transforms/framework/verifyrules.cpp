@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <algorithm>
+
 namespace {
 
 const int datasetRuleCount = 6;
@@ -250,6 +252,15 @@ void VerifyRules::setDatasetRule(int ruleId, const QVariant &value, int severity
             return;
         }
     }
+}
+
+QList<ColumnRef> VerifyRules::ruleColumns() const
+{
+    QList<ColumnRef> columns = m_columnRules.keys();
+    std::sort(columns.begin(), columns.end(), [](const ColumnRef &a, const ColumnRef &b) {
+        return a.originNodeId() != b.originNodeId() ? a.originNodeId() < b.originNodeId() : a.serial() < b.serial();
+    });
+    return columns;
 }
 
 QList<VerifyRule> VerifyRules::columnRules(const ColumnRef &column)

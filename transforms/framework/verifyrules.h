@@ -115,8 +115,9 @@ public:
     // Updates the dataset rule with that id; nothing when there is none.
     void setDatasetRule(int ruleId, const QVariant &value, int severity, bool enabled);
 
-    // The columns that have a rule list.
-    QList<ColumnRef> ruleColumns() const { return m_columnRules.keys(); }
+    // The columns that have a rule list, by origin node and serial: a fixed order, so
+    // that what is stored from them never follows the hash's.
+    QList<ColumnRef> ruleColumns() const;
     // The column's rule list; a column without one first gets every column rule with
     // its default value.
     QList<VerifyRule> columnRules(const ColumnRef &column);

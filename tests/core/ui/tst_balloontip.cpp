@@ -5,14 +5,29 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleHints>
 #include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
 const QString Key = QStringLiteral("tip_input_button");
 const QString AfterKey = QStringLiteral("tip_edit_transform");
+
+// The platform gives a mouse event to the window under the pointer: the balloon
+// while it shows there, else the window beneath it.
+void mouseAt(QTest::MouseAction action, const QPoint &global, QWidget *beneath)
+{
+    QWidget *under = beneath->window();
+    BalloonTip *balloon = BalloonTip::current();
+    if (balloon && balloon->isVisible() && balloon->geometry().contains(global))
+        under = balloon;
+    QTest::mouseEvent(action, under->windowHandle(), Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(global));
+}
 }
 
 class TestBalloonTip : public QObject
@@ -35,6 +50,8 @@ private slots:
     void followsTarget();
     void outlineFollowsTheme_data();
     void outlineFollowsTheme();
+    void closingClickLeavesWhatLiesBeneath_data();
+    void closingClickLeavesWhatLiesBeneath();
 
 private:
     std::unique_ptr<TestSettings> m_settings;
@@ -169,8 +186,14 @@ void TestBalloonTip::closeTimes()
     QTest::qWait(300);
     QVERIFY(BalloonTip::isShowing());
 
-    // A press anywhere on the balloon closes it.
-    QTest::mouseClick(BalloonTip::current(), Qt::LeftButton, Qt::NoModifier, QPoint(30, 45));
+    // A press anywhere on the balloon closes it; so does one on the next balloon
+    // shown there at once.
+    const QPoint message = BalloonTip::current()->mapToGlobal(QPoint(30, 45));
+    mouseAt(QTest::MouseClick, message, m_button);
+    QTRY_VERIFY(!BalloonTip::isShowing());
+    BalloonTip::showBalloon(m_button, QStringLiteral("Next"), QStringLiteral("Text"), 0, true);
+    QVERIFY(QTest::qWaitForWindowExposed(BalloonTip::current()));
+    mouseAt(QTest::MouseClick, message, m_button);
     QTRY_VERIFY(!BalloonTip::isShowing());
 }
 
@@ -259,6 +282,70 @@ void TestBalloonTip::outlineFollowsTheme()
     QCOMPARE(inside, balloon->palette().color(QPalette::Window));
     if (theme == AppearanceLight)
         QCOMPARE(inside, QColor(255, 255, 225));
+}
+
+void TestBalloonTip::closingClickLeavesWhatLiesBeneath_data()
+{
+    // How the user closes the balloon, where the mouse goes next (the second click at
+    // the same place, a click beside the balloon, or letting go of the closing press
+    // over the canvas), after how long, and whether the canvas keeps its selection.
+    QTest::addColumn<bool>("closeButton");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<int>("pause");
+    QTest::addColumn<bool>("kept");
+    const int doubleClick = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    QTest::newRow("double-click on the message") << false << "same place" << 0 << true;
+    QTest::newRow("double-click on the close button") << true << "same place" << 0 << true;
+    QTest::newRow("pressed on the message, let go over the canvas") << false << "release" << 0 << true;
+    QTest::newRow("a later click where it was") << false << "same place" << doubleClick + 200 << false;
+    QTest::newRow("a click beside it at once") << true << "beside" << 0 << false;
+}
+
+// A balloon pointing into the canvas lies over its empty space, where a press
+// clears the selection. The rest of the click that closes the balloon must not
+// land there; the user's next click does.
+void TestBalloonTip::closingClickLeavesWhatLiesBeneath()
+{
+    QFETCH(bool, closeButton);
+    QFETCH(QString, next);
+    QFETCH(int, pause);
+    QFETCH(bool, kept);
+
+    QGraphicsScene scene(0, 0, 600, 400);
+    QGraphicsView view(&scene);
+    view.setGeometry(100, 100, 600, 400);
+    for (int y : {20, 80}) {
+        QGraphicsItem *item = scene.addRect(20, y, 80, 40);
+        item->setFlag(QGraphicsItem::ItemIsSelectable);
+        item->setSelected(true);
+    }
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    BalloonTip::showBalloon(&view, QStringLiteral("Merge datasets"), QStringLiteral("Select 2 or more items."), 0,
+                            true);
+    QPointer<BalloonTip> balloon = BalloonTip::current();
+    QVERIFY(QTest::qWaitForWindowExposed(balloon));
+
+    const auto *button = balloon->findChild<QPushButton *>();
+    QVERIFY(button);
+    const QPoint point = closeButton ? button->mapToGlobal(button->rect().center())
+                                     : balloon->mapToGlobal(QPoint(balloon->width() / 2, balloon->height() - 12));
+    QVERIFY(view.viewport()->rect().contains(view.viewport()->mapFromGlobal(point)));
+    QVERIFY(!scene.itemAt(view.mapToScene(view.viewport()->mapFromGlobal(point)), QTransform()));
+
+    mouseAt(QTest::MousePress, point, &view);
+    if (next == QLatin1String("release")) {
+        QVERIFY(!balloon || !balloon->isVisible()); // a press on the message closes at once
+        mouseAt(QTest::MouseRelease, point, &view);
+    } else {
+        mouseAt(QTest::MouseRelease, point, &view);
+        QVERIFY(!balloon || !balloon->isVisible());
+        QTest::qWait(pause);
+        const QPoint second = next == QLatin1String("beside") ? QPoint(point.x(), view.geometry().bottom() - 20) : point;
+        mouseAt(QTest::MouseClick, second, &view);
+    }
+    QTRY_VERIFY(!balloon);
+    QCOMPARE(scene.selectedItems().size(), kept ? 2 : 0);
 }
 
 QTEST_MAIN(TestBalloonTip)

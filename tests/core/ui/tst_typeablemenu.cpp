@@ -12,6 +12,7 @@ private slots:
     void backspaceShowsAllAgain();
     void initialTextAndModifiers();
     void activeActionLiesAtAnchor();
+    void typedChoiceOutlivesThePointerLeaving();
 };
 
 namespace {
@@ -123,6 +124,31 @@ void TestTypeableMenu::activeActionLiesAtAnchor()
     QTRY_COMPARE(fixture.menu.pos().y() + fixture.menu.actionGeometry(sort).top(), 150);
     QCOMPARE(fixture.menu.pos().x(), 200);
     QCOMPARE(fixture.menu.activeAction(), sort);
+}
+
+// Typing s then o leaves only Sort, moved to the anchor: the list has shrunk away
+// from under the pointer, before and after its move, and the window system says
+// so. Sort stays active and one Return takes it.
+void TestTypeableMenu::typedChoiceOutlivesThePointerLeaving()
+{
+    MenuFixture fixture(Transforms);
+    QSignalSpy chosen(&fixture.menu, &QMenu::triggered);
+    const auto pointerLeaves = [&fixture] {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&fixture.menu, &leave);
+    };
+    fixture.type(QStringLiteral("s"));
+    QCoreApplication::processEvents();
+    fixture.type(QStringLiteral("o"));
+    pointerLeaves();
+    QCoreApplication::processEvents();
+    pointerLeaves();
+    QCOMPARE(fixture.visible(), QStringList{"Sort"});
+    QCOMPARE(fixture.active(), QStringLiteral("Sort"));
+
+    QTest::keyClick(&fixture.menu, Qt::Key_Return);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.first().first().value<QAction *>()->text(), QStringLiteral("Sort"));
 }
 
 QTEST_MAIN(TestTypeableMenu)

@@ -7,14 +7,17 @@
 #include "core/options.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -80,6 +83,7 @@ private slots:
     void effectiveUiTheme();
     void themedIcons();
     void everyMappedIconLoads();
+    void everyIconAndPictureNamedInTheCodeLoads();
     void mainWindowLookups();
     void messageBoxTitles();
     void mimeDataText_data();
@@ -169,6 +173,43 @@ void TestUiHelpers::everyMappedIconLoads()
         ++names;
     }
     QVERIFY(names > 50);
+}
+
+// The program names its icons and pictures by file; a name the resources lack shows
+// as a blank button or a broken picture. Every name written in the program's
+// sources must load: a bare file name as an icon of both sets or as a picture, a
+// resource path as it stands.
+void TestUiHelpers::everyIconAndPictureNamedInTheCodeLoads()
+{
+    themedIconPath(QString()); // registers the resources
+    const QRegularExpression bareName(QStringLiteral("\"([A-Za-z0-9_+@.-]+\\.(?:png|svg))\""));
+    const QRegularExpression resourcePath(QStringLiteral(":/[A-Za-z0-9_+@./-]+\\.(?:png|svg)"));
+    const auto loads = [](const QString &path) { return !QImage(path).isNull(); };
+    QSet<QString> names;
+    QSet<QString> paths;
+    const QStringList folders{"core", "settings", "transforms", "graph", "io", "document", "diagram",
+                              "widgets", "parameters", "analysis", "panes", "app", "resources"};
+    for (const QString &folder : folders) {
+        QDirIterator files(QStringLiteral(QUARROW_SOURCE_DIR "/") + folder, {"*.cpp", "*.h", "*.ui"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto it = bareName.globalMatch(text); it.hasNext();)
+                names.insert(it.next().captured(1));
+            for (auto it = resourcePath.globalMatch(text); it.hasNext();)
+                paths.insert(it.next().captured(0));
+        }
+    }
+    QVERIFY(names.size() > 50);
+    QVERIFY(names.contains(QStringLiteral("join.png")));
+    for (const QString &name : qAsConst(names)) {
+        const bool icon = loads(":/icons/light/" + name) && loads(":/icons/dark/" + name);
+        QVERIFY2(icon || loads(":/images/" + name), qPrintable(name));
+    }
+    for (const QString &path : qAsConst(paths))
+        QVERIFY2(loads(path), qPrintable(path));
 }
 
 void TestUiHelpers::mainWindowLookups()

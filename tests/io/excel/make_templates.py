@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Writes, with openpyxl, the workbooks the Excel writing tests start from, into the
 folder given: a workbook with two sheets, a chart and a custom part (to see that an
-edit keeps what it does not touch), and a template sheet with styling."""
+edit keeps what it does not touch), the same with its first sheet's names in a
+prefix, and a template sheet with styling."""
 
 import os
+import re
 import sys
 import zipfile
 
@@ -29,6 +31,17 @@ path = os.path.join(out, "two_sheets.xlsx")
 wb.save(path)
 with zipfile.ZipFile(path, "a") as z:
     z.writestr("customXml/item1.xml", "<data>custom part</data>")
+
+# Sheet A with the main namespace under the prefix x, as some writers give it.
+with zipfile.ZipFile(path) as source, zipfile.ZipFile(os.path.join(out, "prefixed.xlsx"), "w",
+                                                       zipfile.ZIP_DEFLATED) as target:
+    for item in source.infolist():
+        data = source.read(item.filename)
+        if item.filename == "xl/worksheets/sheet1.xml":
+            text = data.decode("utf-8").replace('xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"',
+                                                'xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main"')
+            data = re.sub(r"<(/?)([A-Za-z])", r"<\1x:\2", text).encode("utf-8")
+        target.writestr(item, data)
 
 wb = openpyxl.Workbook()
 ws = wb.active

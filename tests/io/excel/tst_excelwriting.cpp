@@ -2,6 +2,7 @@
 #include "core/dataset.h"
 #include "io/excel/excelwriting.h"
 #include "core/options.h"
+#include "core/orderedwork.h"
 #include "workbookoracle.h"
 
 #include <quazip/quazip.h>
@@ -62,6 +63,20 @@ QMap<QString, QByteArray> rawEntries(const QString &path)
     }
     return entries;
 }
+
+// A part as it unpacks; empty when it cannot be read or its checksum is wrong.
+QByteArray partBytes(const QString &path, const QString &name)
+{
+    QuaZip zip(path);
+    if (!zip.open(QuaZip::mdUnzip) || !zip.setCurrentFile(name))
+        return {};
+    QuaZipFile part(&zip);
+    if (!part.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = part.readAll();
+    part.close();
+    return part.getZipError() == UNZ_OK ? bytes : QByteArray();
+}
 }
 
 class TestExcelWriting : public QObject
@@ -81,6 +96,11 @@ private slots:
     void idsOutOfRangeLeaveTheFile();
     void readOnlyFolderKeepsTheFile();
     void formatLimits();
+    void cellXml_data();
+    void cellXml();
+    void blocksJoinAsOne_data();
+    void blocksJoinAsOne();
+    void prefixedSheet();
     void stylingFromATemplate_data();
     void stylingFromATemplate();
 
@@ -341,6 +361,118 @@ void TestExcelWriting::formatLimits()
     QVERIFY(!QFile::exists(file("tall.xls")));
     // Without the header it fits.
     QVERIFY2(write(Xls, file("tall.xls"), "A", false, false, tall, &error, false), qPrintable(error));
+}
+
+void TestExcelWriting::cellXml_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("cell"); // in a new sheet's first row, text style 2 and number style 1
+    QTest::addColumn<int>("replaced");
+
+    const auto text = [](const QByteArray &inner) { return "<c r=\"A1\" s=\"2\" t=\"inlineStr\"><is>" + inner + "</is></c>"; };
+    QTest::newRow("XML's escapes") << int(ExcelFormatText) << "a<b>&\"c'" << text("<t>a&lt;b&gt;&amp;&quot;c'</t>") << 0;
+    QTest::newRow("spaces at the ends kept") << int(ExcelFormatText) << "\u00a0a " << text("<t xml:space=\"preserve\">\xc2\xa0" "a </t>") << 0;
+    QTest::newRow("line feed kept, carriage return coded") << int(ExcelFormatText) << "a\r\nb"
+                                                           << text("<t xml:space=\"preserve\">a_x000D_\nb</t>") << 0;
+    QTest::newRow("tab") << int(ExcelFormatText) << "a\tb" << text("<t>a\tb</t>") << 0;
+    QTest::newRow("control characters coded") << int(ExcelFormatText) << "x\x01\x1f" << text("<t>x_x0001__x001F_</t>") << 0;
+    QTest::newRow("underscore that reads as a code") << int(ExcelFormatText) << "_x0041_" << text("<t>_x005F_x0041_</t>") << 0;
+    QTest::newRow("underscores that do not") << int(ExcelFormatText) << "a_b_x_" << text("<t>a_b_x_</t>") << 0;
+    QTest::newRow("non-characters coded") << int(ExcelFormatText) << "\uFFFE\uFFFF" << text("<t>_xFFFE__xFFFF_</t>") << 0;
+    QTest::newRow("two, three and four bytes") << int(ExcelFormatText) << QString::fromUtf8("\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80")
+                                               << text("<t>\xc3\xa9\xe4\xb8\xad\xf0\x9f\x98\x80</t>") << 0;
+    QTest::newRow("lone surrogate replaced") << int(ExcelFormatText) << QString(QChar(0xD83D)) + "x"
+                                             << text("<t>\xef\xbf\xbdx</t>") << 1;
+    QTest::newRow("number") << int(ExcelFormatNumber) << "1e21" << QByteArray("<c r=\"A1\" s=\"1\"><v>1e+21</v></c>") << 0;
+    QTest::newRow("boolean") << int(ExcelFormatBoolean) << "true" << QByteArray("<c r=\"A1\" t=\"b\"><v>1</v></c>") << 0;
+    QTest::newRow("formula") << int(ExcelFormatFormula) << "=A1&\"<\"" << QByteArray("<c r=\"A1\"><f>A1&amp;&quot;&lt;&quot;</f></c>") << 0;
+    QTest::newRow("general") << int(ExcelFormatGeneral) << "x" << QByteArray("<c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>") << 0;
+}
+
+void TestExcelWriting::cellXml()
+{
+    QFETCH(int, format);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, cell);
+    QFETCH(int, replaced);
+    const QString path = file("cell.xlsx");
+    QString error;
+    QStringList warnings;
+    QVERIFY2(writeExcelSheet(Xlsx, path, "A", false, false, tableOf({{value}}, {"h"}), {{0, format}}, {}, false,
+                             &error, nullptr, &warnings),
+             qPrintable(error));
+    const QByteArray sheet = partBytes(path, "xl/worksheets/sheet1.xml");
+    QVERIFY2(sheet.contains("<sheetData><row r=\"1\">" + cell + "</row></sheetData>"), sheet.constData());
+    QCOMPARE(warnings.size(), replaced > 0 ? 1 : 0);
+    if (replaced > 0)
+        QVERIFY(warnings.first().startsWith(QString::number(replaced) + " character(s)"));
+}
+
+void TestExcelWriting::blocksJoinAsOne_data()
+{
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<int>("blockRows");
+    QTest::newRow("blocks of one row") << 4 << 1;
+    QTest::newRow("uneven blocks") << 3 << 7;
+    QTest::newRow("one thread, several blocks") << 1 << 50;
+}
+
+void TestExcelWriting::blocksJoinAsOne()
+{
+    // Rows written and compressed in blocks on several threads make the sheet
+    // they make in one block: the same XML in one sound stream (its checksum
+    // checked as it unpacks), the same characters replaced, into a new workbook
+    // and into a sheet of an existing one.
+    QFETCH(int, threads);
+    QFETCH(int, blockRows);
+    Dataset table = tableOf({}, {"Number", "Date", "Text", "Empty"});
+    for (int r = 0; r < 301; ++r) {
+        table.appendRow({r % 9 ? QString::number(r * 1.25) : QString(), QStringLiteral("2024-%1-0%2").arg(1 + r % 12, 2, 10, QLatin1Char('0')).arg(1 + r % 9),
+                         r % 50 ? QStringLiteral("<row %1> _x0041_ \u00e9").arg(r) : QString(QChar(0xDC00)), QString()},
+                        false);
+    }
+    const QMap<int, int> formats{{0, ExcelFormatNumber}, {1, ExcelFormatDate}, {2, ExcelFormatText}};
+    const QMap<int, QString> dates{{1, "yyyy-MM-dd"}};
+    for (const bool existing : {false, true}) {
+        const auto written = [&](const QString &name, int threadCount, int rows, QStringList *warnings) {
+            const QString path = existing ? copyOf("two_sheets.xlsx", name) : file(name);
+            const RowBlockLimitsScope limits(threadCount, rows);
+            QString error;
+            if (!writeExcelSheet(Xlsx, path, "A", existing, false, table, formats, dates, true, &error, nullptr,
+                                 warnings))
+                return QByteArray("failed: ") + error.toUtf8();
+            return partBytes(path, existing ? "xl/worksheets/sheet1.xml" : "xl/worksheets/sheet1.xml");
+        };
+        QStringList oneWarnings;
+        const QByteArray one = written("one.xlsx", 1, 1000, &oneWarnings);
+        QStringList warnings;
+        const QByteArray blocks = written("blocks.xlsx", threads, blockRows, &warnings);
+        QVERIFY(one.contains("<row r=\"302\">"));
+        QCOMPARE(blocks, one);
+        QCOMPARE(oneWarnings.size(), 1);
+        QVERIFY(oneWarnings.first().startsWith("7 character(s)"));
+        QCOMPARE(warnings, oneWarnings);
+    }
+}
+
+void TestExcelWriting::prefixedSheet()
+{
+    // A sheet whose names carry the main namespace's prefix gets its new rows with
+    // it: rows in no namespace are not the sheet's, and readers see none of them.
+    for (const bool append : {false, true}) {
+        const QString path = copyOf("prefixed.xlsx", "prefixed-edited.xlsx");
+        QVERIFY(partBytes(path, "xl/worksheets/sheet1.xml").contains("<x:sheetData>"));
+        QString error;
+        QVERIFY2(write(Xlsx, path, "A", true, append, tableOf({{"new"}}, {"Fresh"}), &error), qPrintable(error));
+        const WorkbookOracle book(path);
+        QVERIFY(book.ok());
+        const QList<QStringList> values = book.values("A");
+        QVERIFY(values.size() >= 2);
+        QCOMPARE(values.last(), QStringList{"new"});
+        QCOMPARE(values.at(values.size() - 2), QStringList{"Fresh"});
+        QCOMPARE(values.first(), append ? (QStringList{"old 1", "1"}) : QStringList{"Fresh"});
+    }
 }
 
 void TestExcelWriting::stylingFromATemplate_data()

@@ -54,6 +54,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void verifyRulesRoundTrip();
+    void verifyRulesTextFollowsTheTable();
     void read_data();
     void read();
     void withoutSource();
@@ -186,6 +187,28 @@ void TestParameterText::roundTrip()
     pending.applyPendingText();
     QVERIFY(!pending.hasPendingText());
     QCOMPARE(pending.value(), readBack);
+}
+
+// The text lists the columns in the table's order, whatever their references.
+void TestParameterText::verifyRulesTextFollowsTheTable()
+{
+    TestNode node({"a", "b", "c"});
+    node.data().setColumnRefs({TestNode::ref(3), ColumnRef(2, 5), TestNode::ref(1)});
+    VerifyRules rules;
+    for (const ColumnRef &column : {TestNode::ref(1), ColumnRef(2, 5), TestNode::ref(3)})
+        rules.addColumnRule(column, 7, QVariant(), 1, true);
+    Parameter writer(ParameterKind::VerifyRules, "Rules", "Rules", &node);
+    writer.setValue(verifyRulesToVariant(rules));
+    const QString text = writer.toText();
+    const int datasetFields = 1 + 6 * 5;
+    QCOMPARE(text.split(QChar(0x1f)).mid(datasetFields),
+             (QStringList{"1", "0", "1", "4", "7", "", "1", "1",
+                          "2", "0", "1", "4", "7", "", "1", "1",
+                          "3", "0", "1", "4", "7", "", "1", "1"}));
+
+    Parameter reader(ParameterKind::VerifyRules, "Rules", "Rules", &node);
+    reader.fromText(text, currentVersion);
+    QCOMPARE(reader.value(), writer.value());
 }
 
 void TestParameterText::verifyRulesRoundTrip()

@@ -21,6 +21,8 @@ private slots:
     void listValue();
     void enabledRulesAndSeverities();
     void unknownSeveritiesReadAsWarning();
+    void columnsComeInAFixedOrder_data();
+    void columnsComeInAFixedOrder();
 };
 
 void TestVerifyRules::vocabularyAgrees()
@@ -180,6 +182,31 @@ void TestVerifyRules::unknownSeveritiesReadAsWarning()
 
     verifyRulesFromVariant(verifyRulesToVariant(read), &unknown);
     QCOMPARE(unknown, 0);
+}
+
+void TestVerifyRules::columnsComeInAFixedOrder_data()
+{
+    QTest::addColumn<QList<ColumnRef>>("added");
+    const QList<ColumnRef> sorted{ColumnRef(1, 1), ColumnRef(1, 900), ColumnRef(2, 1), ColumnRef(2, 3)};
+    QTest::newRow("in order") << sorted;
+    QTest::newRow("reversed") << QList<ColumnRef>{sorted.at(3), sorted.at(2), sorted.at(1), sorted.at(0)};
+    QTest::newRow("mixed") << QList<ColumnRef>{sorted.at(2), sorted.at(1), sorted.at(3), sorted.at(0)};
+}
+
+// Whatever the order the columns got their rules in, and whatever the hash seed,
+// the columns and the stored form come in one order.
+void TestVerifyRules::columnsComeInAFixedOrder()
+{
+    QFETCH(QList<ColumnRef>, added);
+    VerifyRules rules;
+    VerifyRules inOrder;
+    const QList<ColumnRef> sorted{ColumnRef(1, 1), ColumnRef(1, 900), ColumnRef(2, 1), ColumnRef(2, 3)};
+    for (const ColumnRef &column : added)
+        rules.addColumnRule(column, 7, QVariant(), int(column.serial() % 3), true);
+    for (const ColumnRef &column : sorted)
+        inOrder.addColumnRule(column, 7, QVariant(), int(column.serial() % 3), true);
+    QCOMPARE(rules.ruleColumns(), sorted);
+    QCOMPARE(verifyRulesToVariant(rules), verifyRulesToVariant(inOrder));
 }
 
 QTEST_GUILESS_MAIN(TestVerifyRules)

@@ -1,0 +1,361 @@
+// Column options whose input file is read again with other columns: the column at an
+// option's place is another one, or there is none; and what a document keeps of it.
+#include "document/batchsettings.h"
+#include "document/documentformat.h"
+#include "document/documentreader.h"
+#include "document/documentwriter.h"
+#include "graph/connection.h"
+#include "graph/graphscene.h"
+#include "graph/transformnode.h"
+#include "core/options.h"
+#include "io/inputnode.h"
+#include "tests/settings/testsettings.h"
+#include "transforms/framework/parameter.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(TransformType)
+
+namespace {
+
+// The cells of each column the files may hold, three rows.
+const QHash<QString, QStringList> cells{{"id", {"1", "2", "3"}},
+                                        {"name", {"Ann", "Bob", "Cyd"}},
+                                        {"country", {"UK", "US", "UK"}},
+                                        {"signup_date", {"2024-01-01", "2024-01-02", "2024-01-03"}},
+                                        {"amount", {"10", "20", "30"}}};
+const QStringList allColumns{"id", "name", "country", "signup_date", "amount"};
+
+bool writeTable(const QString &path, const QStringList &header)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    QStringList lines{header.join(',')};
+    for (int r = 0; r < 3; ++r) {
+        QStringList row;
+        for (const QString &column : header)
+            row.append(cells.value(column).value(r, QStringLiteral("?")));
+        lines.append(row.join(','));
+    }
+    file.write((lines.join('\n') + '\n').toUtf8());
+    return true;
+}
+
+// The lines about bound columns among an item's warnings.
+QStringList columnLines(const Node *node)
+{
+    QStringList lines;
+    for (const QString &line : node->warningsText(true).split('\n')) {
+        if (line.contains(QLatin1String(": column \"")))
+            lines.append(line);
+    }
+    return lines;
+}
+
+// CSV files read by input items (the first on top), feeding one transform item.
+struct Diagram
+{
+    explicit Diagram(int inputCount)
+    {
+        scene.setUnattended(true);
+        for (int i = 0; i < inputCount; ++i) {
+            const QString path = dir.filePath(QStringLiteral("in%1.csv").arg(i + 1));
+            writeTable(path, allColumns);
+            auto *input = new InputNode(MediumFile, ~0u, FileTypeDelimited, QString(), path, QString(), QString(),
+                                        true, DelimiterComma, QLatin1Char('*'), false, InputQuotingQuoted,
+                                        FixedWidthAutomatic, {}, QStringLiteral("UTF-8"), false, false, false, 0,
+                                        false, false, false, 0, QString(), Schema(),
+                                        QStringLiteral("in%1").arg(i + 1), 0, false);
+            input->setPos(0, 100 * i);
+            scene.addItem(input);
+            inputs.append(input);
+        }
+    }
+
+    TransformNode *add(TransformType type, const QList<Node *> &upstream, double x)
+    {
+        auto *node = new TransformNode(createTransform(type));
+        node->setPos(x, 0);
+        scene.addItem(node);
+        for (Node *up : upstream)
+            scene.addItem(new Connection(up, node));
+        node->transform()->createParameters(upstream, false);
+        return node;
+    }
+
+    // The file of input i is written again with these columns.
+    void replaceFile(int i, const QStringList &header)
+    {
+        QVERIFY(writeTable(dir.filePath(QStringLiteral("in%1.csv").arg(i + 1)), header));
+        inputs.at(i)->setStatus(Node::Stale, true);
+    }
+
+    TestSettings settings;
+    QTemporaryDir dir;
+    GraphScene scene;
+    QList<Node *> inputs;
+};
+
+// Options given as a document stores them ("Key=text", columns by number), then
+// chosen as an editor stores a choice.
+void choose(TransformNode *node, const QStringList &options)
+{
+    for (const QString &option : options) {
+        const int split = option.indexOf('=');
+        Parameter *p = node->transform()->parameter(option.left(split));
+        QVERIFY2(p, qPrintable(option));
+        p->fromText(option.mid(split + 1), documentFormatVersion);
+        p->setValue(p->value());
+    }
+}
+
+} // namespace
+
+class TestBoundColumns : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileReadAgain_data();
+    void fileReadAgain();
+    void renamedOnTheWayIsTheSameColumn();
+    void duplicatedBranchesNameTheirOwnColumns();
+    void documentsKeepTheNames_data();
+    void documentsKeepTheNames();
+};
+
+void TestBoundColumns::fileReadAgain_data()
+{
+    QTest::addColumn<TransformType>("type");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("ranBefore");
+    QTest::addColumn<int>("changedInput");
+    QTest::addColumn<QStringList>("columnsNow");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("failed");
+
+    const QStringList noCountry{"id", "name", "signup_date", "amount"};
+    const QStringList pivot{"Columns=3", "Sum=1", "Summarize_As=Count"};
+    QTest::newRow("pivot rows, another column at its place")
+        << TransformType::Pivot << pivot << true << 0 << noCountry
+        << QStringList{"Option \"Rows\": column \"country\" is gone from its place; \"signup_date\" used instead"}
+        << false;
+    QTest::newRow("pivot rows, chosen and not yet run")
+        << TransformType::Pivot << pivot << false << 0 << noCountry
+        << QStringList{"Option \"Rows\": column \"country\" is gone from its place; \"signup_date\" used instead"}
+        << false;
+    QTest::newRow("pivot rows, no column left")
+        << TransformType::Pivot << pivot << true << 0 << QStringList{"id", "name"}
+        << QStringList{"Option \"Rows\": column \"country\" is gone"} << true;
+    QTest::newRow("pivot, the same columns again")
+        << TransformType::Pivot << pivot << true << 0 << allColumns << QStringList() << false;
+    QTest::newRow("sort level, columns reordered")
+        << TransformType::Sort << QStringList{"Columns=-3"} << true << 0
+        << QStringList{"id", "name", "signup_date", "country", "amount"}
+        << QStringList{"Option \"Sorting\": column \"country\" is gone from its place; \"signup_date\" used instead"}
+        << false;
+    QTest::newRow("filter term, no column left")
+        << TransformType::Filter << QStringList{"Columns=1^1^5^1^10"} << true << 0
+        << QStringList{"id", "name", "country"} << QStringList{"Option \"Filtering\": column \"amount\" is gone"}
+        << true;
+    QTest::newRow("removed columns, one of them left")
+        << TransformType::RemoveCols << QStringList{"Columns=2^5"} << true << 0
+        << QStringList{"id", "name", "country"} << QStringList{"Option \"Columns\": column \"amount\" is gone"}
+        << true;
+    QTest::newRow("join, the bottom key's file")
+        << TransformType::Join << QStringList{"Column_1=3", "Column_2=3"} << true << 1 << noCountry
+        << QStringList{
+               "Option \"Bottom key column\": column \"country\" is gone from its place; \"signup_date\" used instead"}
+        << false;
+    QTest::newRow("unique, a column kept unique")
+        << TransformType::Unique << QStringList{"Column_Options=1^1^0"} << true << 0 << noCountry
+        << QStringList{"Option \"Column options\": column \"country\" is gone from its place; \"signup_date\" used "
+                       "instead"}
+        << false;
+    QTest::newRow("verify, a column with a rule")
+        << TransformType::Verify << QStringList{"Rules=0^5^0^1^4^7^^1^1"} << true << 0
+        << QStringList{"id", "name", "country"} << QStringList{"Option \"Verify rules\": column \"amount\" is gone"}
+        << true;
+}
+
+// Kinds of column option in several transforms, one of two inputs included: the
+// item says which column is gone and which one it used, or ends in error when no
+// column stands at the place; it is not run then.
+void TestBoundColumns::fileReadAgain()
+{
+    QFETCH(TransformType, type);
+    QFETCH(QStringList, options);
+    QFETCH(bool, ranBefore);
+    QFETCH(int, changedInput);
+    QFETCH(QStringList, columnsNow);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, failed);
+
+    Diagram diagram(changedInput + 1);
+    TransformNode *node = diagram.add(type, diagram.inputs, 300);
+    for (Node *input : diagram.inputs)
+        input->process(false, false);
+    choose(node, options);
+    if (ranBefore) {
+        diagram.scene.run(0, false);
+        QCOMPARE(node->status(), int(Node::UpToDate));
+        QCOMPARE(columnLines(node), QStringList());
+    }
+
+    diagram.replaceFile(changedInput, columnsNow);
+    diagram.scene.run(0, false);
+    QCOMPARE(diagram.inputs.at(changedInput)->status(), int(Node::UpToDate));
+    QCOMPARE(columnLines(node), messages);
+    QCOMPARE(node->status(), int(failed ? Node::Error : Node::UpToDate));
+    if (failed)
+        QCOMPARE(node->dataset()->columnCount(), 0);
+
+    // The last run's columns are the option's from now on; a gone column stays gone.
+    node->setStatus(Node::Stale, true);
+    diagram.scene.run(0, false);
+    QCOMPARE(columnLines(node), failed ? messages : QStringList());
+}
+
+// A column renamed between the file and the option is still the option's column,
+// also when the renaming changes after the choice.
+void TestBoundColumns::renamedOnTheWayIsTheSameColumn()
+{
+    Diagram diagram(1);
+    TransformNode *rename = diagram.add(TransformType::RenameCols, diagram.inputs, 200);
+    TransformNode *sort = diagram.add(TransformType::Sort, {rename}, 400);
+    diagram.scene.run(0, false);
+    choose(rename, {"RenameColumns=%2ANORENAME%2A^%2ANORENAME%2A^land^%2ANORENAME%2A^%2ANORENAME%2A"});
+    diagram.scene.run(0, false);
+    choose(sort, {"Columns=3"});
+    diagram.scene.run(0, false);
+    QCOMPARE(sort->dataset()->header().value(2), QStringLiteral("land"));
+
+    choose(rename, {"RenameColumns=%2ANORENAME%2A^%2ANORENAME%2A^nation^%2ANORENAME%2A^%2ANORENAME%2A"});
+    rename->setStatus(Node::Stale, true);
+    diagram.scene.run(0, false);
+    QCOMPARE(sort->status(), int(Node::UpToDate));
+    QCOMPARE(columnLines(sort), QStringList());
+    QCOMPARE(sort->dataset()->header().value(2), QStringLiteral("nation"));
+
+    // The file read again without the renamed column: both items say so, each by
+    // the names its column had where it was made.
+    diagram.replaceFile(0, {"id", "name", "signup_date", "amount"});
+    diagram.scene.run(0, false);
+    const QString moved =
+        QStringLiteral("Option \"%1\": column \"country\" is gone from its place; \"signup_date\" used instead");
+    QCOMPARE(columnLines(rename), QStringList{moved.arg("Columns")});
+    QCOMPARE(columnLines(sort), QStringList{moved.arg("Sorting")});
+}
+
+// A copied branch reads the columns its copied items make, as the original reads the
+// original's: copying an input copies a working diagram.
+void TestBoundColumns::duplicatedBranchesNameTheirOwnColumns()
+{
+    Diagram diagram(1);
+    TransformNode *pivot = diagram.add(TransformType::Pivot, diagram.inputs, 200);
+    TransformNode *sort = diagram.add(TransformType::Sort, {pivot}, 400);
+    diagram.scene.run(0, false);
+    choose(pivot, {"Columns=3", "Sum=1", "Summarize_As=Count", "Totals=0"});
+    diagram.scene.run(0, false);
+    choose(sort, {"Columns=2"}); // the count, a column the pivot makes
+    diagram.scene.run(0, false);
+    const Dataset sorted = *sort->dataset();
+    QCOMPARE(sorted.cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("US"));
+
+    for (Node *root : {static_cast<Node *>(diagram.inputs.first()), static_cast<Node *>(pivot)}) {
+        const QList<TransformNode *> before = diagram.scene.transformNodes(false);
+        diagram.scene.clearSelection();
+        root->setSelected(true);
+        diagram.scene.onDuplicateBranch();
+        diagram.scene.run(0, false);
+        const QList<TransformNode *> after = diagram.scene.transformNodes(false);
+        QCOMPARE(after.size(), before.size() + 2);
+        for (TransformNode *node : after) {
+            QCOMPARE(node->status(), int(Node::UpToDate));
+            QCOMPARE(columnLines(node), QStringList());
+            if (!before.contains(node) && node->transform()->typeName() == QLatin1String("Sort"))
+                QCOMPARE(*node->dataset(), sorted);
+        }
+    }
+}
+
+void TestBoundColumns::documentsKeepTheNames_data()
+{
+    QTest::addColumn<bool>("withNames");
+    QTest::addColumn<QStringList>("columnsNow");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<QString>("rowsTitle");
+
+    const QStringList noCountry{"id", "name", "signup_date", "amount"};
+    QTest::newRow("another column at its place")
+        << true << noCountry
+        << QStringList{"Option \"Rows\": column \"country\" is gone from its place; \"signup_date\" used instead"}
+        << false << "signup_date";
+    QTest::newRow("no column left") << true << QStringList{"id", "name"}
+                                    << QStringList{"Option \"Rows\": column \"country\" is gone"} << true << QString();
+    QTest::newRow("the same columns") << true << allColumns << QStringList() << false << "country";
+    // A document written before the names were kept loads and runs as it always did.
+    QTest::newRow("older document, another column")
+        << false << noCountry << QStringList() << false << "signup_date";
+    QTest::newRow("older document, no column left")
+        << false << QStringList{"id", "name"} << QStringList() << false << QString();
+}
+
+// The names travel in the document, so that a file that changed while the document
+// was closed is noticed as well; the document's other texts are as they were.
+void TestBoundColumns::documentsKeepTheNames()
+{
+    QFETCH(bool, withNames);
+    QFETCH(QStringList, columnsNow);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, failed);
+    QFETCH(QString, rowsTitle);
+
+    Diagram diagram(1);
+    TransformNode *pivot = diagram.add(TransformType::Pivot, diagram.inputs, 300);
+    diagram.inputs.first()->process(false, false);
+    choose(pivot, {"Columns=3", "Sum=1", "Summarize_As=Count"});
+    diagram.scene.run(0, false);
+    QCOMPARE(pivot->transform()->parameter("Columns")->boundColumnsText(), QStringLiteral("3\x1F") + "country");
+    QCOMPARE(pivot->transform()->parameter("Summarize_As")->boundColumnsText(), QString());
+
+    const QString path = diagram.dir.filePath(QStringLiteral("pivot.transform"));
+    QString error;
+    QVERIFY2(writeDocument(nullptr, diagram.scene, QString(), BatchSettings(), path, true, &error), qPrintable(error));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString document = QString::fromUtf8(file.readAll());
+    file.close();
+    QCOMPARE(document.count(QStringLiteral("column_names=")), 2);
+    if (!withNames) {
+        document.replace(QRegularExpression(QStringLiteral(" column_names=\"[^\"]*\"")), QString());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(document.toUtf8());
+        file.close();
+    }
+    diagram.replaceFile(0, columnsNow);
+
+    GraphScene reopened;
+    reopened.setUnattended(true);
+    QList<Transform *> prototypes{createTransform(TransformType::Pivot)};
+    DocumentProperties properties;
+    const bool read = readDocument(&reopened, path, prototypes, &properties, &error);
+    qDeleteAll(prototypes);
+    QVERIFY2(read, qPrintable(error));
+    reopened.run(0, false);
+    const QList<TransformNode *> nodes = reopened.transformNodes(false);
+    QCOMPARE(nodes.size(), 1);
+    QCOMPARE(columnLines(nodes.first()), messages);
+    QCOMPARE(nodes.first()->status(), int(failed ? Node::Error : Node::UpToDate));
+    QCOMPARE(nodes.first()->dataset()->header().value(0), rowsTitle);
+}
+
+QTEST_MAIN(TestBoundColumns)
+#include "tst_boundcolumns.moc"
