@@ -350,7 +350,7 @@ void CharsWidget::onClickedClipboard()
             const QTableWidgetItem *item = m_tableWidget->item(r, c);
             cells.append(item ? item->text() : QString());
         }
-        table.appendSharedRow(cells);
+        table.appendRow(cells, false);
     }
     if (DataTableView::confirmCopy(this, table.rowCount(), table.columnCount()))
         DataTableView::copyToClipboard(table);

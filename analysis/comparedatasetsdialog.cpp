@@ -368,7 +368,7 @@ bool CompareDatasetsDialog::alignByRowNumber(QSet<int> &leftFillers, QSet<int> &
         table.reserveRows(rows);
         for (int r = table.rowCount(); r < rows; ++r) {
             fillers.insert(r);
-            table.appendSharedRow(filler);
+            table.appendRow(filler, false);
         }
     };
     fill(m_leftDataset, leftFillers);
@@ -433,16 +433,16 @@ bool CompareDatasetsDialog::alignByKeys(QSet<int> &leftFillers, QSet<int> &right
         const int pairs = qMax(leftList.size(), rightList.size());
         for (int i = 0; i < pairs; ++i) {
             if (i < leftList.size()) {
-                m_leftDataset.appendSharedRow(left.row(RowIndex(leftList.at(i))));
+                m_leftDataset.appendRowOf(left, RowIndex(leftList.at(i)));
             } else {
                 leftFillers.insert(m_leftDataset.rowCount());
-                m_leftDataset.appendSharedRow(leftFiller);
+                m_leftDataset.appendRow(leftFiller, false);
             }
             if (i < rightList.size()) {
-                m_rightDataset.appendSharedRow(right.row(RowIndex(rightList.at(i))));
+                m_rightDataset.appendRowOf(right, RowIndex(rightList.at(i)));
             } else {
                 rightFillers.insert(m_rightDataset.rowCount());
-                m_rightDataset.appendSharedRow(rightFiller);
+                m_rightDataset.appendRow(rightFiller, false);
             }
         }
     }
@@ -467,15 +467,15 @@ bool CompareDatasetsDialog::markDifferences(const QSet<int> &leftFillers, const 
             ++*rowDifferences;
             continue;
         }
-        const QStringList &leftRow = m_leftDataset.row(RowIndex(r));
-        const QStringList &rightRow = m_rightDataset.row(RowIndex(r));
+        const RowView leftRow = m_leftDataset.rowView(RowIndex(r));
+        const RowView rightRow = m_rightDataset.rowView(RowIndex(r));
         bool differs = false;
         for (int c = 0; c < width; ++c) {
             if (c >= leftColumns) {
                 rightModel->markCell(r, c);
             } else if (c >= rightColumns) {
                 leftModel->markCell(r, c);
-            } else if (leftRow.at(c) != rightRow.at(c)) {
+            } else if (leftRow.text(c) != rightRow.text(c)) {
                 leftModel->markCell(r, c);
                 rightModel->markCell(r, c);
             } else {

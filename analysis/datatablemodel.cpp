@@ -35,12 +35,16 @@ Dataset *emptyDataset()
     return &empty;
 }
 
-const QString *cellOf(const Dataset *data, int row, int column)
+// The cell's text, when the table has the cell.
+bool cellOf(const Dataset *data, int row, int column, CellText *text)
 {
     if (row < 0 || column < 0 || row >= data->rowCount())
-        return nullptr;
-    const QStringList &cells = data->row(RowIndex(row));
-    return column < cells.size() ? &cells.at(column) : nullptr;
+        return false;
+    const RowView cells = data->rowView(RowIndex(row));
+    if (column >= cells.size())
+        return false;
+    *text = cells.text(column);
+    return true;
 }
 
 QVariant severityBrush(int severity, const QBrush &info, const QBrush &warning, const QBrush &error)
@@ -174,10 +178,10 @@ QVariant DataTableModel::data(const QModelIndex &index, int role) const
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole: {
-        const QString *cell = cellAt(r, c);
-        if (!cell)
+        CellText cell;
+        if (!cellAt(r, c, &cell))
             return QVariant();
-        return m_showWhitespace ? shownText(*cell) : *cell;
+        return m_showWhitespace ? shownText(cell.toString()) : cell.toString();
     }
     case Qt::TextAlignmentRole:
         if (c >= m_data->columnCount())
@@ -317,15 +321,19 @@ bool DataTableModel::changedTexts(int row, int column, QString *sourceText, QStr
 {
     if (!isChangedCell(row, column))
         return false;
-    *sourceText = this->shownText(*cellOf(m_sourceDataset, row, column));
-    *shownText = this->shownText(*cellAt(row, column));
+    CellText source;
+    CellText shown;
+    cellOf(m_sourceDataset, row, column, &source);
+    cellAt(row, column, &shown);
+    *sourceText = this->shownText(source.toString());
+    *shownText = this->shownText(shown.toString());
     return true;
 }
 
 QString DataTableModel::cellText(int row, int column) const
 {
-    const QString *cell = cellAt(row, column);
-    return cell ? *cell : QString();
+    CellText cell;
+    return cellAt(row, column, &cell) ? cell.toString() : QString();
 }
 
 Dataset DataTableModel::subTable(const QList<int> &rows, const QList<int> &columns, bool withHeader) const
@@ -346,16 +354,16 @@ Dataset DataTableModel::subTable(const QList<int> &rows, const QList<int> &colum
     for (int row : rows) {
         if (row < 0 || row >= m_data->rowCount())
             continue;
-        const QStringList &cells = m_data->row(RowIndex(row));
         if (wholeRows) {
-            table.appendSharedRow(cells);
+            table.appendRowOf(*m_data, RowIndex(row));
             continue;
         }
+        const RowView cells = m_data->rowView(RowIndex(row));
         QStringList picked;
         picked.reserve(columns.size());
         for (int column : columns)
             picked.append(cells.value(column));
-        table.appendSharedRow(picked);
+        table.appendRow(picked, true);
     }
     return table;
 }
@@ -661,9 +669,9 @@ void DataTableModel::drilldown(const QModelIndex &index, QWidget *parent)
     execDialog(&dialog, QDialog::Rejected);
 }
 
-const QString *DataTableModel::cellAt(int row, int column) const
+bool DataTableModel::cellAt(int row, int column, CellText *text) const
 {
-    return cellOf(m_data, row, column);
+    return cellOf(m_data, row, column, text);
 }
 
 QString DataTableModel::shownText(const QString &text) const
@@ -684,13 +692,14 @@ bool DataTableModel::isChangedCell(int row, int column) const
 {
     if (!m_sourceDataset)
         return false;
-    const QString *shown = cellAt(row, column);
-    const QString *source = cellOf(m_sourceDataset, row, column);
-    if (!shown || !source || column >= m_sourceDataset->columnCount())
+    CellText shown;
+    CellText source;
+    if (!cellAt(row, column, &shown) || !cellOf(m_sourceDataset, row, column, &source)
+        || column >= m_sourceDataset->columnCount())
         return false;
     // Marking maps distinct texts to distinct texts except for a text that already
     // holds the symbols, so the texts are compared as they are shown.
-    return m_showWhitespace ? shownText(*shown) != shownText(*source) : *shown != *source;
+    return m_showWhitespace ? shownText(shown.toString()) != shownText(source.toString()) : shown != source;
 }
 
 bool DataTableModel::isColumnChanged(int column) const
@@ -739,8 +748,8 @@ QVariant DataTableModel::cellBackground(int row, int column) const
 
 QVariant DataTableModel::cellToolTip(int row, int column) const
 {
-    const QString *cell = cellAt(row, column);
-    if (!cell)
+    CellText cell;
+    if (!cellAt(row, column, &cell))
         return QVariant();
     if (isVerifyMode())
         return m_data->verifyFailureText(RowIndex(row), ColumnIndex(column), VerifyToolTipLength);
@@ -752,7 +761,7 @@ QVariant DataTableModel::cellToolTip(int row, int column) const
         return QStringLiteral("'%1' -> '%2'")
             .arg(truncateText(source, ChangeToolTipLength, true), truncateText(shown, ChangeToolTipLength, true));
     }
-    return truncateText(shownText(*cell), CellToolTipLength, true);
+    return truncateText(shownText(cell.toString()), CellToolTipLength, true);
 }
 
 void DataTableModel::forgetColumnFacts()

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 
+class CellText;
 class Dataset;
 class Node;
 class QColor;
@@ -144,7 +145,7 @@ public:
     void drilldown(const QModelIndex &index, QWidget *parent);
 
 private:
-    const QString *cellAt(int row, int column) const;
+    bool cellAt(int row, int column, CellText *text) const;
     QString shownText(const QString &text) const;
     bool isVerifyMode() const;
     bool isChangedCell(int row, int column) const;

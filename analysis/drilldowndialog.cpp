@@ -53,7 +53,7 @@ DrilldownDialog::DrilldownDialog(QWidget *parent, const Dataset *source, const Q
         for (const RowIndex &row : rows) {
             if (row.value() < 0 || row.value() >= source->rowCount())
                 continue;
-            m_drilldownDataset.appendSharedRow(source->row(row));
+            m_drilldownDataset.appendRowOf(*source, row);
             labels.append(intToString(row.value() + 1, false));
         }
     }

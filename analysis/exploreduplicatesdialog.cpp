@@ -521,7 +521,7 @@ void ExploreDuplicatesDialog::onPopulateTable()
         QHash<int, int> byCloseness;
         QHash<int, int> byDuplicates;
         for (int r = 0; infoStart >= 0 && r < m_resultDataset.rowCount(); ++r) {
-            const QStringList &row = m_resultDataset.row(RowIndex(r));
+            const RowView row = m_resultDataset.rowView(RowIndex(r));
             bool ok = false;
             if (row.at(infoStart + DuplicateColumn) == QLatin1String("true")) {
                 duplicates.insert(r);

@@ -72,7 +72,7 @@ void ValuesTableWidget::copySelection(bool withHeader)
             const QString raw = cell ? cell->data(Qt::UserRole).toString() : QString();
             values.append(!raw.isEmpty() || !cell ? raw : cell->text());
         }
-        table.appendSharedRow(values);
+        table.appendRow(values, false);
     }
     QApplication::clipboard()->setMimeData(table.toMimeData(0));
 }

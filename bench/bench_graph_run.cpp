@@ -39,7 +39,7 @@ public:
             const int rows = in->rowCount();
             for (int r = 0; r < rows; ++r) {
                 reportProgress(r, rows);
-                out.appendRow(in->row(RowIndex(r)), false);
+                out.appendRow(in->rowView(RowIndex(r)).toStringList(), false);
             }
         } else {
             emit processed(0.0);

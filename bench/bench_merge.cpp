@@ -132,7 +132,7 @@ Dataset head(const Dataset &data, int count)
     part.setColumnCount(data.columnCount());
     part.setHeader(data.header());
     for (int r = 0; r < count && r < data.rowCount(); ++r)
-        part.appendSharedRow(data.row(RowIndex(r)));
+        part.appendRowOf(data, RowIndex(r));
     part.assignColumnRefs(9);
     return part;
 }

@@ -89,7 +89,7 @@ int main(int argc, char *argv[])
     table.clearStringPools();
     // The file's first row names the columns, as an input item with its header on takes it.
     if (table.rowCount() > 0) {
-        table.setHeader(table.row(RowIndex(0)));
+        table.setHeader(table.rowView(RowIndex(0)).toStringList());
         table.removeRow(RowIndex(0));
     }
     // As an output item resolves its Automatic columns.

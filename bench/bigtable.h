@@ -28,7 +28,7 @@ inline Dataset bigTable(int rows)
     table.setHeader({"Id", "Value", "Amount", "Date", "Customer", "Note", "Flag", "Padding"});
     table.reserveRows(rows);
     for (int r = 0; r < rows; ++r)
-        table.appendSharedRow(distinct.at(r % distinctRows));
+        table.appendRow(distinct.at(r % distinctRows), false);
     return table;
 }
 

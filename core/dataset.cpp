@@ -1,23 +1,46 @@
 #include "core/dataset.h"
 
-#include "core/internstring.h"
-#include "core/parallelsort.h"
+#include <QHash>
 
+#include <algorithm>
 #include <utility>
 
 int Dataset::optimizeFor = 0;
+
+namespace {
+// Repeated texts of a block are stored once while tables are built for least
+// memory, not when built for speed.
+bool pooling()
+{
+    return Dataset::optimizeFor == 0;
+}
+
+const QString &sharedEmptyString()
+{
+    static const QString empty = QString(QLatin1String(""));
+    return empty;
+}
+}
+
+Dataset::Column Dataset::emptyColumn(int rows)
+{
+    Column column;
+    column.cells = new CellColumn;
+    column.cells->appendEmpty(rows);
+    return column;
+}
 
 // A moved-from dataset keeps its shape description (column count, header flag,
 // references) but gives up its contents.
 Dataset::Dataset(Dataset &&other) noexcept
     : m_columnCount(other.m_columnCount),
-      m_rows(std::move(other.m_rows)),
+      m_rowCount(std::exchange(other.m_rowCount, 0)),
+      m_columns(std::move(other.m_columns)),
       m_hasHeader(other.m_hasHeader),
       m_header(std::move(other.m_header)),
       m_columnRefs(other.m_columnRefs),
       m_columnIndexCache(std::move(other.m_columnIndexCache)),
       m_columnIndexCacheDirty(other.m_columnIndexCacheDirty),
-      m_stringPools(std::move(other.m_stringPools)),
       m_drilldown(std::move(other.m_drilldown)),
       m_verifySeverities(std::move(other.m_verifySeverities)),
       m_datasetRuleFailsByRow(std::move(other.m_datasetRuleFailsByRow)),
@@ -26,6 +49,7 @@ Dataset::Dataset(Dataset &&other) noexcept
       m_columnRuleFailsByColumn(std::move(other.m_columnRuleFailsByColumn)),
       m_cellRuleFails(std::move(other.m_cellRuleFails))
 {
+    other.m_columns.clear();
 }
 
 Dataset &Dataset::operator=(Dataset &&other) noexcept
@@ -33,13 +57,13 @@ Dataset &Dataset::operator=(Dataset &&other) noexcept
     if (this == &other)
         return *this;
     m_columnCount = other.m_columnCount;
-    m_rows = std::move(other.m_rows);
+    m_rowCount = std::exchange(other.m_rowCount, 0);
+    m_columns = std::move(other.m_columns);
     m_hasHeader = other.m_hasHeader;
     m_header = std::move(other.m_header);
     m_columnRefs = other.m_columnRefs;
     m_columnIndexCache = std::move(other.m_columnIndexCache);
     m_columnIndexCacheDirty = other.m_columnIndexCacheDirty;
-    m_stringPools = std::move(other.m_stringPools);
     m_drilldown = std::move(other.m_drilldown);
     m_verifySeverities = std::move(other.m_verifySeverities);
     m_datasetRuleFailsByRow = std::move(other.m_datasetRuleFailsByRow);
@@ -48,10 +72,9 @@ Dataset &Dataset::operator=(Dataset &&other) noexcept
     m_columnRuleFailsByColumn = std::move(other.m_columnRuleFailsByColumn);
     m_cellRuleFails = std::move(other.m_cellRuleFails);
     // Qt's moved-from containers are already empty; make that explicit.
-    other.m_rows.clear();
+    other.m_columns.clear();
     other.m_header.clear();
     other.m_columnIndexCache.clear();
-    other.m_stringPools.clear();
     other.m_drilldown.clear();
     other.clearVerifyFailures();
     return *this;
@@ -59,77 +82,408 @@ Dataset &Dataset::operator=(Dataset &&other) noexcept
 
 bool Dataset::operator==(const Dataset &other) const
 {
-    return m_columnCount == other.m_columnCount && m_rows == other.m_rows
-        && columnNames() == other.columnNames();
+    if (m_columnCount != other.m_columnCount || m_rowCount != other.m_rowCount)
+        return false;
+    const int width = rowWidth();
+    if (width != other.rowWidth())
+        return false;
+    for (int c = 0; c < width; ++c) {
+        for (int r = 0; r < m_rowCount; ++r) {
+            if (cellText(RowIndex(r), ColumnIndex(c)) != other.cellText(RowIndex(r), ColumnIndex(c)))
+                return false;
+        }
+    }
+    return columnNames() == other.columnNames();
+}
+
+int Dataset::rowWidth() const
+{
+    return m_rowCount > 0 ? m_columns.size() : m_columnCount;
+}
+
+void Dataset::ensureColumns(int width)
+{
+    while (m_columns.size() < width)
+        m_columns.append(emptyColumn(m_rowCount));
+}
+
+void Dataset::materialize(Column &column)
+{
+    if (!column.map)
+        return;
+    QExplicitlySharedDataPointer<CellColumn> cells(new CellColumn);
+    const CellColumn &from = *column.cells;
+    const bool pooled = pooling();
+    for (const int r : column.map->rows) {
+        if (r < 0)
+            cells->appendEmpty(1);
+        else
+            cells->append(from.text(r), pooled);
+    }
+    cells->seal();
+    column.cells = std::move(cells);
+    column.map.reset();
+}
+
+CellColumn &Dataset::writableCells(int column)
+{
+    Column &c = m_columns[column];
+    materialize(c);
+    c.cells.detach();
+    return *c.cells;
+}
+
+void Dataset::prepareAppend(int width)
+{
+    ensureColumns(width);
+    for (int c = 0; c < m_columns.size(); ++c)
+        writableCells(c);
+}
+
+template <typename TextAt>
+void Dataset::appendCells(int count, TextAt textAt)
+{
+    const bool pooled = pooling();
+    const int width = m_columns.size();
+    for (int c = 0; c < width; ++c) {
+        CellColumn &cells = *m_columns[c].cells;
+        if (c < count)
+            cells.append(textAt(c), pooled);
+        else
+            cells.appendEmpty(1);
+    }
+    ++m_rowCount;
 }
 
 void Dataset::setCell(RowIndex row, ColumnIndex column, const QString &value)
 {
-    QString copy = value;
-    internCell(column, copy);
-    m_rows[row.value()][column.value()] = std::move(copy);
+    setCell(row, column, CellText(value));
+}
+
+void Dataset::setCell(RowIndex row, ColumnIndex column, CellText value)
+{
+    writableCells(column.value()).setText(row.value(), value, pooling());
 }
 
 void Dataset::setRow(RowIndex row, const QStringList &cells)
 {
-    QStringList copy = cells;
-    internRow(copy);
-    m_rows[row.value()] = std::move(copy);
-}
-
-namespace {
-void fitRow(QStringList &cells, int columnCount)
-{
-    while (cells.size() > columnCount)
-        cells.removeLast();
-    while (cells.size() < columnCount)
-        cells.append(QString());
-}
+    // A row holds a cell of every column: extra ones have nowhere to go, missing
+    // ones are empty.
+    for (int c = 0; c < m_columns.size(); ++c)
+        setCell(row, ColumnIndex(c), c < cells.size() ? CellText(cells.at(c)) : CellText());
 }
 
 void Dataset::appendRow(const QStringList &cells, bool fitToColumns)
 {
-    QStringList copy = cells;
-    if (fitToColumns)
-        fitRow(copy, m_columnCount);
-    else if (!m_rows.isEmpty() && copy.size() != m_columnCount)
+    int width = m_columnCount;
+    if (!fitToColumns) {
+        if (m_rowCount > 0 && cells.size() != m_columnCount)
+            return;
+        // The first row may be longer: it is kept whole.
+        if (m_rowCount == 0)
+            width = qMax(width, cells.size());
+    }
+    // A table without columns still counts its rows.
+    prepareAppend(width);
+    appendCells(qMin(cells.size(), m_columns.size()), [&](int c) { return CellText(cells.at(c)); });
+}
+
+void Dataset::appendRowTexts(const CellText *cells, int count)
+{
+    prepareAppend(m_columnCount);
+    appendCells(qMin(count, m_columnCount), [cells](int c) { return cells[c]; });
+}
+
+void Dataset::appendTable(Dataset &&rows)
+{
+    const int added = rows.m_rowCount;
+    if (added == 0)
         return;
-    internRow(copy);
-    m_rows.append(std::move(copy));
+    if (m_columnCount <= 0) {
+        m_rowCount += added;
+        rows.clear();
+        return;
+    }
+    if (m_rowCount == 0) {
+        // The rows' columns become the table's.
+        QVector<Column> columns;
+        columns.reserve(m_columnCount);
+        for (int c = 0; c < m_columnCount; ++c)
+            columns.append(c < rows.m_columns.size() ? rows.m_columns.at(c) : emptyColumn(added));
+        m_columns = std::move(columns);
+        m_rowCount = added;
+        rows.clear();
+        return;
+    }
+    prepareAppend(m_columnCount);
+    const bool pooled = pooling();
+    for (int c = 0; c < m_columnCount; ++c) {
+        CellColumn &cells = *m_columns[c].cells;
+        if (c >= rows.m_columns.size()) {
+            cells.appendEmpty(added);
+            continue;
+        }
+        const Column &from = rows.m_columns.at(c);
+        if (!from.map) {
+            cells.appendRows(*from.cells, 0, added);
+            continue;
+        }
+        for (int r = 0; r < added; ++r)
+            cells.append(rows.cellText(RowIndex(r), ColumnIndex(c)), pooled);
+    }
+    m_rowCount += added;
+    rows.clear();
+}
+
+void Dataset::appendRowOf(const Dataset &source, RowIndex row)
+{
+    prepareAppend(m_columnCount);
+    const int count = qMin(source.rowWidth(), m_columnCount);
+    appendCells(count, [&](int c) { return source.cellText(row, ColumnIndex(c)); });
+}
+
+QExplicitlySharedDataPointer<RowMap> Dataset::composedMap(const QExplicitlySharedDataPointer<RowMap> &map,
+                                                         const std::vector<int> &rows)
+{
+    QExplicitlySharedDataPointer<RowMap> composed(new RowMap);
+    composed->rows.resize(rows.size());
+    if (!map) {
+        composed->rows = rows;
+        return composed;
+    }
+    const std::vector<int> &through = map->rows;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        composed->rows[i] = rows[i] < 0 ? -1 : through[size_t(rows[i])];
+    return composed;
+}
+
+QVector<Dataset::Column> Dataset::pickedColumns(const Dataset &source, const std::vector<int> &rows,
+                                              const QList<int> &columns)
+{
+    // Columns sharing a map in source share the composed one.
+    QHash<const RowMap *, QExplicitlySharedDataPointer<RowMap>> composed;
+    QVector<Column> picked;
+    picked.reserve(columns.size());
+    for (const int c : columns) {
+        if (c < 0 || c >= source.m_columns.size()) {
+            Column empty;
+            empty.cells = new CellColumn;
+            empty.map = composedMap(QExplicitlySharedDataPointer<RowMap>(), std::vector<int>(rows.size(), -1));
+            picked.append(empty);
+            continue;
+        }
+        const Column &from = source.m_columns.at(c);
+        auto it = composed.find(from.map.data());
+        if (it == composed.end())
+            it = composed.insert(from.map.data(), composedMap(from.map, rows));
+        picked.append(Column{from.cells, it.value()});
+    }
+    return picked;
+}
+
+void Dataset::appendRowsOf(const Dataset &source, const std::vector<int> &rows)
+{
+    if (rows.empty())
+        return;
+    if (m_columnCount <= 0) {
+        m_rowCount += int(rows.size());
+        return;
+    }
+    if (m_rowCount == 0) {
+        // The rows are referred to, not copied.
+        QList<int> columns;
+        for (int c = 0; c < m_columnCount; ++c)
+            columns.append(c < source.rowWidth() ? c : -1);
+        m_columns = pickedColumns(source, rows, columns);
+        m_rowCount = int(rows.size());
+        return;
+    }
+    prepareAppend(m_columnCount);
+    const int count = qMin(source.rowWidth(), m_columnCount);
+    for (const int r : rows)
+        appendCells(count, [&](int c) { return source.cellText(RowIndex(r), ColumnIndex(c)); });
+}
+
+void Dataset::appendRowsOf(const Dataset &source)
+{
+    const int rows = source.m_rowCount;
+    if (rows == 0)
+        return;
+    if (m_columnCount <= 0) {
+        m_rowCount += rows;
+        return;
+    }
+    if (m_rowCount == 0) {
+        // The source's columns as they stand.
+        QVector<Column> columns;
+        for (int c = 0; c < m_columnCount; ++c) {
+            if (c < source.rowWidth())
+                columns.append(source.m_columns.at(c));
+            else
+                columns.append(emptyColumn(rows));
+        }
+        m_columns = std::move(columns);
+        m_rowCount = rows;
+        return;
+    }
+    prepareAppend(m_columnCount);
+    const bool pooled = pooling();
+    for (int c = 0; c < m_columnCount; ++c) {
+        CellColumn &cells = *m_columns[c].cells;
+        if (c >= source.rowWidth()) {
+            cells.appendEmpty(rows);
+            continue;
+        }
+        const Column &from = source.m_columns.at(c);
+        if (!from.map) {
+            // Whole blocks are shared.
+            cells.appendRows(*from.cells, 0, rows);
+            continue;
+        }
+        for (int r = 0; r < rows; ++r)
+            cells.append(source.cellText(RowIndex(r), ColumnIndex(c)), pooled);
+    }
+    m_rowCount += rows;
+}
+
+void Dataset::appendColumnsOf(const Dataset &source, std::vector<int> rows)
+{
+    QList<int> all;
+    all.reserve(source.m_columnCount);
+    for (int c = 0; c < source.m_columnCount; ++c)
+        all.append(c);
+    appendColumnsOf(source, std::move(rows), all);
+}
+
+void Dataset::appendColumnsOf(const Dataset &source, std::vector<int> rows, const QList<int> &columns)
+{
+    if (columns.isEmpty())
+        return;
+    if (m_columnCount == 0) {
+        m_columns.clear();
+        m_rowCount = int(rows.size());
+    }
+    ensureColumns(m_columnCount);
+    rows.resize(size_t(m_rowCount), -1);
+    const QVector<Column> picked = pickedColumns(source, rows, columns);
+    // Only the table's own columns: cells beyond them go.
+    m_columns.resize(m_columnCount);
+    m_columns += picked;
+    addColumnDescriptions(columns.size());
+}
+
+void Dataset::appendColumnsOf(const Dataset &source, const QList<int> &columns)
+{
+    if (columns.isEmpty())
+        return;
+    if (m_columnCount == 0) {
+        m_columns.clear();
+        m_rowCount = source.m_rowCount;
+    }
+    QVector<Column> taken;
+    taken.reserve(columns.size());
+    for (const int c : columns) {
+        if (c >= 0 && c < source.m_columns.size() && source.m_rowCount == m_rowCount)
+            taken.append(source.m_columns.at(c));
+        else
+            taken.append(emptyColumn(m_rowCount));
+    }
+    ensureColumns(m_columnCount);
+    m_columns.resize(m_columnCount);
+    m_columns += taken;
+    addColumnDescriptions(columns.size());
+}
+
+void Dataset::addColumnDescriptions(int count)
+{
+    for (int i = 0; i < count; ++i) {
+        m_columnRefs.append(ColumnRef());
+        if (m_hasHeader)
+            m_header.append(QString());
+    }
+    m_columnIndexCacheDirty = true;
+    m_columnCount += count;
+}
+
+void Dataset::selectRows(std::vector<int> rows)
+{
+    QHash<const RowMap *, QExplicitlySharedDataPointer<RowMap>> composed;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        Column &column = m_columns[c];
+        auto it = composed.find(column.map.data());
+        if (it == composed.end())
+            it = composed.insert(column.map.data(), composedMap(column.map, rows));
+        column.map = it.value();
+    }
+    m_rowCount = int(rows.size());
 }
 
 void Dataset::prependRow(const QStringList &cells, bool fitToColumns)
 {
-    QStringList copy = cells;
-    if (fitToColumns)
-        fitRow(copy, m_columnCount);
-    else if (copy.size() != m_columnCount)
+    if (!fitToColumns && cells.size() != m_columnCount)
         return;
-    internRow(copy);
-    m_rows.prepend(std::move(copy));
+    if (m_columnCount <= 0) {
+        ++m_rowCount;
+        return;
+    }
+    prepareAppend(m_columnCount);
+    for (int c = 0; c < m_columns.size(); ++c)
+        m_columns[c].cells->prepend(c < cells.size() ? CellText(cells.at(c)) : CellText());
+    ++m_rowCount;
+}
+
+template <typename Change>
+void Dataset::changeMaps(Change change)
+{
+    // Each map once, however many columns share it.
+    QHash<const RowMap *, QExplicitlySharedDataPointer<RowMap>> changed;
+    for (int c = 0; c < m_columns.size(); ++c) {
+        Column &column = m_columns[c];
+        if (!column.map)
+            continue;
+        auto it = changed.find(column.map.data());
+        if (it == changed.end()) {
+            QExplicitlySharedDataPointer<RowMap> map(new RowMap(*column.map));
+            change(map->rows);
+            it = changed.insert(column.map.data(), map);
+        }
+        column.map = it.value();
+    }
 }
 
 void Dataset::removeRow(RowIndex row)
 {
-    if (row.value() >= 0 && row.value() < m_rows.size())
-        m_rows.removeAt(row.value());
+    const int r = row.value();
+    if (r < 0 || r >= m_rowCount)
+        return;
+    changeMaps([r](std::vector<int> &rows) { rows.erase(rows.begin() + r); });
+    for (int c = 0; c < m_columns.size(); ++c) {
+        Column &column = m_columns[c];
+        if (column.map)
+            continue;
+        column.cells.detach();
+        column.cells->removeRows(r, 1);
+    }
+    --m_rowCount;
 }
 
 int Dataset::removeEmptyRows()
 {
-    int removed = 0;
-    for (int r = m_rows.size() - 1; r >= 0; --r) {
-        if (isEmptyRow(m_rows.at(r))) {
-            m_rows.removeAt(r);
-            ++removed;
-        }
+    std::vector<int> kept;
+    kept.reserve(size_t(m_rowCount));
+    for (int r = 0; r < m_rowCount; ++r) {
+        if (!isRowEmpty(RowIndex(r)))
+            kept.push_back(r);
     }
+    const int removed = m_rowCount - int(kept.size());
+    if (removed > 0)
+        selectRows(std::move(kept));
     return removed;
 }
 
 bool Dataset::isRowEmpty(RowIndex row) const
 {
-    return isEmptyRow(m_rows.at(row.value()));
+    return rowView(row).hasOnlyEmptyCells();
 }
 
 void Dataset::setRowCount(int n)
@@ -137,15 +491,30 @@ void Dataset::setRowCount(int n)
     if (m_columnCount < 1)
         return;
     n = qMax(0, n);
-    if (m_rows.size() < n) {
-        m_rows.reserve(n);
-        QStringList empty;
-        fitRow(empty, m_columnCount);
-        while (m_rows.size() < n)
-            m_rows.append(empty);
+    if (n == m_rowCount)
+        return;
+    ensureColumns(m_columnCount);
+    if (n > m_rowCount) {
+        const int added = n - m_rowCount;
+        changeMaps([added](std::vector<int> &rows) { rows.insert(rows.end(), size_t(added), -1); });
+        for (int c = 0; c < m_columns.size(); ++c) {
+            Column &column = m_columns[c];
+            if (column.map)
+                continue;
+            column.cells.detach();
+            column.cells->appendEmpty(added);
+        }
+    } else {
+        changeMaps([n](std::vector<int> &rows) { rows.resize(size_t(n)); });
+        for (int c = 0; c < m_columns.size(); ++c) {
+            Column &column = m_columns[c];
+            if (column.map)
+                continue;
+            column.cells.detach();
+            column.cells->truncate(n);
+        }
     }
-    while (m_rows.size() > n)
-        m_rows.removeLast();
+    m_rowCount = n;
 }
 
 void Dataset::resize(int rowCount, int columnCount)
@@ -154,58 +523,41 @@ void Dataset::resize(int rowCount, int columnCount)
         clear();
         return;
     }
-    rowCount = qMax(0, rowCount);
-    while (m_rows.size() > rowCount)
-        m_rows.removeLast();
-    if (m_rows.size() < rowCount) {
-        m_rows.reserve(rowCount);
-        QStringList empty;
-        fitRow(empty, columnCount);
-        while (m_rows.size() < rowCount)
-            m_rows.append(empty);
-    }
     setColumnCount(columnCount);
+    setRowCount(rowCount);
 }
 
 QList<RowIndex> Dataset::allRowIndexes() const
 {
     QList<RowIndex> indexes;
-    indexes.reserve(m_rows.size());
-    for (int r = 0; r < m_rows.size(); ++r)
+    indexes.reserve(m_rowCount);
+    for (int r = 0; r < m_rowCount; ++r)
         indexes.append(RowIndex(r));
     return indexes;
 }
 
 void Dataset::addColumn()
 {
+    ensureColumns(m_columnCount);
+    m_columns.resize(m_columnCount);
+    m_columns.append(emptyColumn(m_rowCount));
     ++m_columnCount;
     m_columnRefs.append(ColumnRef());
     m_columnIndexCacheDirty = true;
-    // A row list shared with another table is copied to grow: in blocks on the
-    // worker threads, once the table's own list of rows is its own.
-    if (!m_rows.isEmpty()) {
-        const QList<QStringList>::iterator rows = m_rows.begin();
-        forRowBlocks(m_rows.size(), rowBlockSize(16384), [rows](int begin, int end) {
-            for (int r = begin; r < end; ++r)
-                (rows + r)->append(QString());
-        });
-    }
     if (m_hasHeader)
         m_header.append(QString());
 }
 
 void Dataset::prependColumn()
 {
+    ensureColumns(m_columnCount);
+    m_columns.resize(m_columnCount);
+    m_columns.prepend(emptyColumn(m_rowCount));
     ++m_columnCount;
     m_columnRefs.prepend(ColumnRef());
     m_columnIndexCacheDirty = true;
-    for (QStringList &cells : m_rows)
-        cells.prepend(QString());
     if (m_hasHeader)
         m_header.prepend(QString());
-    // The pools follow their columns.
-    if (!m_stringPools.isEmpty())
-        m_stringPools.prepend(QSet<QString>());
 }
 
 void Dataset::removeColumn(ColumnIndex column)
@@ -222,12 +574,8 @@ void Dataset::removeColumn(ColumnIndex column)
         m_columnRefs.removeAt(c);
         m_columnIndexCacheDirty = true;
     }
-    for (QStringList &cells : m_rows) {
-        if (c < cells.size())
-            cells.removeAt(c);
-    }
-    if (c < m_stringPools.size())
-        m_stringPools.remove(c);
+    if (c < m_columns.size())
+        m_columns.remove(c);
     if (m_hasHeader && c < m_header.size())
         m_header.removeAt(c);
     --m_columnCount;
@@ -259,48 +607,46 @@ void Dataset::setColumnCount(int n)
         while (m_header.size() > n)
             m_header.removeLast();
     }
-    for (QStringList &cells : m_rows)
-        fitRow(cells, n);
+    if (m_rowCount > 0 || !m_columns.isEmpty()) {
+        ensureColumns(n);
+        m_columns.resize(n);
+    }
     m_columnCount = n;
 }
 
 QStringList Dataset::columnValues(ColumnIndex column) const
 {
     QStringList values;
-    values.reserve(m_rows.size());
-    for (const QStringList &cells : m_rows)
-        values.append(cells.at(column.value()));
+    values.reserve(m_rowCount);
+    for (int r = 0; r < m_rowCount; ++r)
+        values.append(cell(RowIndex(r), column));
     return values;
 }
 
 void Dataset::setColumnValues(ColumnIndex column, const QStringList &values)
 {
-    for (int r = 0; r < m_rows.size(); ++r) {
-        QString value = values.at(r);
-        internCell(column, value);
-        m_rows[r][column.value()] = std::move(value);
-    }
+    QExplicitlySharedDataPointer<CellColumn> cells(new CellColumn);
+    const bool pooled = pooling();
+    for (int r = 0; r < m_rowCount; ++r)
+        cells->append(values.at(r), pooled);
+    cells->seal();
+    m_columns[column.value()] = Column{cells, {}};
 }
 
 QList<ColumnIndex> Dataset::emptyColumnIndexes() const
 {
-    QList<ColumnIndex> candidates;
-    for (int c = m_columnCount - 1; c >= 0; --c)
-        candidates.append(ColumnIndex(c));
-    for (const QStringList &cells : m_rows) {
-        if (candidates.isEmpty())
-            break;
-        for (int i = candidates.size() - 1; i >= 0; --i) {
-            const int c = candidates.at(i).value();
-            if (c < cells.size() && !cells.at(c).isEmpty())
-                candidates.removeAt(i);
-        }
+    QList<ColumnIndex> empty;
+    for (int c = m_columnCount - 1; c >= 0; --c) {
+        bool isEmpty = true;
+        for (int r = 0; isEmpty && r < m_rowCount; ++r)
+            isEmpty = cellText(RowIndex(r), ColumnIndex(c)).isEmpty();
+        if (isEmpty)
+            empty.append(ColumnIndex(c));
     }
-    return candidates;
+    return empty;
 }
 
-// Header names are not pooled: they are few, and adding them to a pool that a copied
-// table shares would copy the whole pool.
+// Header names are kept apart from the cells: they are few.
 void Dataset::setHeader(const QStringList &names)
 {
     m_header = names;
@@ -312,14 +658,22 @@ void Dataset::setHasHeader(bool on)
     if (on == m_hasHeader)
         return;
     if (!on) {
-        if (!m_header.isEmpty())
-            m_rows.prepend(m_header);
+        if (!m_header.isEmpty()) {
+            const QStringList names = m_header;
+            const int width = qMax(rowWidth(), m_columnCount);
+            prepareAppend(width);
+            for (int c = 0; c < m_columns.size(); ++c)
+                m_columns[c].cells->prepend(c < names.size() ? CellText(names.at(c)) : CellText());
+            ++m_rowCount;
+        }
         m_header.clear();
         m_hasHeader = false;
         return;
     }
-    if (!m_rows.isEmpty())
-        m_header = m_rows.takeFirst();
+    if (m_rowCount > 0) {
+        m_header = rowView(RowIndex(0)).toStringList();
+        removeRow(RowIndex(0));
+    }
     m_hasHeader = true;
 }
 
@@ -429,33 +783,35 @@ ColumnIndex Dataset::columnIndex(const ColumnRef &ref) const
     return ColumnIndex(m_columnIndexCache.value(ref, -1));
 }
 
-void Dataset::internCell(ColumnIndex column, QString &value)
+void Dataset::internCell(ColumnIndex, QString &value)
 {
-    if (optimizeFor == 1)
-        return;
-    const int c = column.value();
-    if (c < 0)
-        return;
-    if (c >= m_stringPools.size())
-        m_stringPools.resize(c + 1);
-    internString(m_stringPools[c], value);
+    // A cell's text is stored in the table's blocks, where repeats of a block are
+    // stored once; only the shared empty string is left to give.
+    if (optimizeFor != 1 && value.isEmpty())
+        value = sharedEmptyString();
 }
 
 void Dataset::internRow(QStringList &cells)
 {
-    if (optimizeFor == 1)
-        return;
-    if (cells.size() > m_stringPools.size())
-        m_stringPools.resize(cells.size());
     for (int i = 0; i < cells.size(); ++i)
-        internString(m_stringPools[i], cells[i]);
+        internCell(ColumnIndex(i), cells[i]);
+}
+
+void Dataset::clearStringPools()
+{
+    // Ends the building of the blocks at the end of each column.
+    for (int c = 0; c < m_columns.size(); ++c) {
+        Column &column = m_columns[c];
+        if (column.cells->ref.loadRelaxed() == 1)
+            column.cells->seal();
+    }
 }
 
 void Dataset::clear()
 {
-    m_stringPools.clear();
     m_columnCount = 0;
-    m_rows.clear();
+    m_rowCount = 0;
+    m_columns.clear();
     m_hasHeader = false;
     m_header.clear();
     m_columnRefs.clear();
@@ -473,6 +829,38 @@ void Dataset::clearVerifyFailures()
     m_columnRuleFailsByRow.clear();
     m_columnRuleFailsByColumn.clear();
     m_cellRuleFails.clear();
+}
+
+QStringList RowView::toStringList() const
+{
+    QStringList cells;
+    const int count = size();
+    cells.reserve(count);
+    for (int c = 0; c < count; ++c)
+        cells.append(at(c));
+    return cells;
+}
+
+bool RowView::hasOnlyEmptyCells() const
+{
+    const int count = size();
+    for (int c = 0; c < count; ++c) {
+        if (!text(c).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+bool operator==(const RowView &a, const RowView &b)
+{
+    const int size = a.size();
+    if (b.size() != size)
+        return false;
+    for (int c = 0; c < size; ++c) {
+        if (a.text(c) != b.text(c))
+            return false;
+    }
+    return true;
 }
 
 bool isEmptyRow(const QStringList &cells)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/cellcolumn.h"
+#include "core/celltext.h"
 #include "core/columnref.h"
 #include "core/positions.h"
+#include "core/rowmap.h"
+#include "core/rowview.h"
 
 #include <QHash>
 #include <QList>
@@ -12,6 +16,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <vector>
+
 class CharClassCounts;
 class QDate;
 class QMimeData;
@@ -21,17 +27,24 @@ struct ColumnStatistics;
 
 // The in-memory table every item holds: a header of column names, rows of text
 // cells, one ColumnRef per column and two side tables (drill-down links and
-// verification results). A plain value type built from implicitly shared
-// containers, so copies are cheap until one side writes.
+// verification results). A plain value type whose parts are shared, so copies are
+// cheap until one side writes, and then copy only what that side changes.
+//
+// The cells are kept by column, in blocks of rows (CellColumn, CellBlock): the
+// texts of a block in one allocation, a text repeated within a block stored once.
+// A table that picks, reorders or joins the rows of others refers to their cells
+// through row maps (RowMap) instead of copying them. Rows are read as views
+// (RowView) and cells as CellText; a QString is made only when asked for.
 //
 // Invariants kept by the shape operations: one reference per column, every row
-// holds columnCount() cells. Callers that write through rowRef(), setRow() or the
-// unfitted appendRow() take that over.
+// holds columnCount() cells. A first row appended unfitted may be longer: the
+// table then holds that many cells in every row.
 class Dataset
 {
 public:
-    // 0 interns cells into per-column pools (minimum memory), 1 skips that (maximum
-    // speed). Process-wide, set from the preferences on the GUI thread.
+    // 0 stores a text repeated within a block of a column once (minimum memory), 1
+    // stores every text as it comes (maximum speed). Process-wide, set from the
+    // preferences on the GUI thread.
     static int optimizeFor;
 
     Dataset() = default;
@@ -54,44 +67,69 @@ public:
 
     // Shape
     int columnCount() const { return m_columnCount; }
-    int rowCount() const { return m_rows.size(); }
+    int rowCount() const { return m_rowCount; }
     bool hasHeader() const { return m_hasHeader; }
     bool hasColumns() const { return m_columnCount > 0; }
     bool hasNoColumns() const { return m_columnCount == 0; }
-    bool isEmpty() const { return m_rows.isEmpty(); }
-    bool hasRows() const { return !m_rows.isEmpty(); }
+    bool isEmpty() const { return m_rowCount == 0; }
+    bool hasRows() const { return m_rowCount > 0; }
     ColumnIndex lastColumnIndex() const { return ColumnIndex(m_columnCount - 1); }
-    RowIndex lastRowIndex() const { return RowIndex(m_rows.size() - 1); }
+    RowIndex lastRowIndex() const { return RowIndex(m_rowCount - 1); }
 
     // Cells and rows; indexes are the caller's responsibility unless noted.
-    const QString &cell(RowIndex row, ColumnIndex column) const
+    // The cell's text as a string of its own; cellText() reads it in place.
+    QString cell(RowIndex row, ColumnIndex column) const { return cellText(row, column).toString(); }
+    CellText cellText(RowIndex row, ColumnIndex column) const
     {
-        return m_rows.at(row.value()).at(column.value());
+        const Column &c = m_columns.at(column.value());
+        int r = row.value();
+        if (c.map) {
+            r = c.map->rows[size_t(r)];
+            if (r < 0)
+                return CellText();
+        }
+        return c.cells->text(r);
     }
+    RowView rowView(RowIndex row) const { return RowView(this, row.value()); }
     void setCell(RowIndex row, ColumnIndex column, const QString &value);
-    const QStringList &row(RowIndex row) const { return m_rows.at(row.value()); }
-    QStringList &rowRef(RowIndex row) { return m_rows[row.value()]; } // not interned
+    void setCell(RowIndex row, ColumnIndex column, CellText value);
+    // Cells beyond the row's are dropped, missing ones made empty.
     void setRow(RowIndex row, const QStringList &cells);
     void appendRow(const QStringList &cells, bool fitToColumns);
-    // Appends a row of another table as it stands, sharing the list and its cells
-    // with it and pooling nothing: for transforms that pick rows. The caller keeps
-    // its length at the column count.
-    void appendSharedRow(const QStringList &cells) { m_rows.append(cells); }
-    // The same, taking the list over: no reference counts are touched.
-    void appendSharedRow(QStringList &&cells)
-    {
-        m_rows.append(QStringList());
-        m_rows.last().swap(cells);
-    }
+    // Appends a row of the texts, fitted to the columns.
+    void appendRowTexts(const CellText *cells, int count);
+    // Appends the rows of a table built apart (on a worker thread, say), taking
+    // over its blocks of cells; its cells beyond this table's columns are dropped,
+    // missing ones are empty.
+    void appendTable(Dataset &&rows);
+    // Appends a row of another table as it stands, fitted to this table's columns;
+    // its cells are shared where the storage allows.
+    void appendRowOf(const Dataset &source, RowIndex row);
+    // The same for the listed rows of source, or every row of it, in order.
+    void appendRowsOf(const Dataset &source, const std::vector<int> &rows);
+    void appendRowsOf(const Dataset &source);
+    // Appends columns taken from source: the listed columns of source, in that order
+    // (all of them when none are listed), whose row i holds source row rows[i], or
+    // empty cells where that is -1. A table without columns takes one row per
+    // entry; otherwise rows gives one entry per row. The new columns have null
+    // references and, when the table has a header, empty names. Cells are shared
+    // with source where the storage allows, so that picking rows, reordering them
+    // or joining tables copies no cells.
+    void appendColumnsOf(const Dataset &source, std::vector<int> rows, const QList<int> &columns);
+    void appendColumnsOf(const Dataset &source, std::vector<int> rows);
+    // The listed columns of source as they stand, row for row; source may be this
+    // table. A table without columns takes source's rows.
+    void appendColumnsOf(const Dataset &source, const QList<int> &columns);
+    // The table keeps the listed rows, in that order; a row may be listed more than
+    // once. The side tables are left as they are.
+    void selectRows(std::vector<int> rows);
     void prependRow(const QStringList &cells, bool fitToColumns);
     void removeRow(RowIndex row);
     int removeEmptyRows();
     bool isRowEmpty(RowIndex row) const;
     void setRowCount(int n);
-    // Room for that many rows, so that a reader that knows about how many rows come
-    // spares the table growing step by step (each step holds the old and the new
-    // row list at once).
-    void reserveRows(int count) { m_rows.reserve(count); }
+    // Kept for callers that know how many rows come; blocks grow as rows come.
+    void reserveRows(int) {}
     void resize(int rowCount, int columnCount);
     QList<RowIndex> allRowIndexes() const;
 
@@ -123,10 +161,13 @@ public:
     ColumnIndex columnIndex(const ColumnRef &ref) const;
     void clearColumnIndexCache() { m_columnIndexCache.clear(); }
 
-    // String pools and clearing
+    // String pools and clearing. Texts are pooled by the blocks that store them:
+    // interning a string gives only empty ones the shared empty string. Clearing
+    // the pools ends the building of the last block of each column: its
+    // dictionary of texts goes and its spare room is given back.
     void internCell(ColumnIndex column, QString &value);
     void internRow(QStringList &cells);
-    void clearStringPools() { m_stringPools.clear(); }
+    void clearStringPools();
     void clear();
 
     // Row sorting. Keys are 1-based column numbers, negative for descending order,
@@ -166,11 +207,9 @@ public:
     // toText(format) as plain text, with toHtml() and toText(0) as "text/csv" beside
     // it; the caller (or the clipboard) takes ownership.
     QMimeData *toMimeData(int format) const;
-    // Adds one row read from delimited text (the row is taken over), widening the
-    // table when the row is longer. A reader that pooled its cells itself passes
-    // internCells false.
-    void addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows,
-                      bool internCells = true);
+    // Adds one row read from delimited text (the row is emptied), widening the
+    // table when the row is longer.
+    void addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows);
     // Column names (trimmed) and 1-based numbers to indexes; a name wins over a number.
     QHash<QString, ColumnIndex> columnIndexesByName() const;
     QString substituteColumnVariables(const QHash<QString, int> &columnsByName, RowIndex row,
@@ -213,15 +252,44 @@ public:
                                       int maxExampleRows) const;
 
 private:
+    friend class RowView;
+
+    // A column's cells, and the rows of them the table shows when they are not
+    // the cells' own (a table that picked rows of another).
+    struct Column
+    {
+        QExplicitlySharedDataPointer<CellColumn> cells;
+        QExplicitlySharedDataPointer<RowMap> map;
+    };
+
+    static Column emptyColumn(int rows);
+    // The cells a row holds: the column count, or more after a longer first row.
+    int rowWidth() const;
+    // Columns up to width, so that every row holds a cell of each.
+    void ensureColumns(int width);
+    // The column's cells as its own, in the table's order.
+    static void materialize(Column &column);
+    CellColumn &writableCells(int column);
+    void prepareAppend(int width);
+    template <typename TextAt>
+    void appendCells(int count, TextAt textAt);
+    static QExplicitlySharedDataPointer<RowMap> composedMap(const QExplicitlySharedDataPointer<RowMap> &map,
+                                                            const std::vector<int> &rows);
+    static QVector<Column> pickedColumns(const Dataset &source, const std::vector<int> &rows,
+                                         const QList<int> &columns);
+    void addColumnDescriptions(int count);
+    template <typename Change>
+    void changeMaps(Change change);
+
     int m_columnCount = 0;
-    QList<QStringList> m_rows;
+    int m_rowCount = 0;
+    QVector<Column> m_columns;
     bool m_hasHeader = false;
     QStringList m_header;
     QList<ColumnRef> m_columnRefs;
     // Rebuilt lazily by columnIndex(), hence mutable.
     mutable QHash<ColumnRef, int> m_columnIndexCache;
     mutable bool m_columnIndexCacheDirty = false;
-    QVector<QSet<QString>> m_stringPools;
     QMultiHash<QPair<int, int>, int> m_drilldown;
     QHash<QPair<int, int>, int> m_verifySeverities;
     QHash<int, QHash<int, int>> m_datasetRuleFailsByRow;
@@ -230,6 +298,16 @@ private:
     QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
     QMultiHash<QPair<int, int>, int> m_cellRuleFails;
 };
+
+inline int RowView::size() const
+{
+    return m_table->rowWidth();
+}
+
+inline CellText RowView::text(int column) const
+{
+    return m_table->cellText(RowIndex(m_row), ColumnIndex(column));
+}
 
 // True when every string is empty (also for a list without elements).
 bool isEmptyRow(const QStringList &cells);

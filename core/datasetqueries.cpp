@@ -7,7 +7,7 @@ bool Dataset::containsText(const QString &text, Qt::CaseSensitivity cs) const
 {
     if (text.isEmpty())
         return true;
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < rowCount(); ++r) {
         if (rowContainsText(RowIndex(r), text, cs))
             return true;
     }
@@ -18,10 +18,10 @@ bool Dataset::rowContainsText(RowIndex row, const QString &text, Qt::CaseSensiti
 {
     if (text.isEmpty())
         return true;
-    const QStringList &cells = m_rows.at(row.value());
+    const RowView cells = rowView(row);
     const int columns = qMin(m_columnCount, cells.size());
     for (int c = 0; c < columns; ++c) {
-        if (cells.at(c).contains(text, cs))
+        if (cells.text(c).contains(text, cs))
             return true;
     }
     return false;
@@ -31,8 +31,8 @@ bool Dataset::columnContainsText(ColumnIndex column, const QString &text, Qt::Ca
 {
     if (text.isEmpty())
         return true;
-    for (const QStringList &cells : m_rows) {
-        if (cells.at(column.value()).contains(text, cs))
+    for (int r = 0; r < rowCount(); ++r) {
+        if (cellText(RowIndex(r), column).contains(text, cs))
             return true;
     }
     return false;
@@ -52,7 +52,7 @@ bool Dataset::columnNamesContain(const QString &text, Qt::CaseSensitivity cs) co
 
 bool Dataset::nextCellPosition(RowIndex &row, ColumnIndex &column) const
 {
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return false;
     if (column < lastColumnIndex()) {
         ++column;
@@ -68,7 +68,7 @@ bool Dataset::nextCellPosition(RowIndex &row, ColumnIndex &column) const
 
 bool Dataset::previousCellPosition(RowIndex &row, ColumnIndex &column) const
 {
-    if (m_rows.isEmpty())
+    if (isEmpty())
         return false;
     if (column.value() > 0) {
         --column;
@@ -83,11 +83,10 @@ bool Dataset::previousCellPosition(RowIndex &row, ColumnIndex &column) const
 
 QStringList Dataset::rowValues(RowIndex row, const QList<ColumnIndex> &columns) const
 {
-    const QStringList &cells = m_rows.at(row.value());
     QStringList values;
     values.reserve(columns.size());
     for (const ColumnIndex &column : columns)
-        values.append(cells.at(column.value()));
+        values.append(cell(row, column));
     return values;
 }
 

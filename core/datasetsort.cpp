@@ -140,19 +140,18 @@ public:
             && locale.zeroDigit() == QLatin1Char('0') && locale.negativeSign() == QLatin1Char('-');
     }
 
-    bool read(const QString &text, double *value) const
+    bool read(CellText text, double *value) const
     {
         const int size = text.size();
         if (!m_usable || size == 0 || size > MaxLength)
             return false;
         char ascii[MaxLength];
-        const QChar *chars = text.constData();
-        int i = chars[0] == QLatin1Char('-') ? 1 : 0;
+        int i = text.at(0) == QLatin1Char('-') ? 1 : 0;
         ascii[0] = '-';
         int digits = 0;
         int point = -1;
         for (; i < size; ++i) {
-            const ushort c = chars[i].unicode();
+            const ushort c = text.at(i).unicode();
             if (c >= '0' && c <= '9') {
                 ++digits;
             } else if (c == '.' && point < 0 && digits > 0) {
@@ -179,7 +178,7 @@ private:
 class DistinctTexts
 {
 public:
-    int idOf(uint hash, const QString &text)
+    int idOf(uint hash, CellText text)
     {
         if ((texts.size() + 1) * 2 > m_slots.size())
             grow();
@@ -189,15 +188,15 @@ public:
             if (id < 0) {
                 m_slots[i] = int(texts.size());
                 m_hashes.push_back(hash);
-                texts.push_back(&text);
+                texts.push_back(text);
                 return m_slots[i];
             }
-            if (m_hashes[id] == hash && *texts[id] == text)
+            if (m_hashes[id] == hash && texts[id] == text)
                 return id;
         }
     }
 
-    std::vector<const QString *> texts; // by id, pointing into the rows
+    std::vector<CellText> texts; // by id, read in the table
 
 private:
     void grow()
@@ -230,11 +229,12 @@ int sortBlockRows()
 // reading one costs less than looking its text up. The cells are read, and the
 // distinct texts found and parsed, on the worker threads: the texts are spread
 // over them by hash, so that each finds its share of the distinct texts alone.
-void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString &dateFormat, bool numeric,
+void classifyColumn(SortKey &key, const Dataset &table, const QString &dateFormat, bool numeric,
                     bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers,
                     SortProgress &progress, double share)
 {
-    const int rowCount = rows.size();
+    const int rowCount = table.rowCount();
+    const ColumnIndex column(key.column);
     const bool readPlainNumbers = numeric && dateFormat.isEmpty();
     key.cells.resize(size_t(rowCount));
     constexpr int NoText = -1;
@@ -246,7 +246,7 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     progress.beginStage(share * 0.4);
     forSortBlocks(rowCount, blockRows, progress, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
-            const QString &text = rows.at(r).at(key.column);
+            const CellText text = table.cellText(RowIndex(r), column);
             SortCell &cell = key.cells[size_t(r)];
             cell = EmptyCell;
             cellIds[size_t(r)] = NoText;
@@ -265,22 +265,22 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     // Share s holds the texts whose hash's top bits give s.
     const int shares = rowCount >= 2 * blockRows ? rowBlockThreads() : 1;
     const auto shareOf = [shares](uint hash) { return int((quint64(hash >> 16) * quint64(shares)) >> 16); };
-    std::vector<std::vector<const QString *>> shareTexts(static_cast<size_t>(shares));
+    std::vector<std::vector<CellText>> shareTexts(static_cast<size_t>(shares));
     progress.beginStage(share * 0.3);
     forSortBlocks(shares, 1, progress, [&](int share, int) {
         DistinctTexts distinct;
         for (int r = 0; r < rowCount; ++r) {
             if (shareOf(hashes[size_t(r)]) == share && cellIds[size_t(r)] != NoText)
-                cellIds[size_t(r)] = distinct.idOf(hashes[size_t(r)], rows.at(r).at(key.column));
+                cellIds[size_t(r)] = distinct.idOf(hashes[size_t(r)], table.cellText(RowIndex(r), column));
         }
         shareTexts[size_t(share)].swap(distinct.texts);
     });
     std::vector<int> firstIds(size_t(shares) + 1, 0);
     for (int share = 0; share < shares; ++share)
         firstIds[size_t(share) + 1] = firstIds[size_t(share)] + int(shareTexts[size_t(share)].size());
-    std::vector<const QString *> texts;
+    std::vector<CellText> texts;
     texts.reserve(size_t(firstIds.back()));
-    for (const std::vector<const QString *> &share : shareTexts)
+    for (const std::vector<CellText> &share : shareTexts)
         texts.insert(texts.end(), share.begin(), share.end());
     shareTexts.clear();
 
@@ -290,7 +290,7 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
     forSortBlocks(int(texts.size()), blockRows, progress, [&](int begin, int end) {
         std::vector<int> &textOrder = blockTextOrder[size_t(begin / blockRows)];
         for (int i = begin; i < end; ++i) {
-            const QString &text = *texts[size_t(i)];
+            const QString text = texts[size_t(i)].toString();
             SortCell &cell = distinct[size_t(i)];
             cell.textId = i;
             if (!dateFormat.isEmpty()) {
@@ -314,9 +314,16 @@ void classifyColumn(SortKey &key, const QList<QStringList> &rows, const QString 
         textOrder.insert(textOrder.end(), block.begin(), block.end());
     blockTextOrder.clear();
 
+    // Locale-aware comparison wants strings: made once for each distinct text.
+    std::vector<QString> strings;
+    if (localeAware) {
+        strings.resize(texts.size());
+        for (const int i : textOrder)
+            strings[size_t(i)] = texts[size_t(i)].toString();
+    }
     const auto compare = [&](int a, int b) {
-        return localeAware ? QString::localeAwareCompare(*texts[size_t(a)], *texts[size_t(b)])
-                           : QString::compare(*texts[size_t(a)], *texts[size_t(b)], cs);
+        return localeAware ? QString::localeAwareCompare(strings[size_t(a)], strings[size_t(b)])
+                           : texts[size_t(a)].compare(texts[size_t(b)], cs);
     };
     const auto less = [&](int a, int b) { return compare(a, b) < 0; };
     // Which of equal texts comes first does not matter: they share a position.
@@ -356,7 +363,7 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
                        int rankByColumnNumber, bool localeAware, bool caseSensitive, bool intelligent,
                        WorkProgress *progress)
 {
-    const int rowCount = m_rows.size();
+    const int rowCount = this->rowCount();
     if (rowCount == 0)
         return true;
 
@@ -374,12 +381,10 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
     if (sortKeys.empty())
         return true;
 
-    const QList<QStringList> &rows = m_rows;
     SortProgress sortProgress(progress);
     // The table is changed only once the new order of all rows is known: a sort
     // ended on the way leaves it as it was.
-    QList<QStringList> newRows;
-    UninitializedVector<int> sorted;
+    std::vector<int> sorted;
     try {
         // Classify every key cell once.
         const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -392,7 +397,7 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
                     dateFormat.clear();
                 numeric = isNumberColumn(ColumnIndex(key.column), true);
             }
-            classifyColumn(key, rows, dateFormat, numeric, localeAware, cs, plainNumbers, sortProgress,
+            classifyColumn(key, *this, dateFormat, numeric, localeAware, cs, plainNumbers, sortProgress,
                            ClassifyShare / double(sortKeys.size()));
         }
 
@@ -425,23 +430,12 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
             return false;
         }, blockRows, sortProgress.reporter());
         sorted.resize(static_cast<size_t>(rowCount));
-        sortProgress.beginStage(ListShare);
+        sortProgress.beginStage(ListShare + PlaceShare);
         forSortBlocks(rowCount, blockRows, sortProgress, [&](int begin, int end) {
             for (int p = begin; p < end; ++p)
                 sorted[size_t(p)] = entries[size_t(p)].row;
         });
         entries = UninitializedVector<Entry>();
-
-        // Placed on the worker threads: taking a row's list writes to its memory.
-        newRows.reserve(rowCount);
-        for (int p = 0; p < rowCount; ++p)
-            newRows.append(QStringList());
-        const QList<QStringList>::iterator placed = newRows.begin();
-        sortProgress.beginStage(PlaceShare);
-        forSortBlocks(rowCount, blockRows, sortProgress, [&](int begin, int end) {
-            for (int p = begin; p < end; ++p)
-                *(placed + p) = rows.at(sorted[size_t(p)]);
-        });
     } catch (const SortStopped &) {
         return false;
     }
@@ -457,11 +451,11 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         };
 
         // Positions in the sorted table, per group in sorted order.
-        QHash<QString, std::vector<int>> groups;
+        QHash<CellText, std::vector<int>> groups;
         const int groupColumn = rankByColumnNumber - 1;
         const bool grouped = groupColumn >= 0 && groupColumn < m_columnCount;
         for (int p = 0; p < rowCount; ++p) {
-            const QString group = grouped ? rows.at(sorted[p]).at(groupColumn) : QString();
+            const CellText group = grouped ? cellText(RowIndex(sorted[size_t(p)]), ColumnIndex(groupColumn)) : CellText();
             groups[group].push_back(p);
         }
 
@@ -475,7 +469,7 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
             while (start < n) {
                 // A tie group: rows equal on every key to the previous row of the group.
                 int end = start + 1;
-                while (end < n && tied(sorted[positions[end - 1]], sorted[positions[end]]))
+                while (end < n && tied(sorted[size_t(positions[end - 1])], sorted[size_t(positions[end])]))
                     ++end;
                 ++dense;
                 const int before = start;
@@ -498,9 +492,8 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
                     value = before + 1;
                     break;
                 }
-                // Interned once for its tie group, as setCell would for each row.
-                QString text = rankText(value);
-                internCell(lastColumnIndex(), text);
+                // Made once for its tie group.
+                const QString text = rankText(value);
                 for (int i = start; i < end; ++i)
                     rankCells[positions[i]] = text;
                 start = end;
@@ -508,12 +501,10 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
         }
     }
 
-    m_rows = std::move(newRows);
-    if (!rankCells.isEmpty()) {
-        const int rankColumn = m_columnCount - 1;
-        for (int p = 0; p < rowCount; ++p)
-            m_rows[p][rankColumn] = rankCells.at(p);
-    }
+    // The rows in their new order refer to the cells where they are.
+    selectRows(std::move(sorted));
+    if (!rankCells.isEmpty())
+        setColumnValues(lastColumnIndex(), rankCells);
     return true;
 }
 
@@ -523,7 +514,7 @@ bool Dataset::rowEquals(RowIndex row, const Dataset *other, RowIndex otherRow) c
         return false;
     if (row.value() < 0 || row.value() >= rowCount() || otherRow.value() < 0 || otherRow.value() >= other->rowCount())
         return false;
-    return m_rows.at(row.value()) == other->m_rows.at(otherRow.value());
+    return rowView(row) == other->rowView(otherRow);
 }
 
 bool Dataset::columnEquals(ColumnIndex column, const Dataset *other, ColumnIndex otherColumn) const
@@ -534,8 +525,8 @@ bool Dataset::columnEquals(ColumnIndex column, const Dataset *other, ColumnIndex
     const int oc = otherColumn.value();
     if (c < 0 || c >= m_columnCount || oc < 0 || oc >= other->m_columnCount)
         return false;
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows.at(r).at(c) != other->m_rows.at(r).at(oc))
+    for (int r = 0; r < rowCount(); ++r) {
+        if (cellText(RowIndex(r), column) != other->cellText(RowIndex(r), otherColumn))
             return false;
     }
     return true;

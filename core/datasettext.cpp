@@ -129,8 +129,7 @@ Dataset::Dataset(QTextStream &stream, QChar delimiter, int skipRows, bool trim, 
     }
 }
 
-void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows,
-                           bool internCells)
+void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces, bool skipEmptyRows)
 {
     if (trim || whitespaceToSpaces) {
         for (QString &cell : row) {
@@ -144,11 +143,7 @@ void Dataset::addParsedRow(QStringList &row, bool trim, bool whitespaceToSpaces,
         return;
     if (row.size() > m_columnCount)
         setColumnCount(row.size());
-    while (row.size() < m_columnCount)
-        row.append(QString());
-    if (internCells)
-        internRow(row);
-    m_rows.append(std::move(row));
+    appendRow(row, true);
     row = QStringList();
 }
 
@@ -169,13 +164,13 @@ QString Dataset::toText(int format) const
     if (m_hasHeader) {
         // The plain form shows the names users see; the delimited forms the stored ones.
         text += line(plain ? columnNames() : m_header);
-        if (!m_rows.isEmpty())
+        if (hasRows())
             text += WindowsLineEnd;
     }
-    for (int r = 0; r < m_rows.size(); ++r) {
+    for (int r = 0; r < rowCount(); ++r) {
         if (r > 0)
             text += WindowsLineEnd;
-        text += line(m_rows.at(r));
+        text += line(rowView(RowIndex(r)).toStringList());
     }
     return text;
 }
@@ -193,8 +188,8 @@ QString Dataset::toHtml() const
     if (m_hasHeader)
         tableRow(m_header, QStringLiteral("th"));
     const QString td = QStringLiteral("td");
-    for (const QStringList &cells : m_rows)
-        tableRow(cells, td);
+    for (int r = 0; r < rowCount(); ++r)
+        tableRow(rowView(RowIndex(r)).toStringList(), td);
     const QString table = wrapInTag(QStringLiteral("table"), wrapInTag(QStringLiteral("tbody"), body));
     return wrapInTag(QStringLiteral("html"), QStringLiteral("<head><meta charset=\"utf-8\"/></head>")
                                                  + wrapInTag(QStringLiteral("body"), table));
@@ -229,13 +224,13 @@ QHash<QString, ColumnIndex> Dataset::columnIndexesByName() const
 QString Dataset::substituteColumnVariables(const QHash<QString, int> &columnsByName, RowIndex row,
                                            const QString &text) const
 {
-    return substituteVariables(columnsByName, m_rows.at(row.value()), text);
+    return substituteVariables(columnsByName, rowView(row), text);
 }
 
 QString Dataset::substituteColumnVariables(const QHash<QString, ColumnIndex> &columnsByName, RowIndex row,
                                            const QString &text) const
 {
-    return substituteVariables(columnsByName, m_rows.at(row.value()), text);
+    return substituteVariables(columnsByName, rowView(row), text);
 }
 
 QChar newlineReplacementChar(QChar delimiter)
@@ -307,8 +302,18 @@ namespace {
 int indexValue(int index) { return index; }
 int indexValue(ColumnIndex index) { return index.value(); }
 
-template <typename Index>
-QString substitute(const QHash<QString, Index> &columnsByName, const QStringList &cells, const QString &text)
+void appendCell(QString &text, const QStringList &cells, int index)
+{
+    text += cells.at(index);
+}
+
+void appendCell(QString &text, const RowView &cells, int index)
+{
+    cells.text(index).appendTo(text);
+}
+
+template <typename Index, typename Cells>
+QString substitute(const QHash<QString, Index> &columnsByName, const Cells &cells, const QString &text)
 {
     const QLatin1String open("$(");
     int at = text.indexOf(open);
@@ -345,7 +350,7 @@ QString substitute(const QHash<QString, Index> &columnsByName, const QStringList
             continue;
         }
         result.append(data + copied, at - copied);
-        result += cells.at(bestIndex);
+        appendCell(result, cells, bestIndex);
         copied = bestEnd + 1;
         at = text.indexOf(open, copied);
     }
@@ -360,6 +365,17 @@ QString substituteVariables(const QHash<QString, int> &columnsByName, const QStr
 }
 
 QString substituteVariables(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &cells,
+                            const QString &text)
+{
+    return substitute(columnsByName, cells, text);
+}
+
+QString substituteVariables(const QHash<QString, int> &columnsByName, const RowView &cells, const QString &text)
+{
+    return substitute(columnsByName, cells, text);
+}
+
+QString substituteVariables(const QHash<QString, ColumnIndex> &columnsByName, const RowView &cells,
                             const QString &text)
 {
     return substitute(columnsByName, cells, text);

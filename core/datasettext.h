@@ -7,6 +7,7 @@
 class QChar;
 class QString;
 class QStringList;
+class RowView;
 
 // Delimited lines, column variables and their substitution; the table forms
 // themselves are Dataset::toText, toHtml, toMimeData and the text-stream
@@ -32,4 +33,8 @@ QString columnNameVariable(const QString &name);
 // Variables of unknown names or of indexes outside cells stay as they are.
 QString substituteVariables(const QHash<QString, int> &columnsByName, const QStringList &cells, const QString &text);
 QString substituteVariables(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &cells,
+                            const QString &text);
+// The same with the cells of a table's row.
+QString substituteVariables(const QHash<QString, int> &columnsByName, const RowView &cells, const QString &text);
+QString substituteVariables(const QHash<QString, ColumnIndex> &columnsByName, const RowView &cells,
                             const QString &text);

@@ -23,14 +23,14 @@ constexpr int CharExampleRows = 3;
 
 // True when every non-empty cell of the first rows passes the test and one exists.
 template <typename Test>
-bool everySampledCell(const QList<QStringList> &rows, int column, Test test)
+bool everySampledCell(const Dataset &data, ColumnIndex column, Test test)
 {
     bool any = false;
-    const int sampled = qMin(rows.size(), TypeSampleRows);
+    const int sampled = qMin(data.rowCount(), TypeSampleRows);
     for (int r = 0; r < sampled; ++r) {
-        const QString &cell = rows.at(r).at(column);
-        if (cell.isEmpty())
+        if (data.cellText(RowIndex(r), column).isEmpty())
             continue;
+        const QString cell = data.cell(RowIndex(r), column);
         if (!test(cell))
             return false;
         any = true;
@@ -41,7 +41,7 @@ bool everySampledCell(const QList<QStringList> &rows, int column, Test test)
 
 bool Dataset::isBoolColumn(ColumnIndex column) const
 {
-    return everySampledCell(m_rows, column.value(), [](const QString &cell) {
+    return everySampledCell(*this, column, [](const QString &cell) {
         bool ok = false;
         textToBool(cell, false, false, &ok);
         return ok;
@@ -52,7 +52,7 @@ bool Dataset::isNumberColumn(ColumnIndex column, bool ignoreCurrency) const
 {
     // "nan" cells are tolerated but do not make a column numeric on their own.
     bool converted = false;
-    const bool allNumbers = everySampledCell(m_rows, column.value(), [&](const QString &cell) {
+    const bool allNumbers = everySampledCell(*this, column, [&](const QString &cell) {
         bool ok = false;
         textToDouble(cell, false, ignoreCurrency, &ok);
         if (ok) {
@@ -66,18 +66,18 @@ bool Dataset::isNumberColumn(ColumnIndex column, bool ignoreCurrency) const
 
 bool Dataset::isTimeColumn(ColumnIndex column) const
 {
-    return everySampledCell(m_rows, column.value(),
+    return everySampledCell(*this, column,
                             [](const QString &cell) { return parseTime(cell).isValid(); });
 }
 
 bool Dataset::isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *bestFormat) const
 {
     QStringList sample;
-    for (const QStringList &cells : m_rows) {
-        const QString &cell = cells.at(column.value());
+    for (int r = 0; r < rowCount(); ++r) {
+        const CellText cell = cellText(RowIndex(r), column);
         if (cell.isEmpty())
             continue;
-        sample.append(cell);
+        sample.append(cell.toString());
         if (sample.size() == DateSampleCells)
             break;
     }
@@ -107,21 +107,22 @@ QString Dataset::dateWritingFormat(ColumnIndex column, const QString &format) co
     // Spread over the whole column, so that a run of late-month days at its top
     // does not hide how the days below 10 are written.
     QStringList sample;
-    const int step = qMax(1, m_rows.size() / DateFormSampleCells);
-    for (int r = 0; r < m_rows.size(); r += step) {
-        const QString &cell = m_rows.at(r).at(column.value());
+    const int step = qMax(1, rowCount() / DateFormSampleCells);
+    for (int r = 0; r < rowCount(); r += step) {
+        const CellText cell = cellText(RowIndex(r), column);
         if (!cell.isEmpty())
-            sample.append(cell);
+            sample.append(cell.toString());
     }
     return dateFormatOfCells(format, sample);
 }
 
 bool Dataset::isKeyCandidateColumn(ColumnIndex column, const QStringList &dateFormats) const
 {
-    const int sampled = qMin(m_rows.size(), KeySampleRows);
+    const int sampled = qMin(rowCount(), KeySampleRows);
     for (int r = 0; r < sampled; ++r) {
-        const QString &cell = m_rows.at(r).at(column.value());
-        for (const QChar c : cell) {
+        const CellText cell = cellText(RowIndex(r), column);
+        for (int i = 0; i < cell.size(); ++i) {
+            const QChar c = cell.at(i);
             if (c == QLatin1Char(' ') || c == QLatin1Char('.') || c == QLatin1Char(','))
                 return false;
         }
@@ -226,9 +227,9 @@ CharClassCounts countCharClasses(const Dataset &data, const QList<RowIndex> &row
         if (progress && i % ProgressRows == 0 && !progress->proceed(double(i) / rowCount))
             break;
         const RowIndex row = rows.at(i);
-        const QStringList &cells = data.row(row);
+        const RowView cells = data.rowView(row);
         for (int c = 0; c < columns && c < cells.size(); ++c) {
-            const QString &cell = cells.at(c);
+            const CellText cell = cells.text(c);
             const int last = cell.size() - 1;
             bool previousWasSpace = false;
             for (int at = 0; at <= last; ++at) {
@@ -274,15 +275,15 @@ CharClassCounts countCharClasses(const Dataset &data, const QList<RowIndex> &row
 
 QStringList Dataset::columnExamples(int maxRows, int maxLength) const
 {
-    const int listed = qMax(0, qMin(maxRows, m_rows.size()));
+    const int listed = qMax(0, qMin(maxRows, rowCount()));
     const QChar ellipsis(0x2026);
     QStringList texts;
     texts.reserve(m_columnCount);
     for (int c = 0; c < m_columnCount; ++c) {
         QStringList values;
         for (int r = 0; r < listed; ++r)
-            values.append(truncateText(m_rows.at(r).at(c), maxLength, true));
-        if (m_rows.size() > listed)
+            values.append(truncateText(cell(RowIndex(r), ColumnIndex(c)), maxLength, true));
+        if (rowCount() > listed)
             values.append(QString(ellipsis));
         if (values.isEmpty())
             values.append(QStringLiteral("No values"));

@@ -47,9 +47,9 @@ Read read(const QByteArray &bytes, const TextReadOptions &options, int chunkSize
     readDelimited(source, options, dataset, report);
     Read result{{}, dataset.columnCount(), report.infos, report.warnings};
     for (int r = 0; r < dataset.rowCount(); ++r) {
-        if (dataset.row(RowIndex(r)).size() != dataset.columnCount())
+        if (dataset.rowView(RowIndex(r)).size() != dataset.columnCount())
             std::abort(); // every row holds every column
-        result.rows.append(dataset.row(RowIndex(r)));
+        result.rows.append(dataset.rowView(RowIndex(r)).toStringList());
     }
     return result;
 }

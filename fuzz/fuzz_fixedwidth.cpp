@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ReadReport report;
     readFixedWidthText(source, options, dataset, report);
     for (int r = 0; r < dataset.rowCount(); ++r) {
-        if (dataset.row(RowIndex(r)).size() != dataset.columnCount())
+        if (dataset.rowView(RowIndex(r)).size() != dataset.columnCount())
             std::abort();
     }
     return 0;

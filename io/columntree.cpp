@@ -52,7 +52,7 @@ ColumnTree::ColumnTree(const Dataset &dataset)
     }
 }
 
-TreeNode *ColumnTree::addRow(TreeNode *parent, const QStringList &cells) const
+TreeNode *ColumnTree::addRow(TreeNode *parent, const RowView &cells) const
 {
     auto *row = new TreeNode(parent, QString(), QString(), -1);
     QVector<TreeNode *> made(m_parts.size());
@@ -71,7 +71,7 @@ TreeNode *buildColumnTree(const Dataset &dataset, bool removeEmpty)
     auto *root = new TreeNode(nullptr, QString(), QString(), -1);
     const ColumnTree tree(dataset);
     for (int r = 0; r < dataset.rowCount(); ++r)
-        tree.addRow(root, dataset.row(RowIndex(r)));
+        tree.addRow(root, dataset.rowView(RowIndex(r)));
     if (removeEmpty)
         removeEmptyLeaves(root);
     return root;

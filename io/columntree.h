@@ -4,7 +4,7 @@
 #include <QVector>
 
 class Dataset;
-class QStringList;
+class RowView;
 class TreeNode;
 
 // The tree in which the JSON and XML writers nest a table's columns: under a row
@@ -23,7 +23,7 @@ public:
 
     // A new row node (name and value empty) under parent holding the cells, a
     // missing cell being empty; it belongs to parent.
-    TreeNode *addRow(TreeNode *parent, const QStringList &cells) const;
+    TreeNode *addRow(TreeNode *parent, const RowView &cells) const;
 
 private:
     struct Part

@@ -400,7 +400,7 @@ void writeJson(QTextStream &stream, const Dataset &dataset, const QMap<int, int>
         const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
             reportWriteProgress(progress, r, rowCount, every);
-            TreeNode *row = columns.addRow(&root, dataset.row(RowIndex(r)));
+            TreeNode *row = columns.addRow(&root, dataset.rowView(RowIndex(r)));
             if (removeEmpty && removeEmptyLeaves(row))
                 continue;
             if (written)

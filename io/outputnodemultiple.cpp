@@ -202,7 +202,7 @@ bool OutputNode::writeMultipleFiles()
             if (m_dataset.hasHeader())
                 table.setHeader(m_dataset.header());
             for (const int r : groups.value(key))
-                table.appendRow(m_dataset.row(RowIndex(r)), false);
+                table.appendRowOf(m_dataset, RowIndex(r));
             table.removeColumn(ColumnIndex(filesColumn));
             // A text output in New mode keeps a file that is there: nothing of it
             // is written.

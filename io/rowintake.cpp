@@ -38,7 +38,7 @@ void RowIntake::addRowUncounted(QStringList &row)
         return;
     }
     // The intake has pooled the cells itself.
-    m_dataset.addParsedRow(row, false, false, false, false);
+    m_dataset.addParsedRow(row, false, false, false);
     row.clear();
 }
 

@@ -157,7 +157,7 @@ bool checkSchema(const Schema &schema, Dataset &dataset, ReadReport &report, QSt
         shaped.setColumnCount(columns.size());
         shaped.setHeader(names);
         for (int r = 0; r < dataset.rowCount(); ++r) {
-            const QStringList &input = dataset.row(RowIndex(r));
+            const RowView input = dataset.rowView(RowIndex(r));
             QStringList cells;
             cells.reserve(columns.size());
             for (const NewColumn &column : qAsConst(columns))

@@ -175,7 +175,7 @@ bool guessHasHeader(const Dataset &dataset, const QStringList &dateFormats)
 {
     if (dataset.rowCount() < 2)
         return false;
-    for (const QString &value : dataset.row(RowIndex(0))) {
+    for (const QString &value : dataset.rowView(RowIndex(0)).toStringList()) {
         bool number = false;
         textToDouble(value, false, true, &number);
         if (number)

@@ -48,68 +48,114 @@ bool needsCare(const ushort *in, int size, ushort d)
     return false;
 }
 
-void classify(const ushort *in, int size, ushort d, bool &hasQuote, bool &hasSpecial)
+// The same for Latin-1 characters, sixteen at a time.
+bool needsCare(const uchar *in, int size, ushort d)
 {
-    for (int i = 0; i < size; ++i) {
-        const ushort c = in[i];
-        hasQuote |= c == '"';
-        hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
+    if (d > 0xFF)
+        d = '"'; // no Latin-1 character is the delimiter
+    int i = 0;
+#ifdef __SSE2__
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i delimiter = _mm_set1_epi8(char(d));
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chars, quote), _mm_cmpeq_epi8(chars, delimiter)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(chars, lineFeed),
+                                                        _mm_cmpeq_epi8(chars, carriageReturn)));
+        if (_mm_movemask_epi8(found) != 0)
+            return true;
     }
+#endif
+    for (; i < size; ++i) {
+        const uchar c = in[i];
+        if (c == '"' || c == d || c == '\n' || c == '\r')
+            return true;
+    }
+    return false;
+}
+
+// Writes one value of a delimited line at out and returns where it ends; Char is
+// the value's character type (Latin-1 or UTF-16).
+template <typename Char>
+ushort *appendDelimitedValue(ushort *out, const Char *in, int size, ushort d, ushort replacement, int quoting,
+                             int *replacedCount)
+{
+    bool hasQuote = false;
+    bool hasSpecial = false; // delimiter, LF or CR
+    if (needsCare(in, size, d)) {
+        for (int i = 0; i < size; ++i) {
+            const ushort c = in[i];
+            hasQuote |= c == '"';
+            hasSpecial |= (c == d) | (c == '\n') | (c == '\r');
+        }
+    }
+    if (quoting == OutputQuotingNever) {
+        if (!hasSpecial)
+            return std::copy_n(in, size, out);
+        for (int i = 0; i < size; ++i) {
+            const ushort c = in[i];
+            *out++ = (c == d || c == '\n' || c == '\r') ? replacement : c;
+        }
+        if (replacedCount)
+            ++*replacedCount;
+        return out;
+    }
+    const bool enclose = quoting == OutputQuotingAlways || hasQuote || hasSpecial;
+    if (enclose)
+        *out++ = '"';
+    if (hasQuote) {
+        for (int i = 0; i < size; ++i) {
+            *out++ = in[i];
+            if (in[i] == '"')
+                *out++ = '"';
+        }
+    } else {
+        out = std::copy_n(in, size, out);
+    }
+    if (enclose)
+        *out++ = '"';
+    return out;
+}
+
+CellText valueAt(const RowView &row, int column)
+{
+    return row.text(column);
+}
+
+CellText valueAt(const QStringList &names, int column)
+{
+    return names.at(column);
 }
 
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
-// that large outputs spend their time in.
-void appendDelimitedRow(QString &text, const QStringList &values, QChar delimiter, int quoting,
-                        const QString &end, int *replacedCount)
+// that large outputs spend their time in. Values is a row or a string list.
+template <typename Values>
+void appendDelimitedRow(QString &text, const Values &values, QChar delimiter, int quoting, const QString &end,
+                        int *replacedCount)
 {
     const ushort d = delimiter.unicode();
     const ushort replacement = newlineReplacementChar(delimiter).unicode();
-    int worst = end.size() + values.size();
-    for (const QString &value : values)
-        worst += 2 * value.size() + 2;
+    const int count = values.size();
+    int worst = end.size() + count;
+    for (int c = 0; c < count; ++c)
+        worst += 2 * valueAt(values, c).size() + 2;
     const int start = text.size();
     text.resize(start + worst);
     ushort *out = reinterpret_cast<ushort *>(text.data()) + start;
 
-    bool first = true;
-    for (const QString &value : values) {
-        if (!first)
+    for (int c = 0; c < count; ++c) {
+        if (c > 0)
             *out++ = d;
-        first = false;
-        const ushort *in = reinterpret_cast<const ushort *>(value.constData());
-        const int size = value.size();
-        bool hasQuote = false;
-        bool hasSpecial = false; // delimiter, LF or CR
-        if (needsCare(in, size, d))
-            classify(in, size, d, hasQuote, hasSpecial);
-        if (quoting == OutputQuotingNever) {
-            if (!hasSpecial) {
-                out = std::copy_n(in, size, out);
-                continue;
-            }
-            for (int i = 0; i < size; ++i) {
-                const ushort c = in[i];
-                *out++ = (c == d || c == '\n' || c == '\r') ? replacement : c;
-            }
-            if (replacedCount)
-                ++*replacedCount;
-            continue;
-        }
-        const bool enclose = quoting == OutputQuotingAlways || hasQuote || hasSpecial;
-        if (enclose)
-            *out++ = '"';
-        if (hasQuote) {
-            for (int i = 0; i < size; ++i) {
-                *out++ = in[i];
-                if (in[i] == '"')
-                    *out++ = '"';
-            }
-        } else {
-            out = std::copy_n(in, size, out);
-        }
-        if (enclose)
-            *out++ = '"';
+        const CellText value = valueAt(values, c);
+        if (value.isLatin1())
+            out = appendDelimitedValue(out, reinterpret_cast<const uchar *>(value.latin1().data()), value.size(), d,
+                                       replacement, quoting, replacedCount);
+        else
+            out = appendDelimitedValue(out, reinterpret_cast<const ushort *>(value.utf16().data()), value.size(), d,
+                                       replacement, quoting, replacedCount);
     }
     const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
     out = std::copy_n(endChars, end.size(), out);
@@ -152,7 +198,8 @@ QString markdownCell(const QString &value)
     return cell;
 }
 
-QString markdownLine(const QStringList &cells, const QVector<int> &widths, const QString &end)
+template <typename Cells>
+QString markdownLine(const Cells &cells, const QVector<int> &widths, const QString &end)
 {
     QString line;
     for (int c = 0; c < widths.size(); ++c) {
@@ -266,7 +313,7 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
         const auto format = [&dataset, separator, quoting, &end](QString &text, int row, int *replacedCount) {
-            appendDelimitedRow(text, dataset.row(RowIndex(row)), separator, quoting, end, replacedCount);
+            appendDelimitedRow(text, dataset.rowView(RowIndex(row)), separator, quoting, end, replacedCount);
         };
         if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
             for (int r = 0; r < rowCount; ++r) {
@@ -300,8 +347,8 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
         const auto format = [&dataset, &end](QString &text, int row, int *) {
-            for (const QString &cell : dataset.row(RowIndex(row)))
-                text += cell;
+            for (const CellText cell : dataset.rowView(RowIndex(row)))
+                cell.appendTo(text);
             text += end;
         };
         int replaced = 0;
@@ -336,7 +383,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
     for (int r = 0; r < rowCount; ++r) {
         if (progress && r % every == 0)
             progress(r, 2 * qint64(rowCount));
-        const QStringList &cells = dataset.row(RowIndex(r));
+        const RowView cells = dataset.rowView(RowIndex(r));
         for (int c = 0; c < qMin(columnCount, cells.size()); ++c)
             widths[c] = qMax(widths.at(c), markdownCell(cells.at(c)).size());
     }
@@ -357,7 +404,7 @@ void writeMarkdown(QTextStream &stream, const Dataset &dataset, bool bom, const 
         for (int r = 0; r < rowCount; ++r) {
             if (progress && r % every == 0)
                 progress(rowCount + qint64(r), 2 * qint64(rowCount));
-            out << markdownLine(dataset.row(RowIndex(r)), widths, end);
+            out << markdownLine(dataset.rowView(RowIndex(r)), widths, end);
         }
     }
     stream.flush();
@@ -401,8 +448,8 @@ void writeHtml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         for (int r = 0; r < rowCount; ++r) {
             reportWriteProgress(progress, r, rowCount, every);
             out << row << QLatin1String("<tr>") << end;
-            for (const QString &value : dataset.row(RowIndex(r)))
-                out << cell << QLatin1String("<td>") << text(value) << QLatin1String("</td>") << end;
+            for (const CellText value : dataset.rowView(RowIndex(r)))
+                out << cell << QLatin1String("<td>") << text(value.toString()) << QLatin1String("</td>") << end;
             out << row << QLatin1String("</tr>") << end;
         }
         out << in(3) << QLatin1String("</tbody>") << end;

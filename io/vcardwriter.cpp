@@ -142,7 +142,7 @@ void writeVcard(QTextStream &stream, const Dataset &dataset, bool bom, const QSt
         for (int r = 0; r < rowCount; ++r) {
             reportWriteProgress(progress, r, rowCount, every);
             out << QLatin1String("BEGIN:VCARD") << end << QLatin1String("VERSION:3.0") << end;
-            const QStringList &cells = dataset.row(RowIndex(r));
+            const RowView cells = dataset.rowView(RowIndex(r));
             for (int c = 0; c < properties.size(); ++c) {
                 QString value = c < cells.size() ? cells.at(c).trimmed() : QString();
                 if (replaceLineBreaks(value))

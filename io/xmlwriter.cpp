@@ -430,7 +430,7 @@ void writeXml(QTextStream &stream, const Dataset &dataset, bool bom, const QStri
         const int every = writeRowsPerReport(dataset.columnCount());
         for (int r = 0; r < rowCount; ++r) {
             reportWriteProgress(progress, r, rowCount, every);
-            TreeNode *row = columns.addRow(root, dataset.row(RowIndex(r)));
+            TreeNode *row = columns.addRow(root, dataset.rowView(RowIndex(r)));
             if (removeEmpty && removeEmptyLeaves(row))
                 continue;
             nameRow(row, rowParts);

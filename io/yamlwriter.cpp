@@ -174,7 +174,7 @@ void writeYaml(QTextStream &stream, const Dataset &dataset, bool bom, const QStr
         for (int r = 0; r < rowCount; ++r) {
             reportWriteProgress(progress, r, rowCount, every);
             out << QLatin1Char('-') << end;
-            const QStringList &cells = dataset.row(RowIndex(r));
+            const RowView cells = dataset.rowView(RowIndex(r));
             for (int c = 0; c < keys.size(); ++c)
                 out << keys.at(c) << yamlQuote(c < cells.size() ? cells.at(c) : QString()) << end;
         }

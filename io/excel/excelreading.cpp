@@ -468,7 +468,7 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheetRefer
                 ++*emptyRowsRemoved;
             } else if (kept > 0) {
                 QStringList row = emptyRow;
-                data->addParsedRow(row, false, false, false, false);
+                data->addParsedRow(row, false, false, false);
             }
             continue;
         }
@@ -517,7 +517,7 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheetRefer
             continue;
         }
         if (kept > 0)
-            data->addParsedRow(row, false, false, false, false);
+            data->addParsedRow(row, false, false, false);
     }
     // Removing the last column empties the whole table.
     if (kept == 0) {

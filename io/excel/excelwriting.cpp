@@ -170,8 +170,21 @@ public:
     {
     }
 
-    void write(excel::RowWriter &out, int col, const QString &value, int format, const QString &dateFormat) const
+    // A text cell is written from the table's text in place; a value to parse is
+    // made a string first, in a buffer the thread keeps.
+    void write(excel::RowWriter &out, int col, CellText text, int format, const QString &dateFormat) const
     {
+        switch (format) {
+        case ExcelFormatGeneral:
+            return out.text(col, text, 0);
+        case ExcelFormatHyperlink:
+            return out.text(col, text, m_styles.link);
+        default:
+            break;
+        }
+        thread_local QString value;
+        value.resize(0);
+        text.appendTo(value);
         switch (format) {
         case ExcelFormatBoolean: {
             bool ok = false;
@@ -186,8 +199,6 @@ public:
                 return out.number(col, serial, m_styles.date);
             break;
         }
-        case ExcelFormatGeneral:
-            return out.text(col, value, 0);
         case ExcelFormatNumber: {
             bool ok = false;
             const double number = textToDouble(value, false, false, &ok);
@@ -210,12 +221,10 @@ public:
                                   m_styles.time);
             break;
         }
-        case ExcelFormatHyperlink:
-            return out.text(col, value, m_styles.link);
         default:
             break;
         }
-        out.text(col, value, m_styles.text);
+        out.text(col, text, m_styles.text);
     }
 
 private:
@@ -404,10 +413,11 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
     // One data row's cells, by their columns' formats, as the sheet's row sheetRow:
     // -1 once written, or the column of a text too long for a cell. Thread-safe.
     const auto writeRow = [&](excel::RowWriter &out, int r, int sheetRow) {
-        const QStringList &cells = data.row(RowIndex(r));
+        const RowView cells = data.rowView(RowIndex(r));
+        const int width = qMin(columns, cells.size());
         bool begun = false;
-        for (int c = 0; c < columns && c < cells.size(); ++c) {
-            const QString &value = cells.at(c);
+        for (int c = 0; c < width; ++c) {
+            const CellText value = cells.text(c);
             if (value.isEmpty())
                 continue;
             if (value.size() > MaxCellText)

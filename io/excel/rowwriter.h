@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/celltext.h"
+
 #include <memory>
 
 class QString;
@@ -15,7 +17,8 @@ public:
     virtual void beginRow(int row) = 0;
     virtual void endRow() = 0;
     virtual void number(int col, double value, int style) = 0;
-    virtual void text(int col, const QString &text, int style) = 0;
+    // The text is read during the call only: a view into a table will do.
+    virtual void text(int col, CellText text, int style) = 0;
     virtual void boolean(int col, bool value, int style) = 0;
     // The formula without its leading "=".
     virtual void formula(int col, const QString &formula, int style) = 0;

@@ -154,10 +154,10 @@ public:
         cell.number = value;
         m_rows.last().cells.append(cell);
     }
-    void text(int col, const QString &text, int style) override
+    void text(int col, CellText text, int style) override
     {
         XlsEditor::StoredCell cell = make(col, CellString, style);
-        cell.text = m_strings(text);
+        cell.text = m_strings(text.toString());
         m_rows.last().cells.append(cell);
     }
     void boolean(int col, bool value, int style) override

@@ -28,9 +28,10 @@ constexpr std::array<bool, 128> plainAscii()
 constexpr std::array<bool, 128> PlainAscii = plainAscii();
 
 // Readers keep a text's spaces at its ends, and its line breaks, only when told.
-bool needsPreserve(const QString &text)
+bool needsPreserve(CellText text)
 {
-    return !text.isEmpty() && (text.front().isSpace() || text.back().isSpace() || text.contains(QLatin1Char('\n')));
+    return !text.isEmpty()
+        && (text.front().isSpace() || text.back().isSpace() || text.contains(QLatin1String("\n")));
 }
 }
 
@@ -167,7 +168,7 @@ void XlsxRowWriter::number(int col, double value, int style)
     written(close(at, "c", 1));
 }
 
-void XlsxRowWriter::text(int col, const QString &text, int style)
+void XlsxRowWriter::text(int col, CellText text, int style)
 {
     // At most 7 bytes a character: "_x005F_".
     char *at = startCell(room(CellRoom + 6 * m_prefix.size() + 7 * size_t(text.size())), col, style, "inlineStr");
@@ -205,10 +206,17 @@ void XlsxRowWriter::formula(int col, const QString &formula, int style)
 // an underscore that would read as the start of one is escaped itself. Half of a
 // surrogate pair that stands alone has no form at all: it becomes U+FFFD, counted
 // as replaced. Then XML's own escapes.
-char *XlsxRowWriter::encoded(char *at, const QString &text)
+char *XlsxRowWriter::encoded(char *at, CellText text)
 {
-    const auto *u = reinterpret_cast<const char16_t *>(text.constData());
-    const int n = text.size();
+    // A table's Latin-1 texts are encoded from their bytes, without a copy.
+    if (text.isLatin1())
+        return encodedUnits(at, reinterpret_cast<const uchar *>(text.latin1().data()), text.size());
+    return encodedUnits(at, reinterpret_cast<const char16_t *>(text.utf16().data()), text.size());
+}
+
+template <typename Unit>
+char *XlsxRowWriter::encodedUnits(char *at, const Unit *u, int n)
+{
     static const char Hex[] = "0123456789ABCDEF";
     for (int i = 0; i < n; ++i) {
         const char16_t c = u[i];

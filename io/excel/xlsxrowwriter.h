@@ -29,7 +29,7 @@ public:
     void beginRow(int row) override;
     void endRow() override;
     void number(int col, double value, int style) override;
-    void text(int col, const QString &text, int style) override;
+    void text(int col, CellText text, int style) override;
     void boolean(int col, bool value, int style) override;
     void formula(int col, const QString &formula, int style) override;
     int replacedCharacters() const override { return m_replaced; }
@@ -46,7 +46,9 @@ private:
     char *startCell(char *at, int col, int style, const char *type);
     char *open(char *at, const char *name, size_t length) const;
     char *close(char *at, const char *name, size_t length) const;
-    char *encoded(char *at, const QString &text);
+    char *encoded(char *at, CellText text);
+    template <typename Unit>
+    char *encodedUnits(char *at, const Unit *u, int n);
     void written(const char *end) { m_heldSize = size_t(end - m_held.data()); }
     void heldEnough();
     void begin();

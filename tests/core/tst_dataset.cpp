@@ -143,7 +143,7 @@ void TestDataset::appendAndPrependRows()
     QCOMPARE(ds.rowCount(), expectedRows);
     QCOMPARE(ds.columnCount(), 2);
     if (!expectedRow.isEmpty())
-        QCOMPARE(ds.row(prepend ? RowIndex(0) : ds.lastRowIndex()), expectedRow);
+        QCOMPARE(ds.rowView(prepend ? RowIndex(0) : ds.lastRowIndex()).toStringList(), expectedRow);
 }
 
 void TestDataset::removeColumnOfOneColumnTableClears()
@@ -164,7 +164,7 @@ void TestDataset::removeColumnKeepsShape()
     ds.removeColumn(ColumnIndex(1));
     QCOMPARE(ds.columnCount(), 2);
     QCOMPARE(ds.header(), (QStringList{"a", "c"}));
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"1", "3"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"1", "3"}));
     QCOMPARE(ds.columnRefs(), (QList<ColumnRef>{ColumnRef(4, 1), ColumnRef(4, 3)}));
 }
 
@@ -174,7 +174,7 @@ void TestDataset::removeColumnOutsideTableIsIgnored()
     ds.removeColumn(ColumnIndex(5));
     ds.removeColumn(ColumnIndex(-1));
     QCOMPARE(ds.columnCount(), 2);
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"1", "2"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"1", "2"}));
 }
 
 void TestDataset::removeEmptyColumns()
@@ -182,7 +182,7 @@ void TestDataset::removeEmptyColumns()
     Dataset ds = table({{"1", "", "3"}, {"4", "", ""}});
     QCOMPARE(ds.emptyColumnIndexes(), QList<ColumnIndex>{ColumnIndex(1)});
     QCOMPARE(ds.removeEmptyColumns(), 1);
-    QCOMPARE(ds.row(RowIndex(1)), (QStringList{"4", ""}));
+    QCOMPARE(ds.rowView(RowIndex(1)).toStringList(), (QStringList{"4", ""}));
 
     // A header without rows: every column goes, the last removal clears the table.
     Dataset headerOnly;
@@ -200,12 +200,12 @@ void TestDataset::setColumnCountNamesNewColumnsByIndex()
     Dataset ds = table({{"a"}, {"1"}, {"2"}}, true);
     ds.setColumnCount(3);
     QCOMPARE(ds.header(), (QStringList{"a", "1", "2"}));
-    QCOMPARE(ds.row(RowIndex(1)), (QStringList{"2", "", ""}));
+    QCOMPARE(ds.rowView(RowIndex(1)).toStringList(), (QStringList{"2", "", ""}));
     QCOMPARE(ds.columnRefs().size(), 3);
 
     ds.setColumnCount(1);
     QCOMPARE(ds.header(), QStringList{"a"});
-    QCOMPARE(ds.row(RowIndex(0)), QStringList{"1"});
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), QStringList{"1"});
 
     ds.setColumnCount(0);
     QCOMPARE(ds.columnCount(), 0);
@@ -221,7 +221,7 @@ void TestDataset::resizeAndRowCount()
     ds.resize(3, 2);
     QCOMPARE(ds.rowCount(), 3);
     QCOMPARE(ds.columnCount(), 2);
-    QCOMPARE(ds.row(RowIndex(2)), (QStringList{"", ""}));
+    QCOMPARE(ds.rowView(RowIndex(2)).toStringList(), (QStringList{"", ""}));
 
     ds.setCell(RowIndex(0), ColumnIndex(1), QStringLiteral("v"));
     ds.setRowCount(1);
@@ -229,8 +229,8 @@ void TestDataset::resizeAndRowCount()
     QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(1)), QStringLiteral("v"));
 
     ds.resize(2, 3);
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "v", ""}));
-    QCOMPARE(ds.row(RowIndex(1)).size(), 3);
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "v", ""}));
+    QCOMPARE(ds.rowView(RowIndex(1)).toStringList().size(), 3);
 
     ds.resize(4, 0);
     QCOMPARE(ds.rowCount(), 0);
@@ -248,7 +248,7 @@ void TestDataset::removeEmptyRows()
     ds.removeRow(RowIndex(-1));
     QCOMPARE(ds.rowCount(), 2);
     ds.removeRow(RowIndex(0));
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "b"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "b"}));
 }
 
 void TestDataset::headerSwitching()
@@ -256,7 +256,7 @@ void TestDataset::headerSwitching()
     Dataset ds = table({{"a", "b"}, {"1", "2"}}, true);
     ds.setHasHeader(false);
     QCOMPARE(ds.rowCount(), 2);
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"a", "b"}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"a", "b"}));
     QVERIFY(ds.header().isEmpty());
 
     ds.setHasHeader(true);
@@ -317,12 +317,13 @@ void TestDataset::interning()
     for (int i = 0; i < 3; ++i)
         ds.appendRow({QStringLiteral("same") + QString(), QString::number(i)}, false);
     ds.setCell(RowIndex(2), ColumnIndex(0), QString::fromLatin1("sa") + QString::fromLatin1("me"));
-    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), ds.cell(RowIndex(1), ColumnIndex(0)).constData());
-    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), ds.cell(RowIndex(2), ColumnIndex(0)).constData());
+    // Equal texts of a column are stored once: their cells read the same bytes.
+    QCOMPARE(ds.cellText(RowIndex(0), ColumnIndex(0)).data(), ds.cellText(RowIndex(1), ColumnIndex(0)).data());
+    QCOMPARE(ds.cellText(RowIndex(0), ColumnIndex(0)).data(), ds.cellText(RowIndex(2), ColumnIndex(0)).data());
 
     // Pools are per column: the same text in another column is not merged.
     ds.setCell(RowIndex(0), ColumnIndex(1), QString::fromLatin1("same"));
-    QVERIFY(ds.cell(RowIndex(0), ColumnIndex(1)).constData() != ds.cell(RowIndex(0), ColumnIndex(0)).constData());
+    QVERIFY(ds.cellText(RowIndex(0), ColumnIndex(1)).data() != ds.cellText(RowIndex(0), ColumnIndex(0)).data());
 
     // Clearing the pools keeps the cells.
     ds.clearStringPools();
@@ -338,8 +339,9 @@ void TestDataset::noInterningForSpeed()
     const QString b = QString::fromLatin1("value") + QString::number(1);
     ds.appendRow({a}, false);
     ds.appendRow({b}, false);
-    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(0)).constData(), a.constData());
-    QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(0)).constData(), b.constData());
+    // Each text is stored as it comes, without looking for an equal one.
+    QVERIFY(ds.cellText(RowIndex(0), ColumnIndex(0)).data() != ds.cellText(RowIndex(1), ColumnIndex(0)).data());
+    QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(0)), b);
 }
 
 void TestDataset::moveLeavesShapeDescription()
@@ -371,7 +373,7 @@ void TestDataset::columnValues()
     QCOMPARE(ds.columnValues(ColumnIndex(0)), (QStringList{"x", "y"}));
     ds.addColumn();
     ds.prependColumn();
-    QCOMPARE(ds.row(RowIndex(0)), (QStringList{"", "x", "2", ""}));
+    QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "x", "2", ""}));
     QCOMPARE(ds.columnCount(), 4);
 }
 

@@ -131,7 +131,7 @@ void TestDatasetSort::longSortReportsAndCanBeStopped()
     Dataset ds;
     ds.setColumnCount(2);
     for (int i = 0; i < 300000; ++i)
-        ds.appendSharedRow({QStringLiteral("k%1").arg(i % 97), QString::number((i * 7919LL) % 300007)});
+        ds.appendRow({QStringLiteral("k%1").arg(i % 97), QString::number((i * 7919LL) % 300007)}, false);
     const Dataset original = ds;
 
     for (const int stopAt : {1, 8, 30}) {

@@ -23,7 +23,7 @@ Rows rowsOf(const Dataset &ds)
 {
     Rows rows;
     for (int r = 0; r < ds.rowCount(); ++r)
-        rows.append(ds.row(RowIndex(r)));
+        rows.append(ds.rowView(RowIndex(r)).toStringList());
     return rows;
 }
 }

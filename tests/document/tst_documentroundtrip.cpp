@@ -50,7 +50,7 @@ QList<QStringList> rowsOf(const Dataset &dataset)
 {
     QList<QStringList> rows;
     for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
+        rows.append(dataset.rowView(RowIndex(r)).toStringList());
     return rows;
 }
 

@@ -33,7 +33,7 @@ inline Rows rowsOf(const Dataset &dataset)
 {
     Rows rows;
     for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
+        rows.append(dataset.rowView(RowIndex(r)).toStringList());
     return rows;
 }
 

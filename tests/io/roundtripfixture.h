@@ -175,7 +175,7 @@ inline Rows rowsOf(const Dataset &dataset, bool withNames)
     if (withNames)
         rows.append(dataset.columnNames());
     for (int r = 0; r < dataset.rowCount(); ++r)
-        rows.append(dataset.row(RowIndex(r)));
+        rows.append(dataset.rowView(RowIndex(r)).toStringList());
     return rows;
 }
 

@@ -139,7 +139,7 @@ void TestDelimitedReader::goldenFiles()
     QCOMPARE(report.infos, fixture.infos);
     QCOMPARE(report.warnings, fixture.warnings);
     for (int r = 0; r < dataset.rowCount(); ++r)
-        QCOMPARE(dataset.row(RowIndex(r)).size(), dataset.columnCount());
+        QCOMPARE(dataset.rowView(RowIndex(r)).size(), dataset.columnCount());
 }
 
 void TestDelimitedReader::chunkBoundaries_data()
@@ -360,8 +360,8 @@ void TestDelimitedReader::interningKeepsCellsAndPreference()
         QCOMPARE(byMode[mode].size(), 300);
         QCOMPARE(byMode[mode].at(7), (QStringList{"7", "1", "same"}));
         // Equal values of a column share their characters only when interning.
-        const bool shared = dataset.cell(RowIndex(1), ColumnIndex(2)).constData()
-                         == dataset.cell(RowIndex(2), ColumnIndex(2)).constData();
+        const bool shared = dataset.cellText(RowIndex(1), ColumnIndex(2)).data()
+                         == dataset.cellText(RowIndex(2), ColumnIndex(2)).data();
         QCOMPARE(shared, mode == 0);
     }
     Dataset::optimizeFor = 0;

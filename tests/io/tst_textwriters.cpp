@@ -396,7 +396,7 @@ void TestTextWriters::sameLinesAsJoinDelimitedRow()
             int expectedCount = 0;
             const QChar separator = delimiterChar(delimiter, QChar());
             for (int r = 0; r < ds.rowCount(); ++r)
-                expected += joinDelimitedRow(ds.row(RowIndex(r)), separator, quoting, &expectedCount) + "\n";
+                expected += joinDelimitedRow(ds.rowView(RowIndex(r)).toStringList(), separator, quoting, &expectedCount) + "\n";
             WriteOptions o;
             o.delimiter = delimiter;
             o.quoting = quoting;

@@ -61,7 +61,7 @@ inline QList<QStringList> runAndRead(TransformNode *item)
     const Dataset *data = item->dataset();
     QList<QStringList> rows{data->columnNames()};
     for (int r = 0; r < data->rowCount(); ++r)
-        rows.append(data->row(RowIndex(r)));
+        rows.append(data->rowView(RowIndex(r)).toStringList());
     return rows;
 }
 

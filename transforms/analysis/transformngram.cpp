@@ -203,8 +203,7 @@ Dataset TransformNgram::execute(const QList<Node *> &inputs, bool *)
             emit processed(0.4 + filled * 0.4 / ngramCount);
         const NgramTotal &total = it.value();
         const RowIndex row(filled);
-        // Not pooled: every n-gram text is distinct.
-        result.rowRef(row)[0] = it.key();
+        result.setCell(row, ColumnIndex(0), it.key());
         result.setCell(row, ColumnIndex(1), intToString(total.words, false));
         result.setCell(row, ColumnIndex(2),
                        summing ? doubleToString(total.sum, false, 10, true) : intToString(total.count, false));

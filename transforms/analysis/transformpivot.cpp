@@ -294,7 +294,7 @@ Dataset TransformPivot::execute(const QList<Node *> &inputs, bool *)
     for (int i = 0; i < rowCount; ++i) {
         if (i % 1000 == 0)
             emit processed(0.5 * i / rowCount);
-        const QStringList &row = input->row(RowIndex(i));
+        const RowView row = input->rowView(RowIndex(i));
         const QString &value = row.at(v - 1);
         double number = std::numeric_limits<double>::quiet_NaN();
         if (readNumbers) {

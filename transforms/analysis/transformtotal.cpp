@@ -97,8 +97,7 @@ Dataset TransformTotal::execute(const QList<Node *> &inputs, bool *)
                 failureLines.append(
                     QStringLiteral("'%1' is not a numerical value in row %2.").arg(text, QString::number(r + 1)));
             }
-            // Not interned: running totals rarely repeat.
-            result.rowRef(RowIndex(r))[totalColumn] = doubleToString(total, false, 10, true);
+            result.setCell(RowIndex(r), ColumnIndex(totalColumn), doubleToString(total, false, 10, true));
         }
 
         if (failures > failureLines.size())

@@ -100,7 +100,7 @@ Dataset TransformCompare::execute(const QList<Node *> &inputs, bool *)
     const int rowCount = input->rowCount();
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        const QStringList &row = input->row(RowIndex(r));
+        const RowView row = input->rowView(RowIndex(r));
         const bool holds = matcher.matchesText(row.at(index1.value()), format1, row.at(index2.value()), format2);
         if (holds)
             ++trueCount;

@@ -66,16 +66,16 @@ Dataset TransformConcat::execute(const QList<Node *> &inputs, bool *)
     QString joined;
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        const QStringList &row = result.row(RowIndex(r));
+        const RowView row = result.rowView(RowIndex(r));
         joined.clear();
         bool first = true;
         for (const ColumnIndex source : sources) {
-            const QString &value = row.at(source.value());
+            const CellText value = row.text(source.value());
             if (value.isEmpty() && !keepEmpty)
                 continue;
             if (!first)
                 joined += delimiter;
-            joined += value;
+            value.appendTo(joined);
             first = false;
         }
         result.setCell(RowIndex(r), ColumnIndex(target), joined);

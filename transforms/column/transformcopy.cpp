@@ -47,20 +47,15 @@ Dataset TransformCopy::execute(const QList<Node *> &inputs, bool *)
     // A count from a document may be huge: progress after every copy lets the memory
     // guard end the run with its message before the table outgrows memory.
     const qint64 total = copiesEach * sources.size();
-    const int rowCount = result.rowCount();
     const bool named = result.hasHeader();
     qint64 added = 0;
     for (const ColumnIndex source : sources) {
         const QString name = named ? result.header().value(source.value()) : QString();
         for (qint64 copy = 0; copy < copiesEach; ++copy, ++added) {
             emit processed(double(added) / double(total));
-            result.addColumn();
-            const int target = result.lastColumnIndex().value();
             // The copies share their cells with the source column.
-            for (int r = 0; r < rowCount; ++r) {
-                QStringList &row = result.rowRef(RowIndex(r));
-                row[target] = row.at(source.value());
-            }
+            result.appendColumnsOf(result, QList<int>{source.value()});
+            const int target = result.lastColumnIndex().value();
             if (named)
                 result.setColumnName(ColumnIndex(target), name);
         }

@@ -90,7 +90,7 @@ Dataset TransformGather::execute(const QList<Node *> &inputs, bool *)
             const int rowCount = input->rowCount();
             for (int r = 0; r < rowCount; ++r) {
                 reportProgress(r, rowCount);
-                const QStringList &row = input->row(RowIndex(r));
+                const RowView row = input->rowView(RowIndex(r));
                 QStringList cells;
                 cells.reserve(header.size());
                 for (const int c : qAsConst(kept))
@@ -100,7 +100,7 @@ Dataset TransformGather::execute(const QList<Node *> &inputs, bool *)
                 for (int i = 0; i < selected.size(); ++i) {
                     cells[keyCell] = keyValues.at(i);
                     cells[keyCell + 1] = row.at(selected.at(i).value());
-                    result.appendSharedRow(cells);
+                    result.appendRow(cells, false);
                 }
             }
         }

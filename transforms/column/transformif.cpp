@@ -91,7 +91,7 @@ Dataset TransformIf::execute(const QList<Node *> &inputs, bool *)
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
         // The input's row: the new column is never tested.
-        const QStringList &row = input->row(RowIndex(r));
+        const RowView row = input->rowView(RowIndex(r));
         const int branch = matcher.firstMatchingClause(columnsByName, row);
         if (branch < 0)
             ++elseCount;

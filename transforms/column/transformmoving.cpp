@@ -182,8 +182,7 @@ Dataset TransformMoving::execute(const QList<Node *> &inputs, bool *)
             }
             if (window.isEmpty())
                 continue;
-            result.rowRef(RowIndex(r))[newColumn.value()] =
-                doubleToString(statistic(calculationIndex, window), false, 10, true);
+            result.setCell(RowIndex(r), newColumn, doubleToString(statistic(calculationIndex, window), false, 10, true));
             ++calculated;
         }
 

@@ -45,7 +45,7 @@ Dataset TransformNewCol::execute(const QList<Node *> &inputs, bool *)
     const int rowCount = result.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        result.rowRef(RowIndex(r))[column.value()] = value;
+        result.setCell(RowIndex(r), column, value);
     }
     const QString name = newName->toString();
     if (!name.isEmpty())

@@ -74,15 +74,14 @@ Dataset TransformOffset::execute(const QList<Node *> &inputs, bool *)
     const QString fill = newValue->toString();
     qint64 changed = 0;
     for (const ColumnIndex column : chosen) {
-        const int c = column.value();
         for (qint64 r = 0; r < rowCount; ++r) {
             qint64 source = r + shift;
             if (wrap)
                 source = ((source % rowCount) + rowCount) % rowCount;
             const bool inside = source >= 0 && source < rowCount;
-            const QString &value = inside ? input->cell(RowIndex(int(source)), column) : fill;
-            if (value != input->cell(RowIndex(int(r)), column)) {
-                result.rowRef(RowIndex(int(r)))[c] = value;
+            const CellText value = inside ? input->cellText(RowIndex(int(source)), column) : CellText(fill);
+            if (value != input->cellText(RowIndex(int(r)), column)) {
+                result.setCell(RowIndex(int(r)), column, value);
                 ++changed;
             }
         }

@@ -46,19 +46,19 @@ Dataset TransformReorder::execute(const QList<Node *> &inputs, bool *)
 
     // A new table: the cells travel with their header name and reference; the
     // drill-down and verification tables of the input do not apply to it.
-    const int rowCount = input->rowCount();
     const int columnCount = order.size();
-    result.resize(rowCount, columnCount);
     QStringList header;
+    QList<int> sources;
     for (int c = 0; c < columnCount; ++c) {
         emit processed(double(c) / columnCount);
         const ColumnIndex source = order.at(c);
-        result.setColumnRef(ColumnIndex(c), input->columnRef(source));
-        // The cells are shared with the input, already pooled there.
-        for (int r = 0; r < rowCount; ++r)
-            result.rowRef(RowIndex(r))[c] = input->cell(RowIndex(r), source);
+        sources.append(source.value());
         header.append(input->header().value(source.value()));
     }
+    // The cells are shared with the input.
+    result.appendColumnsOf(*input, sources);
+    for (int c = 0; c < columnCount; ++c)
+        result.setColumnRef(ColumnIndex(c), input->columnRef(order.at(c)));
     if (input->hasHeader())
         result.setHeader(header);
 

@@ -316,7 +316,7 @@ Dataset TransformSplit::execute(const QList<Node *> &inputs, bool *failed)
         result.setColumnCount(input->columnCount());
         for (int r = 0; r < rowCount && stopped.isEmpty(); ++r) {
             reportProgress(r, rowCount);
-            const QStringList &row = input->row(RowIndex(r));
+            const RowView row = input->rowView(RowIndex(r));
             const Parts parts = splitter.split(row.at(column.value()));
             const int count = parts.size();
             if (qint64(result.rowCount()) + count > maxEntries) {
@@ -330,11 +330,9 @@ Dataset TransformSplit::execute(const QList<Node *> &inputs, bool *failed)
             rowsAdded += qMax(count - 1, 0);
             for (int i = 0; i < count; ++i) {
                 partProgress(r, i);
-                QStringList copy = row;
-                QString part = parts.at(i);
-                result.internCell(column, part);
-                copy[column.value()] = std::move(part);
-                result.appendSharedRow(copy);
+                QStringList copy = row.toStringList();
+                copy[column.value()] = parts.at(i);
+                result.appendRow(copy, false);
             }
         }
         if (input->hasHeader())

@@ -118,7 +118,7 @@ Dataset TransformSpread::execute(const QList<Node *> &inputs, bool *)
         std::vector<int> outputRowOf(static_cast<size_t>(rowCount));
         std::vector<int> keyOf(static_cast<size_t>(rowCount));
         for (int r = 0; r < rowCount; ++r) {
-            const QStringList &row = input->row(RowIndex(r));
+            const RowView row = input->rowView(RowIndex(r));
             QStringList identity;
             identity.reserve(identityCount);
             for (const int c : qAsConst(identityColumns))
@@ -174,7 +174,7 @@ Dataset TransformSpread::execute(const QList<Node *> &inputs, bool *)
         for (int o = 0; o < outputCount; ++o) {
             if (o % every == 0)
                 emit processed(double(o) / outputCount);
-            const QStringList &first = input->row(RowIndex(firstInputRow[size_t(o)]));
+            const RowView first = input->rowView(RowIndex(firstInputRow[size_t(o)]));
             QStringList cells;
             cells.reserve(identityCount + keptKeys);
             for (const int c : qAsConst(identityColumns))
@@ -190,7 +190,7 @@ Dataset TransformSpread::execute(const QList<Node *> &inputs, bool *)
                 filledBy[size_t(j)] = o;
                 cells[identityCount + j] = second ? multiple : input->cell(RowIndex(r), ColumnIndex(valueColumnIndex));
             }
-            result.appendSharedRow(cells);
+            result.appendRow(cells, false);
         }
 
         // Empty, unnamed columns up to the minimum. A minimum from a document can ask

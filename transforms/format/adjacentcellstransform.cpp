@@ -104,7 +104,7 @@ QString AdjacentCellsTransform::editCells(Dataset &data, QList<ColumnIndex> colu
                 continue;
             }
             // Only changed rows are written, so that the others stay shared with the input.
-            data.rowRef(row)[column.value()] = value;
+            data.setCell(row, column, value);
             ++changed;
         }
     }

@@ -46,9 +46,9 @@ CellEditTransform::CellCounts CellEditTransform::rewriteCellsInBlocks(Dataset &d
     const int rowCount = data.rowCount();
     if (rowCount == 0 || columns.isEmpty())
         return {};
-    // The table's own list of rows before the blocks read it: storing a cell then
-    // changes only the rows already rewritten.
-    data.rowRef(RowIndex(0));
+    // The blocks read a copy sharing the cells: storing a cell in data then copies
+    // what it changes, never what the blocks read.
+    const Dataset source = data;
     struct Change
     {
         int row;
@@ -70,9 +70,8 @@ CellEditTransform::CellCounts CellEditTransform::rewriteCellsInBlocks(Dataset &d
             QString rewritten;
             for (int r = begin; r < end; ++r) {
                 const RowIndex row(r);
-                const size_t before = block.changes.size();
                 for (const ColumnIndex column : columns) {
-                    const QString &cell = data.cell(row, column);
+                    const QString cell = source.cell(row, column);
                     if (!rewrite(row, cell, &rewritten) || rewritten == cell) {
                         ++block.unchanged;
                     } else {
@@ -80,11 +79,6 @@ CellEditTransform::CellCounts CellEditTransform::rewriteCellsInBlocks(Dataset &d
                         block.changes.push_back(Change{r, column, std::move(rewritten)});
                     }
                 }
-                // A row that changes gets a list of its own here, which storing its
-                // cells would otherwise copy on the calling thread; the others stay
-                // shared with the input.
-                if (block.changes.size() > before)
-                    data.rowRef(row).detach();
             }
             return block;
         },

@@ -57,7 +57,7 @@ int TransformSlide::slideColumns(Dataset &data, const QList<ColumnIndex> &column
         const auto write = [&](RowIndex row, const QString &value) {
             if (data.cell(row, column) == value)
                 return;
-            data.rowRef(row)[column.value()] = value;
+            data.setCell(row, column, value);
             columnChanged = true;
         };
         int slot = 0;
@@ -88,8 +88,7 @@ int TransformSlide::slideRows(Dataset &data, const QList<ColumnIndex> &columns, 
     int changed = 0;
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        const QStringList &row = data.row(RowIndex(r));
-        // A copy only once a cell of it differs, so rows already packed cost nothing.
+        const QStringList row = data.rowView(RowIndex(r)).toStringList();
         packed = row;
         bool rowChanged = false;
         const auto put = [&](int slot, const QString &value) {
@@ -115,7 +114,7 @@ int TransformSlide::slideRows(Dataset &data, const QList<ColumnIndex> &columns, 
         while (slot < columnCount)
             put(slot++, QString());
         if (rowChanged) {
-            data.rowRef(RowIndex(r)) = packed;
+            data.setRow(RowIndex(r), packed);
             ++changed;
         }
     }

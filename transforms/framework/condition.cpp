@@ -17,7 +17,7 @@ const int maxStoredDates = 1 << 16;
 
 } // namespace
 
-bool Condition::matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row,
+bool Condition::matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row,
                         const QString &value, const QString &dateFormat,
                         Qt::CaseSensitivity cs) const
 {
@@ -109,14 +109,14 @@ bool ConditionMatcher::matches(const QString &value, const QString &dateFormatVa
     return evaluate(value, dateFormatValue, m_text, dateFormatText);
 }
 
-bool ConditionMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row,
+bool ConditionMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row,
                                const QString &value, const QString &dateFormat) const
 {
     return evaluate(value, dateFormat, comparandFor(columnsByName, row), dateFormat);
 }
 
 const ConditionMatcher::Comparand &ConditionMatcher::comparandFor(
-    const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row) const
+    const QHash<QString, ColumnIndex> &columnsByName, const RowView &row) const
 {
     if (!m_hasVariables)
         return m_text;
@@ -282,7 +282,7 @@ RowConditionMatcher::RowConditionMatcher(const Condition &condition, const Datas
 }
 
 bool RowConditionMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName,
-                                  const QStringList &row) const
+                                  const RowView &row) const
 {
     if (!m_anyColumn) {
         if (m_column < 0 || m_column >= row.size())

@@ -13,6 +13,7 @@
 #include <QVector>
 
 class Dataset;
+class RowView;
 
 // One row test: a column (the null reference means any column of the row), a match
 // operator and a comparison text that may hold column variables such as "$(name)".
@@ -24,7 +25,7 @@ struct Condition
 
     // Tests one value of a row. Compiles the comparison text on every call: loops
     // over rows use RowConditionMatcher or ConditionMatcher.
-    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row,
+    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row,
                  const QString &value, const QString &dateFormat, Qt::CaseSensitivity cs) const;
 
     friend bool operator==(const Condition &a, const Condition &b)
@@ -63,7 +64,7 @@ public:
                  const QString &dateFormatText) const;
     // The comparison text with the row's column variables substituted first; value
     // and text are read with the same date format.
-    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row,
+    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row,
                  const QString &value, const QString &dateFormat) const;
     // A comparison text given with each value (another cell of the row): compiled
     // again only when it differs from the one before, so runs of equal texts cost
@@ -98,7 +99,7 @@ private:
     QDate valueDate(const QString &value, const QString &format) const;
     // The comparison text for this row, its variables substituted.
     const Comparand &comparandFor(const QHash<QString, ColumnIndex> &columnsByName,
-                                  const QStringList &row) const;
+                                  const RowView &row) const;
     // The compiled form of text, kept until a different text comes.
     const Comparand &comparandForText(const QString &text) const;
     void noteInvalidRegex(const Comparand &comparand) const;
@@ -127,7 +128,7 @@ public:
 
     // True when the condition holds for at least one of its columns in this row. A
     // column that no longer resolves leaves nothing to test: false.
-    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row) const;
+    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row) const;
     // See ConditionMatcher::invalidRegexWarning.
     QString invalidRegexWarning() const { return m_matcher.invalidRegexWarning(); }
 

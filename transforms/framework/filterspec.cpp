@@ -18,7 +18,7 @@ QSet<ColumnIndex> FilterSpec::columnIndexes(const Dataset *data) const
 }
 
 bool FilterSpec::matches(const Dataset *data, const QHash<QString, ColumnIndex> &columnsByName,
-                         const QStringList &row, const QMap<ColumnIndex, QString> &dateFormats,
+                         const RowView &row, const QMap<ColumnIndex, QString> &dateFormats,
                          Qt::CaseSensitivity cs) const
 {
     return matcher(data, dateFormats, cs).matches(columnsByName, row);
@@ -50,7 +50,7 @@ FilterMatcher::FilterMatcher(const FilterSpec &spec, const Dataset *data,
 }
 
 bool FilterMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName,
-                            const QStringList &row) const
+                            const RowView &row) const
 {
     if (m_terms.empty())
         return true;

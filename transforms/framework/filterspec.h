@@ -8,6 +8,7 @@
 #include <vector>
 
 class Dataset;
+class RowView;
 class FilterMatcher;
 
 // Which rows a filtering step keeps: the rows matching any (or all) of the terms
@@ -21,7 +22,7 @@ struct FilterSpec
 
     // Tests one row. Compiles the terms on every call: loops over rows use matcher().
     bool matches(const Dataset *data, const QHash<QString, ColumnIndex> &columnsByName,
-                 const QStringList &row, const QMap<ColumnIndex, QString> &dateFormats,
+                 const RowView &row, const QMap<ColumnIndex, QString> &dateFormats,
                  Qt::CaseSensitivity cs) const;
     FilterMatcher matcher(const Dataset *data, const QMap<ColumnIndex, QString> &dateFormats,
                           Qt::CaseSensitivity cs) const;
@@ -48,7 +49,7 @@ public:
                   const QMap<ColumnIndex, QString> &dateFormats, Qt::CaseSensitivity cs);
 
     // True when the row passes the filter.
-    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const QStringList &row) const;
+    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row) const;
     // The warning for the first term whose regular expression does not compile,
     // as written or as substituted for a row tested so far; empty when none.
     QString invalidRegexWarning() const;

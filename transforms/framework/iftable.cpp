@@ -9,7 +9,7 @@ void IfClause::clear()
 }
 
 bool IfClause::matches(const Dataset *data, const QHash<QString, ColumnIndex> &columnsByName,
-                       const QStringList &row, const QMap<ColumnIndex, QString> &dateFormats,
+                       const RowView &row, const QMap<ColumnIndex, QString> &dateFormats,
                        Qt::CaseSensitivity cs) const
 {
     IfTable table;
@@ -70,7 +70,7 @@ IfTableMatcher::IfTableMatcher(const IfTable &table, const Dataset *data,
 }
 
 bool IfTableMatcher::clauseMatches(int clause, const QHash<QString, ColumnIndex> &columnsByName,
-                                   const QStringList &row) const
+                                   const RowView &row) const
 {
     if (clause < 0 || clause >= m_clauses.size())
         return false;
@@ -85,7 +85,7 @@ bool IfTableMatcher::clauseMatches(int clause, const QHash<QString, ColumnIndex>
 }
 
 int IfTableMatcher::firstMatchingClause(const QHash<QString, ColumnIndex> &columnsByName,
-                                        const QStringList &row) const
+                                        const RowView &row) const
 {
     for (int i = 0; i < m_clauses.size(); ++i) {
         if (clauseMatches(i, columnsByName, row))

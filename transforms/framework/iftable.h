@@ -6,6 +6,7 @@
 #include <QSet>
 
 class Dataset;
+class RowView;
 class IfTableMatcher;
 
 // One branch of an If table: taken when all its conditions hold.
@@ -16,7 +17,7 @@ struct IfClause
     // Tests one row. Compiles the conditions on every call: loops over rows use
     // IfTable::matcher().
     bool matches(const Dataset *data, const QHash<QString, ColumnIndex> &columnsByName,
-                 const QStringList &row, const QMap<ColumnIndex, QString> &dateFormats,
+                 const RowView &row, const QMap<ColumnIndex, QString> &dateFormats,
                  Qt::CaseSensitivity cs) const;
 
     friend bool operator==(const IfClause &a, const IfClause &b)
@@ -65,10 +66,10 @@ public:
     int clauseCount() const { return m_clauses.size(); }
     // Whether the branch is taken for this row; a branch without conditions never is.
     bool clauseMatches(int clause, const QHash<QString, ColumnIndex> &columnsByName,
-                       const QStringList &row) const;
+                       const RowView &row) const;
     // The first branch taken for this row, -1 when none is.
     int firstMatchingClause(const QHash<QString, ColumnIndex> &columnsByName,
-                            const QStringList &row) const;
+                            const RowView &row) const;
     // The warning for the first condition whose regular expression does not
     // compile, as written or as substituted for a row tested so far; empty when none.
     QString invalidRegexWarning() const;

@@ -93,7 +93,7 @@ Dataset KeyFilterTransform::execute(const QList<Node *> &inputs, bool *)
         const QString key = matchKey(top->cell(r, run.topKey), run.caseSensitive);
         const bool matched = bottomKeys.contains(key);
         if (matched == keepMatched)
-            result.appendSharedRow(top->row(r));
+            result.appendRowOf(*top, r);
         if (!matched)
             continue;
         if (run.firstMatchedRows.size() < MessageBlock::MaxDetails)

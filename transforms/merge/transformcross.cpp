@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <limits>
+#include <vector>
 
 namespace {
 // The most rows a table holds.
@@ -76,19 +77,17 @@ Dataset TransformCross::execute(const QList<Node *> &inputs, bool *)
                 QVector<qint64> strides(n, 1);
                 for (int k = n - 2; k >= 0; --k)
                     strides[k] = strides.at(k + 1) * tables.at(k + 1)->rowCount();
-                result.setColumnCount(columns);
+                // Each input's rows are picked by number: the cells stay the inputs'.
+                // Grown row by row, so that the memory guard sees the lists grow.
+                std::vector<std::vector<int>> picked(static_cast<size_t>(n));
                 for (qint64 r = 0; r < rows; ++r) {
                     if (r % 1000 == 0)
                         emit processed(double(r) / double(rows));
-                    QStringList row;
-                    row.reserve(columns);
-                    for (int k = 0; k < n; ++k) {
-                        const Dataset *table = tables.at(k);
-                        row.append(table->row(RowIndex(int((r / strides.at(k)) % table->rowCount()))));
-                    }
-                    // The cells stay shared with the inputs.
-                    result.appendSharedRow(row);
+                    for (int k = 0; k < n; ++k)
+                        picked[size_t(k)].push_back(int((r / strides.at(k)) % tables.at(k)->rowCount()));
                 }
+                for (int k = 0; k < n; ++k)
+                    result.appendColumnsOf(*tables.at(k), std::move(picked[size_t(k)]));
                 QList<ColumnRef> refs;
                 QStringList names;
                 for (const Dataset *table : qAsConst(tables)) {

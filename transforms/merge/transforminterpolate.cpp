@@ -139,7 +139,7 @@ void TransformInterpolate::fillColumn(Dataset &result, const Dataset &top, const
     for (int r = 0; r < bottomRows; ++r) {
         if (r % 1000 == 0)
             emit processed(r * 0.5 / bottomRows);
-        const QStringList &row = bottom.row(RowIndex(r));
+        const RowView row = bottom.rowView(RowIndex(r));
         bool ok = false;
         const double x = readNumber(row.at(columns.bottom.value()), &ok);
         if (!ok) {

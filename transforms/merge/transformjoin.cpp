@@ -39,20 +39,15 @@ QString rowsWord(qint64 count)
     return count == 1 ? QStringLiteral("row") : QStringLiteral("rows");
 }
 
-void appendEmptyCells(QStringList &row, int count)
+// The columns of a table but one (none when it is -1).
+QList<int> columnsWithout(const Dataset &data, ColumnIndex skipped)
 {
-    for (int i = 0; i < count; ++i)
-        row.append(QString());
-}
-
-// Every cell of a bottom row but its key, which the top key column already shows.
-void appendCellsWithout(QStringList &row, const QStringList &cells, ColumnIndex left)
-{
-    const int skipped = left.value();
-    for (int c = 0; c < cells.size(); ++c) {
-        if (c != skipped)
-            row.append(cells.at(c));
+    QList<int> columns;
+    for (int c = 0; c < data.columnCount(); ++c) {
+        if (c != skipped.value())
+            columns.append(c);
     }
+    return columns;
 }
 
 // Which rows of the two inputs share a key. The input with fewer rows is hashed,
@@ -89,7 +84,10 @@ public:
     QSet<QString> matchedKeys() const;
 
 private:
-    QHash<QString, int> m_groups; // matched key -> group
+    // Matched key -> group; the keys are the inputs' cells, or lower-case copies of
+    // them kept in m_lowered.
+    QHash<CellText, int> m_groups;
+    QStringList m_lowered;
     QVector<int> m_topGroup;      // per top row, -1 for a key the other side lacks
     QVector<int> m_bottomGroup;   // per bottom row, likewise
     QVector<int> m_topCount;      // per group
@@ -105,8 +103,16 @@ KeyGroups::KeyGroups(const Dataset &top, ColumnIndex topKey, const Dataset &bott
     const auto hash = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
         m_groups.reserve(data.rowCount());
         for (int r = 0; r < groupOf.size(); ++r) {
-            const QString &cell = data.cell(RowIndex(r), key);
-            const QString k = caseSensitive ? cell : cell.toLower();
+            CellText k = data.cellText(RowIndex(r), key);
+            if (!caseSensitive) {
+                QString lowered = k.toString().toLower();
+                if (m_groups.contains(CellText(lowered))) {
+                    groupOf[r] = m_groups.value(CellText(lowered));
+                    continue;
+                }
+                m_lowered.append(std::move(lowered));
+                k = CellText(m_lowered.last());
+            }
             auto it = m_groups.find(k);
             if (it == m_groups.end())
                 it = m_groups.insert(k, m_groups.size());
@@ -120,8 +126,9 @@ KeyGroups::KeyGroups(const Dataset &top, ColumnIndex topKey, const Dataset &bott
             groupOf.size(), rowBlockSize(16384),
             [&](int begin, int end) {
                 for (int r = begin; r < end; ++r) {
-                    const QString &cell = data.cell(RowIndex(r), key);
-                    groups[r] = caseSensitive ? m_groups.value(cell, -1) : m_groups.value(cell.toLower(), -1);
+                    const CellText cell = data.cellText(RowIndex(r), key);
+                    groups[r] = caseSensitive ? m_groups.value(cell, -1)
+                                              : m_groups.value(CellText(cell.toString().toLower()), -1);
                 }
                 return true;
             },
@@ -163,24 +170,10 @@ QSet<QString> KeyGroups::matchedKeys() const
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
         const int g = it.value();
         if (m_topCount.at(g) > 0 && m_bottomStart.at(g + 1) > m_bottomStart.at(g))
-            keys.insert(it.key());
+            keys.insert(it.key().toString());
     }
     return keys;
 }
-
-// A place among the matched rows: a top row and one of its partners.
-struct JoinCursor
-{
-    int row = 0;
-    int partner = 0;
-};
-
-// The matched rows from one place up to (not including) another.
-struct JoinBlock
-{
-    JoinCursor begin;
-    JoinCursor end;
-};
 
 // The references and names of the result's columns: the top input's, then the
 // bottom input's without the column at skipped (none when it is -1). Equal
@@ -310,125 +303,59 @@ Dataset TransformJoin::execute(const QList<Node *> &inputs, bool *)
 
 Dataset TransformJoin::joinByKey(const Dataset &top, const Dataset &bottom, const Options &options)
 {
-    const int topColumns = top.columnCount();
-    const int resultColumns = topColumns + bottom.columnCount() - 1;
-    Dataset result;
-    result.setColumnCount(resultColumns);
     const KeyGroups groups(top, options.topKeyIndex, bottom, options.bottomKeyIndex, options.caseSensitive);
     const ColumnIndex bottomKey = options.bottomKeyIndex;
-    const auto joinedRow = [&](int topRow, int bottomRow) {
-        QStringList row;
-        row.reserve(resultColumns);
-        row.append(top.row(RowIndex(topRow)));
-        appendCellsWithout(row, bottom.row(RowIndex(bottomRow)), bottomKey);
-        return row;
-    };
 
-    // The matched rows are made on the worker threads, in blocks of a bounded
-    // number of rows (a top row with very many partners is cut), and taken in
-    // order. Rows are handed over without pooling: their cells are the inputs'
-    // own, already shared.
+    // The result refers to the rows it joins: each row is a top row and a bottom
+    // row, -1 standing for the side a row lacks.
     const int topRows = top.rowCount();
-    const int blockRows = rowBlockSize();
-    JoinCursor cursor;
-    const auto cut = [&](JoinBlock &block) {
-        if (cursor.row >= topRows)
-            return false;
-        block.begin = cursor;
-        // A top row without partners costs a little work too.
-        for (int budget = blockRows; budget > 0 && cursor.row < topRows;) {
-            const int left = groups.partnerCount(cursor.row) - cursor.partner;
-            if (left > budget) {
-                cursor.partner += budget;
-                break;
-            }
-            budget -= qMax(left, 1);
-            cursor = JoinCursor{cursor.row + 1, 0};
-        }
-        block.end = cursor;
-        return true;
-    };
-    // Visits the (top row, partner) places of a block in order: each row's start,
-    // then each of its partners.
-    const auto walk = [&](const JoinBlock &block, auto &&onRow, auto &&onPartner) {
-        JoinCursor at = block.begin;
-        while (at.row < block.end.row || (at.row == block.end.row && at.partner < block.end.partner)) {
-            const auto partners = groups.partners(at.row);
-            const int n = int(partners.second - partners.first);
-            if (at.partner == 0)
-                onRow(at.row);
-            if (at.partner < n)
-                onPartner(at.row, at.partner, n, partners.first[at.partner]);
-            if (++at.partner >= n)
-                at = JoinCursor{at.row + 1, 0};
-        }
-    };
+    std::vector<int> topOf;
+    std::vector<int> bottomOf;
+    topOf.reserve(size_t(topRows));
+    bottomOf.reserve(size_t(topRows));
     int joined = 0;
     int multiplied = 0; // rows beyond the first of each top row
-    forBlocksInOrder<JoinBlock>(
-        cut,
-        [&](const JoinBlock &block) {
-            std::vector<QStringList> rows;
-            walk(block, [](int) {}, [&](int topRow, int, int, int bottomRow) {
-                rows.push_back(joinedRow(topRow, bottomRow));
-            });
-            return rows;
-        },
-        [&](const JoinBlock &block, std::vector<QStringList> rows) {
-            auto made = rows.begin();
-            walk(block, [&](int topRow) { reportProgress(topRow, topRows); },
-                 [&](int topRow, int partner, int n, int) {
-                     result.appendSharedRow(std::move(*made++));
-                     ++joined;
-                     // A key repeated on both sides multiplies rows far beyond either
-                     // input: report within the match too, so that the memory guard
-                     // sees the result grow.
-                     if (partner > 0 && ++multiplied % 1000 == 0)
-                         emit processed((topRow + double(partner) / n) / topRows);
-                 });
-        });
-
-    // Rows without partners, made on the worker threads in blocks of rows of the
-    // input they come from.
-    const auto appendUnmatched = [&](int inputRows, auto &&unmatchedRow) {
-        forRowBlocksInOrder(
-            inputRows, blockRows,
-            [&](int begin, int end) {
-                std::vector<QStringList> rows;
-                for (int r = begin; r < end; ++r) {
-                    QStringList row;
-                    if (unmatchedRow(r, row))
-                        rows.push_back(std::move(row));
-                }
-                return rows;
-            },
-            [&](int, int, std::vector<QStringList> rows) {
-                for (QStringList &row : rows)
-                    result.appendSharedRow(std::move(row));
-            });
-    };
-    if (options.includeTop) {
-        appendUnmatched(topRows, [&](int r, QStringList &row) {
-            if (groups.partnerCount(r) > 0)
-                return false;
-            row.reserve(resultColumns);
-            row.append(top.row(RowIndex(r)));
-            appendEmptyCells(row, resultColumns - topColumns);
-            return true;
-        });
+    for (int r = 0; r < topRows; ++r) {
+        reportProgress(r, topRows);
+        const auto partners = groups.partners(r);
+        const int n = int(partners.second - partners.first);
+        for (int partner = 0; partner < n; ++partner) {
+            topOf.push_back(r);
+            bottomOf.push_back(partners.first[partner]);
+            ++joined;
+            // A key repeated on both sides multiplies rows far beyond either input:
+            // report within the match too, so that the memory guard sees the result
+            // grow.
+            if (partner > 0 && ++multiplied % 1000 == 0)
+                emit processed((r + double(partner) / n) / topRows);
+        }
     }
+    if (options.includeTop) {
+        for (int r = 0; r < topRows; ++r) {
+            if (groups.partnerCount(r) == 0) {
+                topOf.push_back(r);
+                bottomOf.push_back(-1);
+            }
+        }
+    }
+    // Bottom rows without partners keep their key visible in the top key column.
+    const int bottomOnlyFrom = int(topOf.size());
     if (options.includeBottom) {
-        appendUnmatched(bottom.rowCount(), [&](int r, QStringList &row) {
-            if (groups.hasPartner(r))
-                return false;
-            const QStringList &bottomRow = bottom.row(RowIndex(r));
-            row.reserve(resultColumns);
-            appendEmptyCells(row, topColumns);
-            // The key stays visible, as the bottom row holds it.
-            row[options.topKeyIndex.value()] = bottomRow.at(bottomKey.value());
-            appendCellsWithout(row, bottomRow, bottomKey);
-            return true;
-        });
+        for (int r = 0; r < bottom.rowCount(); ++r) {
+            if (!groups.hasPartner(r)) {
+                topOf.push_back(-1);
+                bottomOf.push_back(r);
+            }
+        }
+    }
+    const std::vector<int> bottomOnly(bottomOf.begin() + bottomOnlyFrom, bottomOf.end());
+
+    Dataset result;
+    result.appendColumnsOf(top, std::move(topOf));
+    result.appendColumnsOf(bottom, std::move(bottomOf), columnsWithout(bottom, bottomKey));
+    for (std::size_t i = 0; i < bottomOnly.size(); ++i) {
+        result.setCell(RowIndex(bottomOnlyFrom + int(i)), options.topKeyIndex,
+                       bottom.cellText(RowIndex(bottomOnly[i]), bottomKey));
     }
 
     setJoinedColumns(result, top, bottom, bottomKey);
@@ -472,32 +399,24 @@ Dataset TransformJoin::joinByRowNumber(const Dataset &top, const Dataset &bottom
     Dataset result;
     const int topColumns = top.columnCount();
     const int bottomColumns = bottom.columnCount();
-    const int resultColumns = topColumns + bottomColumns;
     int topUsed = 0;
     int bottomUsed = 0;
-    if (resultColumns > 0) {
-        result.setColumnCount(resultColumns);
+    if (topColumns + bottomColumns > 0) {
+        topUsed = qMin(rows, topRows);
+        bottomUsed = qMin(rows, bottomRows);
+        std::vector<int> topOf(size_t(rows), -1);
+        std::vector<int> bottomOf(size_t(rows), -1);
         for (int r = 0; r < rows; ++r) {
             reportProgress(r, rows);
-            QStringList row;
-            row.reserve(resultColumns);
-            if (r < topRows) {
-                row.append(top.row(RowIndex(r)));
-                ++topUsed;
-            } else {
-                appendEmptyCells(row, topColumns);
-            }
-            if (r < bottomRows) {
-                row.append(bottom.row(RowIndex(r)));
-                ++bottomUsed;
-            } else {
-                appendEmptyCells(row, bottomColumns);
-            }
-            result.appendSharedRow(row);
+            if (r < topRows)
+                topOf[size_t(r)] = r;
+            if (r < bottomRows)
+                bottomOf[size_t(r)] = r;
         }
+        result.appendColumnsOf(top, std::move(topOf));
+        result.appendColumnsOf(bottom, std::move(bottomOf));
         setJoinedColumns(result, top, bottom, ColumnIndex());
     }
-
     const int resultRows = result.rowCount();
     setSummary(QStringLiteral("%1 %2 joined").arg(intToString(resultRows, true), rowsWord(resultRows)));
     addInfo(QStringLiteral("%1 %2 used from %3 in top dataset")

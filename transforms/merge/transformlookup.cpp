@@ -198,9 +198,9 @@ struct TransformLookup::Run
     QString fold(const QString &key) const { return caseSensitive ? key : key.toLower(); }
     int topRows() const { return top.rowCount(); }
     int bottomRows() const { return bottom.rowCount(); }
-    const QString &topKey(int r) const { return top.cell(RowIndex(r), columns.top); }
-    const QString &bottomKey(int r) const { return bottom.cell(RowIndex(r), columns.bottom); }
-    const QString &bottomValue(int r) const { return bottom.cell(RowIndex(r), columns.value); }
+    QString topKey(int r) const { return top.cell(RowIndex(r), columns.top); }
+    QString bottomKey(int r) const { return bottom.cell(RowIndex(r), columns.bottom); }
+    QString bottomValue(int r) const { return bottom.cell(RowIndex(r), columns.value); }
 };
 
 // Writes the new column's cells and counts the rows that matched and did not.
@@ -209,22 +209,22 @@ class TransformLookup::Cells
 public:
     Cells(Dataset &result, const Dataset &top, ColumnIndex topKey, bool useNoMatchValue,
                 const QString &noMatchText)
-        : m_result(result), m_top(top), m_topKey(topKey), m_column(result.lastColumnIndex().value()),
+        : m_result(result), m_top(top), m_topKey(topKey), m_column(result.lastColumnIndex()),
           m_useNoMatchValue(useNoMatchValue), m_noMatchText(noMatchText)
     {
     }
 
-    // found is the cell of a row that matched, null for one that did not. Cells are
-    // assigned, not pooled: they are already shared with the bottom table (or, for
-    // joined values, among the rows of one key).
+    // found is the cell of a row that matched, null for one that did not.
     void write(int row, const QString *found)
     {
-        QString &cell = m_result.rowRef(RowIndex(row))[m_column];
         if (found) {
-            cell = *found;
+            m_result.setCell(RowIndex(row), m_column, *found);
             ++matched;
+        } else if (m_useNoMatchValue) {
+            m_result.setCell(RowIndex(row), m_column, m_noMatchText);
+            ++unmatched;
         } else {
-            cell = m_useNoMatchValue ? m_noMatchText : m_top.cell(RowIndex(row), m_topKey);
+            m_result.setCell(RowIndex(row), m_column, m_top.cellText(RowIndex(row), m_topKey));
             ++unmatched;
         }
     }
@@ -236,7 +236,7 @@ private:
     Dataset &m_result;
     const Dataset &m_top;
     ColumnIndex m_topKey;
-    int m_column;
+    ColumnIndex m_column;
     bool m_useNoMatchValue;
     QString m_noMatchText;
 };

@@ -332,26 +332,25 @@ private:
         // or twice in a row.
         if (m_separators && m_result.hasRows()) {
             m_separatorRows.append(m_result.rowCount());
-            m_result.appendSharedRow(QVector<QString>(m_result.columnCount()).toList());
+            m_result.appendRow(QStringList(), true);
         }
         const int columns = m_result.columnCount();
         bool same = in.columnCount() == columns;
         for (int c = 0; same && c < target.size(); ++c)
             same = target.at(c) == c;
         if (same) {
-            for (int r = 0; r < rows; ++r)
-                m_result.appendSharedRow(in.row(RowIndex(r)));
+            m_result.appendRowsOf(in);
             return;
         }
         const QStringList empty = QVector<QString>(columns).toList();
         for (int r = 0; r < rows; ++r) {
-            const QStringList &cells = in.row(RowIndex(r));
+            const RowView cells = in.rowView(RowIndex(r));
             QStringList row = empty;
             for (int c = 0; c < target.size(); ++c) {
                 if (target.at(c) >= 0)
                     row[target.at(c)] = cells.at(c);
             }
-            m_result.appendSharedRow(row);
+            m_result.appendRow(row, false);
         }
     }
 
@@ -362,7 +361,7 @@ private:
             return;
         const QStringList separator = QVector<QString>(m_result.columnCount(), value).toList();
         for (int row : qAsConst(m_separatorRows))
-            m_result.rowRef(RowIndex(row)) = separator;
+            m_result.setRow(RowIndex(row), separator);
     }
 
     void reportDuplicateNames(int i, const Dataset &in)

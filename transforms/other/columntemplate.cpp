@@ -1,5 +1,7 @@
 #include "transforms/other/columntemplate.h"
 
+#include "core/dataset.h"
+
 #include "core/datasettext.h"
 
 #include <QHash>
@@ -96,19 +98,42 @@ QString ColumnTemplate::ambiguityWarning() const
         .arg(m_ambiguous.join(QStringLiteral(", ")));
 }
 
-QString ColumnTemplate::filledIn(const QStringList &values) const
+namespace {
+CellText valueAt(const QStringList &values, int column)
+{
+    return values.at(column);
+}
+
+CellText valueAt(const RowView &values, int column)
+{
+    return values.text(column);
+}
+}
+
+template <typename Values>
+QString ColumnTemplate::fill(const Values &values) const
 {
     if (m_columns.isEmpty())
         return m_literals.constFirst();
     int length = m_literalLength;
     for (int column : m_columns)
-        length += values.at(column).size();
+        length += valueAt(values, column).size();
     QString result;
     result.reserve(length);
     for (int i = 0; i < m_columns.size(); ++i) {
         result += m_literals.at(i);
-        result += values.at(m_columns.at(i));
+        valueAt(values, m_columns.at(i)).appendTo(result);
     }
     result += m_literals.constLast();
     return result;
+}
+
+QString ColumnTemplate::filledIn(const QStringList &values) const
+{
+    return fill(values);
+}
+
+QString ColumnTemplate::filledIn(const RowView &values) const
+{
+    return fill(values);
 }

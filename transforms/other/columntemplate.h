@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
+class RowView;
+
 // A text holding column references "$(name)" or "$(number)", resolved once against
 // a table's column names so that filling it in for a row only joins pieces. A
 // reference is a trimmed column name (the first column of a name shared by several)
@@ -29,8 +31,12 @@ public:
 
     // The text with each reference replaced by the entry of values at its column.
     QString filledIn(const QStringList &values) const;
+    QString filledIn(const RowView &values) const;
 
 private:
+    template <typename Values>
+    QString fill(const Values &values) const;
+
     QStringList m_literals;    // one more than m_columns: the text around the references
     QVector<int> m_columns;    // the column of each reference, in text order
     int m_literalLength = 0;

@@ -140,7 +140,7 @@ Dataset TransformHash::execute(const QList<Node *> &inputs, bool *)
             if (hex == text) {
                 ++unchanged;
             } else {
-                result.rowRef(row)[c] = hex; // digests rarely repeat: not interned
+                result.setCell(row, ColumnIndex(c), hex);
                 ++changed;
             }
         }

@@ -215,7 +215,7 @@ Dataset TransformJavascript::execute(const QList<Node *> &inputs, bool *failed)
             }
         }
 
-        const QStringList &cells = input.row(RowIndex(r));
+        const RowView cells = input.rowView(RowIndex(r));
         for (int i = 0; i < used.size(); ++i) {
             const QString &cell = cells.at(used.at(i).value());
             bool ok = true;

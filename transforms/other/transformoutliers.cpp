@@ -48,7 +48,7 @@ Dataset keptRows(const Dataset &data, const std::vector<char> &keep)
     kept.setColumnCount(data.columnCount());
     for (int r = 0; r < data.rowCount(); ++r) {
         if (keep[size_t(r)])
-            kept.appendSharedRow(data.row(RowIndex(r)));
+            kept.appendRowOf(data, RowIndex(r));
     }
     kept.setColumnRefs(data.columnRefs());
     if (data.hasHeader())

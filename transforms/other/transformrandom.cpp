@@ -117,7 +117,7 @@ Dataset TransformRandom::execute(const QList<Node *> &inputs, bool *)
     const double realSpan = highReal - lowReal;
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        QString &cell = result.rowRef(RowIndex(r))[column.value()];
+        QString cell;
         if (!valid) {
             cell = invalidText;
         } else if (t == Real) {
@@ -127,6 +127,7 @@ Dataset TransformRandom::execute(const QList<Node *> &inputs, bool *)
             const quint32 offset = quint32((quint64(x) * span) >> 32);
             cell = intToString(qint32(quint32(lowInt) + offset), false);
         }
+        result.setCell(RowIndex(r), column, cell);
     }
     if (!newName->toString().isEmpty())
         result.setColumnName(column, newName->toString());

@@ -49,7 +49,7 @@ Dataset TransformSubstitute::execute(const QList<Node *> &inputs, bool *)
     const int rowCount = input.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        result.setCell(RowIndex(r), newColumn, text.filledIn(input.row(RowIndex(r))));
+        result.setCell(RowIndex(r), newColumn, text.filledIn(input.rowView(RowIndex(r))));
     }
 
     // Only a table with rows took cells from the first of the columns sharing a name.

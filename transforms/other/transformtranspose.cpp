@@ -51,7 +51,7 @@ Dataset TransformTranspose::execute(const QList<Node *> &inputs, bool *)
     }
     for (int i = 0; i < inputRows; ++i) {
         reportProgress(i + (namesAsRow ? 1 : 0), n);
-        const QStringList &row = input.row(RowIndex(i));
+        const RowView row = input.rowView(RowIndex(i));
         const int cells = qMin(m, row.size());
         for (int j = 0; j < cells; ++j)
             columns[j].append(row.at(j));
@@ -66,7 +66,7 @@ Dataset TransformTranspose::execute(const QList<Node *> &inputs, bool *)
     }
     result.setColumnCount(n);
     for (int j = first; j < m; ++j)
-        result.appendSharedRow(columns.at(j));
+        result.appendRow(columns.at(j), false);
     setSummary(QStringLiteral("Transposed"));
     return result;
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -395,20 +396,19 @@ void VerifyRun::filterRows(int filter, const bool (&boxes)[4])
     };
     const int rowCount = m_data.rowCount();
     QVector<int> newRows(rowCount, -1);
+    std::vector<int> keptRows;
     int kept = 0;
     for (int r = 0; r < rowCount; ++r) {
         const bool remove = named(m_rowFailures.at(r)) == (filter == RemoveRowsWith);
         if (remove)
             continue;
-        // Rows move up in one pass: removing them one by one would move the rest
-        // of the table for each.
-        if (kept != r)
-            m_data.rowRef(RowIndex(kept)).swap(m_data.rowRef(RowIndex(r)));
+        keptRows.push_back(r);
         newRows[r] = kept++;
     }
     if (kept == rowCount)
         return;
-    m_data.setRowCount(kept);
+    // In one pass: removing rows one by one would move the rest of the table for each.
+    m_data.selectRows(std::move(keptRows));
     m_newRows = newRows;
 }
 

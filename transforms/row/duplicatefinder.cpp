@@ -81,7 +81,7 @@ public:
 
     QStringList values(int row) const
     {
-        const QStringList &cells = m_input.row(RowIndex(row));
+        const RowView cells = m_input.rowView(RowIndex(row));
         QStringList key;
         key.reserve(m_columns.size());
         for (const int column : m_columns)
@@ -89,11 +89,11 @@ public:
         return key;
     }
 
-    uint cellsHash(int row) const { return GroupTable::cellsHash(m_input.row(RowIndex(row)), m_columns); }
+    uint cellsHash(int row) const { return GroupTable::cellsHash(m_input.rowView(RowIndex(row)), m_columns); }
 
     bool sameCells(int a, int b) const
     {
-        return GroupTable::sameCells(m_input.row(RowIndex(a)), m_input.row(RowIndex(b)), m_columns);
+        return GroupTable::sameCells(m_input.rowView(RowIndex(a)), m_input.rowView(RowIndex(b)), m_columns);
     }
 
 private:
@@ -326,6 +326,8 @@ Dataset DuplicateFinder::findDuplicates(const Dataset &input, const Matching &ma
     // a group's first row).
     std::vector<int> groupOfRow;
     std::vector<int> closenessOfRow;
+    // The rows kept, referred to rather than copied once all are known.
+    std::vector<int> kept;
     int seen = 0;
     for (; seen < rowCount; ++seen) {
         search.reportRow(seen);
@@ -341,13 +343,13 @@ Dataset DuplicateFinder::findDuplicates(const Dataset &input, const Matching &ma
         switch (mode) {
         case DuplicatesRemove:
             if (isNew)
-                result.appendSharedRow(input.row(RowIndex(seen)));
+                kept.push_back(seen);
             if (withDrilldown)
                 result.addDrilldownRow(RowIndex(group), ColumnIndex(-1), RowIndex(seen));
             break;
         case DuplicatesKeepOnly:
             if (!isNew)
-                result.appendSharedRow(input.row(RowIndex(seen)));
+                kept.push_back(seen);
             break;
         default:
             groupOfRow.push_back(group);
@@ -356,6 +358,7 @@ Dataset DuplicateFinder::findDuplicates(const Dataset &input, const Matching &ma
         }
     }
 
+    result.appendRowsOf(input, kept);
     m_nonDuplicates = search.groupCount();
     m_duplicates = seen - m_nonDuplicates;
     if (rowCount > 0)
@@ -394,7 +397,7 @@ Dataset DuplicateFinder::findDuplicates(const Dataset &input, const Matching &ma
     for (const int row : order) {
         const int group = groupOfRow[size_t(row)];
         const int closeness = closenessOfRow[size_t(row)];
-        QStringList cells = input.row(RowIndex(row));
+        QStringList cells = input.rowView(RowIndex(row)).toStringList();
         cells.reserve(cells.size() + 5);
         if (closeness < 0) {
             groupText = intToString(group + 1, false);
@@ -404,7 +407,7 @@ Dataset DuplicateFinder::findDuplicates(const Dataset &input, const Matching &ma
             cells << groupText << intToString(row + 1, false) << QString::number(closeness) << isDuplicate
                   << QString();
         }
-        result.appendSharedRow(cells);
+        result.appendRow(cells, false);
     }
     return result;
 }

@@ -1,9 +1,8 @@
 #include "transforms/row/grouptable.h"
 
-#include <QHash>
+#include "core/dataset.h"
 
-
-uint GroupTable::combineHash(uint hash, const QString &text)
+uint GroupTable::combineHash(uint hash, CellText text)
 {
     return hash ^ (qHash(text) + 0x9e3779b9u + (hash << 6) + (hash >> 2));
 }
@@ -24,6 +23,14 @@ uint GroupTable::cellsHash(const QStringList &cells, const QVector<int> &columns
     return hash;
 }
 
+uint GroupTable::cellsHash(const RowView &cells, const QVector<int> &columns)
+{
+    uint hash = 0;
+    for (const int column : columns)
+        hash = combineHash(hash, cells.text(column));
+    return hash;
+}
+
 bool GroupTable::sameCells(const QStringList &a, const QStringList &b, const QVector<int> &columns)
 {
     for (const int column : columns) {
@@ -33,18 +40,27 @@ bool GroupTable::sameCells(const QStringList &a, const QStringList &b, const QVe
     return true;
 }
 
-void GroupTable::reserve(int keys)
+bool GroupTable::sameCells(const RowView &a, const RowView &b, const QVector<int> &columns)
 {
-    size_t slots = 64;
-    while (slots < size_t(keys) * 2)
-        slots *= 2;
-    if (slots > m_slots.size())
-        rehash(slots);
+    for (const int column : columns) {
+        if (a.text(column) != b.text(column))
+            return false;
+    }
+    return true;
 }
 
-void GroupTable::rehash(size_t slots)
+void GroupTable::reserve(int keys)
 {
-    std::vector<Slot> old(slots);
+    size_t slotCount = 64;
+    while (slotCount < size_t(keys) * 2)
+        slotCount *= 2;
+    if (slotCount > m_slots.size())
+        rehash(slotCount);
+}
+
+void GroupTable::rehash(size_t slotCount)
+{
+    std::vector<Slot> old(slotCount);
     old.swap(m_slots);
     const size_t mask = m_slots.size() - 1;
     for (const Slot &slot : old) {

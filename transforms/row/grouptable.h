@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/celltext.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
 
 #include <algorithm>
 #include <vector>
+
+class RowView;
 
 // Numbers the distinct keys of a table's rows in order of first occurrence, for the
 // transforms that group rows. It holds only hashes and group numbers (open
@@ -39,11 +43,13 @@ public:
     void reserve(int keys);
 
     // The hash of a key of several texts, each text's hash mixed in order.
-    static uint combineHash(uint hash, const QString &text);
+    static uint combineHash(uint hash, CellText text);
     static uint keyHash(const QStringList &key);
     // The same for the cells of a row in the given columns, without building the key.
     static uint cellsHash(const QStringList &cells, const QVector<int> &columns);
+    static uint cellsHash(const RowView &cells, const QVector<int> &columns);
     static bool sameCells(const QStringList &a, const QStringList &b, const QVector<int> &columns);
+    static bool sameCells(const RowView &a, const RowView &b, const QVector<int> &columns);
 
 private:
     struct Slot
@@ -53,7 +59,7 @@ private:
     };
 
     void grow() { rehash(std::max<size_t>(64, m_slots.size() * 2)); }
-    void rehash(size_t slots);
+    void rehash(size_t slotCount);
 
     std::vector<Slot> m_slots;
     size_t m_size = 0;

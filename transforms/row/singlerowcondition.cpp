@@ -32,5 +32,5 @@ SingleRowCondition::SingleRowCondition(const Transform &transform, const Dataset
 
 bool SingleRowCondition::matches(RowIndex row) const
 {
-    return m_matcher.matches(m_columnsByName, m_data->row(row));
+    return m_matcher.matches(m_columnsByName, m_data->rowView(row));
 }

@@ -10,6 +10,8 @@
 #include "transforms/row/rowoptions.h"
 #include "transforms/row/tablelimits.h"
 
+#include <vector>
+
 #include <QVector>
 
 namespace {
@@ -27,9 +29,8 @@ enum Mode { Fixed = 0, Variable = 1, ByKey = 2 };
 enum WhileOrUntil { Until = 0, While = 1 };
 enum NewRowValue { Omit = 0, AddToRowEnd = 1, AddToRowStart = 2 };
 
-// Stores rows of any length in result, remembering the widest, so that the table is
-// widened once at the end rather than every stored row padded again at each new
-// widest row.
+// Keeps rows of any length, remembering the widest, so that the table is widened
+// once at the end, before the rows, padded to its width, enter it.
 class RowCollector {
 public:
     explicit RowCollector(Dataset &result)
@@ -41,15 +42,22 @@ public:
     void store(const QStringList &cells)
     {
         m_width = qMax(m_width, cells.size());
-        m_result.appendSharedRow(cells);
+        m_rows.push_back(cells);
     }
     int width() const { return m_width; }
-    // Pads every row to the widest.
-    void finish() { m_result.setColumnCount(m_width); }
+    // Adds the rows, padded to the widest.
+    void finish()
+    {
+        m_result.setColumnCount(m_width);
+        for (const QStringList &cells : m_rows)
+            m_result.appendRow(cells, true);
+        m_rows.clear();
+    }
 
 private:
     Dataset &m_result;
     int m_width;
+    std::vector<QStringList> m_rows;
 };
 } // namespace
 
@@ -170,13 +178,13 @@ bool TransformConcatRows::concatenateFixed(const Dataset &input, Dataset &result
         cells.reserve(int(width));
         const qint64 end = qMin<qint64>(first + perRow, rowCount);
         for (qint64 r = first; r < end; ++r) {
-            for (const QString &cell : input.row(RowIndex(int(r))))
-                cells.append(cell);
+            for (const CellText cell : input.rowView(RowIndex(int(r))))
+                cells.append(cell.toString());
         }
         // The last group may be short.
         while (cells.size() < width)
             cells.append(QString());
-        result.appendSharedRow(cells);
+        result.appendRow(cells, false);
     }
     if (input.hasHeader()) {
         QStringList names;
@@ -225,12 +233,12 @@ bool TransformConcatRows::concatenateVariable(const Dataset &input, Dataset &res
     result.setColumnCount(columnCount);
     RowCollector collector(result);
     // The first row is never tested: it starts the first new row.
-    QStringList current = input.row(RowIndex(0));
+    QStringList current = input.rowView(RowIndex(0)).toStringList();
     for (int r = 1; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        const QStringList &row = input.row(RowIndex(r));
+        const RowView row = input.rowView(RowIndex(r));
         for (int c = 0; c < columnCount; ++c) {
-            const QString &cell = row.at(c);
+            const QString cell = row.at(c);
             const QString &format = formats.at(c);
             if (matcher.matchesText(cell, format, text, format) != until) {
                 current.append(cell);
@@ -287,10 +295,10 @@ bool TransformConcatRows::concatenateByKey(const Dataset &input, Dataset &result
     QStringList group;
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        const QStringList &row = input.row(RowIndex(r));
+        const RowView row = input.rowView(RowIndex(r));
         if (group.isEmpty()) {
-            group = row;
-        } else if (QString::compare(input.row(RowIndex(r - 1)).at(key), row.at(key), cs) == 0) {
+            group = row.toStringList();
+        } else if (input.cellText(RowIndex(r - 1), ColumnIndex(key)).compare(row.text(key), cs) == 0) {
             if (group.size() + qint64(columnCount) > TableLimits::maxRowCells)
                 return false;
             for (int c = 0; c < columnCount; ++c) {
@@ -300,7 +308,7 @@ bool TransformConcatRows::concatenateByKey(const Dataset &input, Dataset &result
             }
         } else {
             collector.store(group);
-            group = row;
+            group = row.toStringList();
         }
     }
     if (!group.isEmpty())

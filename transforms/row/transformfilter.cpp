@@ -74,30 +74,32 @@ Dataset TransformFilter::execute(const QList<Node *> &inputs, bool *)
                 const int rowCount = input->rowCount();
                 struct Kept
                 {
-                    std::vector<QStringList> rows;
+                    std::vector<int> rows;
                     QString regexWarning;
                 };
+                std::vector<int> kept;
                 forRowBlocksInOrder(
                     rowCount, rowBlockSize(),
                     [&](int begin, int end) {
                         const FilterMatcher blockMatcher = matcher;
-                        Kept kept;
+                        Kept block;
                         for (int r = begin; r < end; ++r) {
-                            const QStringList &row = input->row(RowIndex(r));
-                            if (blockMatcher.matches(columnsByName, row))
-                                kept.rows.push_back(row);
+                            if (blockMatcher.matches(columnsByName, input->rowView(RowIndex(r))))
+                                block.rows.push_back(r);
                         }
-                        kept.regexWarning = blockMatcher.invalidRegexWarning();
-                        return kept;
+                        block.regexWarning = blockMatcher.invalidRegexWarning();
+                        return block;
                     },
-                    [&](int begin, int end, Kept kept) {
+                    [&](int begin, int end, Kept block) {
                         for (int r = begin; r < end; ++r)
                             reportProgress(r, rowCount);
-                        for (QStringList &row : kept.rows)
-                            result.appendSharedRow(std::move(row));
+                        kept.insert(kept.end(), block.rows.begin(), block.rows.end());
                         if (regexWarning.isEmpty())
-                            regexWarning = kept.regexWarning;
+                            regexWarning = block.regexWarning;
                     });
+                // The kept rows are the input's, referred to rather than copied.
+                if (regexWarning.isEmpty())
+                    result.appendRowsOf(*input, kept);
             }
         }
         if (regexWarning.isEmpty()) {

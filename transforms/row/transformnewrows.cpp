@@ -198,7 +198,7 @@ Dataset TransformNewRows::execute(const QList<Node *> &inputs, bool *failed)
         for (int r = 0; r < rowCount; ++r) {
             reportProgress(r, rowCount);
             const RowIndex rowIndex(r);
-            const QStringList &row = input->row(rowIndex);
+            const RowView row = input->rowView(rowIndex);
             bool receives = true;
             if (which == RowsWhere)
                 receives = condition->matches(rowIndex);
@@ -231,17 +231,19 @@ Dataset TransformNewRows::execute(const QList<Node *> &inputs, bool *failed)
                 return tooManyRows();
 
             if (where == BelowEachRow)
-                result.appendSharedRow(row);
-            const QStringList &newOrCopy = as == CopiedRows ? row : newRow;
+                result.appendRowOf(*input, rowIndex);
             for (qint64 i = 0; i < count; ++i) {
                 // Within one row too: a cell may ask for millions of rows.
                 if (i > 0 && i % NewRowsPerReport == 0)
                     emit processed((r + double(i) / double(count)) / rowCount);
-                result.appendSharedRow(newOrCopy);
+                if (as == CopiedRows)
+                    result.appendRowOf(*input, rowIndex);
+                else
+                    result.appendRow(newRow, false);
             }
             added += count;
             if (where == AboveEachRow)
-                result.appendSharedRow(row);
+                result.appendRowOf(*input, rowIndex);
         }
 
         // A pattern made of a row's cells may break on some rows only.

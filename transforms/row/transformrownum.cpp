@@ -69,8 +69,7 @@ Dataset TransformRowNum::execute(const QList<Node *> &inputs, bool *)
     const int rowCount = result.rowCount();
     for (int r = 0; r < rowCount; ++r) {
         reportProgress(r, rowCount);
-        // Not interned: nearly every number differs from the others.
-        result.rowRef(RowIndex(r))[newColumn.value()] = QString::number(start + (r / interval) * step);
+        result.setCell(RowIndex(r), newColumn, QString::number(start + (r / interval) * step));
     }
     setSummary(countText(rowCount, QStringLiteral("row"), QStringLiteral("rows")) + QStringLiteral(" numbered"));
     return result;

@@ -164,7 +164,7 @@ void TransformSample::sampleEvenly(const Dataset &input, int k, Dataset &result)
         if (i % 1000 == 0)
             emit processed(double(i) / (k + 1.0));
         // With fewer rows taken than there are, the steps are at least one row apart.
-        result.appendSharedRow(input.row(RowIndex(int(n * i / (k + 1.0)))));
+        result.appendRowOf(input, RowIndex(int(n * i / (k + 1.0))));
     }
 }
 
@@ -172,7 +172,7 @@ void TransformSample::sampleTop(const Dataset &input, int k, Dataset &result)
 {
     for (int i = 0; i < k; ++i) {
         reportProgress(i, k);
-        result.appendSharedRow(input.row(RowIndex(i)));
+        result.appendRowOf(input, RowIndex(i));
     }
 }
 
@@ -181,7 +181,7 @@ void TransformSample::sampleBottom(const Dataset &input, int k, Dataset &result)
     const int first = input.rowCount() - k;
     for (int taken = 0; taken < k; ++taken) {
         reportProgress(taken, k);
-        result.appendSharedRow(input.row(RowIndex(first + taken)));
+        result.appendRowOf(input, RowIndex(first + taken));
     }
 }
 
@@ -204,7 +204,7 @@ void TransformSample::sampleForQuality(const Dataset &input, int k, quint32 seed
     for (int m = 0; m < chosen.size(); ++m) {
         if (m % 1000 == 0)
             emit processed(0.9 + 0.1 * m / k);
-        result.appendSharedRow(input.row(RowIndex(chosen.at(m))));
+        result.appendRowOf(input, RowIndex(chosen.at(m)));
     }
 }
 
@@ -227,7 +227,7 @@ void TransformSample::sampleForSpeed(const Dataset &input, int k, quint32 seed, 
         const double u = block.at(i % BlockSize) / 4294967295.0;
         // Selection sampling: once the rows left equal the rows needed, each is taken.
         if (double(needed) / (n - i) >= u)
-            result.appendSharedRow(input.row(RowIndex(i)));
+            result.appendRowOf(input, RowIndex(i));
     }
 }
 

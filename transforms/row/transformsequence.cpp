@@ -77,25 +77,20 @@ void sortRows(Dataset &table, ColumnIndex column, std::vector<SortKey> &keys, st
         if (ka.kind == SortKey::Value)
             return ka.value < kb.value ? -1 : (kb.value < ka.value ? 1 : 0);
         if (ka.kind == SortKey::Text)
-            return QString::compare(table.cell(RowIndex(a), column), table.cell(RowIndex(b), column),
-                                    Qt::CaseSensitive);
+            return table.cellText(RowIndex(a), column).compare(table.cellText(RowIndex(b), column));
         return 0;
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return descending ? compare(a, b) > 0 : compare(a, b) < 0; });
 
-    QList<QStringList> rows;
-    rows.reserve(rowCount);
     std::vector<SortKey> sortedKeys(static_cast<size_t>(rowCount));
     std::vector<bool> sortedIsNew(static_cast<size_t>(rowCount));
     for (int i = 0; i < rowCount; ++i) {
         const int r = order[size_t(i)];
-        rows.append(table.row(RowIndex(r)));
         sortedKeys[size_t(i)] = keys[size_t(r)];
         sortedIsNew[size_t(i)] = isNew[size_t(r)];
     }
-    for (int i = 0; i < rowCount; ++i)
-        table.rowRef(RowIndex(i)) = rows.at(i);
+    table.selectRows(std::move(order));
     keys.swap(sortedKeys);
     isNew.swap(sortedIsNew);
 }
@@ -295,7 +290,7 @@ Dataset TransformSequence::execute(const QList<Node *> &inputs, bool *)
             continue;
         QStringList cells = blankRow;
         cells[sequenceColumn.value()] = valueText(value);
-        result.appendSharedRow(cells);
+        result.appendRow(cells, false);
         keys.push_back(SortKey{value, SortKey::Value});
         isNew.push_back(true);
     }
@@ -316,15 +311,15 @@ Dataset TransformSequence::execute(const QList<Node *> &inputs, bool *)
         const RowIndex row(r);
         QStringList cells;
         if (fill == CopyFromAbove && r > 0)
-            cells = result.row(RowIndex(r - 1));
+            cells = result.rowView(RowIndex(r - 1)).toStringList();
         else if (fill == CopyFromBelow && r < rowCount - 1)
-            cells = result.row(RowIndex(r + 1));
+            cells = result.rowView(RowIndex(r + 1)).toStringList();
         else if (fill == UserDefinedValue)
             cells = QVector<QString>(result.columnCount(), userValue).toList();
         else
             continue;
         cells[sequenceColumn.value()] = result.cell(row, sequenceColumn);
-        result.rowRef(row) = cells;
+        result.setRow(row, cells);
     }
     return finish();
 }

@@ -200,7 +200,7 @@ Dataset TransformSlice::execute(const QList<Node *> &inputs, bool *)
                     emit processed(copyFrom + (1.0 - copyFrom) * r / rowCount);
                 const bool inSlice = r >= start && r <= end;
                 if (inSlice == keep)
-                    result.appendSharedRow(input->row(RowIndex(r)));
+                    result.appendRowOf(*input, RowIndex(r));
             }
         } else if (!keep) {
             // Nothing to remove.

@@ -62,14 +62,13 @@ Dataset TransformSplitRows::execute(const QList<Node *> &inputs, bool *)
             const int rowCount = input->rowCount();
             for (int r = 0; r < rowCount; ++r) {
                 reportProgress(r, rowCount);
-                const QStringList &row = input->row(RowIndex(r));
+                const QStringList row = input->rowView(RowIndex(r)).toStringList();
                 for (int i = 1; i < bounds.size(); ++i) {
-                    // The cells are the input's own, shared rather than copied.
                     QStringList piece = row.mid(bounds.at(i - 1), bounds.at(i) - bounds.at(i - 1));
                     piece.reserve(widest);
                     while (piece.size() < widest)
                         piece.append(QString());
-                    result.appendSharedRow(piece);
+                    result.appendRow(piece, false);
                 }
             }
             if (input->hasHeader())

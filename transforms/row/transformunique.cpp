@@ -94,7 +94,7 @@ QString extremeCell(const Dataset &input, GroupRows group, int column, ColumnDat
 QString aggregate(const Dataset &input, GroupRows group, int column, int aggregation, ColumnDates &dates,
                   const QString &delimiter)
 {
-    const auto cellAt = [&](int i) -> const QString & {
+    const auto cellAt = [&](int i) -> QString {
         return input.cell(RowIndex(group.rows[i]), ColumnIndex(column));
     };
     switch (aggregation) {
@@ -251,10 +251,10 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
         for (int r = 0; r < rowCount; ++r) {
             if (r % 1000 == 0)
                 emit processed(r * 0.5 / rowCount);
-            const QStringList &cells = input->row(RowIndex(r));
+            const RowView cells = input->rowView(RowIndex(r));
             const int newGroup = int(firstRows.size());
             int group = table.findOrInsert(GroupTable::cellsHash(cells, keyColumns), newGroup, [&](int g) {
-                return GroupTable::sameCells(input->row(RowIndex(firstRows[size_t(g)])), cells, keyColumns);
+                return GroupTable::sameCells(input->rowView(RowIndex(firstRows[size_t(g)])), cells, keyColumns);
             });
             if (group < 0) {
                 group = newGroup;
@@ -301,7 +301,7 @@ Dataset TransformUnique::execute(const QList<Node *> &inputs, bool *)
                 cells.append(aggregate(*input, group, c, aggregations[size_t(c)], dates[size_t(c)], delimiterText));
             if (addCount)
                 cells.append(QString::number(group.count));
-            result.appendSharedRow(cells);
+            result.appendRow(cells, false);
         }
     }
 

@@ -151,10 +151,10 @@ void TestExcelReading::datePrecisionPerColumn()
     const Result r = read(file("dates.xlsx"));
     QVERIFY(r.ok);
     QCOMPARE(r.data.rowCount(), 1003);
-    QCOMPARE(r.data.row(RowIndex(1)),
+    QCOMPARE(r.data.rowView(RowIndex(1)).toStringList(),
              (QStringList{"2024-03-05", "2024-03-05T14:07", "2024-03-05T14:07:09", "2024-03-05T14:07:09.250", "x"}));
     // The day after the 29 February 1900 that Excel counts.
-    QCOMPARE(r.data.row(RowIndex(2)),
+    QCOMPARE(r.data.rowView(RowIndex(2)).toStringList(),
              (QStringList{"1900-03-01", "2024-03-05T00:00", "2024-03-05T00:00:00", "2024-03-05T00:00:00.000", ""}));
     QCOMPARE(r.cell(3, 4), QStringLiteral("4"));
     // No date in the column's first 1000 rows: the date below them has it all.

@@ -103,7 +103,7 @@ void TestColumnShapes::reorderFollowsColumnsUpstream()
     reorder->parameter("Columns")->setValue(refsOf({3, 1}));
     Dataset result = runOn(*reorder, {input.get()});
     QCOMPARE(result.header(), (QStringList{"c", "a", "b"}));
-    QCOMPARE(result.row(RowIndex(0)), (QStringList{"c0", "a0", "b0"}));
+    QCOMPARE(result.rowView(RowIndex(0)).toStringList(), (QStringList{"c0", "a0", "b0"}));
     QCOMPARE(result.columnRefs(), (QList<ColumnRef>{TestNode::ref(3), TestNode::ref(1), TestNode::ref(2)}));
 
     Dataset &upstream = input->data();
@@ -119,7 +119,7 @@ void TestColumnShapes::reorderFollowsColumnsUpstream()
     upstream.setColumnName(ColumnIndex(1), "C");
     result = runOn(*reorder, {input.get()});
     QCOMPARE(result.header(), (QStringList{"C", "b", "d"}));
-    QCOMPARE(result.row(RowIndex(0)), (QStringList{"c0", "b0", "d0"}));
+    QCOMPARE(result.rowView(RowIndex(0)).toStringList(), (QStringList{"c0", "b0", "d0"}));
     QCOMPARE(reorder->summary(), QStringLiteral("2 cols reordered"));
 }
 
@@ -189,7 +189,9 @@ void TestColumnShapes::copyCountBeyondMemoryStopsAtTheGuard()
     copy->createParameters({input}, true);
     copy->parameter("Columns")->setValue(refsOf({1}));
     copy->parameter("Copies")->setValue(999999999);
-    store.store()->setMaxMemoryUsage(processMemoryInGiB() + 0.1);
+    // Copies share their cells: each costs only its column's description, so the
+    // guard is set close above what the process holds.
+    store.store()->setMaxMemoryUsage(processMemoryInGiB() + 0.02);
 
     QVERIFY_EXCEPTION_THROWN(node->process(false, false), MaxMemoryException);
     setProgressClock(nullptr);

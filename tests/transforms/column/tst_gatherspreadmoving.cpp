@@ -136,7 +136,7 @@ void TestGatherSpreadMoving::gatherThenSpreadRestores()
         expected.append({row.at(0), row.at(2), row.at(1), row.at(3)});
     QCOMPARE(restored.rowCount(), expected.size());
     for (int r = 0; r < expected.size(); ++r)
-        QCOMPARE(restored.row(RowIndex(r)), expected.at(r));
+        QCOMPARE(restored.rowView(RowIndex(r)).toStringList(), expected.at(r));
     const QStringList names = header.isEmpty() ? QStringList{"1", "3", "2", "4"}
                                                : QStringList{header.at(0), header.at(2), header.at(1), header.at(3)};
     QCOMPARE(restored.header(), names);

@@ -35,9 +35,9 @@ QList<int> passingRows(const FilterSpec &spec, const Dataset &data,
     const FilterMatcher matcher = spec.matcher(&data, dateFormats, Qt::CaseSensitive);
     QList<int> rows;
     for (int r = 0; r < data.rowCount(); ++r) {
-        const bool passes = matcher.matches(noVariables, data.row(RowIndex(r)));
+        const bool passes = matcher.matches(noVariables, data.rowView(RowIndex(r)));
         // The one-row form gives the same answer.
-        if (passes != spec.matches(&data, noVariables, data.row(RowIndex(r)), dateFormats, Qt::CaseSensitive))
+        if (passes != spec.matches(&data, noVariables, data.rowView(RowIndex(r)), dateFormats, Qt::CaseSensitive))
             return {-1};
         if (passes)
             rows.append(r + 1);
@@ -136,7 +136,7 @@ void TestConditions::filterRows()
         const FilterMatcher matcher = spec.matcher(&data, {}, Qt::CaseSensitive);
         QList<int> passing;
         for (int r = 0; r < data.rowCount(); ++r) {
-            if (matcher.matches(byName, data.row(RowIndex(r))))
+            if (matcher.matches(byName, data.rowView(RowIndex(r))))
                 passing.append(r + 1);
         }
         QCOMPARE(passing, rows);
@@ -222,16 +222,19 @@ void TestConditions::ifBranches()
     QCOMPARE(matcher.clauseCount(), 5);
     QList<int> taken;
     for (int r = 0; r < data.rowCount(); ++r)
-        taken.append(matcher.firstMatchingClause(noVariables, data.row(RowIndex(r))));
+        taken.append(matcher.firstMatchingClause(noVariables, data.rowView(RowIndex(r))));
     QCOMPARE(taken, (QList<int>{1, 2, 0, 0}));
 
-    const QStringList lastRow = data.row(RowIndex(3));
+    const RowView lastRow = data.rowView(RowIndex(3));
     QVERIFY(!matcher.clauseMatches(3, noVariables, lastRow));
     QVERIFY(!matcher.clauseMatches(4, noVariables, lastRow));
     QVERIFY(!matcher.clauseMatches(9, noVariables, lastRow));
     QVERIFY(table.clauses.at(0).matches(&data, noVariables, lastRow, {}, Qt::CaseSensitive));
     QVERIFY(!table.clauses.at(1).matches(&data, noVariables, lastRow, {}, Qt::CaseSensitive));
-    QCOMPARE(matcher.firstMatchingClause(noVariables, {"0", "a", "b"}), -1);
+    Dataset other;
+    other.setColumnCount(3);
+    other.appendRow({"0", "a", "b"}, false);
+    QCOMPARE(matcher.firstMatchingClause(noVariables, other.rowView(RowIndex(0))), -1);
 }
 
 // A pattern as written is known broken at once; one made of a row's cells only
@@ -249,7 +252,10 @@ void TestConditions::invalidRegex()
     const FilterMatcher fromCells = filter(true, true, {Condition(refA(), MatchRegex, "$(b)(")})
                                         .matcher(&data, {}, Qt::CaseSensitive);
     QVERIFY(fromCells.invalidRegexWarning().isEmpty());
-    QVERIFY(!fromCells.matches(byName, {"1", "a", ""}));
+    Dataset row;
+    row.setColumnCount(3);
+    row.appendRow({"1", "a", ""}, false);
+    QVERIFY(!fromCells.matches(byName, row.rowView(RowIndex(0))));
     QCOMPARE(fromCells.invalidRegexWarning(), broken);
 
     IfTable table;

@@ -1,6 +1,8 @@
 #include "transforms/framework/condition.h"
 #include "transforms/framework/matchoperator.h"
 
+#include "core/dataset.h"
+
 #include <QtTest>
 
 class TestMatchOperator : public QObject
@@ -201,10 +203,14 @@ void TestMatchOperator::matcherWithVariables()
                                               {"1", ColumnIndex(0)}, {"2", ColumnIndex(1)}};
     const Condition condition(ColumnRef(), MatchRegex, "^$(b)");
     const ConditionMatcher matcher(condition.op, condition.text, Qt::CaseSensitive);
-    QVERIFY(matcher.matches(columns, {"xyz", "x"}, "xyz", QString()));
-    QVERIFY(!matcher.matches(columns, {"xyz", "y"}, "xyz", QString()));
-    QVERIFY(matcher.matches(columns, {"yes", "y"}, "yes", QString()));
-    QVERIFY(condition.matches(columns, {"xyz", "x"}, "xyz", QString(), Qt::CaseSensitive));
+    Dataset rows;
+    rows.setColumnCount(2);
+    for (const QStringList &row : {QStringList{"xyz", "x"}, QStringList{"xyz", "y"}, QStringList{"yes", "y"}})
+        rows.appendRow(row, false);
+    QVERIFY(matcher.matches(columns, rows.rowView(RowIndex(0)), "xyz", QString()));
+    QVERIFY(!matcher.matches(columns, rows.rowView(RowIndex(1)), "xyz", QString()));
+    QVERIFY(matcher.matches(columns, rows.rowView(RowIndex(2)), "yes", QString()));
+    QVERIFY(condition.matches(columns, rows.rowView(RowIndex(0)), "xyz", QString(), Qt::CaseSensitive));
     // An unknown variable stays in the text.
     QVERIFY(evaluateCondition(MatchEqualTo, "$(c)", "$(c)", QString(), QString(), Qt::CaseSensitive));
 }

@@ -41,7 +41,7 @@ QStringList csvLines(const Dataset &table)
     if (table.hasHeader())
         lines.append(csvLine(table.header()));
     for (int r = 0; r < table.rowCount(); ++r)
-        lines.append(csvLine(table.row(RowIndex(r))));
+        lines.append(csvLine(table.rowView(RowIndex(r)).toStringList()));
     return lines;
 }
 

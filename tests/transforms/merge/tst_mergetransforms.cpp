@@ -57,7 +57,7 @@ QStringList rowsOf(const Dataset &data)
 {
     QStringList rows;
     for (RowIndex r(0); r.value() < data.rowCount(); ++r)
-        rows.append(data.row(r).join(QLatin1Char('|')));
+        rows.append(data.rowView(r).toStringList().join(QLatin1Char('|')));
     return rows;
 }
 
@@ -77,13 +77,13 @@ QStringList referenceJoin(const Dataset &top, const Dataset &bottom, bool caseSe
         bool matched = false;
         for (RowIndex b(0); b.value() < bottom.rowCount(); ++b) {
             if (same(top.cell(t, ColumnIndex(0)), bottom.cell(b, ColumnIndex(0)))) {
-                rows.append(top.row(t).join(QLatin1Char('|')) + QLatin1Char('|') + bottom.cell(b, ColumnIndex(1)));
+                rows.append(top.rowView(t).toStringList().join(QLatin1Char('|')) + QLatin1Char('|') + bottom.cell(b, ColumnIndex(1)));
                 matched = true;
                 bottomMatched[b.value()] = true;
             }
         }
         if (!matched)
-            topOnly.append(top.row(t).join(QLatin1Char('|')) + QLatin1Char('|'));
+            topOnly.append(top.rowView(t).toStringList().join(QLatin1Char('|')) + QLatin1Char('|'));
     }
     if (includeTop)
         rows += topOnly;

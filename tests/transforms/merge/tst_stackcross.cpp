@@ -112,8 +112,8 @@ void TestStackCross::stackByNumberNamesAddedColumns()
     const Dataset result = runOn(stack, {&first, &second});
     QCOMPARE(result.header(), header);
     QCOMPARE(result.columnName(ColumnIndex(2)), header.isEmpty() || header.last().isEmpty() ? "3" : "z");
-    QCOMPARE(result.row(RowIndex(0)), (QStringList{"1", "2", ""}));
-    QCOMPARE(result.row(RowIndex(1)), (QStringList{"3", "4", "5"}));
+    QCOMPARE(result.rowView(RowIndex(0)).toStringList(), (QStringList{"1", "2", ""}));
+    QCOMPARE(result.rowView(RowIndex(1)).toStringList(), (QStringList{"3", "4", "5"}));
     QCOMPARE(result.columnRef(ColumnIndex(2)), second.data().columnRef(ColumnIndex(2)));
 }
 
@@ -163,7 +163,7 @@ void TestStackCross::stackManyInputs()
     QCOMPARE(result.columnName(ColumnIndex(200)), QStringLiteral("c200"));
     for (int k = 1; k <= 200; ++k) {
         const int column = k == 1 ? 0 : k; // c1 is the base's first column
-        const QStringList &row = result.row(RowIndex(k - 1));
+        const QStringList &row = result.rowView(RowIndex(k - 1)).toStringList();
         QCOMPARE(row.at(1), QString::number(k));
         QCOMPARE(row.at(column), QStringLiteral("v%1").arg(k));
         QCOMPARE(row.count(QString()), 199);
@@ -251,7 +251,7 @@ void TestStackCross::crossHeaderOfAnyInput()
     const Dataset result = runOn(cross, {&unnamed, named.get(), &unnamed});
     QCOMPARE(result.header(), (QStringList{"1", "2", "x", "1", "2"}));
     QCOMPARE(result.rowCount(), 2);
-    QCOMPARE(result.row(RowIndex(1)), (QStringList{"1", "2", "x1", "1", "2"}));
+    QCOMPARE(result.rowView(RowIndex(1)).toStringList(), (QStringList{"1", "2", "x1", "1", "2"}));
     QCOMPARE(result.columnRef(ColumnIndex(0)), unnamed.data().columnRef(ColumnIndex(0)));
     QVERIFY(result.columnRef(ColumnIndex(3)).isNull());
     QCOMPARE(cross.summary(), QStringLiteral("Crossed 3 inputs"));

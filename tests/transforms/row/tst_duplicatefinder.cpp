@@ -51,7 +51,7 @@ QList<QStringList> rowsAsLists(const Dataset &data)
 {
     QList<QStringList> rows;
     for (int r = 0; r < data.rowCount(); ++r)
-        rows.append(data.row(RowIndex(r)));
+        rows.append(data.rowView(RowIndex(r)).toStringList());
     return rows;
 }
 
@@ -215,7 +215,7 @@ void TestDuplicateFinder::annotateWithoutHeader()
         finder.findDuplicates(keyTable({"x", "y"}, false), onColumns({1}), DuplicatesAddInformation, false);
     QVERIFY(result.hasHeader());
     QCOMPARE(result.header(), (QStringList{"1", "2", "Group", "Row", "Closeness", "Duplicate", "Duplicates"}));
-    QCOMPARE(result.row(RowIndex(1)), (QStringList{"y", "2", "2", "2", "", "false", "0"}));
+    QCOMPARE(result.rowView(RowIndex(1)).toStringList(), (QStringList{"y", "2", "2", "2", "", "false", "0"}));
 }
 
 void TestDuplicateFinder::annotateFuzzyJoinsMostSimilarGroup()
@@ -448,9 +448,9 @@ void TestDuplicateFinder::stopDuringAnnotatingSearchKeepsRowsSeen()
     QVERIFY(finder.wasStopped());
     // Rows 1 to 1000, sorted by group.
     QCOMPARE(result.rowCount(), 1000);
-    QCOMPARE(result.row(RowIndex(0)), (QStringList{"0", "1", "1", "1", "", "false", "499"}));
-    QCOMPARE(result.row(RowIndex(500)), (QStringList{"1", "2", "2", "2", "", "false", "499"}));
-    QCOMPARE(result.row(RowIndex(999)), (QStringList{"1", "1000", "2", "1000", "100", "true", ""}));
+    QCOMPARE(result.rowView(RowIndex(0)).toStringList(), (QStringList{"0", "1", "1", "1", "", "false", "499"}));
+    QCOMPARE(result.rowView(RowIndex(500)).toStringList(), (QStringList{"1", "2", "2", "2", "", "false", "499"}));
+    QCOMPARE(result.rowView(RowIndex(999)).toStringList(), (QStringList{"1", "1000", "2", "1000", "100", "true", ""}));
     QCOMPARE(finder.nonDuplicates(), 2);
     QCOMPARE(finder.duplicates(), 998);
 }

@@ -367,7 +367,7 @@ void TestRowsAddedAndPicked::rowsTooWideFail()
     const QStringList row(names);
     // Every row the same list: a large table in little memory.
     for (int r = 0; r < rows; ++r)
-        input->data().appendSharedRow(row);
+        input->data().appendRow(row, false);
     const auto transform = made(TransformType::ConcatRows, input.get(), options);
     bool failed = false;
     const Dataset result = run(*transform, {input.get()}, &failed);

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "core/celltext.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <utility>
+
+// The cells of one column over one block of rows, in one allocation: an offset
+// per cell into the texts that follow. A text is stored once per entry, Latin-1
+// when every character fits, else UTF-16; cells with the same text may share an
+// entry. Offset 0 holds the empty text, so that a new cell is empty.
+//
+// A block is shared between tables (and undo steps) by counting references, and
+// is changed only while one holder has it: a write to a shared block writes a
+// copy. The count is atomic, so that tables sharing blocks may be read and freed
+// on different threads.
+class CellBlock
+{
+public:
+    // A block of that many empty cells, room for capacity in all.
+    static CellBlock *create(int rows, int capacity, qsizetype byteCapacity);
+    // A copy holding only what the cells use, room for capacity rows in all.
+    CellBlock *copy(int capacity) const;
+    // A copy of the rows [first, first + count), texts packed.
+    CellBlock *slice(int first, int count) const;
+    // A copy without the rows [first, first + count), texts packed.
+    CellBlock *without(int first, int count) const;
+
+    void ref() const noexcept { m_refs.fetch_add(1, std::memory_order_relaxed); }
+    // Frees the block with its last reference.
+    static void deref(const CellBlock *block) noexcept;
+    bool isShared() const noexcept { return m_refs.load(std::memory_order_acquire) > 1; }
+
+    int rowCount() const noexcept { return m_rows; }
+    int capacity() const noexcept { return m_capacity; }
+    qsizetype byteSize() const noexcept { return m_bytes; }
+    qsizetype byteCapacity() const noexcept { return m_byteCapacity; }
+    // Bytes of texts no cell uses any more.
+    qsizetype garbage() const noexcept { return m_garbage; }
+
+    CellText text(int row) const noexcept { return entryText(offsets()[row]); }
+    quint32 entryOf(int row) const noexcept { return offsets()[row]; }
+    CellText entryText(quint32 entry) const noexcept
+    {
+        const uchar *at = bytes() + entry;
+        uint header = *at;
+        if (Q_LIKELY(header < 0x80)) {
+            const int size = int(header >> 1);
+            if (!(header & 1))
+                return CellText(QLatin1String(reinterpret_cast<const char *>(at + 1), size));
+            return CellText(QStringView(reinterpret_cast<const QChar *>(wideStart(at + 1)), size));
+        }
+        return longEntryText(at);
+    }
+
+    // The room a text takes as an entry, at most.
+    static qsizetype entrySize(CellText text) noexcept { return qsizetype(text.size()) * 2 + 7; }
+
+    // Only while the block is not shared. Appends an entry for the text (none for
+    // an empty one) and returns its offset; the caller makes sure of the room.
+    quint32 addEntry(CellText text) noexcept;
+    // Appends a row pointing at an entry; the caller makes sure of the room.
+    void appendRow(quint32 entry) noexcept { offsets()[m_rows++] = entry; }
+    void setEntry(int row, quint32 entry) noexcept { offsets()[row] = entry; }
+    void setRowCount(int rows) noexcept { m_rows = rows; }
+    void addGarbage(qsizetype bytes) noexcept { m_garbage += bytes; }
+    // The block with room for that many rows and bytes in all (it may move).
+    static CellBlock *grow(CellBlock *block, int capacity, qsizetype byteCapacity);
+    // Gives back room the block will not use.
+    static CellBlock *shrink(CellBlock *block);
+
+    // Texts larger than this are not put in a block with others.
+    static constexpr qsizetype MaxBytes = qsizetype(1) << 31;
+
+private:
+    CellBlock() = default;
+    ~CellBlock() = default;
+    static qsizetype allocationSize(int capacity, qsizetype byteCapacity);
+    // The rows of two ranges, one after the other, their texts packed; entries
+    // shared by rows stay shared.
+    CellBlock *pack(int firstA, int countA, int firstB, int countB) const;
+    static CellBlock *allocate(int capacity, qsizetype byteCapacity);
+
+    quint32 *offsets() noexcept { return reinterpret_cast<quint32 *>(this + 1); }
+    const quint32 *offsets() const noexcept { return reinterpret_cast<const quint32 *>(this + 1); }
+    uchar *bytes() noexcept { return reinterpret_cast<uchar *>(offsets() + m_capacity); }
+    const uchar *bytes() const noexcept { return reinterpret_cast<const uchar *>(offsets() + m_capacity); }
+    static const uchar *wideStart(const uchar *at) noexcept
+    {
+        return at + (reinterpret_cast<quintptr>(at) & 1);
+    }
+    CellText longEntryText(const uchar *at) const noexcept;
+
+    mutable std::atomic<int> m_refs{1};
+    int m_rows = 0;
+    int m_capacity = 0;
+    qsizetype m_bytes = 0;
+    qsizetype m_byteCapacity = 0;
+    qsizetype m_garbage = 0;
+};
+
+// A counted reference to a block; null stands for a block of empty cells.
+class CellBlockRef
+{
+public:
+    CellBlockRef() noexcept = default;
+    // Takes over a reference the caller holds.
+    explicit CellBlockRef(CellBlock *block) noexcept : m_block(block) {}
+    CellBlockRef(const CellBlockRef &other) noexcept : m_block(other.m_block)
+    {
+        if (m_block)
+            m_block->ref();
+    }
+    CellBlockRef(CellBlockRef &&other) noexcept : m_block(std::exchange(other.m_block, nullptr)) {}
+    CellBlockRef &operator=(const CellBlockRef &other) noexcept
+    {
+        CellBlockRef copy(other);
+        std::swap(m_block, copy.m_block);
+        return *this;
+    }
+    CellBlockRef &operator=(CellBlockRef &&other) noexcept
+    {
+        std::swap(m_block, other.m_block);
+        return *this;
+    }
+    ~CellBlockRef() { CellBlock::deref(m_block); }
+
+    CellBlock *get() const noexcept { return m_block; }
+    const CellBlock *operator->() const noexcept { return m_block; }
+    explicit operator bool() const noexcept { return m_block != nullptr; }
+    // Replaces the block, taking over a reference the caller holds.
+    void reset(CellBlock *block) noexcept
+    {
+        CellBlock::deref(m_block);
+        m_block = block;
+    }
+    CellBlock *release() noexcept { return std::exchange(m_block, nullptr); }
+
+private:
+    CellBlock *m_block = nullptr;
+};

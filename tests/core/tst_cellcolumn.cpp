@@ -1,0 +1,204 @@
+#include "core/cellcolumn.h"
+
+#include <QtTest>
+
+namespace {
+// The texts a column reads back.
+QStringList textsOf(const CellColumn &column)
+{
+    QStringList texts;
+    for (int r = 0; r < column.rowCount(); ++r)
+        texts.append(column.text(r).toString());
+    return texts;
+}
+
+qsizetype bytesOf(const CellColumn &column)
+{
+    qsizetype bytes = 0;
+    for (int b = 0; b < column.blockCount(); ++b)
+        bytes += column.block(b) ? column.block(b)->byteSize() : 0;
+    return bytes;
+}
+
+// Texts of every form a cell may hold.
+QStringList sampleTexts()
+{
+    return {QString(),
+            QStringLiteral("plain"),
+            QStringLiteral("Sé Ab dóttir"),
+            QStringLiteral("Vukić ström"),
+            QString(QChar(0xDC00)) + QStringLiteral("lone"),
+            QString(70, QLatin1Char('y')),
+            QString(500, QChar(0x0107)),
+            QStringLiteral("\"quoted, with\nbreak\"")};
+}
+}
+
+class TestCellColumn : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsBackEveryText_data();
+    void readsBackEveryText();
+    void repeatedTextsStoredOncePerBlock_data();
+    void repeatedTextsStoredOncePerBlock();
+    void writeToSharedColumnCopiesOneBlock();
+    void rewritingCellsKeepsBlocksSmall();
+    void removeAndPrependAcrossBlocks_data();
+    void removeAndPrependAcrossBlocks();
+    void rowsOfAnotherColumn();
+};
+
+void TestCellColumn::readsBackEveryText_data()
+{
+    QTest::addColumn<bool>("pooled");
+    QTest::newRow("pooled") << true;
+    QTest::newRow("as they come") << false;
+}
+
+void TestCellColumn::readsBackEveryText()
+{
+    QFETCH(bool, pooled);
+    const QStringList samples = sampleTexts();
+    CellColumn column;
+    QStringList expected;
+    for (int r = 0; r < 3 * CellColumn::BlockRows; ++r) {
+        const QString &text = samples.at(r % samples.size());
+        column.append(text, pooled);
+        expected.append(text);
+    }
+    column.appendEmpty(10);
+    for (int i = 0; i < 10; ++i)
+        expected.append(QString());
+    QCOMPARE(column.rowCount(), expected.size());
+    QCOMPARE(textsOf(column), expected);
+    // Texts that fit in Latin-1 are read as such.
+    QVERIFY(column.text(2).isLatin1());
+    QVERIFY(!column.text(3).isLatin1());
+    column.seal();
+    QCOMPARE(textsOf(column), expected);
+}
+
+void TestCellColumn::repeatedTextsStoredOncePerBlock_data()
+{
+    QTest::addColumn<bool>("pooled");
+    QTest::addColumn<bool>("once");
+    QTest::newRow("least memory") << true << true;
+    QTest::newRow("most speed") << false << false;
+}
+
+void TestCellColumn::repeatedTextsStoredOncePerBlock()
+{
+    QFETCH(bool, pooled);
+    QFETCH(bool, once);
+    const QString text(40, QLatin1Char('r'));
+    CellColumn column;
+    for (int r = 0; r < 10000; ++r)
+        column.append(r % 2 ? text : QStringLiteral("other text"), pooled);
+    QCOMPARE(column.blockCount(), 1);
+    QCOMPARE(column.text(9999).toString(), text);
+    QCOMPARE(bytesOf(column) < 1000, once);
+
+    // Texts that hardly repeat are not looked up for long, and still read back.
+    CellColumn distinct;
+    for (int r = 0; r < 10000; ++r)
+        distinct.append(QString::number(r * 7919), pooled);
+    for (int r = 0; r < 10000; r += 997)
+        QCOMPARE(distinct.text(r).toString(), QString::number(r * 7919));
+}
+
+void TestCellColumn::writeToSharedColumnCopiesOneBlock()
+{
+    QExplicitlySharedDataPointer<CellColumn> original(new CellColumn);
+    for (int r = 0; r < 2 * CellColumn::BlockRows + 5; ++r)
+        original->append(QString::number(r), true);
+    QCOMPARE(original->blockCount(), 3);
+    QExplicitlySharedDataPointer<CellColumn> copy = original;
+    copy.detach();
+    copy->setText(CellColumn::BlockRows + 1, QStringLiteral("changed"), true);
+    QCOMPARE(copy->text(CellColumn::BlockRows + 1).toString(), QStringLiteral("changed"));
+    QCOMPARE(original->text(CellColumn::BlockRows + 1).toString(), QString::number(CellColumn::BlockRows + 1));
+    QCOMPARE(copy->block(0).get(), original->block(0).get());
+    QVERIFY(copy->block(1).get() != original->block(1).get());
+    QCOMPARE(copy->block(2).get(), original->block(2).get());
+    // Appending to the copy leaves the original's last block alone.
+    copy->append(QStringLiteral("more"), true);
+    QCOMPARE(original->rowCount(), 2 * CellColumn::BlockRows + 5);
+    QCOMPARE(copy->text(copy->rowCount() - 1).toString(), QStringLiteral("more"));
+    QCOMPARE(original->text(original->rowCount() - 1).toString(), QString::number(2 * CellColumn::BlockRows + 4));
+}
+
+void TestCellColumn::rewritingCellsKeepsBlocksSmall()
+{
+    CellColumn column;
+    for (int r = 0; r < 1000; ++r)
+        column.append(QString(30, QLatin1Char('a')), false);
+    const qsizetype before = bytesOf(column);
+    for (int round = 0; round < 20; ++round) {
+        for (int r = 0; r < 1000; ++r)
+            column.setText(r, QString(30, QChar('a' + round % 3)) + QString::number(round), false);
+    }
+    QCOMPARE(column.text(999).toString(), QString(30, QChar('a' + 19 % 3)) + QString::number(19));
+    QVERIFY2(bytesOf(column) < 4 * before, qPrintable(QString::number(bytesOf(column))));
+    column.setText(5, QString(), false);
+    QVERIFY(column.text(5).isEmpty());
+}
+
+void TestCellColumn::removeAndPrependAcrossBlocks_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::newRow("first row") << 0 << 1;
+    QTest::newRow("inside a block") << 100 << 50;
+    QTest::newRow("across a boundary") << CellColumn::BlockRows - 10 << 20;
+    QTest::newRow("a whole block and more") << CellColumn::BlockRows - 1 << CellColumn::BlockRows + 2;
+    QTest::newRow("the tail") << 2 * CellColumn::BlockRows << 100;
+}
+
+void TestCellColumn::removeAndPrependAcrossBlocks()
+{
+    QFETCH(int, first);
+    QFETCH(int, count);
+    CellColumn column;
+    QStringList expected;
+    for (int r = 0; r < 2 * CellColumn::BlockRows + 100; ++r) {
+        const QString text = r % 3 ? QString::number(r) : QStringLiteral("same");
+        column.append(text, true);
+        expected.append(text);
+    }
+    column.removeRows(first, count);
+    expected.erase(expected.begin() + first, expected.begin() + first + count);
+    column.prepend(QStringLiteral("top"));
+    expected.prepend(QStringLiteral("top"));
+    QCOMPARE(column.rowCount(), expected.size());
+    QCOMPARE(textsOf(column), expected);
+    column.append(QStringLiteral("end"), true);
+    expected.append(QStringLiteral("end"));
+    column.truncate(expected.size() - 3);
+    QCOMPARE(textsOf(column), expected.mid(0, expected.size() - 3));
+}
+
+void TestCellColumn::rowsOfAnotherColumn()
+{
+    CellColumn source;
+    for (int r = 0; r < 3 * CellColumn::BlockRows; ++r)
+        source.append(QString::number(r % 1000), true);
+    CellColumn column;
+    column.append(QStringLiteral("first"), true);
+    column.appendRows(source, 0, source.rowCount());
+    column.appendRows(source, 5, 10);
+    QCOMPARE(column.rowCount(), 1 + source.rowCount() + 10);
+    QCOMPARE(column.text(0).toString(), QStringLiteral("first"));
+    for (int r = 0; r < source.rowCount(); r += 101)
+        QCOMPARE(column.text(1 + r).toString(), QString::number(r % 1000));
+    QCOMPARE(column.text(column.rowCount() - 1).toString(), QStringLiteral("14"));
+    // Whole blocks are shared, not copied.
+    bool shared = false;
+    for (int b = 0; b < column.blockCount(); ++b)
+        shared = shared || column.block(b).get() == source.block(1).get();
+    QVERIFY(shared);
+}
+
+QTEST_GUILESS_MAIN(TestCellColumn)
+#include "tst_cellcolumn.moc"
