@@ -11,6 +11,9 @@ function(quarrow_add_library name)
     target_compile_options(quarrow_${name} PRIVATE -Wall -Wextra)
     if(QUARROW_BUILD_FUZZ AND name IN_LIST QUARROW_FUZZED_LIBRARIES)
         target_compile_options(quarrow_${name} PRIVATE ${QUARROW_FUZZ_COMPILE_OPTIONS})
+        quarrow_use_precompiled_headers(quarrow_${name} fuzzed)
+    else()
+        quarrow_use_precompiled_headers(quarrow_${name} library)
     endif()
 endfunction()
 
@@ -31,10 +34,16 @@ function(quarrow_add_test name)
         target_link_libraries(${name} PRIVATE Qt5::Widgets)
     endif()
     target_compile_options(${name} PRIVATE -Wall -Wextra)
+    quarrow_use_precompiled_headers(${name} test)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
         ENVIRONMENT "${QUARROW_TEST_ENVIRONMENT}")
+    # A test given more time is a long one: ctest starts it first (before it has
+    # timings of its own), so that it does not run alone at the end.
+    if(ARG_TIMEOUT GREATER 120)
+        set_tests_properties(${name} PROPERTIES COST ${ARG_TIMEOUT})
+    endif()
 endfunction()
 
 # quarrow_add_bench(NAME SOURCES ... DEPENDS ...)
@@ -43,6 +52,7 @@ function(quarrow_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    quarrow_use_precompiled_headers(${name} library)
 endfunction()
 
 # quarrow_copy_help(TARGET)
