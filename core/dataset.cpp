@@ -196,42 +196,8 @@ void Dataset::appendRowTexts(const CellText *cells, int count)
 
 void Dataset::appendTable(Dataset &&rows)
 {
-    const int added = rows.m_rowCount;
-    if (added == 0)
-        return;
-    if (m_columnCount <= 0) {
-        m_rowCount += added;
-        rows.clear();
-        return;
-    }
-    if (m_rowCount == 0) {
-        // The rows' columns become the table's.
-        QVector<Column> columns;
-        columns.reserve(m_columnCount);
-        for (int c = 0; c < m_columnCount; ++c)
-            columns.append(c < rows.m_columns.size() ? rows.m_columns.at(c) : emptyColumn(added));
-        m_columns = std::move(columns);
-        m_rowCount = added;
-        rows.clear();
-        return;
-    }
-    prepareAppend(m_columnCount);
-    const bool pooled = pooling();
-    for (int c = 0; c < m_columnCount; ++c) {
-        CellColumn &cells = *m_columns[c].cells;
-        if (c >= rows.m_columns.size()) {
-            cells.appendEmpty(added);
-            continue;
-        }
-        const Column &from = rows.m_columns.at(c);
-        if (!from.map) {
-            cells.appendRows(*from.cells, 0, added);
-            continue;
-        }
-        for (int r = 0; r < added; ++r)
-            cells.append(rows.cellText(RowIndex(r), ColumnIndex(c)), pooled);
-    }
-    m_rowCount += added;
+    // The rows' blocks are shared, then let go by them.
+    appendRowsOf(rows);
     rows.clear();
 }
 
