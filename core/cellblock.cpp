@@ -26,11 +26,11 @@ class EntryMap
 public:
     explicit EntryMap(int expected)
     {
-        std::size_t slots = 16;
-        while (slots < std::size_t(expected) * 2)
-            slots *= 2;
-        m_keys.assign(slots, 0);
-        m_values.resize(slots);
+        std::size_t slotCount = 16;
+        while (slotCount < std::size_t(expected) * 2)
+            slotCount *= 2;
+        m_keys.assign(slotCount, 0);
+        m_values.resize(slotCount);
     }
     quint32 *find(quint32 key, bool *added)
     {

@@ -77,11 +77,11 @@ void CellColumn::seedPool(const CellBlock *block)
     // The dictionary starts small and doubles when half full; the texts the block
     // already holds go in first.
     const int rows = block->rowCount();
-    size_t slots = FirstPoolSlots;
-    while (slots < size_t(rows) * 2)
-        slots *= 2;
-    m_pool.assign(slots, PoolSlot{0, 0});
-    const size_t mask = slots - 1;
+    size_t slotCount = FirstPoolSlots;
+    while (slotCount < size_t(rows) * 2)
+        slotCount *= 2;
+    m_pool.assign(slotCount, PoolSlot{0, 0});
+    const size_t mask = slotCount - 1;
     for (int r = 0; r < rows; ++r) {
         const quint32 entry = block->entryOf(r);
         if (entry == 0)
