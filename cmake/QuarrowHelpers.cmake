@@ -17,6 +17,12 @@ function(quarrow_add_library name)
     endif()
 endfunction()
 
+# The test programs' own code is compiled without optimisation: it makes most of
+# the build's objects and takes twice as long optimised, while what it tests, the
+# libraries, stays optimised. The test programs' precompiled header is made with
+# the same options, or GCC would not use it.
+set(QUARROW_TEST_COMPILE_OPTIONS -Wall -Wextra -O0)
+
 # Every test runs offscreen, in UTC and with the hash seed the program itself fixes,
 # so hash-ordered results repeat.
 set(QUARROW_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TZ=UTC;QT_HASH_SEED=0;LC_ALL=C.UTF-8")
@@ -33,7 +39,7 @@ function(quarrow_add_test name)
     if(ARG_GUI)
         target_link_libraries(${name} PRIVATE Qt5::Widgets)
     endif()
-    target_compile_options(${name} PRIVATE -Wall -Wextra)
+    target_compile_options(${name} PRIVATE ${QUARROW_TEST_COMPILE_OPTIONS})
     quarrow_use_precompiled_headers(${name} test)
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES

@@ -62,6 +62,7 @@ if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
     endif()
     if(QUARROW_BUILD_TESTS)
         quarrow_add_precompiled_headers(quarrow_pch_test Qt5::Test ${QUARROW_PRECOMPILED_TEST_HEADERS})
+        target_compile_options(quarrow_pch_test PRIVATE ${QUARROW_TEST_COMPILE_OPTIONS})
     endif()
 endif()
 
