@@ -16,7 +16,7 @@
 #include <QGraphicsView>
 
 namespace {
-constexpr int ExactCloseness = 100;
+constexpr int ExactMatchCloseness = 100;
 
 // Runs the comparison dialog over the selection when every selected item (two at
 // least) is up to date.
@@ -94,7 +94,7 @@ bool exploreDuplicates(TransformNode *node, QWidget *parent)
     QList<int> checked;
     for (const ColumnNumber &column : columns->columns(true))
         checked.append(column.value());
-    const int closeness = matchType->currentIndex() <= 0 ? ExactCloseness : fuzziness->toInt();
+    const int closeness = matchType->currentIndex() <= 0 ? ExactMatchCloseness : fuzziness->toInt();
     ExploreDuplicatesDialog dialog(parent, input, checked, closeness, caseSensitive->toBool(), ignoreSpaces->toBool(),
                                    ignorePunctuation->toBool());
     if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)

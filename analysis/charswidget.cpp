@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ExampleLength = 128;
+constexpr int CharExampleLength = 128;
 constexpr int MeasuredRows = 50;
 constexpr int FilterEditWidth = 300;
 }
@@ -242,7 +242,7 @@ void CharsWidget::analyse()
                         toolTip += tr("\nExample(s):");
                         for (const RowIndex &row : examples) {
                             // Marked, so that the spaces, tabs and breaks the class counts can be seen.
-                            QString text = truncateText(table.cell(row, ColumnIndex(c)), ExampleLength, true);
+                            QString text = truncateText(table.cell(row, ColumnIndex(c)), CharExampleLength, true);
                             markInvisibleCharacters(text);
                             toolTip += tr("\nRow %1: %2").arg(row.value() + 1).arg(text);
                         }

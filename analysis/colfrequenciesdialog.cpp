@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int ExampleRows = 3;
+constexpr int FrequencyExampleRows = 3;
 constexpr int ComboExampleRows = 3;
 constexpr int ComboExampleLength = 20;
 constexpr int ListedModes = 5;
@@ -277,7 +277,7 @@ void ColFrequenciesDialog::computeTables()
         m_progress->begin();
         statistics = m_model->columnStatistics(ColumnIndex(column), sample, m_numFrequenciesSpinBox->value(),
                                                m_topBottomComboBox->currentIndex() == 0, false, withDates,
-                                               withStatistics, dateFormats, ExampleRows, m_progress);
+                                               withStatistics, dateFormats, FrequencyExampleRows, m_progress);
         m_progress->end();
         if (m_progress->isSuperseded())
             return;

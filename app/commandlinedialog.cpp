@@ -12,7 +12,7 @@
 #include <QPushButton>
 
 namespace {
-const QString geometryKey = QStringLiteral("command_line_window_geometry");
+const QString commandLineGeometryKey = QStringLiteral("command_line_window_geometry");
 }
 
 CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &commandText, const QString &warnings)
@@ -38,12 +38,12 @@ CommandLineDialog::CommandLineDialog(QWidget *parent, const QString &commandText
     }
     connect(m_copyButton, &QPushButton::clicked, this, &CommandLineDialog::onCopy);
     connect(m_ui->m_buttonBox, &QDialogButtonBox::helpRequested, this, &CommandLineDialog::onHelpRequested);
-    restoreWidgetGeometry(this, geometryKey, true);
+    restoreWidgetGeometry(this, commandLineGeometryKey, true);
 }
 
 CommandLineDialog::~CommandLineDialog()
 {
-    saveWidgetGeometry(this, geometryKey);
+    saveWidgetGeometry(this, commandLineGeometryKey);
 }
 
 void CommandLineDialog::onCopy()

@@ -46,7 +46,7 @@ namespace {
 const QString LastDocDirKey = QStringLiteral("last_doc_dir");
 const QString LastDataDirKey = QStringLiteral("last_data_dir");
 const QString LastOutputDataDirKey = QStringLiteral("last_output_data_dir");
-const QString GeometryKey = QStringLiteral("geometry");
+const QString WindowGeometryKey = QStringLiteral("geometry");
 const QString WindowStateKey = QStringLiteral("window_state");
 constexpr int ThemeFollowIntervalMs = 5000;
 }
@@ -310,7 +310,7 @@ void MainWindow::restoreWindow()
     Settings *store = app()->settings();
     restoreState(store->QSettings::value(WindowStateKey).toByteArray());
     const QScreen *screen = this->screen();
-    if (restoreGeometry(store->QSettings::value(GeometryKey).toByteArray()))
+    if (restoreGeometry(store->QSettings::value(WindowGeometryKey).toByteArray()))
         return;
     const QSize available = screen ? screen->availableSize() : QSize();
     if (available.width() > 1400 && available.height() > 900)

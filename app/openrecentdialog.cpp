@@ -25,7 +25,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString GeometryKey = QLatin1String(SettingsKey::OpenRecentWindowGeometry);
+const QString RecentGeometryKey = QLatin1String(SettingsKey::OpenRecentWindowGeometry);
 const QString ColumnWidthKey = QStringLiteral("open_recent_col_width_%1");
 const int DefaultColumnWidths[] = {250, 350, 200};
 constexpr int ColumnName = 0;
@@ -63,7 +63,7 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     connect(m_buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
     updateButtonStatus();
     fitModifiedColumn();
-    restoreWidgetGeometry(this, GeometryKey, false);
+    restoreWidgetGeometry(this, RecentGeometryKey, false);
 }
 
 void OpenRecentDialog::fitModifiedColumn()
@@ -94,7 +94,7 @@ OpenRecentDialog::~OpenRecentDialog()
     store->setOpenRecentFilter(m_lastModifiedCombo->currentIndex());
     for (int column = 0; column < 3; ++column)
         store->QSettings::setValue(ColumnWidthKey.arg(column), m_listView->columnWidth(column));
-    saveWidgetGeometry(this, GeometryKey);
+    saveWidgetGeometry(this, RecentGeometryKey);
 }
 
 void OpenRecentDialog::buildForm()

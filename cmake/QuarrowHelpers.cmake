@@ -1,14 +1,19 @@
 # Helpers that keep each folder's CMakeLists short and uniform.
 
-# quarrow_add_library(NAME SOURCES ... [DEPENDS ...])
+# quarrow_add_library(NAME [SEPARATE_SOURCES] SOURCES ... [DEPENDS ...])
 # A static library named quarrow_<NAME>; the repository root is on the include path,
-# so sources include one another as "core/dataset.h".
+# so sources include one another as "core/dataset.h". Its sources are compiled
+# eight to a unit when QUARROW_UNITY_BUILD is on, except with SEPARATE_SOURCES (the
+# transforms, whose sources each name their options' keys alike).
 function(quarrow_add_library name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    cmake_parse_arguments(ARG "SEPARATE_SOURCES" "" "SOURCES;DEPENDS" ${ARGN})
     add_library(quarrow_${name} STATIC ${ARG_SOURCES})
     target_include_directories(quarrow_${name} PUBLIC "${PROJECT_SOURCE_DIR}")
     target_link_libraries(quarrow_${name} PUBLIC ${ARG_DEPENDS})
     target_compile_options(quarrow_${name} PRIVATE -Wall -Wextra)
+    if(QUARROW_UNITY_BUILD AND NOT ARG_SEPARATE_SOURCES)
+        set_target_properties(quarrow_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    endif()
     if(QUARROW_BUILD_FUZZ AND name IN_LIST QUARROW_FUZZED_LIBRARIES)
         target_compile_options(quarrow_${name} PRIVATE ${QUARROW_FUZZ_COMPILE_OPTIONS})
         quarrow_use_precompiled_headers(quarrow_${name} fuzzed)

@@ -6,7 +6,7 @@
 #include <vector>
 
 namespace {
-void setOk(bool *ok, bool value)
+void setStatisticOk(bool *ok, bool value)
 {
     if (ok)
         *ok = value;
@@ -32,7 +32,7 @@ std::vector<double> sortedCopy(const QList<double> &values)
 template <typename Beats>
 double extremeOf(const QList<double> &values, bool *ok, double start, Beats beats)
 {
-    setOk(ok, !values.isEmpty());
+    setStatisticOk(ok, !values.isEmpty());
     if (values.isEmpty())
         return 0.0;
     double extreme = start;
@@ -73,7 +73,7 @@ double maxOf(const QList<double> &values, bool *ok)
 
 double meanOf(const QList<double> &values, bool *ok)
 {
-    setOk(ok, !values.isEmpty());
+    setStatisticOk(ok, !values.isEmpty());
     if (values.isEmpty())
         return 0.0;
     return sumOf(values) / values.size();
@@ -81,7 +81,7 @@ double meanOf(const QList<double> &values, bool *ok)
 
 double medianOf(const QList<double> &values, bool *ok)
 {
-    setOk(ok, !values.isEmpty());
+    setStatisticOk(ok, !values.isEmpty());
     if (values.isEmpty())
         return 0.0;
     const std::vector<double> sorted = sortedCopy(values);
@@ -90,7 +90,7 @@ double medianOf(const QList<double> &values, bool *ok)
 
 QList<double> modesOf(const QList<double> &values, bool *ok)
 {
-    setOk(ok, !values.isEmpty());
+    setStatisticOk(ok, !values.isEmpty());
     QList<double> modes;
     if (values.isEmpty())
         return modes;
@@ -120,7 +120,7 @@ double standardDeviation(int kind, const QList<double> &values, bool *ok)
         divisor = n - 1;
     else if (kind == 1 && n >= 1)
         divisor = n;
-    setOk(ok, divisor > 0);
+    setStatisticOk(ok, divisor > 0);
     if (divisor == 0)
         return 0.0;
     const double mean = sumOf(values) / n;
@@ -132,7 +132,7 @@ double standardDeviation(int kind, const QList<double> &values, bool *ok)
 
 double percentileOf(const QList<double> &values, int percent, bool inclusive, bool *ok)
 {
-    setOk(ok, false);
+    setStatisticOk(ok, false);
     const int n = values.size();
     if (n == 0)
         return 0.0;
@@ -146,7 +146,7 @@ double percentileOf(const QList<double> &values, int percent, bool inclusive, bo
     if (lo < 0 || hi >= n)
         return 0.0;
     const std::vector<double> sorted = sortedCopy(values);
-    setOk(ok, true);
+    setStatisticOk(ok, true);
     if (lo == hi)
         return sorted[size_t(lo)];
     return sorted[size_t(lo)] + (position - lo) * (sorted[size_t(hi)] - sorted[size_t(lo)]);
@@ -155,7 +155,7 @@ double percentileOf(const QList<double> &values, int percent, bool inclusive, bo
 QPair<double, double> quartilesOf(const QList<double> &values, bool *ok)
 {
     const int n = values.size();
-    setOk(ok, n > 0);
+    setStatisticOk(ok, n > 0);
     if (n == 0)
         return qMakePair(0.0, 0.0);
     if (n == 1)
@@ -168,7 +168,7 @@ QPair<double, double> quartilesOf(const QList<double> &values, bool *ok)
 
 double pearsonSkewness(double mean, double median, double standardDeviation, bool *ok)
 {
-    setOk(ok, standardDeviation != 0.0);
+    setStatisticOk(ok, standardDeviation != 0.0);
     if (standardDeviation == 0.0)
         return 0.0;
     return 3.0 * (mean - median) / standardDeviation;

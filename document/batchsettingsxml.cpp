@@ -11,7 +11,7 @@ const QString valueTag = QStringLiteral("batch_value");
 const QString loggingTag = QStringLiteral("batch_logging");
 const QString rowAttribute = QStringLiteral("row");
 const QString aliasAttribute = QStringLiteral("alias");
-const QString valueAttribute = QStringLiteral("value");
+const QString batchValueAttribute = QStringLiteral("value");
 const QString enabledAttribute = QStringLiteral("enabled");
 const QString pathAttribute = QStringLiteral("path");
 const QString modeAttribute = QStringLiteral("mode");
@@ -31,7 +31,7 @@ void appendBatchSettings(QDomDocument &document, QDomElement &root, const BatchS
         QDomElement element = document.createElement(valueTag);
         setIntAttribute(element, rowAttribute, key.first);
         setTextAttribute(element, aliasAttribute, key.second, true, true);
-        setTextAttribute(element, valueAttribute, batch.value(key), true, true);
+        setTextAttribute(element, batchValueAttribute, batch.value(key), true, true);
         values.appendChild(element);
     }
     root.appendChild(values);
@@ -49,7 +49,7 @@ void readBatchSettings(const QDomElement &root, BatchSettings *batch, QStringLis
     int leftOut = 0;
     for (const QDomElement &element : elementsByTag(firstChildElementByTag(root, valuesTag), valueTag)) {
         const BatchKey key(intAttribute(element, rowAttribute, 0), decodedAttribute(element, aliasAttribute, {}));
-        if (!batch->setValue(key, withSlashes(decodedAttribute(element, valueAttribute, {}))))
+        if (!batch->setValue(key, withSlashes(decodedAttribute(element, batchValueAttribute, {}))))
             ++leftOut;
     }
     if (leftOut > 0 && problems) {

@@ -12,7 +12,7 @@ const QString transformTag = QStringLiteral("transform");
 const QString parametersTag = QStringLiteral("parameters");
 const QString parameterTag = QStringLiteral("parameter");
 const QString nameAttribute = QStringLiteral("name");
-const QString valueAttribute = QStringLiteral("value");
+const QString parameterValueAttribute = QStringLiteral("value");
 const QString columnNamesAttribute = QStringLiteral("column_names");
 
 // Option values renamed since older versions: (transform, option key, last version
@@ -48,7 +48,7 @@ QDomElement transformElement(QDomDocument &document, const TransformNode &node)
             setTextAttribute(parameter, nameAttribute, p->key(), true, true);
             setIntAttribute(parameter, QStringLiteral("type"), static_cast<int>(p->kind()));
             // Already in its document form: fields percent-encoded and joined.
-            setTextAttribute(parameter, valueAttribute, p->toText(), false, false);
+            setTextAttribute(parameter, parameterValueAttribute, p->toText(), false, false);
             setTextAttribute(parameter, columnNamesAttribute, p->boundColumnsText(), true, false);
             parameters.appendChild(parameter);
         }
@@ -62,7 +62,7 @@ ParameterTexts parameterTexts(const QDomElement &transformElement)
     ParameterTexts texts;
     const QDomElement parameters = firstChildElementByTag(transformElement, parametersTag);
     for (const QDomElement &parameter : elementsByTag(parameters, parameterTag))
-        texts.append({decodedAttribute(parameter, nameAttribute, QString()), parameter.attribute(valueAttribute),
+        texts.append({decodedAttribute(parameter, nameAttribute, QString()), parameter.attribute(parameterValueAttribute),
                       parameter.attribute(columnNamesAttribute)});
     return texts;
 }

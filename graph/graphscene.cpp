@@ -12,6 +12,7 @@
 #include "graph/nodeordering.h"
 #include "graph/nodeprogress.h"
 #include "graph/notenode.h"
+#include "graph/scenegrid.h"
 #include "graph/transformnode.h"
 #include "settings/colors.h"
 #include "settings/settings.h"
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr double GridColumn = 239.4;
-constexpr double GridRow = 119.7;
 // A centre this close to its grid point is left where it is.
 constexpr double SnapTolerance = 0.2394;
 // Two centres closer than this in x and in y hide one another.

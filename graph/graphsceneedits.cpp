@@ -13,6 +13,7 @@
 #include "graph/node.h"
 #include "graph/nodeordering.h"
 #include "graph/notenode.h"
+#include "graph/scenegrid.h"
 #include "graph/transformnode.h"
 #include "graph/undoguard.h"
 #include "transforms/framework/parameter.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr double GridColumn = 239.4;
-constexpr double GridRow = 119.7;
 constexpr int UnlimitedInputCount = 0x7fffffff;
 
 QString counted(int count, const char *singular, const char *plural)

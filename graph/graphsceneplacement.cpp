@@ -11,6 +11,7 @@
 #include "graph/nodeoverlayitem.h"
 #include "graph/nodeordering.h"
 #include "graph/notenode.h"
+#include "graph/scenegrid.h"
 #include "graph/transformnode.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr double GridColumn = 239.4;
-constexpr double GridRow = 119.7;
 
 // The area the free-place search stays in.
 struct Bounds

@@ -10,14 +10,14 @@
 
 namespace {
 // The writers' indentation step.
-constexpr int Indent = 2;
+constexpr int OutputIndent = 2;
 
 void writeJsonOutput(QTextStream &stream, const Dataset &dataset, StructuredOutput &output,
                      const WriteProgress &progress, EncodingIssues *encodingIssues)
 {
     int issueCount = 0;
     QStringList issues;
-    writeJson(stream, dataset, output.jsonTypes, output.bom, output.codec, Indent, output.removeEmpty,
+    writeJson(stream, dataset, output.jsonTypes, output.bom, output.codec, OutputIndent, output.removeEmpty,
               output.lineEnding, &issueCount, &issues, &output.warnings, progress, encodingIssues);
     if (!issues.isEmpty()) {
         output.warnings += issues;
@@ -55,7 +55,7 @@ void writeStructuredTable(QTextStream &stream, const Dataset &dataset, Structure
         return;
     case FileTypeXml: {
         writeXml(stream, dataset, output.bom, output.codec, output.xmlAboveRoot, output.xmlRoot,
-                 output.xmlBelowRoot, output.xmlRow, Indent, output.comment, output.removeEmpty, output.lineEnding,
+                 output.xmlBelowRoot, output.xmlRow, OutputIndent, output.comment, output.removeEmpty, output.lineEnding,
                  &output.warnings, progress, issues);
         QStringList problems{checkXmlElementName(QStringLiteral("Root name"), output.xmlRoot),
                              checkXmlElementName(QStringLiteral("Row name"), output.xmlRow)};
@@ -68,7 +68,7 @@ void writeStructuredTable(QTextStream &stream, const Dataset &dataset, Structure
         return;
     }
     case FileTypeYaml:
-        writeYaml(stream, dataset, output.bom, output.codec, Indent, output.comment, output.lineEnding, progress,
+        writeYaml(stream, dataset, output.bom, output.codec, OutputIndent, output.comment, output.lineEnding, progress,
                   issues);
         return;
     case FileTypeVCard:

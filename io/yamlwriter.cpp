@@ -10,7 +10,7 @@
 #include <QStringList>
 
 namespace {
-bool isDigit(QChar c)
+bool isDigitChar(QChar c)
 {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
@@ -51,12 +51,12 @@ bool looksTyped(const QString &text)
     if (words.contains(text.toLower()))
         return true;
     const QChar first = text.at(0);
-    if (isDigit(first))
+    if (isDigitChar(first))
         return true;
     // Signed numbers and ones that start with the decimal point.
     if (first == QLatin1Char('+') || first == QLatin1Char('-') || first == QLatin1Char('.')) {
         const QChar second = text.size() > 1 ? text.at(1) : QChar();
-        return isDigit(second) || (first != QLatin1Char('.') && second == QLatin1Char('.'));
+        return isDigitChar(second) || (first != QLatin1Char('.') && second == QLatin1Char('.'));
     }
     return false;
 }

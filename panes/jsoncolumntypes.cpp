@@ -3,7 +3,7 @@
 #include "core/options.h"
 
 namespace {
-QStringList names(int count, QString (*name)(int))
+QStringList typeNames(int count, QString (*name)(int))
 {
     QStringList list;
     for (int value = 0; value < count; ++value)
@@ -13,7 +13,7 @@ QStringList names(int count, QString (*name)(int))
 } // namespace
 
 JsonColumnTypesWidget::JsonColumnTypesWidget(QWidget *parent, int mode)
-    : ColumnChoiceModeWidget(parent, mode, names(3, jsonTypesModeName),
+    : ColumnChoiceModeWidget(parent, mode, typeNames(3, jsonTypesModeName),
                              tr("Choose whether to set JSON value types automatically (based on column contents), all "
                                 "as strings or choose manually by column."),
                              tr("Set the JSON types by column."))
@@ -21,7 +21,7 @@ JsonColumnTypesWidget::JsonColumnTypesWidget(QWidget *parent, int mode)
 }
 
 JsonColumnTypesTableWidget::JsonColumnTypesTableWidget(QWidget *parent)
-    : ColumnChoicesTableWidget(parent, names(5, jsonValueTypeName), tr("JSON Type"))
+    : ColumnChoicesTableWidget(parent, typeNames(5, jsonValueTypeName), tr("JSON Type"))
 {
 }
 

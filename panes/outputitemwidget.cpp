@@ -16,6 +16,7 @@
 #include "panes/delimwidget.h"
 #include "panes/excelcolumnformats.h"
 #include "panes/jsoncolumntypes.h"
+#include "panes/outputfolder.h"
 #include "panes/writeheaderwidget.h"
 #include "panes/writemodewidget.h"
 #include "settings/settings.h"
@@ -59,14 +60,6 @@ QPlainTextEdit *newXmlTextEdit(QWidget *parent, const QString &text, const QStri
     edit->setPlainText(text);
     edit->setToolTip(toolTip);
     return edit;
-}
-
-// The program's record of the folder last written to; the application offers it.
-void rememberOutputFolder(const QString &path)
-{
-    QObject *application = QCoreApplication::instance();
-    if (application && application->metaObject()->indexOfMethod("setLastOutputDataDir(QString)") >= 0)
-        QMetaObject::invokeMethod(application, "setLastOutputDataDir", Qt::DirectConnection, Q_ARG(QString, path));
 }
 
 bool isUtfName(const QString &encoding)

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString GeometryKey = QStringLiteral("sample_dialog_setting");
+const QString SchemaGeometryKey = QStringLiteral("sample_dialog_setting");
 }
 
 SchemaDialog::SchemaDialog(QWidget *parent, const Schema &schema, const QStringList &inputColumns)
@@ -169,13 +169,13 @@ SchemaDialog::SchemaDialog(QWidget *parent, const Schema &schema, const QStringL
     for (QComboBox *box : {m_missingColsComboBox, m_reorderedColsComboBox, m_extraColsComboBox})
         connect(box, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SchemaDialog::onModified);
     connect(buttons, &QDialogButtonBox::helpRequested, this, &SchemaDialog::onHelpRequested);
-    restoreWidgetGeometry(this, GeometryKey, false);
+    restoreWidgetGeometry(this, SchemaGeometryKey, false);
     setWindowModified(false);
 }
 
 SchemaDialog::~SchemaDialog()
 {
-    saveWidgetGeometry(this, GeometryKey);
+    saveWidgetGeometry(this, SchemaGeometryKey);
 }
 
 QToolButton *SchemaDialog::toolButton(const char *objectName) const

@@ -31,7 +31,7 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int TipMsecs = 20000;
+constexpr int ItemTipMsecs = 20000;
 constexpr int ExploreTipDelayMsecs = 1000;
 } // namespace
 
@@ -275,7 +275,7 @@ void TransformItemWidget::onProcessChanges()
     showTipOnce(dataView(), nullptr, QStringLiteral("tip_data_transform"), tr("Transform results"),
                 tr("Transforms are carried out automatically with 'Run>Auto Run' selected.\nThe results are shown "
                    "here."),
-                QString(), TipMsecs, true, true);
+                QString(), ItemTipMsecs, true, true);
 }
 
 void TransformItemWidget::onProcessSelected()
@@ -303,10 +303,10 @@ void TransformItemWidget::showEvent(QShowEvent *event)
     }
     const bool shown = first
         && showTipOnce(first, nullptr, QStringLiteral("tip_edit_transform"), tr("Transform options"),
-                       tr("Change the transform options."), QString(), TipMsecs, true, true);
+                       tr("Change the transform options."), QString(), ItemTipMsecs, true, true);
     if (!shown) {
         showTipOnce(m_helpButton, nullptr, QStringLiteral("tip_help_transform"), tr("Transform help"),
-                    tr("Click for help documentation on this transform."), QString(), TipMsecs, true, true);
+                    tr("Click for help documentation on this transform."), QString(), ItemTipMsecs, true, true);
     }
 }
 
@@ -314,7 +314,7 @@ void TransformItemWidget::onShowExploreKeysTip()
 {
     if (m_exploreKeysButton && m_exploreKeysButton->isEnabled())
         showTipOnce(m_exploreKeysButton, nullptr, QStringLiteral("tip_explore_keys"), tr("Explore Keys"),
-                    tr("Click to explore keys in the two datasets."), QString(), TipMsecs, true, true);
+                    tr("Click to explore keys in the two datasets."), QString(), ItemTipMsecs, true, true);
 }
 
 void TransformItemWidget::onShowDuplicatesKeyTip()
@@ -322,7 +322,7 @@ void TransformItemWidget::onShowDuplicatesKeyTip()
     if (m_exploreDuplicatesButton && m_exploreDuplicatesButton->isEnabled())
         showTipOnce(m_exploreDuplicatesButton, nullptr, QStringLiteral("tip_explore_duplicates"),
                     tr("Explore Duplicates"), tr("Click to explore duplicate rows in the dataset."), QString(),
-                    TipMsecs, true, true);
+                    ItemTipMsecs, true, true);
 }
 
 void TransformItemWidget::buildCompareRow()

@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString variablesHint =
+const QString replaceVariablesHint =
     QStringLiteral("\nYou can use column variables. e.g. $(1) to reference the first column value.");
 
 // The find field takes text only for the types that match a text; its text is
@@ -91,8 +91,8 @@ void ReplaceTableWidget::setRow(int row, const ReplaceTerm &term)
         return field;
     };
     LineEditWithInsertControlChars *find =
-        addField(1, term.replace, QStringLiteral("The value to replace.") + variablesHint);
-    addField(2, term.with, QStringLiteral("The value to replace it with.") + variablesHint);
+        addField(1, term.replace, QStringLiteral("The value to replace.") + replaceVariablesHint);
+    addField(2, term.with, QStringLiteral("The value to replace it with.") + replaceVariablesHint);
     updateFindField(find, combo->currentIndex());
 
     // The widgets of a row move together, so each can hold the others.

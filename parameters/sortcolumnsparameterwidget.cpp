@@ -15,7 +15,7 @@
 
 namespace {
 
-QString keyText(Qt::Key key)
+QString shortcutKeyText(Qt::Key key)
 {
     return QKeySequence(key).toString(QKeySequence::NativeText);
 }
@@ -32,10 +32,10 @@ SortColumnsParameterWidget::SortColumnsParameterWidget(QWidget *parent, Paramete
     layout->setContentsMargins(1, 1, 1, 1);
 
     auto *tools = new QHBoxLayout;
-    m_add->setToolTip(QStringLiteral("Add a sort level. (%1)").arg(keyText(Qt::Key_Insert)));
+    m_add->setToolTip(QStringLiteral("Add a sort level. (%1)").arg(shortcutKeyText(Qt::Key_Insert)));
     m_up->setToolTip(QStringLiteral("Move selected sort levels up."));
     m_down->setToolTip(QStringLiteral("Move selected sort levels down."));
-    m_remove->setToolTip(QStringLiteral("Remove selected sort levels. (%1)").arg(keyText(Qt::Key_Delete)));
+    m_remove->setToolTip(QStringLiteral("Remove selected sort levels. (%1)").arg(shortcutKeyText(Qt::Key_Delete)));
     m_clear->setToolTip(QStringLiteral("Remove all sort levels."));
     for (QToolButton *button : {m_add, m_up, m_down, m_remove, m_clear})
         tools->addWidget(button);

@@ -12,7 +12,7 @@
 
 namespace {
 constexpr int VisibleRows = 3;
-constexpr int LeastHeight = 50;
+constexpr int LeastColumnsListHeight = 50;
 }
 
 ColumnsListWidget::ColumnsListWidget(QWidget *parent) : QListWidget(parent)
@@ -44,7 +44,7 @@ void ColumnsListWidget::setColumns(const QStringList &names, const QStringList &
         if (horizontalScrollBar()->isVisible())
             height += horizontalScrollBar()->height();
     }
-    setMinimumHeight(std::max(height + 2, LeastHeight));
+    setMinimumHeight(std::max(height + 2, LeastColumnsListHeight));
 }
 
 void ColumnsListWidget::setCheckedColumns(const QList<int> &checked)

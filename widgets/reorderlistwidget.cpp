@@ -10,7 +10,7 @@
 #include <algorithm>
 
 namespace {
-constexpr int LeastHeight = 50;
+constexpr int LeastReorderListHeight = 50;
 
 QStringList preferredDateFormats()
 {
@@ -41,7 +41,7 @@ QSize ReorderListWidget::sizeHint() const
             height += horizontalScrollBar()->height();
         height += 2;
     }
-    height = std::max(height, LeastHeight);
+    height = std::max(height, LeastReorderListHeight);
     const int screen = availableScreenHeight(this);
     if (screen > 0)
         height = std::min(height, screen);

@@ -17,7 +17,7 @@
 
 namespace {
 constexpr int RowHeight = 32;
-constexpr int LeastHeight = 132;
+constexpr int LeastTableHeight = 132;
 }
 
 TableWidget::TableWidget(QWidget *parent, bool acceptDeleteKeys)
@@ -247,7 +247,7 @@ QSize TableWidget::sizeHint() const
     height += verticalHeader()->length();
     if (horizontalScrollBar()->isVisible())
         height += horizontalScrollBar()->height();
-    height = std::max(height + 2, LeastHeight);
+    height = std::max(height + 2, LeastTableHeight);
     const int screen = availableScreenHeight(this);
     if (screen > 0)
         height = std::min(height, screen);

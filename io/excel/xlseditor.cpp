@@ -20,7 +20,7 @@ constexpr int MaxRecordData = 8224;
 constexpr int BuiltInXfs = 16; // 15 style formats and the default cell format
 constexpr int DefaultCellXf = 15;
 constexpr int DefaultFonts = 4; // font 4 does not exist: the next one is 5
-constexpr int MaxCellText = 32767;
+constexpr int MaxXlsCellText = 32767;
 constexpr int MergesPerRecord = 1026;
 
 void put16(QByteArray &bytes, quint16 value)
@@ -202,9 +202,9 @@ void XlsEditor::createNew()
 
 int XlsEditor::sharedString(const QString &text)
 {
-    if (text.size() > MaxCellText)
+    if (text.size() > MaxXlsCellText)
         m_textTooLong = true;
-    const QString kept = text.left(MaxCellText);
+    const QString kept = text.left(MaxXlsCellText);
     auto it = m_stringIndex.constFind(kept);
     if (it == m_stringIndex.constEnd()) {
         it = m_stringIndex.insert(kept, m_strings.size());
@@ -535,7 +535,7 @@ bool XlsEditor::save(const QString &path)
         return false;
     if (m_textTooLong) {
         m_error = QStringLiteral("A text of more than %1 characters does not fit in a cell of an XLS workbook.")
-                      .arg(MaxCellText);
+                      .arg(MaxXlsCellText);
         return false;
     }
     if (m_sheets.isEmpty()) {
