@@ -21,10 +21,13 @@ class CellBlock
 public:
     // A block of that many empty cells, room for capacity in all.
     static CellBlock *create(int rows, int capacity, qsizetype byteCapacity);
-    // A copy holding only what the cells use, room for capacity rows in all.
-    CellBlock *copy(int capacity) const;
+    // A copy holding only what the cells use, room for capacity rows in all and
+    // for extraBytes more text.
+    CellBlock *copy(int capacity, qsizetype extraBytes = 0) const;
     // A copy of the rows [first, first + count), texts packed.
     CellBlock *slice(int first, int count) const;
+    // A copy with a row of the text on top of the others.
+    CellBlock *prepended(CellText text) const;
     // A copy without the rows [first, first + count), texts packed.
     CellBlock *without(int first, int count) const;
 
@@ -57,6 +60,8 @@ public:
 
     // The room a text takes as an entry, at most.
     static qsizetype entrySize(CellText text) noexcept { return qsizetype(text.size()) * 2 + 7; }
+    // The room it takes as an entry, closer: a small block is made to measure.
+    static qsizetype entryRoom(CellText text) noexcept;
 
     // Only while the block is not shared. Appends an entry for the text (none for
     // an empty one) and returns its offset; the caller makes sure of the room.
