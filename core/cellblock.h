@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <limits>
 #include <utility>
 
 // The cells of one column over one block of rows, in one allocation: an offset
@@ -70,7 +71,10 @@ public:
     void appendRow(quint32 entry) noexcept { offsets()[m_rows++] = entry; }
     void setEntry(int row, quint32 entry) noexcept { offsets()[row] = entry; }
     void setRowCount(int rows) noexcept { m_rows = rows; }
-    void addGarbage(qsizetype bytes) noexcept { m_garbage += bytes; }
+    void addGarbage(qsizetype bytes) noexcept
+    {
+        m_garbage = quint32(qMin<qsizetype>(qsizetype(m_garbage) + bytes, std::numeric_limits<quint32>::max()));
+    }
     // The block with room for that many rows and bytes in all (it may move).
     static CellBlock *grow(CellBlock *block, int capacity, qsizetype byteCapacity);
     // Gives back room the block will not use.
@@ -101,9 +105,11 @@ private:
     mutable std::atomic<int> m_refs{1};
     int m_rows = 0;
     int m_capacity = 0;
+    // An estimate, which only has to tell when packing pays: kept in the room
+    // left before the sizes, so that a block of one cell stays small.
+    quint32 m_garbage = 0;
     qsizetype m_bytes = 0;
     qsizetype m_byteCapacity = 0;
-    qsizetype m_garbage = 0;
 };
 
 // A counted reference to a block; null stands for a block of empty cells.

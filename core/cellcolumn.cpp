@@ -173,6 +173,13 @@ void CellColumn::growPool()
 CellBlock *CellColumn::openBlock(CellText text)
 {
     const qsizetype bytes = text.isEmpty() ? 0 : CellBlock::entrySize(text);
+    if (m_rows > 0) {
+        // Most rows go to a block of the column's own that has room.
+        CellBlock *block = lastBlock().get();
+        if (block && !block->isShared() && block->rowCount() < block->capacity()
+            && block->byteSize() + bytes <= qMin(block->byteCapacity(), CellBlock::MaxBytes))
+            return block;
+    }
     const int count = blockCount();
     CellBlock *block = count > 0 ? lastBlock().get() : nullptr;
     const int lastRows = count > 0 ? blockRows(count - 1) : BlockRows;
@@ -223,9 +230,9 @@ CellBlock *CellColumn::openBlock(CellText text)
 
 quint32 CellColumn::pooledEntry(CellBlock *block, CellText text)
 {
-    if (m_dictionary && m_dictionary->off)
-        return block->addEntry(text);
     if (!m_dictionary || m_dictionary->table.empty()) {
+        if (m_dictionary && m_dictionary->off)
+            return block->addEntry(text);
         const int rows = block->rowCount();
         if (rows < ScannedRows) {
             // A block's first texts are compared one by one: a table may build
