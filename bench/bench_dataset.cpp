@@ -1,8 +1,13 @@
 // Builds a 1,000,000 x 10 table (five columns with few distinct values, five nearly
 // unique) with interning on and off, and prints time and process memory. Each mode
 // runs in its own process so that the memory figures do not mix.
+//
+// "wide [columns] [rows]" builds a table of few rows and many columns (2,000,000 x 1
+// by default) as a reader does, row by row, then reads every cell, copies the table
+// and writes a cell of each column of the copy: what a column of few rows costs.
 #include "core/dataset.h"
 #include "core/systeminfo.h"
+#include "bench/programallocator.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,12 +42,52 @@ void build(int optimizeFor, int rows)
                         << " rows x " << ds.columnCount() << " columns in " << ms << " ms, table memory "
                         << QString::number(after - before, 'f', 3) << " GiB\n";
 }
+
+void buildWide(int columns, int rows)
+{
+    const double before = processMemoryInGiB();
+    QElapsedTimer timer;
+    timer.start();
+    Dataset ds;
+    for (int r = 0; r < rows; ++r) {
+        QStringList cells;
+        cells.reserve(columns);
+        for (int c = 0; c < columns; ++c)
+            cells.append(QString::number(c + r));
+        ds.addParsedRow(cells, false, false, false);
+    }
+    ds.clearStringPools();
+    const qint64 buildMs = timer.restart();
+    const double built = processMemoryInGiB();
+    qint64 characters = 0;
+    for (int r = 0; r < rows; ++r) {
+        const RowView row = ds.rowView(RowIndex(r));
+        for (int c = 0; c < columns; ++c)
+            characters += row.text(c).size();
+    }
+    const qint64 readMs = timer.restart();
+    Dataset copy = ds;
+    for (int c = 0; c < columns; ++c)
+        copy.setCell(RowIndex(0), ColumnIndex(c), QStringLiteral("x"));
+    const qint64 writeMs = timer.elapsed();
+    const double written = processMemoryInGiB();
+    QTextStream(stdout) << rows << " rows x " << columns << " columns: built in " << buildMs << " ms, "
+                        << QString::number((built - before) * 1073741824.0 / columns, 'f', 0)
+                        << " bytes a column; read (" << characters << " characters) in " << readMs
+                        << " ms; a cell of each column of a copy written in " << writeMs << " ms, "
+                        << QString::number((written - built) * 1073741824.0 / columns, 'f', 0)
+                        << " bytes a column more\n";
+}
 }
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() > 1 && args.at(1) == QLatin1String("wide")) {
+        buildWide(args.size() > 2 ? args.at(2).toInt() : 2000000, args.size() > 3 ? args.at(3).toInt() : 1);
+        return 0;
+    }
     const int rows = args.size() > 2 ? args.at(2).toInt() : 1000000;
     if (args.size() > 1 && (args.at(1) == QLatin1String("on") || args.at(1) == QLatin1String("off"))) {
         build(args.at(1) == QLatin1String("on") ? 0 : 1, rows);

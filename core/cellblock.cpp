@@ -91,11 +91,11 @@ void CellBlock::deref(const CellBlock *block) noexcept
     }
 }
 
-CellBlock *CellBlock::copy(int capacity) const
+CellBlock *CellBlock::copy(int capacity, qsizetype extraBytes) const
 {
     capacity = qMax(capacity, m_rows);
     if (m_garbage == 0) {
-        CellBlock *block = allocate(capacity, qMax<qsizetype>(m_bytes, 8));
+        CellBlock *block = allocate(capacity, qMax<qsizetype>(m_bytes + extraBytes, 8));
         block->m_rows = m_rows;
         block->m_bytes = m_bytes;
         std::memcpy(block->offsets(), offsets(), size_t(m_rows) * sizeof(quint32));
@@ -103,8 +103,21 @@ CellBlock *CellBlock::copy(int capacity) const
         return block;
     }
     CellBlock *block = slice(0, m_rows);
-    if (capacity > block->m_capacity)
-        block = grow(block, capacity, block->m_byteCapacity);
+    if (capacity > block->m_capacity || extraBytes > 0)
+        block = grow(block, capacity, block->m_bytes + extraBytes);
+    return block;
+}
+
+CellBlock *CellBlock::prepended(CellText text) const
+{
+    CellBlock *block = allocate(m_rows + 1, m_bytes + entryRoom(text));
+    block->m_rows = m_rows + 1;
+    block->m_bytes = m_bytes;
+    block->m_garbage = m_garbage;
+    std::memcpy(block->offsets() + 1, offsets(), size_t(m_rows) * sizeof(quint32));
+    // Both blocks' texts start at an even address, so wide texts stay aligned.
+    std::memcpy(block->bytes(), bytes(), size_t(m_bytes));
+    block->offsets()[0] = block->addEntry(text);
     return block;
 }
 
@@ -192,6 +205,22 @@ CellBlock *CellBlock::shrink(CellBlock *block)
     block->m_byteCapacity = block->m_bytes;
     void *memory = std::realloc(block, size_t(allocationSize(rows, block->m_bytes)));
     return memory ? static_cast<CellBlock *>(memory) : block;
+}
+
+qsizetype CellBlock::entryRoom(CellText text) noexcept
+{
+    const qsizetype size = text.size();
+    if (size == 0)
+        return 0;
+    const bool wide = !text.isLatin1() && !text.fitsLatin1();
+    quint64 header = (quint64(size) << 1) | (wide ? 1 : 0);
+    qsizetype room = 1;
+    while (header >= 0x80) {
+        header >>= 7;
+        ++room;
+    }
+    // A wide text may start a byte further on, at an even address.
+    return room + (wide ? size * 2 + 1 : size);
 }
 
 quint32 CellBlock::addEntry(CellText text) noexcept

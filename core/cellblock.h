@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <atomic>
+#include <limits>
 #include <utility>
 
 // The cells of one column over one block of rows, in one allocation: an offset
@@ -21,10 +22,13 @@ class CellBlock
 public:
     // A block of that many empty cells, room for capacity in all.
     static CellBlock *create(int rows, int capacity, qsizetype byteCapacity);
-    // A copy holding only what the cells use, room for capacity rows in all.
-    CellBlock *copy(int capacity) const;
+    // A copy holding only what the cells use, room for capacity rows in all and
+    // for extraBytes more text.
+    CellBlock *copy(int capacity, qsizetype extraBytes = 0) const;
     // A copy of the rows [first, first + count), texts packed.
     CellBlock *slice(int first, int count) const;
+    // A copy with a row of the text on top of the others.
+    CellBlock *prepended(CellText text) const;
     // A copy without the rows [first, first + count), texts packed.
     CellBlock *without(int first, int count) const;
 
@@ -57,6 +61,8 @@ public:
 
     // The room a text takes as an entry, at most.
     static qsizetype entrySize(CellText text) noexcept { return qsizetype(text.size()) * 2 + 7; }
+    // The room it takes as an entry, closer: a small block is made to measure.
+    static qsizetype entryRoom(CellText text) noexcept;
 
     // Only while the block is not shared. Appends an entry for the text (none for
     // an empty one) and returns its offset; the caller makes sure of the room.
@@ -65,7 +71,10 @@ public:
     void appendRow(quint32 entry) noexcept { offsets()[m_rows++] = entry; }
     void setEntry(int row, quint32 entry) noexcept { offsets()[row] = entry; }
     void setRowCount(int rows) noexcept { m_rows = rows; }
-    void addGarbage(qsizetype bytes) noexcept { m_garbage += bytes; }
+    void addGarbage(qsizetype bytes) noexcept
+    {
+        m_garbage = quint32(qMin<qsizetype>(qsizetype(m_garbage) + bytes, std::numeric_limits<quint32>::max()));
+    }
     // The block with room for that many rows and bytes in all (it may move).
     static CellBlock *grow(CellBlock *block, int capacity, qsizetype byteCapacity);
     // Gives back room the block will not use.
@@ -96,9 +105,11 @@ private:
     mutable std::atomic<int> m_refs{1};
     int m_rows = 0;
     int m_capacity = 0;
+    // An estimate, which only has to tell when packing pays: kept in the room
+    // left before the sizes, so that a block of one cell stays small.
+    quint32 m_garbage = 0;
     qsizetype m_bytes = 0;
     qsizetype m_byteCapacity = 0;
-    qsizetype m_garbage = 0;
 };
 
 // A counted reference to a block; null stands for a block of empty cells.

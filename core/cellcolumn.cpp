@@ -3,9 +3,6 @@
 #include <algorithm>
 
 namespace {
-// A block's first room; it doubles as it fills.
-constexpr int FirstRows = 8;
-constexpr qsizetype FirstBytes = 64;
 // After this many texts of a block, and again after as many more, the dictionary
 // is judged: when nearly all were new it is given up for the rest of the block.
 constexpr int JudgeEvery = 2048;
@@ -17,16 +14,27 @@ constexpr int ScannedRows = 8;
 constexpr int MinSharedRows = 512;
 }
 
-CellColumn::CellColumn() : m_starts{0}, m_pages{0}
+struct CellColumn::Dictionary
 {
-}
+    // (hash, entry) slots of the last block's texts.
+    struct Slot
+    {
+        uint hash;
+        quint32 entry; // 0: free
+    };
+    std::vector<Slot> table;
+    int count = 0; // texts added
+    int seen = 0;  // texts met
+    bool off = false;
+};
+
+CellColumn::CellColumn() = default;
 
 CellColumn::CellColumn(const CellColumn &other)
     : QSharedData(other),
-      m_blocks(other.m_blocks),
-      m_starts(other.m_starts),
-      m_pages(other.m_pages),
-      m_rows(other.m_rows)
+      m_rows(other.m_rows),
+      m_block(other.m_block),
+      m_spine(other.m_spine ? new Spine(*other.m_spine) : nullptr)
 {
 }
 
@@ -35,41 +43,87 @@ CellColumn::~CellColumn() = default;
 void CellColumn::noteAppended(int rows)
 {
     m_rows += rows;
-    m_starts.back() = m_rows;
-    const int last = int(m_blocks.size()) - 1;
+    if (!m_spine)
+        return;
+    Spine &spine = *m_spine;
+    spine.starts.back() = m_rows;
+    const int last = int(spine.blocks.size()) - 1;
     const size_t pages = size_t(((m_rows - 1) >> PageShift) + 1);
-    while (m_pages.size() < pages) {
+    while (spine.pages.size() < pages) {
         // The page's first row lies in the last block or the one before the rows
         // just added; search from the page's current last entry.
-        const int first = int(m_pages.size()) << PageShift;
-        int b = m_pages.back();
-        while (b < last && m_starts[size_t(b) + 1] <= first)
+        const int first = int(spine.pages.size()) << PageShift;
+        int b = spine.pages.back();
+        while (b < last && spine.starts[size_t(b) + 1] <= first)
             ++b;
-        m_pages.push_back(b);
+        spine.pages.push_back(b);
     }
 }
 
 void CellColumn::rebuildPages()
 {
+    Spine &spine = *m_spine;
     const size_t pages = m_rows > 0 ? size_t(((m_rows - 1) >> PageShift) + 1) : 1;
-    m_pages.resize(pages);
+    spine.pages.resize(pages);
     int b = 0;
     for (size_t page = 0; page < pages; ++page) {
         const int first = int(page) << PageShift;
-        while (b + 1 < int(m_blocks.size()) && m_starts[size_t(b) + 1] <= first)
+        while (b + 1 < int(spine.blocks.size()) && spine.starts[size_t(b) + 1] <= first)
             ++b;
-        m_pages[page] = b;
+        spine.pages[page] = b;
     }
+}
+
+void CellColumn::pushBlock(CellBlockRef block, int rows)
+{
+    resetPool();
+    if (blockCount() == 0) {
+        m_block = std::move(block);
+        m_rows = rows;
+        return;
+    }
+    if (!m_spine) {
+        // A second block: the column needs to find its rows' blocks from now on.
+        m_spine.reset(new Spine);
+        m_spine->blocks.push_back(std::move(m_block));
+        m_spine->starts = {0, m_rows};
+        rebuildPages();
+    }
+    m_spine->blocks.push_back(std::move(block));
+    m_spine->starts.push_back(m_rows);
+    noteAppended(rows);
+}
+
+void CellColumn::setBlocks(std::vector<CellBlockRef> blocks, const std::vector<int> &sizes)
+{
+    resetPool();
+    m_rows = 0;
+    for (const int size : sizes)
+        m_rows += size;
+    if (blocks.size() <= 1) {
+        m_spine.reset();
+        m_block = blocks.empty() ? CellBlockRef() : std::move(blocks.front());
+        return;
+    }
+    if (!m_spine)
+        m_spine.reset(new Spine);
+    m_block = CellBlockRef();
+    m_spine->blocks = std::move(blocks);
+    m_spine->starts.assign(1, 0);
+    for (const int size : sizes)
+        m_spine->starts.push_back(m_spine->starts.back() + size);
+    rebuildPages();
 }
 
 void CellColumn::resetPool()
 {
-    m_pooledBlock = nullptr;
-    m_pooledCount = 0;
-    m_pooledSeen = 0;
-    m_poolOff = false;
+    if (!m_dictionary)
+        return;
     // Emptied, keeping its room for the next block.
-    m_pool.clear();
+    m_dictionary->table.clear();
+    m_dictionary->count = 0;
+    m_dictionary->seen = 0;
+    m_dictionary->off = false;
 }
 
 void CellColumn::seedPool(const CellBlock *block)
@@ -80,93 +134,105 @@ void CellColumn::seedPool(const CellBlock *block)
     size_t slotCount = FirstPoolSlots;
     while (slotCount < size_t(rows) * 2)
         slotCount *= 2;
-    m_pool.assign(slotCount, PoolSlot{0, 0});
+    std::vector<Dictionary::Slot> &table = m_dictionary->table;
+    table.assign(slotCount, Dictionary::Slot{0, 0});
     const size_t mask = slotCount - 1;
+    int count = 0;
     for (int r = 0; r < rows; ++r) {
         const quint32 entry = block->entryOf(r);
         if (entry == 0)
             continue;
         const uint hash = qHash(block->entryText(entry));
         size_t i = (hash ^ (hash >> 15)) & mask;
-        for (; m_pool[i].entry != 0 && m_pool[i].entry != entry; i = (i + 1) & mask) {
+        for (; table[i].entry != 0 && table[i].entry != entry; i = (i + 1) & mask) {
         }
-        m_pool[i] = PoolSlot{hash, entry};
+        if (table[i].entry == 0)
+            ++count;
+        table[i] = Dictionary::Slot{hash, entry};
     }
+    m_dictionary->count = count;
+    m_dictionary->seen = rows;
 }
 
 void CellColumn::growPool()
 {
-    std::vector<PoolSlot> old(m_pool.size() * 2, PoolSlot{0, 0});
-    old.swap(m_pool);
-    const size_t mask = m_pool.size() - 1;
-    for (const PoolSlot &slot : old) {
+    std::vector<Dictionary::Slot> old(m_dictionary->table.size() * 2, Dictionary::Slot{0, 0});
+    old.swap(m_dictionary->table);
+    std::vector<Dictionary::Slot> &table = m_dictionary->table;
+    const size_t mask = table.size() - 1;
+    for (const Dictionary::Slot &slot : old) {
         if (slot.entry == 0)
             continue;
         size_t i = (slot.hash ^ (slot.hash >> 15)) & mask;
-        while (m_pool[i].entry != 0)
+        while (table[i].entry != 0)
             i = (i + 1) & mask;
-        m_pool[i] = slot;
+        table[i] = slot;
     }
 }
 
-CellBlock *CellColumn::openBlock(qsizetype bytes)
+CellBlock *CellColumn::openBlock(CellText text)
 {
-    CellBlock *block = m_blocks.empty() ? nullptr : m_blocks.back().get();
-    const int lastRows = m_blocks.empty() ? BlockRows : blockRows(int(m_blocks.size()) - 1);
+    const qsizetype bytes = text.isEmpty() ? 0 : CellBlock::entrySize(text);
+    if (m_rows > 0) {
+        // Most rows go to a block of the column's own that has room.
+        CellBlock *block = lastBlock().get();
+        if (block && !block->isShared() && block->rowCount() < block->capacity()
+            && block->byteSize() + bytes <= qMin(block->byteCapacity(), CellBlock::MaxBytes))
+            return block;
+    }
+    const int count = blockCount();
+    CellBlock *block = count > 0 ? lastBlock().get() : nullptr;
+    const int lastRows = count > 0 ? blockRows(count - 1) : BlockRows;
     const bool full = lastRows >= BlockRows || (block && block->byteSize() + bytes > CellBlock::MaxBytes);
-    if (m_blocks.empty() || full) {
-        // A column's first block starts small (a table may have millions of columns
-        // of a row or two) and grows as it fills; a block after a full one gets the
-        // room that one took, and that one gives back what it did not use.
-        int capacity = FirstRows;
-        qsizetype room = FirstBytes;
+    if (count == 0 || full) {
+        // A column's first block is made to measure for its first row (a table may
+        // have millions of columns of a row or two) and doubles as it fills; a
+        // block after a full one gets the room that one took, and that one gives
+        // back what it did not use.
         if (block && lastRows >= BlockRows) {
-            capacity = BlockRows;
-            room = qMin(block->byteSize() + block->byteSize() / 8, CellBlock::MaxBytes);
+            const qsizetype room = qMin(block->byteSize() + block->byteSize() / 8, CellBlock::MaxBytes);
             if (!block->isShared())
-                m_blocks.back().reset(CellBlock::shrink(m_blocks.back().release()));
+                lastBlock().reset(CellBlock::shrink(lastBlock().release()));
+            pushBlock(CellBlockRef(CellBlock::create(0, BlockRows, qMax(room, bytes + 1))), 0);
+        } else {
+            pushBlock(CellBlockRef(CellBlock::create(0, 1, 1 + CellBlock::entryRoom(text))), 0);
         }
-        m_blocks.emplace_back(CellBlock::create(0, capacity, qMax(room, bytes + 1)));
-        m_starts.push_back(m_rows);
-        resetPool();
-        block = m_blocks.back().get();
-        m_pooledBlock = block;
-        return block;
+        return lastBlock().get();
     }
     if (!block || block->isShared()) {
-        // A block of empty cells, or one another column holds: a copy of its own.
-        CellBlock *own = block ? block->copy(qMin(BlockRows, qMax(lastRows * 2, FirstRows)))
-                               : CellBlock::create(lastRows, qMin(BlockRows, qMax(lastRows * 2, FirstRows)),
-                                                   qMax(FirstBytes, bytes + 1));
-        m_blocks.back().reset(own);
-        resetPool();
+        // A block of empty cells, or one another column holds: a copy of its own,
+        // with room for another row.
+        const int capacity = qMin(BlockRows, lastRows * 2);
+        CellBlock *own = block ? block->copy(capacity, bytes) : CellBlock::create(lastRows, capacity, bytes + 1);
+        lastBlock().reset(own);
         // The texts already there are not in the dictionary: repeats of them are
         // stored again, which costs only room.
-        m_pooledBlock = own;
-        block = own;
-    }
-    if (block != m_pooledBlock) {
         resetPool();
-        m_pooledBlock = block;
+        block = own;
     }
     const int rows = block->rowCount();
     if (rows >= block->capacity() || block->byteSize() + bytes > block->byteCapacity()) {
         const int capacity = rows >= block->capacity() ? qMin(BlockRows, block->capacity() * 2) : block->capacity();
         qsizetype byteCapacity = block->byteCapacity();
+        if (capacity > block->capacity() && rows > 0) {
+            // Room for the new rows' texts too, at the rows' average so far: the
+            // block then moves about once as its rows double.
+            byteCapacity = qMax(byteCapacity, block->byteSize() / rows * capacity + bytes);
+        }
         while (block->byteSize() + bytes > byteCapacity)
             byteCapacity *= 2;
-        block = CellBlock::grow(m_blocks.back().release(), capacity, byteCapacity);
-        m_blocks.back().reset(block);
-        m_pooledBlock = block;
+        // The dictionary holds entries by offset: it stays right as the block moves.
+        block = CellBlock::grow(lastBlock().release(), capacity, byteCapacity);
+        lastBlock().reset(block);
     }
     return block;
 }
 
 quint32 CellColumn::pooledEntry(CellBlock *block, CellText text)
 {
-    if (m_poolOff)
-        return block->addEntry(text);
-    if (m_pool.empty()) {
+    if (!m_dictionary || m_dictionary->table.empty()) {
+        if (m_dictionary && m_dictionary->off)
+            return block->addEntry(text);
         const int rows = block->rowCount();
         if (rows < ScannedRows) {
             // A block's first texts are compared one by one: a table may build
@@ -176,29 +242,30 @@ quint32 CellColumn::pooledEntry(CellBlock *block, CellText text)
                 if (entry != 0 && block->entryText(entry) == text)
                     return entry;
             }
-            ++m_pooledCount;
-            ++m_pooledSeen;
             return block->addEntry(text);
         }
+        if (!m_dictionary)
+            m_dictionary.reset(new Dictionary);
         seedPool(block);
     }
+    Dictionary &dictionary = *m_dictionary;
     const uint hash = qHash(text);
-    const size_t mask = m_pool.size() - 1;
+    const size_t mask = dictionary.table.size() - 1;
     size_t i = (hash ^ (hash >> 15)) & mask;
     for (;; i = (i + 1) & mask) {
-        const PoolSlot &slot = m_pool[i];
+        const Dictionary::Slot &slot = dictionary.table[i];
         if (slot.entry == 0)
             break;
         if (slot.hash == hash && block->entryText(slot.entry) == text)
             return slot.entry;
     }
     const quint32 entry = block->addEntry(text);
-    m_pool[i] = PoolSlot{hash, entry};
-    ++m_pooledCount;
-    if (++m_pooledSeen % JudgeEvery == 0 && m_pooledCount > m_pooledSeen - m_pooledSeen / 10) {
-        m_poolOff = true;
-        std::vector<PoolSlot>().swap(m_pool);
-    } else if (size_t(m_pooledCount) * 2 > m_pool.size()) {
+    dictionary.table[i] = Dictionary::Slot{hash, entry};
+    ++dictionary.count;
+    if (++dictionary.seen % JudgeEvery == 0 && dictionary.count > dictionary.seen - dictionary.seen / 10) {
+        dictionary.off = true;
+        std::vector<Dictionary::Slot>().swap(dictionary.table);
+    } else if (size_t(dictionary.count) * 2 > dictionary.table.size()) {
         growPool();
     }
     return entry;
@@ -206,7 +273,7 @@ quint32 CellColumn::pooledEntry(CellBlock *block, CellText text)
 
 void CellColumn::append(CellText text, bool pooled)
 {
-    CellBlock *block = openBlock(CellBlock::entrySize(text));
+    CellBlock *block = openBlock(text);
     quint32 entry = 0;
     if (!text.isEmpty()) {
         if (pooled) {
@@ -214,8 +281,8 @@ void CellColumn::append(CellText text, bool pooled)
         } else {
             entry = block->addEntry(text);
         }
-    } else if (pooled && !m_poolOff) {
-        ++m_pooledSeen;
+    } else if (pooled && m_dictionary && !m_dictionary->off) {
+        ++m_dictionary->seen;
     }
     block->appendRow(entry);
     noteAppended(1);
@@ -225,16 +292,15 @@ void CellColumn::appendEmpty(int count)
 {
     while (count > 0) {
         // Filling up a null block at the end, else new null blocks.
-        const int last = int(m_blocks.size()) - 1;
-        if (last >= 0 && !m_blocks.back() && blockRows(last) < BlockRows) {
+        const int last = blockCount() - 1;
+        if (last >= 0 && !lastBlock() && blockRows(last) < BlockRows) {
             const int taken = qMin(count, BlockRows - blockRows(last));
             noteAppended(taken);
             count -= taken;
             continue;
         }
-        if (last >= 0 && m_blocks.back() && !m_blocks.back()->isShared()
-            && blockRows(last) + count <= BlockRows) {
-            CellBlock *block = openBlock(0);
+        if (last >= 0 && lastBlock() && !lastBlock()->isShared() && blockRows(last) + count <= BlockRows) {
+            CellBlock *block = openBlock(CellText());
             const int taken = qMin(count, block->capacity() - block->rowCount());
             for (int i = 0; i < taken; ++i)
                 block->appendRow(0);
@@ -243,10 +309,7 @@ void CellColumn::appendEmpty(int count)
             continue;
         }
         const int taken = qMin(count, BlockRows);
-        m_blocks.emplace_back();
-        m_starts.push_back(m_rows);
-        resetPool();
-        noteAppended(taken);
+        pushBlock(CellBlockRef(), taken);
         count -= taken;
     }
 }
@@ -257,10 +320,7 @@ void CellColumn::appendBlock(CellBlockRef block, int rows)
         return;
     if (block && block->rowCount() != rows)
         return; // a caller error: the rows would not match the block's cells
-    m_blocks.push_back(std::move(block));
-    m_starts.push_back(m_rows);
-    resetPool();
-    noteAppended(rows);
+    pushBlock(std::move(block), rows);
 }
 
 void CellColumn::appendRows(const CellColumn &other, int first, int count)
@@ -285,20 +345,21 @@ void CellColumn::appendRows(const CellColumn &other, int first, int count)
     }
 }
 
-CellBlock *CellColumn::writableBlock(int b)
+CellBlock *CellColumn::writableBlock(int b, qsizetype bytes)
 {
-    CellBlock *block = m_blocks[size_t(b)].get();
+    CellBlockRef &ref = m_spine ? m_spine->blocks[size_t(b)] : m_block;
+    CellBlock *block = ref.get();
     const int rows = blockRows(b);
     if (!block) {
-        block = CellBlock::create(rows, rows, FirstBytes);
-        m_blocks[size_t(b)].reset(block);
+        block = CellBlock::create(rows, rows, bytes + 1);
+        ref.reset(block);
     } else if (block->isShared()) {
-        block = block->copy(block->rowCount());
-        m_blocks[size_t(b)].reset(block);
+        block = block->copy(block->rowCount(), bytes);
+        ref.reset(block);
     } else {
         return block;
     }
-    if (b == int(m_blocks.size()) - 1)
+    if (b == blockCount() - 1)
         resetPool();
     return block;
 }
@@ -306,38 +367,35 @@ CellBlock *CellColumn::writableBlock(int b)
 void CellColumn::setText(int row, CellText text, bool pooled)
 {
     const int b = blockOf(row);
-    const int local = row - m_starts[size_t(b)];
-    const CellBlock *current = m_blocks[size_t(b)].get();
+    const int local = row - blockStart(b);
+    const CellBlock *current = block(b).get();
     if (current ? current->text(local) == text : text.isEmpty())
         return;
-    CellBlock *block = writableBlock(b);
+    const qsizetype room = text.isEmpty() ? 0 : CellBlock::entryRoom(text);
+    CellBlock *block = writableBlock(b, room);
+    CellBlockRef &ref = m_spine ? m_spine->blocks[size_t(b)] : m_block;
+    const bool last = b == blockCount() - 1;
     const quint32 old = block->entryOf(local);
     if (old != 0)
         block->addGarbage(CellBlock::entrySize(block->entryText(old)) / 2);
     if (text.isEmpty()) {
         block->setEntry(local, 0);
     } else {
-        const qsizetype needed = block->byteSize() + CellBlock::entrySize(text);
+        const qsizetype needed = block->byteSize() + room;
         if (needed > block->byteCapacity()) {
             qsizetype capacity = block->byteCapacity();
             while (capacity < needed)
                 capacity *= 2;
-            block = CellBlock::grow(m_blocks[size_t(b)].release(), block->capacity(), capacity);
-            m_blocks[size_t(b)].reset(block);
-            if (b == int(m_blocks.size()) - 1)
-                m_pooledBlock = block;
+            block = CellBlock::grow(ref.release(), block->capacity(), capacity);
+            ref.reset(block);
         }
-        const bool last = b == int(m_blocks.size()) - 1;
-        if (last && !m_pooledBlock)
-            m_pooledBlock = block;
-        const bool lookUp = pooled && last && block == m_pooledBlock;
-        block->setEntry(local, lookUp ? pooledEntry(block, text) : block->addEntry(text));
+        block->setEntry(local, pooled && last ? pooledEntry(block, text) : block->addEntry(text));
     }
     // Texts no cell uses pile up as cells are rewritten: packed once they are
     // most of the block.
     if (block->garbage() > 4096 && block->garbage() * 2 > block->byteSize()) {
-        m_blocks[size_t(b)].reset(block->slice(0, block->rowCount()));
-        if (b == int(m_blocks.size()) - 1)
+        ref.reset(block->slice(0, block->rowCount()));
+        if (last)
             resetPool();
     }
 }
@@ -348,14 +406,16 @@ void CellColumn::removeRows(int first, int count)
     if (first < 0 || count <= 0)
         return;
     const int end = first + count;
+    const int blockTotal = blockCount();
     std::vector<CellBlockRef> blocks;
     std::vector<int> sizes;
-    blocks.reserve(m_blocks.size());
-    for (int b = 0; b < int(m_blocks.size()); ++b) {
-        const int start = m_starts[size_t(b)];
-        const int stop = m_starts[size_t(b) + 1];
+    blocks.reserve(size_t(blockTotal));
+    for (int b = 0; b < blockTotal; ++b) {
+        const int start = blockStart(b);
+        const int stop = blockStart(b + 1);
+        CellBlockRef &ref = m_spine ? m_spine->blocks[size_t(b)] : m_block;
         if (stop <= first || start >= end) {
-            blocks.push_back(std::move(m_blocks[size_t(b)]));
+            blocks.push_back(std::move(ref));
             sizes.push_back(stop - start);
             continue;
         }
@@ -364,30 +424,48 @@ void CellColumn::removeRows(int first, int count)
         const int kept = stop - start - (to - from);
         if (kept == 0)
             continue;
-        const CellBlock *block = m_blocks[size_t(b)].get();
-        blocks.emplace_back(block ? block->without(from, to - from) : nullptr);
+        blocks.emplace_back(ref ? ref->without(from, to - from) : nullptr);
         sizes.push_back(kept);
     }
-    m_blocks.swap(blocks);
-    m_starts.assign(1, 0);
-    for (const int size : sizes)
-        m_starts.push_back(m_starts.back() + size);
-    m_rows -= count;
-    resetPool();
-    rebuildPages();
+    setBlocks(std::move(blocks), sizes);
 }
 
 void CellColumn::prepend(CellText text)
 {
-    CellBlock *block = CellBlock::create(0, 1, CellBlock::entrySize(text) + 1);
-    block->appendRow(block->addEntry(text));
-    m_blocks.insert(m_blocks.begin(), CellBlockRef(block));
-    m_starts.insert(m_starts.begin(), 0);
-    for (size_t i = 1; i < m_starts.size(); ++i)
-        ++m_starts[i];
-    ++m_rows;
-    resetPool();
-    rebuildPages();
+    const int blockTotal = blockCount();
+    if (blockTotal > 0 && blockRows(0) < BlockRows) {
+        // Into the first block, so that a column of a few rows stays one block.
+        CellBlockRef &first = m_spine ? m_spine->blocks.front() : m_block;
+        CellBlock *top = nullptr;
+        if (first) {
+            top = first->prepended(text);
+        } else {
+            top = CellBlock::create(blockRows(0) + 1, blockRows(0) + 1, 1 + CellBlock::entryRoom(text));
+            top->setEntry(0, top->addEntry(text));
+        }
+        first.reset(top);
+        if (blockTotal == 1)
+            resetPool();
+        ++m_rows;
+        if (m_spine) {
+            for (size_t i = 1; i < m_spine->starts.size(); ++i)
+                ++m_spine->starts[i];
+            rebuildPages();
+        }
+        return;
+    }
+    CellBlock *top = CellBlock::create(0, 1, 1 + CellBlock::entryRoom(text));
+    top->appendRow(top->addEntry(text));
+    std::vector<CellBlockRef> blocks;
+    std::vector<int> sizes;
+    blocks.reserve(size_t(blockTotal) + 1);
+    blocks.emplace_back(top);
+    sizes.push_back(1);
+    for (int b = 0; b < blockTotal; ++b) {
+        sizes.push_back(blockRows(b));
+        blocks.push_back(std::move(m_spine ? m_spine->blocks[size_t(b)] : m_block));
+    }
+    setBlocks(std::move(blocks), sizes);
 }
 
 void CellColumn::truncate(int rows)
@@ -395,11 +473,7 @@ void CellColumn::truncate(int rows)
     if (rows >= m_rows)
         return;
     if (rows <= 0) {
-        m_blocks.clear();
-        m_starts.assign(1, 0);
-        m_pages.assign(1, 0);
-        m_rows = 0;
-        resetPool();
+        setBlocks({}, {});
         return;
     }
     removeRows(rows, m_rows - rows);
@@ -407,10 +481,8 @@ void CellColumn::truncate(int rows)
 
 void CellColumn::seal()
 {
-    resetPool();
-    m_pool.clear();
-    m_pool.shrink_to_fit();
-    if (m_blocks.empty() || !m_blocks.back() || m_blocks.back()->isShared())
+    m_dictionary.reset();
+    if (blockCount() == 0 || !lastBlock() || lastBlock()->isShared())
         return;
-    m_blocks.back().reset(CellBlock::shrink(m_blocks.back().release()));
+    lastBlock().reset(CellBlock::shrink(lastBlock().release()));
 }

@@ -4,6 +4,7 @@
 
 #include <QSharedData>
 
+#include <memory>
 #include <vector>
 
 // One column of a table's cells: its rows cut into blocks, each block shared with
@@ -13,7 +14,8 @@
 //
 // While a column is built, the block at its end keeps a dictionary of its texts
 // when asked to (pooled appends), so that a text repeated in a block is stored
-// once; a block of texts that hardly repeat stops looking them up.
+// once; a block of texts that hardly repeat stops looking them up. A block's first
+// few texts are compared one by one instead.
 class CellColumn : public QSharedData
 {
 public:
@@ -29,24 +31,27 @@ public:
     int rowCount() const noexcept { return m_rows; }
     CellText text(int row) const noexcept
     {
-        int b = m_pages[size_t(row >> PageShift)];
-        while (m_starts[size_t(b) + 1] <= row)
-            ++b;
-        const CellBlock *block = m_blocks[size_t(b)].get();
-        return block ? block->text(row - m_starts[size_t(b)]) : CellText();
+        if (!m_spine) {
+            const CellBlock *block = m_block.get();
+            return block ? block->text(row) : CellText();
+        }
+        const Spine &spine = *m_spine;
+        const int b = spine.blockOf(row);
+        const CellBlock *block = spine.blocks[size_t(b)].get();
+        return block ? block->text(row - spine.starts[size_t(b)]) : CellText();
     }
 
-    int blockCount() const noexcept { return int(m_blocks.size()); }
-    const CellBlockRef &block(int index) const noexcept { return m_blocks[size_t(index)]; }
-    int blockStart(int index) const noexcept { return m_starts[size_t(index)]; }
-    int blockRows(int index) const noexcept { return m_starts[size_t(index) + 1] - m_starts[size_t(index)]; }
-    int blockOf(int row) const noexcept
+    int blockCount() const noexcept { return m_spine ? int(m_spine->blocks.size()) : (m_rows > 0 ? 1 : 0); }
+    const CellBlockRef &block(int index) const noexcept
     {
-        int b = m_pages[size_t(row >> PageShift)];
-        while (m_starts[size_t(b) + 1] <= row)
-            ++b;
-        return b;
+        return m_spine ? m_spine->blocks[size_t(index)] : m_block;
     }
+    int blockStart(int index) const noexcept
+    {
+        return m_spine ? m_spine->starts[size_t(index)] : (index == 0 ? 0 : m_rows);
+    }
+    int blockRows(int index) const noexcept { return blockStart(index + 1) - blockStart(index); }
+    int blockOf(int row) const noexcept { return m_spine ? m_spine->blockOf(row) : 0; }
 
     // Changes, on a column no other holder shares.
     void append(CellText text, bool pooled);
@@ -69,10 +74,33 @@ public:
 private:
     static constexpr int PageShift = 12;
 
-    // The last block, ready to take a row and bytes more text.
-    CellBlock *openBlock(qsizetype bytes);
-    // Block b made writable: its own, and real (not a null block of empty cells).
-    CellBlock *writableBlock(int b);
+    // The blocks of a column that has more than one, with where each starts.
+    struct Spine
+    {
+        int blockOf(int row) const noexcept
+        {
+            int b = pages[size_t(row >> PageShift)];
+            while (starts[size_t(b) + 1] <= row)
+                ++b;
+            return b;
+        }
+
+        std::vector<CellBlockRef> blocks;
+        std::vector<int> starts; // first row of each block, and the row count at the end
+        std::vector<int> pages;  // the block holding the first row of each page of rows
+    };
+    struct Dictionary;
+
+    CellBlockRef &lastBlock() noexcept { return m_spine ? m_spine->blocks.back() : m_block; }
+    // A block of that many rows after the others.
+    void pushBlock(CellBlockRef block, int rows);
+    // The column's blocks replaced by these, of these sizes.
+    void setBlocks(std::vector<CellBlockRef> blocks, const std::vector<int> &sizes);
+    // The last block, ready to take a row and the text more.
+    CellBlock *openBlock(CellText text);
+    // Block b made writable: its own, and real (not a null block of empty cells),
+    // with room for bytes more text.
+    CellBlock *writableBlock(int b, qsizetype bytes);
     void noteAppended(int rows);
     void rebuildPages();
     quint32 pooledEntry(CellBlock *block, CellText text);
@@ -80,20 +108,12 @@ private:
     void seedPool(const CellBlock *block);
     void growPool();
 
-    std::vector<CellBlockRef> m_blocks;
-    std::vector<int> m_starts; // first row of each block, and the row count at the end
-    std::vector<int> m_pages;  // the block holding the first row of each page of rows
+    // A column of at most one block, as most columns of a wide table are, keeps it
+    // here and has no spine; a column of few rows costs a few dozen bytes and one
+    // small block.
     int m_rows = 0;
-
-    // Dictionary of the last block's texts while it is built: (hash, entry) slots.
-    struct PoolSlot
-    {
-        uint hash;
-        quint32 entry; // 0: free
-    };
-    std::vector<PoolSlot> m_pool;
-    const CellBlock *m_pooledBlock = nullptr;
-    int m_pooledCount = 0;
-    int m_pooledSeen = 0;
-    bool m_poolOff = false;
+    CellBlockRef m_block;
+    std::unique_ptr<Spine> m_spine;
+    // Made for the last block once it holds enough rows to be worth one.
+    std::unique_ptr<Dictionary> m_dictionary;
 };

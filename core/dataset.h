@@ -261,6 +261,8 @@ private:
         QExplicitlySharedDataPointer<CellColumn> cells;
         QExplicitlySharedDataPointer<RowMap> map;
     };
+    template <typename>
+    friend class QTypeInfo;
 
     static Column emptyColumn(int rows);
     // The cells a row holds: the column count, or more after a longer first row.
@@ -298,6 +300,10 @@ private:
     QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
     QMultiHash<QPair<int, int>, int> m_cellRuleFails;
 };
+
+// Two pointers: a table of millions of columns grows by moving them, without
+// touching each column's cells.
+Q_DECLARE_TYPEINFO(Dataset::Column, Q_MOVABLE_TYPE);
 
 inline int RowView::size() const
 {

@@ -48,6 +48,10 @@ private slots:
     void removeAndPrependAcrossBlocks_data();
     void removeAndPrependAcrossBlocks();
     void rowsOfAnotherColumn();
+    void growsFromOneRowPastABlock_data();
+    void growsFromOneRowPastABlock();
+    void sharedColumnWritten_data();
+    void sharedColumnWritten();
 };
 
 void TestCellColumn::readsBackEveryText_data()
@@ -198,6 +202,127 @@ void TestCellColumn::rowsOfAnotherColumn()
     for (int b = 0; b < column.blockCount(); ++b)
         shared = shared || column.block(b).get() == source.block(1).get();
     QVERIFY(shared);
+}
+
+void TestCellColumn::growsFromOneRowPastABlock_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("pooled");
+    for (const QString &text : sampleTexts()) {
+        const QByteArray name = text.left(12).toUtf8();
+        QTest::newRow(("pooled " + name).constData()) << text << true;
+        QTest::newRow(("as they come " + name).constData()) << text << false;
+    }
+}
+
+// A column's first block is made for its first row and grows as rows come, up to
+// a full block and on into the next.
+void TestCellColumn::growsFromOneRowPastABlock()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, pooled);
+    CellColumn column;
+    column.append(text, pooled);
+    QCOMPARE(column.text(0).toString(), text);
+    // A column of one row costs one row's room, so that millions of them fit.
+    if (!text.isEmpty()) {
+        QCOMPARE(column.block(0)->capacity(), 1);
+        QVERIFY2(column.block(0)->byteCapacity() - column.block(0)->byteSize() <= 1,
+                 qPrintable(QString::number(column.block(0)->byteCapacity())));
+    }
+    // Every row another text, every third the first one again, every seventh empty.
+    const QStringList samples = sampleTexts();
+    QStringList expected{text};
+    for (int r = 1; r < CellColumn::BlockRows + 40; ++r) {
+        const QString next = r % 7 == 0 ? QString()
+            : r % 3 == 0                ? text
+                                        : samples.at(r % samples.size()) + QString::number(r % 50);
+        column.append(next, pooled);
+        expected.append(next);
+        if (r < 20)
+            QCOMPARE(textsOf(column), expected);
+    }
+    QCOMPARE(column.blockCount(), 2);
+    QCOMPARE(column.blockRows(0), CellColumn::BlockRows);
+    QCOMPARE(textsOf(column), expected);
+    column.seal();
+    QCOMPARE(textsOf(column), expected);
+}
+
+void TestCellColumn::sharedColumnWritten_data()
+{
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("change");
+    const QList<int> sizes{1, 3, CellColumn::BlockRows - 1, CellColumn::BlockRows, 2 * CellColumn::BlockRows + 3};
+    for (const int rows : sizes) {
+        for (const char *change : {"set first", "set last", "append", "append empty", "prepend", "remove first",
+                                   "remove last", "truncate to one"}) {
+            QTest::addRow("%d rows, %s", rows, change) << rows << QString::fromLatin1(change);
+        }
+    }
+}
+
+// A copy shares the original's blocks; whatever it changes, the original reads as
+// before, and the copy reads as changed through every block.
+void TestCellColumn::sharedColumnWritten()
+{
+    QFETCH(int, rows);
+    QFETCH(QString, change);
+    const QStringList samples = sampleTexts();
+    QExplicitlySharedDataPointer<CellColumn> original(new CellColumn);
+    QStringList before;
+    for (int r = 0; r < rows; ++r) {
+        const QString text = r % 4 == 3 ? samples.at(r % samples.size()) : QString::number(r);
+        original->append(text, true);
+        before.append(text);
+    }
+    original->seal();
+    QExplicitlySharedDataPointer<CellColumn> copy = original;
+    copy.detach();
+    QStringList after = before;
+    const QString wide = QStringLiteral("Vukić ") + QString(140, QChar(0x0107));
+    if (change == QLatin1String("set first")) {
+        copy->setText(0, wide, true);
+        after[0] = wide;
+    } else if (change == QLatin1String("set last")) {
+        copy->setText(rows - 1, QStringLiteral("x"), true);
+        after[rows - 1] = QStringLiteral("x");
+    } else if (change == QLatin1String("append")) {
+        for (int i = 0; i < 3; ++i) {
+            copy->append(wide, true);
+            after.append(wide);
+        }
+    } else if (change == QLatin1String("append empty")) {
+        // Whole blocks of empty cells, then a text after them.
+        const int empty = 2 * CellColumn::BlockRows;
+        copy->appendEmpty(empty);
+        for (int i = 0; i < empty; ++i)
+            after.append(QString());
+        copy->append(QStringLiteral("after the empty ones"), true);
+        after.append(QStringLiteral("after the empty ones"));
+    } else if (change == QLatin1String("prepend")) {
+        copy->prepend(wide);
+        copy->prepend(QStringLiteral("top"));
+        after.prepend(wide);
+        after.prepend(QStringLiteral("top"));
+    } else if (change == QLatin1String("remove first")) {
+        copy->removeRows(0, 1);
+        after.removeFirst();
+    } else if (change == QLatin1String("remove last")) {
+        copy->removeRows(rows - 1, 1);
+        after.removeLast();
+    } else {
+        copy->truncate(1);
+        after = after.mid(0, 1);
+    }
+    QCOMPARE(copy->rowCount(), after.size());
+    QCOMPARE(textsOf(*copy), after);
+    QCOMPARE(textsOf(*original), before);
+    // The copy goes on growing after the change.
+    copy->append(QStringLiteral("more"), true);
+    after.append(QStringLiteral("more"));
+    QCOMPARE(textsOf(*copy), after);
+    QCOMPARE(textsOf(*original), before);
 }
 
 QTEST_GUILESS_MAIN(TestCellColumn)

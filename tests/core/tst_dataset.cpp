@@ -47,6 +47,7 @@ private slots:
     void resizeAndRowCount();
     void removeEmptyRows();
     void headerSwitching();
+    void wideTableOfFewRows();
     void setColumnName();
     void columnNames();
     void equality();
@@ -273,6 +274,50 @@ void TestDataset::headerSwitching()
     QVERIFY(noRows.header().isEmpty());
     QCOMPARE(noRows.columnNames(), QStringList());
     QCOMPARE(noRows.columnName(ColumnIndex(0)), QStringLiteral("1"));
+}
+
+// Millions of columns of a row or two are read, copied and changed; a small table
+// of the same shape shows each step keeps every cell.
+void TestDataset::wideTableOfFewRows()
+{
+    const int columns = 20000;
+    Dataset ds;
+    QList<QStringList> rows;
+    for (int r = 0; r < 2; ++r) {
+        QStringList cells;
+        for (int c = 0; c < columns; ++c)
+            cells.append(c % 5 == 4   ? QString()
+                         : c % 7 == 6 ? QStringLiteral("ć r%1c%2").arg(r).arg(c)
+                                      : QStringLiteral("r%1c%2").arg(r).arg(c));
+        rows.append(cells);
+        QStringList parsed = cells;
+        ds.addParsedRow(parsed, false, false, false);
+    }
+    ds.clearStringPools();
+    const Dataset original = ds;
+
+    // Header on and off, a cell of each column written, columns added: in a copy.
+    ds.setHasHeader(true);
+    QCOMPARE(ds.header(), rows.at(0));
+    QCOMPARE(ds.rowCount(), 1);
+    ds.setHasHeader(false);
+    for (int c = 0; c < columns; c += 3)
+        ds.setCell(RowIndex(1), ColumnIndex(c), QStringLiteral("é%1").arg(c));
+    for (int i = 0; i < 3; ++i)
+        ds.addColumn();
+    ds.setCell(RowIndex(0), ColumnIndex(columns + 2), QStringLiteral("new"));
+
+    QCOMPARE(ds.columnCount(), columns + 3);
+    QCOMPARE(ds.rowCount(), 2);
+    for (int c = 0; c < columns; ++c) {
+        QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(c)), rows.at(0).at(c));
+        QCOMPARE(ds.cell(RowIndex(1), ColumnIndex(c)), c % 3 == 0 ? QStringLiteral("é%1").arg(c) : rows.at(1).at(c));
+        QCOMPARE(original.cell(RowIndex(0), ColumnIndex(c)), rows.at(0).at(c));
+        QCOMPARE(original.cell(RowIndex(1), ColumnIndex(c)), rows.at(1).at(c));
+    }
+    QCOMPARE(ds.cell(RowIndex(0), ColumnIndex(columns + 2)), QStringLiteral("new"));
+    QVERIFY(ds.cell(RowIndex(1), ColumnIndex(columns + 2)).isEmpty());
+    QCOMPARE(original.columnCount(), columns);
 }
 
 void TestDataset::setColumnName()
