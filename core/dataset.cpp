@@ -155,6 +155,29 @@ void Dataset::appendCells(int count, TextAt textAt)
     ++m_rowCount;
 }
 
+void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *texts) const
+{
+    const Column &c = m_columns.at(column.value());
+    const CellColumn &cells = *c.cells;
+    if (c.map) {
+        const std::vector<int> &rows = c.map->rows;
+        for (int i = 0; i < count; ++i) {
+            const int r = rows[size_t(first + i)];
+            texts[i] = r < 0 ? CellText() : cells.text(r);
+        }
+        return;
+    }
+    const int end = first + count;
+    for (int row = first; row < end;) {
+        const int b = cells.blockOf(row);
+        const int start = cells.blockStart(b);
+        const int stop = qMin(end, cells.blockStart(b + 1));
+        const CellBlock *block = cells.block(b).get();
+        for (; row < stop; ++row)
+            *texts++ = block ? block->text(row - start) : CellText();
+    }
+}
+
 void Dataset::setCell(RowIndex row, ColumnIndex column, const QString &value)
 {
     setCell(row, column, CellText(value));

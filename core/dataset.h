@@ -91,6 +91,9 @@ public:
         return c.cells->text(r);
     }
     RowView rowView(RowIndex row) const { return RowView(this, row.value()); }
+    // The texts of rows [first, first + count) of a column, into texts: read block
+    // by block, for loops over many rows (a writer's, say).
+    void columnTexts(ColumnIndex column, int first, int count, CellText *texts) const;
     void setCell(RowIndex row, ColumnIndex column, const QString &value);
     void setCell(RowIndex row, ColumnIndex column, CellText value);
     // Cells beyond the row's are dropped, missing ones made empty.

@@ -2,13 +2,13 @@
 
 #include <QChar>
 #include <QString>
-#include <QStringList>
 
 // The two parsers of delimited text, over any sink of cells and rows: the
 // reader's RowIntake, or the rows of one block when a large file is read on
-// several threads. A sink has appendCell(QStringList &row, const QChar *data,
-// int size), addRow(QStringList &row), which takes the row's cells, and
-// columnCount().
+// several threads. A sink has a type Row (with isEmpty(), clear() and
+// reserve(int)), appendCell(Row &row, const QChar *data, int size), which may
+// be given no characters at all, addRow(Row &row), which takes the row's cells,
+// and columnCount().
 
 // What the quoted parser found amiss in the quoting; offsets count characters from
 // the start of the text.
@@ -86,7 +86,7 @@ private:
             if (m_sliceBegin >= 0)
                 m_intake.appendCell(m_record, m_data + m_sliceBegin, m_sliceEnd - m_sliceBegin);
             else
-                m_record.append(QString());
+                m_intake.appendCell(m_record, nullptr, 0);
         } else {
             flushSlice();
             m_intake.appendCell(m_record, m_buffer.constData(), m_buffer.size());
@@ -122,7 +122,7 @@ private:
     const QChar *m_data = nullptr;
     int m_sliceBegin = -1;
     int m_sliceEnd = -1;
-    QStringList m_record;
+    typename Sink::Row m_record;
     qint64 m_recordIndex = 0;
     bool m_pendingCarriageReturn = false; // the last character of the chunk before
     qint64 m_base = 0; // characters before the current chunk
@@ -237,7 +237,7 @@ void QuotedParser<Sink>::finish()
 // counts as one.
 template <typename Sink>
 void splitDelimitedPiece(const QChar *data, int size, QChar delimiter, bool ignoreRepeated, Sink &intake,
-                         QStringList &row)
+                         typename Sink::Row &row)
 {
     int start = 0;
     for (int i = 0; i < size; ++i) {

@@ -92,7 +92,7 @@ void parseUnquotedDelimited(TextSource &source, QChar delimiter, const TextReadO
     RowIntake intake(dataset, options.trimWhitespace, options.simplifyWhitespace, options.ignoreEmptyRows);
     if (!readDelimitedInParallel(source, delimiter, options, intake, nullptr, report)) {
         qint64 lineNumber = 0;
-        QStringList row;
+        RowIntake::Row row;
         forEachLinePiece(source, report, [&](const QChar *data, int size) {
             if (lineNumber++ < options.ignoredRows)
                 return;

@@ -135,7 +135,7 @@ void parseFixedWidth(const QStringList &lines, const TextReadOptions &options, D
     // Empty rows are dropped silently here; the file road counts empty lines before.
     RowIntake intake(dataset, options.trimWhitespace, options.simplifyWhitespace, options.ignoreEmptyRows);
     int rowsRead = 0;
-    QStringList row;
+    RowIntake::Row row;
     for (int i = 0; i < lines.size(); ++i) {
         if (i % 1000 == 0)
             report.reportProgress(i, lines.size());
@@ -151,14 +151,15 @@ void parseFixedWidth(const QStringList &lines, const TextReadOptions &options, D
             intake.appendCell(row, line.constData() + position, size);
             position += width;
         }
-        if (options.ignoreEmptyRows && isEmptyRow(row)) {
+        if (options.ignoreEmptyRows && row.hasOnlyEmptyCells()) {
             row.clear();
             continue;
         }
         if (dataset.hasHeader() && dataset.header().isEmpty()) {
-            while (row.size() < widths.size())
-                row.append(QString());
-            dataset.setHeader(row);
+            QStringList names = row.toStringList();
+            while (names.size() < widths.size())
+                names.append(QString());
+            dataset.setHeader(names);
             row.clear();
         } else {
             intake.addRowUncounted(row);

@@ -1,12 +1,11 @@
 #include "io/paralleldelimitedreader.h"
 
+#include "core/dataset.h"
 #include "core/orderedwork.h"
-#include "io/cellmaker.h"
 #include "io/delimitedparsing.h"
 #include "io/linesplitter.h"
 #include "io/readreport.h"
 #include "io/rowintake.h"
-#include "io/sharedcellpool.h"
 #include "io/textreadoptions.h"
 #include "io/textsource.h"
 #include "io/utf8decoder.h"
@@ -15,7 +14,6 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace {
@@ -118,30 +116,15 @@ private:
     State m_state = FieldStart;
 };
 
-// The rows of one block, kept in order for the calling thread.
-class BlockRows
-{
-public:
-    explicit BlockRows(CellMaker &cells) : m_cells(cells) {}
-    void appendCell(QStringList &row, const QChar *data, int size) { m_cells.appendCell(row, data, size); }
-    void addRow(QStringList &row)
-    {
-        m_width = row.size();
-        rows.push_back(std::move(row));
-        row = QStringList();
-    }
-    int columnCount() const { return m_width; }
-
-    std::vector<QStringList> rows;
-
-private:
-    CellMaker &m_cells;
-    int m_width = 0;
-};
-
+// What the workers make of one block: its rows in a table of their own, counted
+// as the intake counts them, taken over whole by the calling thread. The block's
+// first records, as many as the file's ignored rows, are kept apart as rows: only
+// the calling thread knows whether they are ignored.
 struct Block
 {
-    std::vector<QStringList> rows;
+    std::unique_ptr<Dataset> table;
+    std::unique_ptr<RowIntake> rows;
+    std::vector<RowIntake::Row> head;
     qint64 bytes = 0;
     qint64 characters = 0;
     qint64 invalidUtf8 = 0;
@@ -149,37 +132,33 @@ struct Block
     QuotingFindings quoting; // offsets in the block's characters
 };
 
-// One cell maker per worker at work, lent to a block while it is parsed; the
-// makers share their pools.
-class CellMakers
+// The parsers' sink on a worker: the first records into the block's head, the
+// rest into its intake.
+class BlockSink
 {
 public:
-    CellMakers(int count, bool trim, bool simplify)
+    using Row = RowIntake::Row;
+
+    BlockSink(Block &block, qint64 headRows) : m_rows(*block.rows), m_head(block.head), m_headRows(headRows) {}
+    void appendCell(Row &row, const QChar *data, int size) { m_rows.appendCell(row, data, size); }
+    void addRow(Row &row)
     {
-        for (int i = 0; i < count; ++i)
-            m_free.push_back(std::make_unique<CellMaker>(trim, simplify, &m_pool));
+        if (qint64(m_head.size()) < m_headRows) {
+            m_head.push_back(std::move(row));
+            row.clear();
+            return;
+        }
+        m_rows.addRow(row);
     }
-    std::unique_ptr<CellMaker> take()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::unique_ptr<CellMaker> maker = std::move(m_free.back());
-        m_free.pop_back();
-        return maker;
-    }
-    void giveBack(std::unique_ptr<CellMaker> maker)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_free.push_back(std::move(maker));
-    }
+    int columnCount() const { return m_rows.columnCount(); }
 
 private:
-    SharedCellPool m_pool;
-    std::mutex m_mutex;
-    std::vector<std::unique_ptr<CellMaker>> m_free;
+    RowIntake &m_rows;
+    std::vector<Row> &m_head;
+    const qint64 m_headRows;
 };
 
-Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool quoted, bool ignoreRepeated,
-                 CellMakers &makers)
+Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool quoted, const TextReadOptions &options)
 {
     Block block;
     block.bytes = bytes.size();
@@ -197,23 +176,19 @@ Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool q
     }
     block.characters = text.size();
 
-    std::unique_ptr<CellMaker> cells = makers.take();
-    struct GiveBack
-    {
-        CellMakers &makers;
-        std::unique_ptr<CellMaker> &cells;
-        ~GiveBack() { makers.giveBack(std::move(cells)); }
-    } giveBack{makers, cells};
-
-    BlockRows sink(*cells);
+    block.table = std::make_unique<Dataset>();
+    block.rows = std::make_unique<RowIntake>(*block.table, options.trimWhitespace, options.simplifyWhitespace,
+                                             options.ignoreEmptyRows);
+    BlockSink sink(block, qMax(options.ignoredRows, 0));
+    const bool ignoreRepeated = options.ignoreRepeatedDelimiters;
     if (quoted) {
-        QuotedParser<BlockRows> parser(delimiter, ignoreRepeated, 0, sink);
+        QuotedParser<BlockSink> parser(delimiter, ignoreRepeated, 0, sink);
         parser.feed(text.constData(), text.size());
         parser.finish();
         block.quoting = parser.findings();
     } else {
         LineSplitter lines;
-        QStringList row;
+        RowIntake::Row row;
         const auto onPiece = [&](const QChar *data, int size) {
             row.reserve(sink.columnCount());
             splitDelimitedPiece(data, size, delimiter, ignoreRepeated, sink, row);
@@ -222,7 +197,8 @@ Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool q
         lines.feed(text.constData(), text.size(), onPiece);
         lines.finish(onPiece);
     }
-    block.rows = std::move(sink.rows);
+    // The dictionaries of the blocks being built go, and their spare room.
+    block.table->clearStringPools();
     return block;
 }
 
@@ -314,8 +290,6 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
     source.rewind();
 
     const bool quoted = findings != nullptr;
-    const bool ignoreRepeated = options.ignoreRepeatedDelimiters;
-    CellMakers makers(threads, options.trimWhitespace, options.simplifyWhitespace);
     // A smaller file is cut finer, so that it still reaches every worker.
     const qint64 spreadBytes = qMax<qint64>(64 << 10, source.size() / (2 * threads));
     BlockCutter cutter(source, char(delimiter.unicode()), quoted, int(qBound<qint64>(1, spreadBytes, g_limits.blockBytes)));
@@ -335,8 +309,8 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
             qint64 offset = 0;
             more = cutter.next(block, offset);
             if (more) {
-                work.submit([block = std::move(block), offset, delimiter, quoted, ignoreRepeated, &makers] {
-                    return parseBlock(block, offset, delimiter, quoted, ignoreRepeated, makers);
+                work.submit([block = std::move(block), offset, delimiter, quoted, &options] {
+                    return parseBlock(block, offset, delimiter, quoted, options);
                 });
             }
         }
@@ -356,13 +330,12 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
             invalid += block.invalidUtf8;
         }
         characters += block.characters;
-        // The first block tells about how many rows the file holds.
-        if (bytes == 0 && block.bytes > 0 && !block.rows.empty())
-            intake.reserveRows(qint64(double(block.rows.size()) * double(source.size()) / double(block.bytes) * 1.05));
-        for (QStringList &row : block.rows) {
+        for (RowIntake::Row &row : block.head) {
             if (record++ >= options.ignoredRows)
                 intake.addRow(row);
         }
+        record += block.rows->countedRowCount();
+        intake.addRowsOf(*block.rows);
         bytes += block.bytes;
         progress.update(bytes, source.size());
     }

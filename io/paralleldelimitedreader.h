@@ -12,10 +12,11 @@ struct TextReadOptions;
 // A large UTF-8 file of delimited text is read on several threads: the calling
 // thread reads the bytes and cuts them into blocks after line ends that end a
 // record (following the quotes, so that a line break inside a quoted value never
-// cuts one), workers decode and parse the blocks side by side, and the calling
-// thread hands their rows to the intake in the file's order, reporting progress as
-// it goes. The table, the notes and the warnings are those of a read on one
-// thread; only which cells share one pooled text may differ.
+// cuts one), workers decode and parse the blocks side by side, each into a table
+// of its own, and the calling thread joins those tables to the intake's in the
+// file's order (taking their blocks of cells over whole), reporting progress as it
+// goes. The table, the notes and the warnings are those of a read on one thread;
+// only which cells share one pooled text may differ.
 //
 // With findings the text is quoted (and they are filled), without it every line is
 // one record. Returns false, having read nothing, when the road does not pay or

@@ -2,18 +2,50 @@
 
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/texthelpers.h"
 #include "io/readreport.h"
 
-#include <limits>
+#include <algorithm>
+
+QStringList ParsedRow::toStringList() const
+{
+    QStringList cells;
+    cells.reserve(size());
+    for (int c = 0; c < size(); ++c) {
+        const CellText text = this->text(c);
+        cells.append(text.isEmpty() ? QString() : text.toString());
+    }
+    return cells;
+}
 
 RowIntake::RowIntake(Dataset &dataset, bool trimWhitespace, bool simplifyWhitespace, bool ignoreEmptyRows)
-    : m_dataset(dataset), m_cells(trimWhitespace, simplifyWhitespace), m_ignoreEmptyRows(ignoreEmptyRows)
+    : m_dataset(dataset), m_trim(trimWhitespace), m_simplify(simplifyWhitespace), m_ignoreEmptyRows(ignoreEmptyRows)
 {
 }
 
 RowIntake::~RowIntake() = default;
 
-void RowIntake::addRow(QStringList &row)
+void RowIntake::appendCell(Row &row, const QChar *data, int size)
+{
+    if (m_trim) {
+        while (size > 0 && data->isSpace()) {
+            ++data;
+            --size;
+        }
+        while (size > 0 && data[size - 1].isSpace())
+            --size;
+    }
+    if (size > 0 && m_simplify
+        && std::any_of(data, data + size, [](QChar c) { return c.isSpace() && c != QLatin1Char(' '); })) {
+        m_simplified.setUnicode(data, size);
+        whitespaceToSpaces(m_simplified);
+        row.append(m_simplified.constData(), m_simplified.size());
+        return;
+    }
+    row.append(data, qMax(size, 0));
+}
+
+void RowIntake::addRow(Row &row)
 {
     const qint64 length = row.size();
     // Most rows have the length of the one before.
@@ -30,21 +62,42 @@ void RowIntake::addRow(QStringList &row)
     addRowUncounted(row);
 }
 
-void RowIntake::addRowUncounted(QStringList &row)
+void RowIntake::addRowUncounted(Row &row)
 {
-    if (m_ignoreEmptyRows && isEmptyRow(row)) {
+    if (m_ignoreEmptyRows && row.hasOnlyEmptyCells()) {
         ++m_emptyRows;
         row.clear();
         return;
     }
-    // The intake has pooled the cells itself.
-    m_dataset.addParsedRow(row, false, false, false);
+    const int count = row.size();
+    if (count > m_dataset.columnCount())
+        m_dataset.setColumnCount(count);
+    m_texts.resize(size_t(count));
+    for (int c = 0; c < count; ++c)
+        m_texts[size_t(c)] = row.text(c);
+    m_dataset.appendRowTexts(m_texts.data(), count);
     row.clear();
 }
 
-void RowIntake::reserveRows(qint64 count)
+void RowIntake::addRowsOf(RowIntake &other)
 {
-    m_dataset.reserveRows(int(qMin<qint64>(count, std::numeric_limits<int>::max() / 2)));
+    for (auto it = other.m_rowsPerLength.cbegin(); it != other.m_rowsPerLength.cend(); ++it) {
+        auto here = m_rowsPerLength.find(it.key());
+        if (here == m_rowsPerLength.end()) {
+            m_rowsPerLength.insert(it.key(), it.value());
+            m_firstRowOfLength.insert(it.key(), m_rowsCounted + other.m_firstRowOfLength.value(it.key()));
+        } else {
+            *here += it.value();
+        }
+    }
+    m_lastLength = -1;
+    m_rowsCounted += other.m_rowsCounted;
+    m_emptyRows += other.m_emptyRows;
+
+    Dataset &rows = other.m_dataset;
+    if (rows.columnCount() > m_dataset.columnCount())
+        m_dataset.setColumnCount(rows.columnCount());
+    m_dataset.appendTable(std::move(rows));
 }
 
 int RowIntake::columnCount() const

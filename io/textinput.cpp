@@ -157,7 +157,7 @@ void readPlainText(TextSource &source, const TextReadOptions &options, Dataset &
         dataset.clear();
         RowIntake intake(dataset, options.trimWhitespace, options.simplifyWhitespace, options.ignoreEmptyRows);
         qint64 lineNumber = 0;
-        QStringList row;
+        RowIntake::Row row;
         forEachLinePiece(source, report, [&](const QChar *data, int size) {
             if (lineNumber++ < options.ignoredRows)
                 return;

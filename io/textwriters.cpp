@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -119,19 +120,29 @@ ushort *appendDelimitedValue(ushort *out, const Char *in, int size, ushort d, us
     return out;
 }
 
-CellText valueAt(const RowView &row, int column)
-{
-    return row.text(column);
-}
-
 CellText valueAt(const QStringList &names, int column)
 {
     return names.at(column);
 }
 
+// One row of texts read ahead, a column's texts stride apart.
+struct RowTexts
+{
+    const CellText *first;
+    int count;
+    int stride;
+    int size() const { return count; }
+};
+
+CellText valueAt(const RowTexts &row, int column)
+{
+    return row.first[size_t(column) * size_t(row.stride)];
+}
+
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
-// that large outputs spend their time in. Values is a row or a string list.
+// that large outputs spend their time in. Values is a row read ahead or a string
+// list.
 template <typename Values>
 void appendDelimitedRow(QString &text, const Values &values, QChar delimiter, int quoting, const QString &end,
                         int *replacedCount)
@@ -160,6 +171,26 @@ void appendDelimitedRow(QString &text, const Values &values, QChar delimiter, in
     const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
     out = std::copy_n(endChars, end.size(), out);
     text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
+}
+
+// Rows [first, last) of the table as delimited lines appended to text. The
+// cells are read ahead a column at a time for a stretch of rows, which walks
+// each column's blocks in order instead of finding every cell on its own.
+void appendDelimitedRows(QString &text, const Dataset &dataset, int first, int last, QChar delimiter, int quoting,
+                         const QString &end, int *replacedCount)
+{
+    if (first >= last)
+        return;
+    const int width = dataset.rowView(RowIndex(first)).size();
+    const int stretch = writeRowsPerReport(width);
+    std::vector<CellText> cells(size_t(width) * size_t(qMin(stretch, last - first)));
+    for (int from = first; from < last; from += stretch) {
+        const int rows = qMin(stretch, last - from);
+        for (int c = 0; c < width; ++c)
+            dataset.columnTexts(ColumnIndex(c), from, rows, cells.data() + size_t(c) * size_t(rows));
+        for (int r = 0; r < rows; ++r)
+            appendDelimitedRow(text, RowTexts{cells.data() + r, width, rows}, delimiter, quoting, end, replacedCount);
+    }
 }
 
 void appendSpaces(QString &text, int count)
@@ -228,8 +259,9 @@ struct EncodedRows
 
 // The data rows written in blocks formatted and encoded on worker threads, when
 // the table is large and the writer can take encoded blocks; false, having
-// written nothing, otherwise. format(QString &text, int row, int *replaced)
-// appends one row's line; it runs on several threads at once.
+// written nothing, otherwise. format(QString &text, int first, int last,
+// int *replaced) appends the lines of rows [first, last); it runs on several
+// threads at once.
 template <typename Format>
 bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgress &progress, int &replaced,
                     Format format)
@@ -249,8 +281,7 @@ bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgre
             work.submit([&out, first, last, withMark = mark && first == 0, format] {
                 EncodedRows block;
                 QString text;
-                for (int r = first; r < last; ++r)
-                    format(text, r, &block.replaced);
+                format(text, first, last, &block.replaced);
                 block.bytes = out.encodeApart(text, withMark, block.unencodable, block.firstUnencodable);
                 return block;
             });
@@ -312,13 +343,15 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         }
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
-        const auto format = [&dataset, separator, quoting, &end](QString &text, int row, int *replacedCount) {
-            appendDelimitedRow(text, dataset.rowView(RowIndex(row)), separator, quoting, end, replacedCount);
+        const auto format = [&dataset, separator, quoting, &end](QString &text, int first, int last,
+                                                                  int *replacedCount) {
+            appendDelimitedRows(text, dataset, first, last, separator, quoting, end, replacedCount);
         };
         if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
-            for (int r = 0; r < rowCount; ++r) {
+            // A report's worth of rows at a time.
+            for (int r = 0; r < rowCount; r += every) {
                 reportWriteProgress(progress, r, rowCount, every);
-                format(out.block(), r, &replaced);
+                format(out.block(), r, qMin(rowCount, r + every), &replaced);
                 out.written();
             }
         }
@@ -346,16 +379,20 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
-        const auto format = [&dataset, &end](QString &text, int row, int *) {
+        const auto formatRow = [&dataset, &end](QString &text, int row) {
             for (const CellText cell : dataset.rowView(RowIndex(row)))
                 cell.appendTo(text);
             text += end;
+        };
+        const auto format = [&formatRow](QString &text, int first, int last, int *) {
+            for (int r = first; r < last; ++r)
+                formatRow(text, r);
         };
         int replaced = 0;
         if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
             for (int r = 0; r < rowCount; ++r) {
                 reportWriteProgress(progress, r, rowCount, every);
-                format(out.block(), r, nullptr);
+                formatRow(out.block(), r);
                 out.written();
             }
         }

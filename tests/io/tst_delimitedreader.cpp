@@ -15,6 +15,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 Q_DECLARE_METATYPE(Rows)
@@ -109,6 +110,8 @@ private slots:
     void parallelBlocks_data();
     void parallelBlocks();
     void parallelMatchesOneThread();
+    void parallelLargeBlocksMatchOneThread_data();
+    void parallelLargeBlocksMatchOneThread();
     void parallelReadStoppedByProgress();
     void interningKeepsCellsAndPreference();
     void rowOfTwoMillionCellsInBoundedMemory();
@@ -302,6 +305,79 @@ void TestDelimitedReader::parallelMatchesOneThread()
         QVERIFY2(blocks.infos == single.infos, context.constData());
         QVERIFY2(blocks.warnings == single.warnings, context.constData());
     }
+}
+
+void TestDelimitedReader::parallelLargeBlocksMatchOneThread_data()
+{
+    // Row numbers (0-based, in the file) whose line is changed, with the options.
+    QTest::addColumn<QList<int>>("longerRows");
+    QTest::addColumn<QList<int>>("shorterRows");
+    QTest::addColumn<QList<int>>("emptyRows");
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<bool>("quoted");
+
+    QTest::newRow("longer row in a later block") << QList<int>{3100} << QList<int>() << QList<int>() << 0 << true;
+    QTest::newRow("longer rows in several blocks, unquoted")
+        << QList<int>{700, 2900, 5100} << QList<int>{4000} << QList<int>() << 0 << false;
+    QTest::newRow("empty and shorter rows in a later block")
+        << QList<int>() << QList<int>{3300, 3301} << QList<int>{2600, 2601, 4500} << 0 << true;
+    QTest::newRow("ignored rows past the first block")
+        << QList<int>{900, 3900} << QList<int>{3000} << QList<int>{1000, 3500} << 2500 << true;
+    QTest::newRow("ignored rows past the first block, unquoted")
+        << QList<int>{900, 3900} << QList<int>{3000} << QList<int>{1000, 3500} << 2500 << false;
+}
+
+void TestDelimitedReader::parallelLargeBlocksMatchOneThread()
+{
+    // Blocks of more than a thousand rows each, so that the calling thread takes
+    // their cells over in whole blocks: a row that widens the table, empty rows,
+    // short rows and ignored rows in a later block read as on one thread.
+    QFETCH(QList<int>, longerRows);
+    QFETCH(QList<int>, shorterRows);
+    QFETCH(QList<int>, emptyRows);
+    QFETCH(int, ignoredRows);
+    QFETCH(bool, quoted);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    for (int r = 0; r < 6000; ++r) {
+        QByteArray line = "r" + QByteArray::number(r) + "," + QByteArray::number(r % 7) + ",v" + QByteArray::number(r % 3);
+        if (longerRows.contains(r))
+            line += ",x" + QByteArray::number(r) + ",y";
+        if (shorterRows.contains(r))
+            line = QByteArray::number(r);
+        if (emptyRows.contains(r))
+            line.clear();
+        file.write(line + "\n");
+    }
+    file.close();
+
+    TextReadOptions options;
+    options.delimiter = DelimiterComma;
+    options.quoting = quoted ? InputQuotingQuoted : InputQuotingUnquoted;
+    options.ignoredRows = ignoredRows;
+    options.ignoreEmptyRows = true;
+    FileRead single;
+    {
+        const ParallelBlocks oneThread(1, std::numeric_limits<qint64>::max());
+        single = readFile(path, options);
+    }
+    const ParallelBlocks parallel(16 << 10);
+    const FileRead blocks = readFile(path, options);
+    QCOMPARE(blocks.rows.size(), single.rows.size());
+    for (int r = 0; r < single.rows.size(); ++r)
+        QCOMPARE(blocks.rows.at(r), single.rows.at(r));
+    QCOMPARE(blocks.infos, single.infos);
+    QCOMPARE(blocks.warnings, single.warnings);
+    // The one-thread read itself: every row as wide as the widest after the
+    // ignored ones, which are left out.
+    const int width = std::any_of(longerRows.cbegin(), longerRows.cend(), [&](int r) { return r >= ignoredRows; }) ? 5 : 3;
+    QCOMPARE(single.rows.first().size(), width);
+    QCOMPARE(single.rows.first().first(), QStringLiteral("r%1").arg(ignoredRows));
+    QCOMPARE(single.rows.size(), 6000 - ignoredRows - int(std::count_if(emptyRows.cbegin(), emptyRows.cend(),
+                                                                        [&](int r) { return r >= ignoredRows; })));
 }
 
 void TestDelimitedReader::parallelReadStoppedByProgress()
