@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <vector>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -129,6 +130,39 @@ CellText valueAt(const QStringList &names, int column)
     return names.at(column);
 }
 
+// One row's texts, read ahead of formatting it.
+struct RowTexts
+{
+    const CellText *cells;
+    int count;
+    int size() const { return count; }
+};
+
+CellText valueAt(const RowTexts &row, int column)
+{
+    return row.cells[column];
+}
+
+// Calls format(RowTexts) for the rows [first, last) of the table, in order. The
+// texts are read a column at a time over a run of rows, which finds each cell's
+// block once per run instead of once per cell.
+template <typename Format>
+void forRowTexts(const Dataset &dataset, int first, int last, Format format)
+{
+    if (first >= last)
+        return;
+    const int width = dataset.rowView(RowIndex(first)).size();
+    constexpr int Run = 256;
+    std::vector<CellText> texts(size_t(Run) * size_t(qMax(width, 1)));
+    for (int from = first; from < last; from += Run) {
+        const int count = qMin(Run, last - from);
+        for (int c = 0; c < width; ++c)
+            dataset.columnTexts(ColumnIndex(c), from, count, texts.data() + c, width);
+        for (int i = 0; i < count; ++i)
+            format(RowTexts{texts.data() + size_t(i) * size_t(width), width});
+    }
+}
+
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
 // that large outputs spend their time in. Values is a row or a string list.
@@ -228,8 +262,9 @@ struct EncodedRows
 
 // The data rows written in blocks formatted and encoded on worker threads, when
 // the table is large and the writer can take encoded blocks; false, having
-// written nothing, otherwise. format(QString &text, int row, int *replaced)
-// appends one row's line; it runs on several threads at once.
+// written nothing, otherwise. format(QString &text, int first, int last,
+// int *replaced) appends the lines of rows [first, last); it runs on several
+// threads at once.
 template <typename Format>
 bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgress &progress, int &replaced,
                     Format format)
@@ -249,8 +284,7 @@ bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgre
             work.submit([&out, first, last, withMark = mark && first == 0, format] {
                 EncodedRows block;
                 QString text;
-                for (int r = first; r < last; ++r)
-                    format(text, r, &block.replaced);
+                format(text, first, last, &block.replaced);
                 block.bytes = out.encodeApart(text, withMark, block.unencodable, block.firstUnencodable);
                 return block;
             });
@@ -312,13 +346,16 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         }
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
-        const auto format = [&dataset, separator, quoting, &end](QString &text, int row, int *replacedCount) {
-            appendDelimitedRow(text, dataset.rowView(RowIndex(row)), separator, quoting, end, replacedCount);
+        const auto format = [&dataset, separator, quoting, &end](QString &text, int first, int last,
+                                                                 int *replacedCount) {
+            forRowTexts(dataset, first, last, [&](const RowTexts &row) {
+                appendDelimitedRow(text, row, separator, quoting, end, replacedCount);
+            });
         };
         if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
             for (int r = 0; r < rowCount; ++r) {
                 reportWriteProgress(progress, r, rowCount, every);
-                format(out.block(), r, &replaced);
+                appendDelimitedRow(out.block(), dataset.rowView(RowIndex(r)), separator, quoting, end, &replaced);
                 out.written();
             }
         }
@@ -346,16 +383,20 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
-        const auto format = [&dataset, &end](QString &text, int row, int *) {
+        const auto format = [&dataset, &end](QString &text, int row) {
             for (const CellText cell : dataset.rowView(RowIndex(row)))
                 cell.appendTo(text);
             text += end;
         };
+        const auto formatRows = [&format](QString &text, int first, int last, int *) {
+            for (int r = first; r < last; ++r)
+                format(text, r);
+        };
         int replaced = 0;
-        if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
+        if (!writeRowsApart(out, rowCount, every, progress, replaced, formatRows)) {
             for (int r = 0; r < rowCount; ++r) {
                 reportWriteProgress(progress, r, rowCount, every);
-                format(out.block(), r, nullptr);
+                format(out.block(), r);
                 out.written();
             }
         }
