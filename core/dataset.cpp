@@ -147,9 +147,33 @@ void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *te
             *texts = textOf(first + i);
         return;
     }
+    // Rows in another order: the cells' offsets are read for a few rows, then their
+    // texts, so that the cache misses of rows far apart overlap.
     const int *rows = c.map->rows.data() + first;
-    for (int i = 0; i < count; ++i, texts += stride)
-        *texts = rows[i] < 0 ? CellText() : textOf(rows[i]);
+    constexpr int Chunk = 64;
+    const CellBlock *blocks[Chunk];
+    quint32 entries[Chunk];
+    for (int at = 0; at < count; at += Chunk) {
+        const int n = qMin(Chunk, count - at);
+        for (int i = 0; i < n; ++i) {
+            const int r = rows[at + i];
+            blocks[i] = nullptr;
+            if (r < 0)
+                continue;
+            if (r < blockFirst || r >= blockEnd) {
+                const int b = cells.blockOf(r);
+                blockFirst = cells.blockStart(b);
+                blockEnd = blockFirst + cells.blockRows(b);
+                block = cells.block(b).get();
+            }
+            if (block) {
+                blocks[i] = block;
+                entries[i] = block->entryOf(r - blockFirst);
+            }
+        }
+        for (int i = 0; i < n; ++i, texts += stride)
+            *texts = blocks[i] ? blocks[i]->entryText(entries[i]) : CellText();
+    }
 }
 
 CellColumn &Dataset::writableCells(int column)
