@@ -125,6 +125,57 @@ void Dataset::materialize(Column &column)
     column.map.reset();
 }
 
+void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *texts, int stride) const
+{
+    const Column &c = m_columns.at(column.value());
+    const CellColumn &cells = *c.cells;
+    // The block last read, kept while the rows stay in it.
+    int blockFirst = 0;
+    int blockEnd = 0;
+    const CellBlock *block = nullptr;
+    const auto textOf = [&](int r) {
+        if (r < blockFirst || r >= blockEnd) {
+            const int b = cells.blockOf(r);
+            blockFirst = cells.blockStart(b);
+            blockEnd = blockFirst + cells.blockRows(b);
+            block = cells.block(b).get();
+        }
+        return block ? block->text(r - blockFirst) : CellText();
+    };
+    if (!c.map) {
+        for (int i = 0; i < count; ++i, texts += stride)
+            *texts = textOf(first + i);
+        return;
+    }
+    // Rows in another order: the cells' offsets are read for a few rows, then their
+    // texts, so that the cache misses of rows far apart overlap.
+    const int *rows = c.map->rows.data() + first;
+    constexpr int Chunk = 64;
+    const CellBlock *blocks[Chunk];
+    quint32 entries[Chunk];
+    for (int at = 0; at < count; at += Chunk) {
+        const int n = qMin(Chunk, count - at);
+        for (int i = 0; i < n; ++i) {
+            const int r = rows[at + i];
+            blocks[i] = nullptr;
+            if (r < 0)
+                continue;
+            if (r < blockFirst || r >= blockEnd) {
+                const int b = cells.blockOf(r);
+                blockFirst = cells.blockStart(b);
+                blockEnd = blockFirst + cells.blockRows(b);
+                block = cells.block(b).get();
+            }
+            if (block) {
+                blocks[i] = block;
+                entries[i] = block->entryOf(r - blockFirst);
+            }
+        }
+        for (int i = 0; i < n; ++i, texts += stride)
+            *texts = blocks[i] ? blocks[i]->entryText(entries[i]) : CellText();
+    }
+}
+
 CellColumn &Dataset::writableCells(int column)
 {
     Column &c = m_columns[column];
@@ -153,29 +204,6 @@ void Dataset::appendCells(int count, TextAt textAt)
             cells.appendEmpty(1);
     }
     ++m_rowCount;
-}
-
-void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *texts) const
-{
-    const Column &c = m_columns.at(column.value());
-    const CellColumn &cells = *c.cells;
-    if (c.map) {
-        const std::vector<int> &rows = c.map->rows;
-        for (int i = 0; i < count; ++i) {
-            const int r = rows[size_t(first + i)];
-            texts[i] = r < 0 ? CellText() : cells.text(r);
-        }
-        return;
-    }
-    const int end = first + count;
-    for (int row = first; row < end;) {
-        const int b = cells.blockOf(row);
-        const int start = cells.blockStart(b);
-        const int stop = qMin(end, cells.blockStart(b + 1));
-        const CellBlock *block = cells.block(b).get();
-        for (; row < stop; ++row)
-            *texts++ = block ? block->text(row - start) : CellText();
-    }
 }
 
 void Dataset::setCell(RowIndex row, ColumnIndex column, const QString &value)
@@ -246,13 +274,15 @@ QExplicitlySharedDataPointer<RowMap> Dataset::composedMap(const QExplicitlyShare
     return composed;
 }
 
-QVector<Dataset::Column> Dataset::pickedColumns(const Dataset &source, const std::vector<int> &rows,
+QVector<Dataset::Column> Dataset::pickedColumns(const Dataset &source, std::vector<int> rows,
                                               const QList<int> &columns)
 {
-    // Columns sharing a map in source share the composed one.
+    // Columns sharing a map in source share the composed one. The columns without
+    // a map share the rows themselves, handed over once the others are composed.
     QHash<const RowMap *, QExplicitlySharedDataPointer<RowMap>> composed;
     QVector<Column> picked;
     picked.reserve(columns.size());
+    QVector<int> unmapped;
     for (const int c : columns) {
         if (c < 0 || c >= source.m_columns.size()) {
             Column empty;
@@ -262,10 +292,21 @@ QVector<Dataset::Column> Dataset::pickedColumns(const Dataset &source, const std
             continue;
         }
         const Column &from = source.m_columns.at(c);
+        if (!from.map) {
+            unmapped.append(picked.size());
+            picked.append(Column{from.cells, {}});
+            continue;
+        }
         auto it = composed.find(from.map.data());
         if (it == composed.end())
             it = composed.insert(from.map.data(), composedMap(from.map, rows));
         picked.append(Column{from.cells, it.value()});
+    }
+    if (!unmapped.isEmpty()) {
+        QExplicitlySharedDataPointer<RowMap> map(new RowMap);
+        map->rows = std::move(rows);
+        for (const int i : qAsConst(unmapped))
+            picked[i].map = map;
     }
     return picked;
 }
@@ -283,8 +324,8 @@ void Dataset::appendRowsOf(const Dataset &source, const std::vector<int> &rows)
         QList<int> columns;
         for (int c = 0; c < m_columnCount; ++c)
             columns.append(c < source.rowWidth() ? c : -1);
-        m_columns = pickedColumns(source, rows, columns);
         m_rowCount = int(rows.size());
+        m_columns = pickedColumns(source, rows, columns);
         return;
     }
     prepareAppend(m_columnCount);
@@ -354,7 +395,7 @@ void Dataset::appendColumnsOf(const Dataset &source, std::vector<int> rows, cons
     }
     ensureColumns(m_columnCount);
     rows.resize(size_t(m_rowCount), -1);
-    const QVector<Column> picked = pickedColumns(source, rows, columns);
+    const QVector<Column> picked = pickedColumns(source, std::move(rows), columns);
     // Only the table's own columns: cells beyond them go.
     m_columns.resize(m_columnCount);
     m_columns += picked;
@@ -396,15 +437,30 @@ void Dataset::addColumnDescriptions(int count)
 
 void Dataset::selectRows(std::vector<int> rows)
 {
+    m_rowCount = int(rows.size());
+    // The columns without a map take the rows themselves, once the others are
+    // composed.
     QHash<const RowMap *, QExplicitlySharedDataPointer<RowMap>> composed;
+    bool unmapped = false;
     for (int c = 0; c < m_columns.size(); ++c) {
         Column &column = m_columns[c];
+        if (!column.map) {
+            unmapped = true;
+            continue;
+        }
         auto it = composed.find(column.map.data());
         if (it == composed.end())
             it = composed.insert(column.map.data(), composedMap(column.map, rows));
         column.map = it.value();
     }
-    m_rowCount = int(rows.size());
+    if (unmapped) {
+        QExplicitlySharedDataPointer<RowMap> map(new RowMap);
+        map->rows = std::move(rows);
+        for (Column &column : m_columns) {
+            if (!column.map)
+                column.map = map;
+        }
+    }
 }
 
 void Dataset::prependRow(const QStringList &cells, bool fitToColumns)

@@ -91,9 +91,11 @@ public:
         return c.cells->text(r);
     }
     RowView rowView(RowIndex row) const { return RowView(this, row.value()); }
-    // The texts of rows [first, first + count) of a column, into texts: read block
-    // by block, for loops over many rows (a writer's, say).
-    void columnTexts(ColumnIndex column, int first, int count, CellText *texts) const;
+    // The texts of rows [first, first + count) of a column, at texts, texts + stride,
+    // and so on: a loop over many rows reads each column's blocks in one pass
+    // instead of finding every cell's block anew. The column may be one beyond
+    // columnCount() that a longer first row holds (see rowView()).
+    void columnTexts(ColumnIndex column, int first, int count, CellText *texts, int stride) const;
     void setCell(RowIndex row, ColumnIndex column, const QString &value);
     void setCell(RowIndex row, ColumnIndex column, CellText value);
     // Cells beyond the row's are dropped, missing ones made empty.
@@ -264,8 +266,6 @@ private:
         QExplicitlySharedDataPointer<CellColumn> cells;
         QExplicitlySharedDataPointer<RowMap> map;
     };
-    template <typename>
-    friend class QTypeInfo;
 
     static Column emptyColumn(int rows);
     // The cells a row holds: the column count, or more after a longer first row.
@@ -280,7 +280,8 @@ private:
     void appendCells(int count, TextAt textAt);
     static QExplicitlySharedDataPointer<RowMap> composedMap(const QExplicitlySharedDataPointer<RowMap> &map,
                                                             const std::vector<int> &rows);
-    static QVector<Column> pickedColumns(const Dataset &source, const std::vector<int> &rows,
+    // The rows are taken over by the map of the columns source keeps unmapped.
+    static QVector<Column> pickedColumns(const Dataset &source, std::vector<int> rows,
                                          const QList<int> &columns);
     void addColumnDescriptions(int count);
     template <typename Change>
@@ -303,10 +304,6 @@ private:
     QHash<int, QHash<int, int>> m_columnRuleFailsByColumn;
     QMultiHash<QPair<int, int>, int> m_cellRuleFails;
 };
-
-// Two pointers: a table of millions of columns grows by moving them, without
-// touching each column's cells.
-Q_DECLARE_TYPEINFO(Dataset::Column, Q_MOVABLE_TYPE);
 
 inline int RowView::size() const
 {

@@ -11,12 +11,28 @@
 #include <utility>
 #include <vector>
 
+// Room for a large buffer that is filled soon after: on Linux in huge pages where
+// the system gives them on request, so that filling it takes one page fault per
+// 2 MiB instead of one per 4 KiB (on some virtual machines a fault costs tens of
+// microseconds). Smaller buffers come from operator new.
+void *allocateBuffer(std::size_t bytes);
+void freeBuffer(void *buffer, std::size_t bytes) noexcept;
+
 // An allocator that leaves trivial elements uninitialised when a vector is sized:
 // large buffers that worker threads fill are then first written (and their fresh
 // pages taken) by those threads, not by the thread that made them.
 template <typename T>
 struct UninitializedAllocator : std::allocator<T>
 {
+    using value_type = T;
+    T *allocate(std::size_t count)
+    {
+        if (count > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        return static_cast<T *>(allocateBuffer(count * sizeof(T)));
+    }
+    void deallocate(T *at, std::size_t count) noexcept { freeBuffer(at, count * sizeof(T)); }
+
     template <typename U>
     struct rebind
     {

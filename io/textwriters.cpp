@@ -120,29 +120,52 @@ ushort *appendDelimitedValue(ushort *out, const Char *in, int size, ushort d, us
     return out;
 }
 
+CellText valueAt(const RowView &row, int column)
+{
+    return row.text(column);
+}
+
 CellText valueAt(const QStringList &names, int column)
 {
     return names.at(column);
 }
 
-// One row of texts read ahead, a column's texts stride apart.
+// One row's texts, read ahead of formatting it.
 struct RowTexts
 {
-    const CellText *first;
+    const CellText *cells;
     int count;
-    int stride;
     int size() const { return count; }
 };
 
 CellText valueAt(const RowTexts &row, int column)
 {
-    return row.first[size_t(column) * size_t(row.stride)];
+    return row.cells[column];
+}
+
+// Calls format(RowTexts) for the rows [first, last) of the table, in order. The
+// texts are read a column at a time over a run of rows, which finds each cell's
+// block once per run instead of once per cell.
+template <typename Format>
+void forRowTexts(const Dataset &dataset, int first, int last, Format format)
+{
+    if (first >= last)
+        return;
+    const int width = dataset.rowView(RowIndex(first)).size();
+    constexpr int Run = 256;
+    std::vector<CellText> texts(size_t(Run) * size_t(qMax(width, 1)));
+    for (int from = first; from < last; from += Run) {
+        const int count = qMin(Run, last - from);
+        for (int c = 0; c < width; ++c)
+            dataset.columnTexts(ColumnIndex(c), from, count, texts.data() + c, width);
+        for (int i = 0; i < count; ++i)
+            format(RowTexts{texts.data() + size_t(i) * size_t(width), width});
+    }
 }
 
 // One line of delimited text appended to text, quoted and replaced as
 // joinDelimitedRow does, but written straight into the block: this is the loop
-// that large outputs spend their time in. Values is a row read ahead or a string
-// list.
+// that large outputs spend their time in. Values is a row or a string list.
 template <typename Values>
 void appendDelimitedRow(QString &text, const Values &values, QChar delimiter, int quoting, const QString &end,
                         int *replacedCount)
@@ -171,26 +194,6 @@ void appendDelimitedRow(QString &text, const Values &values, QChar delimiter, in
     const ushort *endChars = reinterpret_cast<const ushort *>(end.constData());
     out = std::copy_n(endChars, end.size(), out);
     text.resize(int(out - reinterpret_cast<const ushort *>(text.constData())));
-}
-
-// Rows [first, last) of the table as delimited lines appended to text. The
-// cells are read ahead a column at a time for a stretch of rows, which walks
-// each column's blocks in order instead of finding every cell on its own.
-void appendDelimitedRows(QString &text, const Dataset &dataset, int first, int last, QChar delimiter, int quoting,
-                         const QString &end, int *replacedCount)
-{
-    if (first >= last)
-        return;
-    const int width = dataset.rowView(RowIndex(first)).size();
-    const int stretch = writeRowsPerReport(width);
-    std::vector<CellText> cells(size_t(width) * size_t(qMin(stretch, last - first)));
-    for (int from = first; from < last; from += stretch) {
-        const int rows = qMin(stretch, last - from);
-        for (int c = 0; c < width; ++c)
-            dataset.columnTexts(ColumnIndex(c), from, rows, cells.data() + size_t(c) * size_t(rows));
-        for (int r = 0; r < rows; ++r)
-            appendDelimitedRow(text, RowTexts{cells.data() + r, width, rows}, delimiter, quoting, end, replacedCount);
-    }
 }
 
 void appendSpaces(QString &text, int count)
@@ -344,14 +347,15 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
         const auto format = [&dataset, separator, quoting, &end](QString &text, int first, int last,
-                                                                  int *replacedCount) {
-            appendDelimitedRows(text, dataset, first, last, separator, quoting, end, replacedCount);
+                                                                 int *replacedCount) {
+            forRowTexts(dataset, first, last, [&](const RowTexts &row) {
+                appendDelimitedRow(text, row, separator, quoting, end, replacedCount);
+            });
         };
         if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
-            // A report's worth of rows at a time.
-            for (int r = 0; r < rowCount; r += every) {
+            for (int r = 0; r < rowCount; ++r) {
                 reportWriteProgress(progress, r, rowCount, every);
-                format(out.block(), r, qMin(rowCount, r + every), &replaced);
+                appendDelimitedRow(out.block(), dataset.rowView(RowIndex(r)), separator, quoting, end, &replaced);
                 out.written();
             }
         }
@@ -379,20 +383,20 @@ void writePlainText(QTextStream &stream, const Dataset &dataset, bool bom, const
             out << dataset.columnNames().join(QString()) << end;
         const int rowCount = dataset.rowCount();
         const int every = writeRowsPerReport(dataset.columnCount());
-        const auto formatRow = [&dataset, &end](QString &text, int row) {
+        const auto format = [&dataset, &end](QString &text, int row) {
             for (const CellText cell : dataset.rowView(RowIndex(row)))
                 cell.appendTo(text);
             text += end;
         };
-        const auto format = [&formatRow](QString &text, int first, int last, int *) {
+        const auto formatRows = [&format](QString &text, int first, int last, int *) {
             for (int r = first; r < last; ++r)
-                formatRow(text, r);
+                format(text, r);
         };
         int replaced = 0;
-        if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
+        if (!writeRowsApart(out, rowCount, every, progress, replaced, formatRows)) {
             for (int r = 0; r < rowCount; ++r) {
                 reportWriteProgress(progress, r, rowCount, every);
-                formatRow(out.block(), r);
+                format(out.block(), r);
                 out.written();
             }
         }

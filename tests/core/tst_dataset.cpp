@@ -3,6 +3,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace {
 // A table from rows of cells; the first row is the header when withHeader is set.
 Dataset table(const QList<QStringList> &rows, bool withHeader = false)
@@ -55,6 +59,8 @@ private slots:
     void noInterningForSpeed();
     void moveLeavesShapeDescription();
     void columnValues();
+    void pickedRowsReadAsListed_data();
+    void pickedRowsReadAsListed();
 };
 
 void TestDataset::emptyTable()
@@ -420,6 +426,163 @@ void TestDataset::columnValues()
     ds.prependColumn();
     QCOMPARE(ds.rowView(RowIndex(0)).toStringList(), (QStringList{"", "x", "2", ""}));
     QCOMPARE(ds.columnCount(), 4);
+}
+
+namespace {
+// Rows enough for several blocks of a column, texts in both stored forms and empty.
+constexpr int PickedBaseRows = 40000;
+
+QString baseText(int row, int column)
+{
+    if (row % 11 == 3)
+        return QString();
+    if (row % 7 == 0)
+        return QStringLiteral("\u20ac%1/%2").arg(row).arg(column);
+    return QStringLiteral("r%1c%2").arg(row).arg(column);
+}
+
+const Dataset &pickedBase()
+{
+    static const Dataset base = [] {
+        Dataset ds;
+        ds.setColumnCount(3);
+        for (int r = 0; r < PickedBaseRows; ++r)
+            ds.appendRow({baseText(r, 0), baseText(r, 1), baseText(r, 2)}, false);
+        return ds;
+    }();
+    return base;
+}
+
+// Per column of a table made from the base: the base column and, per row, the
+// base row it shows (-1: empty).
+struct ExpectedColumn
+{
+    int column;
+    std::vector<int> rows;
+};
+using PickedCase = std::function<Dataset(std::vector<ExpectedColumn> &)>;
+
+std::vector<int> identityRows()
+{
+    std::vector<int> rows(PickedBaseRows);
+    for (int r = 0; r < PickedBaseRows; ++r)
+        rows[size_t(r)] = r;
+    return rows;
+}
+
+// Backwards, every fifth row twice and every third left out.
+std::vector<int> scrambledRows(int seed)
+{
+    std::vector<int> rows;
+    for (int r = PickedBaseRows - 1; r >= 0; --r) {
+        if ((r + seed) % 3 == 0)
+            continue;
+        rows.push_back(r);
+        if ((r + seed) % 5 == 0)
+            rows.push_back((r * 7 + seed) % PickedBaseRows);
+    }
+    return rows;
+}
+
+std::vector<int> through(const std::vector<int> &outer, const std::vector<int> &inner)
+{
+    std::vector<int> rows;
+    for (const int r : outer)
+        rows.push_back(r < 0 ? -1 : inner[size_t(r)]);
+    return rows;
+}
+}
+
+Q_DECLARE_METATYPE(PickedCase)
+
+void TestDataset::pickedRowsReadAsListed_data()
+{
+    QTest::addColumn<PickedCase>("make");
+
+    QTest::newRow("as built") << PickedCase([](std::vector<ExpectedColumn> &expected) {
+        expected = {{0, identityRows()}, {1, identityRows()}, {2, identityRows()}};
+        return pickedBase();
+    });
+    QTest::newRow("rows picked, repeated and reversed") << PickedCase([](std::vector<ExpectedColumn> &expected) {
+        Dataset ds = pickedBase();
+        const std::vector<int> rows = scrambledRows(1);
+        ds.selectRows(rows);
+        expected = {{0, rows}, {1, rows}, {2, rows}};
+        return ds;
+    });
+    QTest::newRow("joined, rows missing on one side") << PickedCase([](std::vector<ExpectedColumn> &expected) {
+        std::vector<int> top = scrambledRows(2);
+        std::vector<int> bottom;
+        for (std::size_t i = 0; i < top.size(); ++i)
+            bottom.push_back(i % 4 == 1 ? -1 : int((i * 13) % PickedBaseRows));
+        Dataset ds;
+        ds.appendColumnsOf(pickedBase(), top);
+        ds.appendColumnsOf(pickedBase(), bottom, QList<int>{2, 0});
+        expected = {{0, top}, {1, top}, {2, top}, {2, bottom}, {0, bottom}};
+        return ds;
+    });
+    QTest::newRow("picked rows beside the cells' own, picked again")
+        << PickedCase([](std::vector<ExpectedColumn> &expected) {
+               Dataset picked = pickedBase();
+               std::vector<int> first = identityRows();
+               std::reverse(first.begin(), first.end());
+               picked.selectRows(first);
+               Dataset ds = pickedBase();
+               ds.appendColumnsOf(picked, QList<int>{1});
+               const std::vector<int> second = scrambledRows(3);
+               ds.selectRows(second);
+               expected = {{0, second}, {1, second}, {2, second}, {1, through(second, first)}};
+               return ds;
+           });
+    QTest::newRow("rows of another table, then sorted") << PickedCase([](std::vector<ExpectedColumn> &expected) {
+        std::vector<int> kept;
+        for (int r = 0; r < PickedBaseRows; r += 2)
+            kept.push_back(r);
+        Dataset ds;
+        ds.setColumnCount(3);
+        ds.appendRowsOf(pickedBase(), kept);
+        std::vector<int> order;
+        for (int i = int(kept.size()) - 1; i >= 0; i -= 3)
+            order.push_back(i);
+        ds.selectRows(order);
+        const std::vector<int> rows = through(order, kept);
+        expected = {{0, rows}, {1, rows}, {2, rows}};
+        return ds;
+    });
+}
+
+// Tables that pick, repeat, reorder and join the rows of another read the cells
+// listed, cell by cell and in runs of rows (one run crossing a block's end),
+// whichever columns refer to rows and whichever keep cells of their own.
+void TestDataset::pickedRowsReadAsListed()
+{
+    QFETCH(PickedCase, make);
+
+    std::vector<ExpectedColumn> expected;
+    const Dataset ds = make(expected);
+    QCOMPARE(ds.columnCount(), int(expected.size()));
+    const int rows = int(expected.front().rows.size());
+    QCOMPARE(ds.rowCount(), rows);
+    const auto expectedText = [&](int row, int column) {
+        const int r = expected[size_t(column)].rows[size_t(row)];
+        return r < 0 ? QString() : baseText(r, expected[size_t(column)].column);
+    };
+    for (int c = 0; c < ds.columnCount(); ++c) {
+        for (int r = 0; r < rows; ++r) {
+            if (ds.cellText(RowIndex(r), ColumnIndex(c)).toString() != expectedText(r, c))
+                QFAIL(qPrintable(QStringLiteral("cell %1, %2").arg(r).arg(c)));
+        }
+        for (const auto &[first, count] : {std::pair<int, int>{0, rows}, {qMin(16000, rows - 1000), 1000}, {rows - 5, 5}}) {
+            // Every other entry: the ones between stay as they were.
+            const CellText untouched(QLatin1String("-"));
+            std::vector<CellText> texts(size_t(2 * count), untouched);
+            ds.columnTexts(ColumnIndex(c), first, count, texts.data(), 2);
+            for (int i = 0; i < count; ++i) {
+                if (texts[size_t(2 * i)].toString() != expectedText(first + i, c) || texts[size_t(2 * i + 1)] != untouched)
+                    QFAIL(qPrintable(QStringLiteral("run from %1: row %2, column %3").arg(first).arg(first + i).arg(c)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDataset)

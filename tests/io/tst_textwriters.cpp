@@ -12,6 +12,7 @@
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 namespace {
 enum Writer { Delimited, Plain, Markdown, Html };
@@ -466,10 +467,14 @@ void TestTextWriters::parallelBlocks_data()
     QTest::addColumn<int>("quoting");
     QTest::addColumn<bool>("bom");
     QTest::addColumn<bool>("header");
-    QTest::newRow("as needed") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true;
-    QTest::newRow("always, mark") << int(Delimited) << int(OutputQuotingAlways) << true << true;
-    QTest::newRow("never, mark, no header") << int(Delimited) << int(OutputQuotingNever) << true << false;
-    QTest::newRow("plain, mark, no header") << int(Plain) << int(OutputQuotingAsNeeded) << true << false;
+    // Rows picked and joined: the table refers to the rows of another, some missing.
+    QTest::addColumn<bool>("picked");
+    QTest::newRow("as needed") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true << false;
+    QTest::newRow("always, mark") << int(Delimited) << int(OutputQuotingAlways) << true << true << false;
+    QTest::newRow("never, mark, no header") << int(Delimited) << int(OutputQuotingNever) << true << false << false;
+    QTest::newRow("plain, mark, no header") << int(Plain) << int(OutputQuotingAsNeeded) << true << false << false;
+    QTest::newRow("as needed, rows picked") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true << true;
+    QTest::newRow("plain, rows picked") << int(Plain) << int(OutputQuotingAsNeeded) << false << true << true;
 }
 
 void TestTextWriters::parallelBlocks()
@@ -481,6 +486,7 @@ void TestTextWriters::parallelBlocks()
     QFETCH(int, quoting);
     QFETCH(bool, bom);
     QFETCH(bool, header);
+    QFETCH(bool, picked);
     QRandomGenerator random(11);
     const QStringList values{"a", "b c", ",", "\"", "x\ny", "\r", "\u00e9", "\u20ac", "\U0001F600", QString()};
     Dataset ds = tableOf({}, {"one", "two", "three"});
@@ -492,6 +498,21 @@ void TestTextWriters::parallelBlocks()
     }
     ds.setCell(RowIndex(1234), ColumnIndex(1), QString(QChar(0xdc00))); // half a pair: unencodable
     ds.setCell(RowIndex(2345), ColumnIndex(0), QString(QChar(0xd800)));
+    if (picked) {
+        // Neighbours swapped, which keeps the unencodable cells in their order; the
+        // last column's rows scattered, every fifth missing.
+        std::vector<int> swapped;
+        std::vector<int> scattered;
+        for (int r = 0; r < ds.rowCount(); ++r) {
+            swapped.push_back(r ^ 1);
+            scattered.push_back(r % 5 == 2 ? -1 : r * 7 % ds.rowCount());
+        }
+        Dataset joined;
+        joined.appendColumnsOf(ds, swapped, QList<int>{0, 1});
+        joined.appendColumnsOf(ds, scattered, QList<int>{2});
+        joined.setHeader(ds.header());
+        ds = joined;
+    }
 
     struct Written
     {

@@ -3,6 +3,7 @@
 #include "core/dataset.h"
 #include "core/numbertext.h"
 #include "core/orderedwork.h"
+#include "core/parallelsort.h"
 #include "graph/node.h"
 #include "transforms/framework/commonparameters.h"
 #include "transforms/framework/parameter.h"
@@ -11,6 +12,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -54,6 +56,10 @@ QList<int> columnsWithout(const Dataset &data, ColumnIndex skipped)
 // once, and the other probes it, so that each side is read once whatever their
 // sizes; then the bottom rows of every key are laid out together in ascending
 // order, which is the order in which they join each top row.
+//
+// The keys sit in one flat table of (hash, group) slots, probed in turn from the
+// slot the hash picks: a lookup touches the slot and the key's text, not a chain
+// of nodes, and the probes of the larger side run on the worker threads.
 class KeyGroups
 {
 public:
@@ -63,114 +69,183 @@ public:
     // The bottom rows with the key of top row r, ascending; an empty range when none.
     std::pair<const int *, const int *> partners(int topRow) const
     {
-        const int g = m_topGroup.at(topRow);
+        const int g = m_topGroup[size_t(topRow)];
         if (g < 0)
             return {nullptr, nullptr};
-        const int *rows = m_bottomRows.constData();
-        return {rows + m_bottomStart.at(g), rows + m_bottomStart.at(g + 1)};
+        const int *rows = m_bottomRows.data();
+        return {rows + m_bottomStart[size_t(g)], rows + m_bottomStart[size_t(g) + 1]};
     }
     int partnerCount(int topRow) const
     {
-        const int g = m_topGroup.at(topRow);
-        return g < 0 ? 0 : m_bottomStart.at(g + 1) - m_bottomStart.at(g);
+        const int g = m_topGroup[size_t(topRow)];
+        return g < 0 ? 0 : m_bottomStart[size_t(g) + 1] - m_bottomStart[size_t(g)];
     }
     // Whether some top row has the key of bottom row r.
     bool hasPartner(int bottomRow) const
     {
-        const int g = m_bottomGroup.at(bottomRow);
-        return g >= 0 && m_topCount.at(g) > 0;
+        const int g = m_bottomGroup[size_t(bottomRow)];
+        return g >= 0 && m_topCount[size_t(g)] > 0;
     }
     // The keys found on both sides, as they were matched.
     QSet<QString> matchedKeys() const;
 
 private:
-    // Matched key -> group; the keys are the inputs' cells, or lower-case copies of
-    // them kept in m_lowered.
-    QHash<CellText, int> m_groups;
-    QStringList m_lowered;
-    QVector<int> m_topGroup;      // per top row, -1 for a key the other side lacks
-    QVector<int> m_bottomGroup;   // per bottom row, likewise
-    QVector<int> m_topCount;      // per group
-    QVector<int> m_bottomStart;   // per group, into m_bottomRows; one more entry at the end
-    QVector<int> m_bottomRows;
+    struct Slot
+    {
+        uint hash;
+        int group; // -1: free
+    };
+
+    // The key a cell is matched by: the cell itself, or its lower-case form kept in
+    // lowered.
+    CellText matchKey(CellText cell, QString &lowered) const
+    {
+        if (m_caseSensitive)
+            return cell;
+        lowered = cell.toString().toLower();
+        return CellText(lowered);
+    }
+    uint hashOf(CellText key) const { return key.hash(m_seed); }
+    // The slot of the key, or the free one where it would go.
+    size_t slotOf(CellText key, uint hash) const
+    {
+        for (size_t i = hash & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.group < 0 || (slot.hash == hash && m_keys[size_t(slot.group)] == key))
+                return i;
+        }
+    }
+    void hashSide(const Dataset &data, ColumnIndex key, UninitializedVector<int> &groupOf);
+    void probeSide(const Dataset &data, ColumnIndex key, UninitializedVector<int> &groupOf) const;
+
+    bool m_caseSensitive;
+    uint m_seed;
+    size_t m_mask = 0;
+    std::vector<Slot> m_slots;
+    // Per group: its key, a cell of the hashed input or a lower-case copy in m_lowered.
+    std::vector<CellText> m_keys;
+    std::deque<QString> m_lowered;
+    // Per top row, -1 for a key the other side lacks; written whole by the hashing
+    // and probing.
+    UninitializedVector<int> m_topGroup;
+    UninitializedVector<int> m_bottomGroup; // per bottom row, likewise
+    std::vector<int> m_topCount;    // per group
+    std::vector<int> m_bottomStart; // per group, into m_bottomRows; one more entry at the end
+    std::vector<int> m_bottomRows;
 };
 
 KeyGroups::KeyGroups(const Dataset &top, ColumnIndex topKey, const Dataset &bottom, ColumnIndex bottomKey,
                      bool caseSensitive)
-    : m_topGroup(top.rowCount(), -1),
-      m_bottomGroup(bottom.rowCount(), -1)
+    : m_caseSensitive(caseSensitive),
+      m_seed(uint(qGlobalQHashSeed())),
+      m_topGroup(size_t(top.rowCount())),
+      m_bottomGroup(size_t(bottom.rowCount()))
 {
-    const auto hash = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
-        m_groups.reserve(data.rowCount());
-        for (int r = 0; r < groupOf.size(); ++r) {
-            CellText k = data.cellText(RowIndex(r), key);
-            if (!caseSensitive) {
-                QString lowered = k.toString().toLower();
-                if (m_groups.contains(CellText(lowered))) {
-                    groupOf[r] = m_groups.value(CellText(lowered));
-                    continue;
-                }
-                m_lowered.append(std::move(lowered));
-                k = CellText(m_lowered.last());
-            }
-            auto it = m_groups.find(k);
-            if (it == m_groups.end())
-                it = m_groups.insert(k, m_groups.size());
-            groupOf[r] = it.value();
-        }
-    };
-    // The larger side, read only, on the worker threads.
-    const auto probe = [&](const Dataset &data, ColumnIndex key, QVector<int> &groupOf) {
-        int *groups = groupOf.data();
-        forRowBlocksInOrder(
-            groupOf.size(), rowBlockSize(16384),
-            [&](int begin, int end) {
-                for (int r = begin; r < end; ++r) {
-                    const CellText cell = data.cellText(RowIndex(r), key);
-                    groups[r] = caseSensitive ? m_groups.value(cell, -1)
-                                              : m_groups.value(CellText(cell.toString().toLower()), -1);
-                }
-                return true;
-            },
-            [](int, int, bool) {});
-    };
     if (top.rowCount() < bottom.rowCount()) {
-        hash(top, topKey, m_topGroup);
-        probe(bottom, bottomKey, m_bottomGroup);
+        hashSide(top, topKey, m_topGroup);
+        probeSide(bottom, bottomKey, m_bottomGroup);
     } else {
-        hash(bottom, bottomKey, m_bottomGroup);
-        probe(top, topKey, m_topGroup);
+        hashSide(bottom, bottomKey, m_bottomGroup);
+        probeSide(top, topKey, m_topGroup);
     }
 
-    const int groups = m_groups.size();
-    m_topCount.fill(0, groups);
-    for (const int g : qAsConst(m_topGroup)) {
+    const size_t groups = m_keys.size();
+    m_topCount.assign(groups, 0);
+    for (const int g : m_topGroup) {
         if (g >= 0)
-            ++m_topCount[g];
+            ++m_topCount[size_t(g)];
     }
-    m_bottomStart.fill(0, groups + 1);
-    for (const int g : qAsConst(m_bottomGroup)) {
+    m_bottomStart.assign(groups + 1, 0);
+    for (const int g : m_bottomGroup) {
         if (g >= 0)
-            ++m_bottomStart[g + 1];
+            ++m_bottomStart[size_t(g) + 1];
     }
-    for (int g = 0; g < groups; ++g)
-        m_bottomStart[g + 1] += m_bottomStart.at(g);
-    m_bottomRows.resize(m_bottomStart.at(groups));
-    QVector<int> next = m_bottomStart;
-    for (int r = 0; r < m_bottomGroup.size(); ++r) {
-        const int g = m_bottomGroup.at(r);
+    for (size_t g = 0; g < groups; ++g)
+        m_bottomStart[g + 1] += m_bottomStart[g];
+    m_bottomRows.resize(size_t(m_bottomStart[groups]));
+    std::vector<int> next(m_bottomStart.begin(), m_bottomStart.end() - 1);
+    for (size_t r = 0; r < m_bottomGroup.size(); ++r) {
+        const int g = m_bottomGroup[r];
         if (g >= 0)
-            m_bottomRows[next[g]++] = r;
+            m_bottomRows[size_t(next[size_t(g)]++)] = int(r);
     }
+}
+
+void KeyGroups::hashSide(const Dataset &data, ColumnIndex key, UninitializedVector<int> &groupOf)
+{
+    // At most half full, so that probes stay short.
+    const size_t rows = groupOf.size();
+    size_t capacity = 16;
+    while (capacity < 2 * rows)
+        capacity *= 2;
+    m_mask = capacity - 1;
+    m_slots.assign(capacity, Slot{0, -1});
+    m_keys.reserve(rows);
+
+    // The hashes on the worker threads, the table filled in row order so that the
+    // groups are numbered as the keys first appear.
+    UninitializedVector<uint> hashes;
+    if (m_caseSensitive) {
+        hashes.resize(rows);
+        forRowBlocks(int(rows), rowBlockSize(16384), [&](int begin, int end) {
+            for (int r = begin; r < end; ++r)
+                hashes[size_t(r)] = hashOf(data.cellText(RowIndex(r), key));
+        });
+    }
+    QString lowered;
+    for (size_t r = 0; r < rows; ++r) {
+        const CellText cell = data.cellText(RowIndex(int(r)), key);
+        CellText k = matchKey(cell, lowered);
+        const uint hash = m_caseSensitive ? hashes[r] : hashOf(k);
+        Slot &slot = m_slots[slotOf(k, hash)];
+        if (slot.group < 0) {
+            if (!m_caseSensitive) {
+                m_lowered.push_back(std::move(lowered));
+                k = CellText(m_lowered.back());
+            }
+            slot.hash = hash;
+            slot.group = int(m_keys.size());
+            m_keys.push_back(k);
+        }
+        groupOf[r] = slot.group;
+    }
+}
+
+void KeyGroups::probeSide(const Dataset &data, ColumnIndex key, UninitializedVector<int> &groupOf) const
+{
+    forRowBlocks(int(groupOf.size()), rowBlockSize(16384), [&](int begin, int end) {
+        QString lowered;
+        // A few rows at a time: their slots are fetched together, not one miss
+        // after another.
+        constexpr int Batch = 32;
+        CellText keys[Batch];
+        uint hashes[Batch];
+        for (int first = begin; first < end; first += Batch) {
+            const int count = qMin(Batch, end - first);
+            if (!m_caseSensitive) {
+                for (int i = 0; i < count; ++i) {
+                    const CellText k = matchKey(data.cellText(RowIndex(first + i), key), lowered);
+                    groupOf[size_t(first + i)] = m_slots[slotOf(k, hashOf(k))].group;
+                }
+                continue;
+            }
+            for (int i = 0; i < count; ++i) {
+                keys[i] = data.cellText(RowIndex(first + i), key);
+                hashes[i] = hashOf(keys[i]);
+                __builtin_prefetch(&m_slots[hashes[i] & m_mask]);
+            }
+            for (int i = 0; i < count; ++i)
+                groupOf[size_t(first + i)] = m_slots[slotOf(keys[i], hashes[i])].group;
+        }
+    });
 }
 
 QSet<QString> KeyGroups::matchedKeys() const
 {
     QSet<QString> keys;
-    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
-        const int g = it.value();
-        if (m_topCount.at(g) > 0 && m_bottomStart.at(g + 1) > m_bottomStart.at(g))
-            keys.insert(it.key().toString());
+    for (size_t g = 0; g < m_keys.size(); ++g) {
+        if (m_topCount[g] > 0 && m_bottomStart[g + 1] > m_bottomStart[g])
+            keys.insert(m_keys[g].toString());
     }
     return keys;
 }
