@@ -46,6 +46,7 @@ function(quarrow_add_test name)
     endif()
     target_compile_options(${name} PRIVATE ${QUARROW_TEST_COMPILE_OPTIONS})
     quarrow_use_precompiled_headers(${name} test)
+    quarrow_moc_test(${name})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
@@ -55,6 +56,71 @@ function(quarrow_add_test name)
     if(ARG_TIMEOUT GREATER 120)
         set_tests_properties(${name} PROPERTIES COST ${ARG_TIMEOUT})
     endif()
+endfunction()
+
+# quarrow_moc_test(TARGET)
+# Runs moc for a test program in place of AUTOMOC, which runs the compiler for its
+# predefined macros and then has moc follow every include of each source through
+# Qt's headers, and compiles a file of its own: a fifth of a clean build's time.
+# Here moc reads each tst_*.cpp alone, with no include folders and no predefined
+# macros, into <target>_moc/tst_x.moc, which the source includes. Its output is
+# AUTOMOC's as long as no test class hangs on a macro of Qt's or the compiler's
+# (an #ifdef Q_OS_LINUX around slots would leave them out). Call it once the
+# target's sources and libraries are given.
+function(quarrow_moc_test target)
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(source_dir ${target} SOURCE_DIR)
+    get_target_property(libraries ${target} LINK_LIBRARIES)
+    set(moc_dir "${CMAKE_CURRENT_BINARY_DIR}/${target}_moc")
+    foreach(source IN LISTS sources)
+        get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+        get_filename_component(name "${source}" NAME_WE)
+        if(name MATCHES "^tst_" AND source MATCHES "\\.cpp$")
+            quarrow_run_moc("${path}" "${moc_dir}/${name}.moc" "${name}.cpp for ${target}")
+            target_sources(${target} PRIVATE "${moc_dir}/${name}.moc")
+        elseif(source MATCHES "\\.h$")
+            # Looked at when configuring: a header that gains a Q_OBJECT class needs
+            # cmake run again (until then the test fails to link, missing its vtable).
+            file(STRINGS "${path}" declares_meta REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
+            if(declares_meta)
+                quarrow_moc_test_header(${target} "${path}" ${libraries})
+            endif()
+        endif()
+    endforeach()
+    target_include_directories(${target} PRIVATE "${moc_dir}")
+endfunction()
+
+# quarrow_run_moc(INPUT OUTPUT DESCRIPTION)
+# moc on INPUT alone, run again when INPUT changes; never when a file it includes does.
+function(quarrow_run_moc input output description)
+    get_filename_component(output_dir "${output}" DIRECTORY)
+    file(MAKE_DIRECTORY "${output_dir}")
+    add_custom_command(OUTPUT "${output}"
+        COMMAND Qt5::moc -o "${output}" "${input}"
+        DEPENDS "${input}" "$<TARGET_FILE:Qt5::moc>"
+        COMMENT "Running moc on ${description}"
+        VERBATIM)
+endfunction()
+
+# quarrow_moc_test_header(TARGET HEADER LIBRARIES...)
+# A test header with a Q_OBJECT class (a fixture several tests share) is moc'ed and
+# compiled once, into a small library that every test given the header links. It
+# builds with the libraries of the first such test, which includes the header too.
+function(quarrow_moc_test_header target header)
+    file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${header}")
+    string(MAKE_C_IDENTIFIER "moc_${relative}" library)
+    if(NOT TARGET ${library})
+        get_filename_component(name "${header}" NAME_WE)
+        set(moc "${CMAKE_CURRENT_BINARY_DIR}/${library}/moc_${name}.cpp")
+        quarrow_run_moc("${header}" "${moc}" "${relative}")
+        add_library(${library} STATIC "${moc}")
+        set_target_properties(${library} PROPERTIES AUTOMOC OFF)
+        target_link_libraries(${library} PRIVATE ${ARGN})
+        target_compile_options(${library} PRIVATE ${QUARROW_TEST_COMPILE_OPTIONS})
+        quarrow_use_precompiled_headers(${library} test)
+    endif()
+    target_link_libraries(${target} PRIVATE ${library})
 endfunction()
 
 # quarrow_add_bench(NAME SOURCES ... DEPENDS ...)

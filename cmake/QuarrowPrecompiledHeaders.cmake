@@ -67,8 +67,8 @@ if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
 endif()
 
 # quarrow_use_precompiled_headers(TARGET library|test|fuzzed)
-# Not in the target's moc file: it is often empty (a test's classes are moc'ed
-# within its source), and loading the header costs more than such a file.
+# Not in the target's AUTOMOC file: it is often empty (a program's classes are
+# moc'ed within its sources), and loading the header costs more than such a file.
 function(quarrow_use_precompiled_headers target kind)
     if(TARGET quarrow_pch_${kind})
         target_precompile_headers(${target} REUSE_FROM quarrow_pch_${kind})
