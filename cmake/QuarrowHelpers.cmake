@@ -61,7 +61,7 @@ endfunction()
 # quarrow_moc_test(TARGET)
 # Runs moc for a test program in place of AUTOMOC, which runs the compiler for its
 # predefined macros and then has moc follow every include of each source through
-# Qt's headers, and compiles a file of its own: a fifth of a clean build's time.
+# Qt's headers, and compiles a file of its own: a sixth of a clean build's time.
 # Here moc reads each tst_*.cpp alone, with no include folders and no predefined
 # macros, into <target>_moc/tst_x.moc, which the source includes. Its output is
 # AUTOMOC's as long as no test class hangs on a macro of Qt's or the compiler's
