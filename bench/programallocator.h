@@ -6,6 +6,6 @@
 #ifdef QUARROW_JEMALLOC
 extern "C" {
 extern const char *malloc_conf;
-const char *malloc_conf = "thp:always,metadata_thp:always,narenas:1";
+const char *malloc_conf = "thp:always,metadata_thp:always,narenas:1,dirty_decay_ms:-1";
 }
 #endif
