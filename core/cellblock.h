@@ -46,6 +46,9 @@ public:
 
     CellText text(int row) const noexcept { return entryText(offsets()[row]); }
     quint32 entryOf(int row) const noexcept { return offsets()[row]; }
+    // Asks for a row's offset, or an entry's text, to be fetched ahead of reading it.
+    void prefetchRow(int row) const noexcept { __builtin_prefetch(offsets() + row); }
+    void prefetchEntry(quint32 entry) const noexcept { __builtin_prefetch(bytes() + entry); }
     CellText entryText(quint32 entry) const noexcept
     {
         const uchar *at = bytes() + entry;

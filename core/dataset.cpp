@@ -152,9 +152,12 @@ void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *te
     const int *rows = c.map->rows.data() + first;
     constexpr int Chunk = 64;
     const CellBlock *blocks[Chunk];
-    quint32 entries[Chunk];
+    int local[Chunk];
     for (int at = 0; at < count; at += Chunk) {
         const int n = qMin(Chunk, count - at);
+        // First the blocks, asking for each cell's offset; then the offsets,
+        // asking for each text; then the texts. Prefetches do not hold up the
+        // loop, so far more misses are under way at once than loads would allow.
         for (int i = 0; i < n; ++i) {
             const int r = rows[at + i];
             blocks[i] = nullptr;
@@ -168,7 +171,15 @@ void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *te
             }
             if (block) {
                 blocks[i] = block;
-                entries[i] = block->entryOf(r - blockFirst);
+                local[i] = r - blockFirst;
+                block->prefetchRow(local[i]);
+            }
+        }
+        quint32 entries[Chunk];
+        for (int i = 0; i < n; ++i) {
+            if (blocks[i]) {
+                entries[i] = blocks[i]->entryOf(local[i]);
+                blocks[i]->prefetchEntry(entries[i]);
             }
         }
         for (int i = 0; i < n; ++i, texts += stride)
