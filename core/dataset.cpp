@@ -133,42 +133,36 @@ void Dataset::columnTexts(ColumnIndex column, int first, int count, CellText *te
     int blockFirst = 0;
     int blockEnd = 0;
     const CellBlock *block = nullptr;
-    const auto textOf = [&](int r) {
+    const auto seek = [&](int r) {
         if (r < blockFirst || r >= blockEnd) {
             const int b = cells.blockOf(r);
             blockFirst = cells.blockStart(b);
             blockEnd = blockFirst + cells.blockRows(b);
             block = cells.block(b).get();
         }
-        return block ? block->text(r - blockFirst) : CellText();
     };
     if (!c.map) {
-        for (int i = 0; i < count; ++i, texts += stride)
-            *texts = textOf(first + i);
+        for (int i = 0; i < count; ++i, texts += stride) {
+            seek(first + i);
+            *texts = block ? block->text(first + i - blockFirst) : CellText();
+        }
         return;
     }
-    // Rows in another order: the cells' offsets are read for a few rows, then their
-    // texts, so that the cache misses of rows far apart overlap.
+    // Rows in another order, a few at a time: first their blocks, asking for each
+    // cell's offset; then the offsets, asking for each text; then the texts.
+    // Prefetches do not hold up the loop, so the misses of rows far apart overlap.
     const int *rows = c.map->rows.data() + first;
     constexpr int Chunk = 64;
     const CellBlock *blocks[Chunk];
     int local[Chunk];
     for (int at = 0; at < count; at += Chunk) {
         const int n = qMin(Chunk, count - at);
-        // First the blocks, asking for each cell's offset; then the offsets,
-        // asking for each text; then the texts. Prefetches do not hold up the
-        // loop, so far more misses are under way at once than loads would allow.
         for (int i = 0; i < n; ++i) {
             const int r = rows[at + i];
             blocks[i] = nullptr;
             if (r < 0)
                 continue;
-            if (r < blockFirst || r >= blockEnd) {
-                const int b = cells.blockOf(r);
-                blockFirst = cells.blockStart(b);
-                blockEnd = blockFirst + cells.blockRows(b);
-                block = cells.block(b).get();
-            }
+            seek(r);
             if (block) {
                 blocks[i] = block;
                 local[i] = r - blockFirst;
