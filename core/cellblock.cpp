@@ -54,19 +54,45 @@ private:
 };
 }
 
-qsizetype CellBlock::allocationSize(int capacity, qsizetype byteCapacity)
+qsizetype CellBlock::allocationSize(int capacity, qsizetype byteCapacity, bool narrow)
 {
-    return qsizetype(sizeof(CellBlock)) + qsizetype(capacity) * qsizetype(sizeof(quint32)) + byteCapacity;
+    // The texts start at an even address either way, as wide texts want.
+    static_assert(sizeof(CellBlock) % 2 == 0, "");
+    return qsizetype(sizeof(CellBlock)) + qsizetype(capacity) * (narrow ? 2 : 4) + byteCapacity;
 }
 
-CellBlock *CellBlock::allocate(int capacity, qsizetype byteCapacity)
+CellBlock *CellBlock::allocate(int capacity, qsizetype byteCapacity, bool narrow)
 {
-    void *memory = std::malloc(size_t(allocationSize(capacity, byteCapacity)));
+    void *memory = std::malloc(size_t(allocationSize(capacity, byteCapacity, narrow)));
     if (!memory)
         throw std::bad_alloc();
     auto *block = new (memory) CellBlock;
     block->m_capacity = capacity;
     block->m_byteCapacity = byteCapacity;
+    block->m_narrow = narrow;
+    block->m_offsetShift = narrow ? 1 : 2;
+    return block;
+}
+
+void CellBlock::copyOffsetsTo(quint32 *to) const noexcept
+{
+    if (!m_narrow) {
+        std::memcpy(to, offsets(), size_t(m_rows) * sizeof(quint32));
+        return;
+    }
+    const quint16 *from = narrowOffsets();
+    for (int r = 0; r < m_rows; ++r)
+        to[r] = from[r];
+}
+
+CellBlock *CellBlock::widened(int capacity, qsizetype byteCapacity) const
+{
+    CellBlock *block = allocate(qMax(capacity, m_rows), qMax(byteCapacity, m_bytes), false);
+    block->m_rows = m_rows;
+    block->m_bytes = m_bytes;
+    block->m_garbage = m_garbage;
+    copyOffsetsTo(block->offsets());
+    std::memcpy(block->bytes(), bytes(), size_t(m_bytes));
     return block;
 }
 
@@ -74,7 +100,7 @@ CellBlock *CellBlock::create(int rows, int capacity, qsizetype byteCapacity)
 {
     capacity = qMax(capacity, rows);
     byteCapacity = qMax<qsizetype>(byteCapacity, 8);
-    CellBlock *block = allocate(capacity, byteCapacity);
+    CellBlock *block = allocate(capacity, byteCapacity, false);
     block->m_rows = rows;
     block->m_bytes = 1;
     block->bytes()[0] = 0;
@@ -94,14 +120,8 @@ void CellBlock::deref(const CellBlock *block) noexcept
 CellBlock *CellBlock::copy(int capacity, qsizetype extraBytes) const
 {
     capacity = qMax(capacity, m_rows);
-    if (m_garbage == 0) {
-        CellBlock *block = allocate(capacity, qMax<qsizetype>(m_bytes + extraBytes, 8));
-        block->m_rows = m_rows;
-        block->m_bytes = m_bytes;
-        std::memcpy(block->offsets(), offsets(), size_t(m_rows) * sizeof(quint32));
-        std::memcpy(block->bytes(), bytes(), size_t(m_bytes));
-        return block;
-    }
+    if (m_garbage == 0)
+        return widened(capacity, qMax<qsizetype>(m_bytes + extraBytes, 8));
     CellBlock *block = slice(0, m_rows);
     if (capacity > block->m_capacity || extraBytes > 0)
         block = grow(block, capacity, block->m_bytes + extraBytes);
@@ -110,11 +130,11 @@ CellBlock *CellBlock::copy(int capacity, qsizetype extraBytes) const
 
 CellBlock *CellBlock::prepended(CellText text) const
 {
-    CellBlock *block = allocate(m_rows + 1, m_bytes + entryRoom(text));
+    CellBlock *block = allocate(m_rows + 1, m_bytes + entryRoom(text), false);
     block->m_rows = m_rows + 1;
     block->m_bytes = m_bytes;
     block->m_garbage = m_garbage;
-    std::memcpy(block->offsets() + 1, offsets(), size_t(m_rows) * sizeof(quint32));
+    copyOffsetsTo(block->offsets() + 1);
     // Both blocks' texts start at an even address, so wide texts stay aligned.
     std::memcpy(block->bytes(), bytes(), size_t(m_bytes));
     block->offsets()[0] = block->addEntry(text);
@@ -142,7 +162,7 @@ CellBlock *CellBlock::pack(int firstA, int countA, int firstB, int countB) const
             const int first = part == 0 ? firstA : firstB;
             const int end = first + (part == 0 ? countA : countB);
             for (int r = first; r < end; ++r) {
-                const quint32 entry = offsets()[r];
+                const quint32 entry = entryOf(r);
                 bool added = false;
                 if (entry != 0) {
                     seen.find(entry, &added);
@@ -158,7 +178,7 @@ CellBlock *CellBlock::pack(int firstA, int countA, int firstB, int countB) const
         const int first = part == 0 ? firstA : firstB;
         const int end = first + (part == 0 ? countA : countB);
         for (int r = first; r < end; ++r) {
-            const quint32 entry = offsets()[r];
+            const quint32 entry = entryOf(r);
             quint32 to = 0;
             if (entry != 0) {
                 bool added = false;
@@ -175,12 +195,17 @@ CellBlock *CellBlock::pack(int firstA, int countA, int firstB, int countB) const
 
 CellBlock *CellBlock::grow(CellBlock *block, int capacity, qsizetype byteCapacity)
 {
+    if (block->m_narrow) {
+        CellBlock *wide = block->widened(capacity, byteCapacity);
+        deref(block);
+        return wide;
+    }
     capacity = qMax(capacity, block->m_capacity);
     byteCapacity = qMax(byteCapacity, block->m_byteCapacity);
     if (capacity == block->m_capacity && byteCapacity == block->m_byteCapacity)
         return block;
     const int oldCapacity = block->m_capacity;
-    void *memory = std::realloc(block, size_t(allocationSize(capacity, byteCapacity)));
+    void *memory = std::realloc(block, size_t(allocationSize(capacity, byteCapacity, false)));
     if (!memory)
         throw std::bad_alloc();
     block = static_cast<CellBlock *>(memory);
@@ -196,15 +221,33 @@ CellBlock *CellBlock::grow(CellBlock *block, int capacity, qsizetype byteCapacit
 
 CellBlock *CellBlock::shrink(CellBlock *block)
 {
-    if (block->m_capacity == block->m_rows && block->m_byteCapacity <= block->m_bytes + 64)
+    const int rows = block->m_rows;
+    // Every offset is below the size of the texts. A block of no rows stays wide,
+    // as the rows it takes next.
+    const bool narrow = rows > 0 && block->m_bytes <= NarrowBytes;
+    if (block->m_capacity == rows && block->m_byteCapacity <= block->m_bytes + 64 && block->m_narrow == narrow)
         return block;
-    const int rows = qMax(block->m_rows, 1);
-    uchar *oldBytes = block->bytes();
-    block->m_capacity = rows;
-    std::memmove(block->bytes(), oldBytes, size_t(block->m_bytes));
-    block->m_byteCapacity = block->m_bytes;
-    void *memory = std::realloc(block, size_t(allocationSize(rows, block->m_bytes)));
-    return memory ? static_cast<CellBlock *>(memory) : block;
+    // A copy rather than a smaller allocation in place: shrinking in place leaves
+    // the freed end as a hole beside a block that lives on, too small for the next
+    // blocks, so that a table read in pieces held a fifth more memory than its
+    // cells; the whole old allocation is reused by the next block that grows.
+    CellBlock *fresh = allocate(qMax(rows, 1), qMax<qsizetype>(block->m_bytes, 1), narrow);
+    fresh->m_rows = rows;
+    fresh->m_bytes = block->m_bytes;
+    fresh->m_garbage = block->m_garbage;
+    if (narrow && !block->m_narrow) {
+        quint16 *to = reinterpret_cast<quint16 *>(fresh + 1);
+        const quint32 *from = block->offsets();
+        for (int r = 0; r < rows; ++r)
+            to[r] = quint16(from[r]);
+    } else if (narrow) {
+        std::memcpy(static_cast<void *>(fresh + 1), block->narrowOffsets(), size_t(rows) * sizeof(quint16));
+    } else {
+        block->copyOffsetsTo(fresh->offsets());
+    }
+    std::memcpy(fresh->bytes(), block->bytes(), size_t(block->m_bytes));
+    deref(block);
+    return fresh;
 }
 
 qsizetype CellBlock::entryRoom(CellText text) noexcept

@@ -13,6 +13,11 @@
 // when every character fits, else UTF-16; cells with the same text may share an
 // entry. Offset 0 holds the empty text, so that a new cell is empty.
 //
+// A block that is done growing (shrink) keeps its offsets in 16 bits when its texts
+// fit in 64 KiB, as most blocks of short cells do, which saves two bytes a cell.
+// Such a block takes no more rows or entries: the column widens it first (grow,
+// copy).
+//
 // A block is shared between tables (and undo steps) by counting references, and
 // is changed only while one holder has it: a write to a shared block writes a
 // copy. The count is atomic, so that tables sharing blocks may be read and freed
@@ -44,10 +49,10 @@ public:
     // Bytes of texts no cell uses any more.
     qsizetype garbage() const noexcept { return m_garbage; }
 
-    CellText text(int row) const noexcept { return entryText(offsets()[row]); }
-    quint32 entryOf(int row) const noexcept { return offsets()[row]; }
+    CellText text(int row) const noexcept { return entryText(entryOf(row)); }
+    quint32 entryOf(int row) const noexcept { return m_narrow ? narrowOffsets()[row] : offsets()[row]; }
     // Asks for a row's offset, or an entry's text, to be fetched ahead of reading it.
-    void prefetchRow(int row) const noexcept { __builtin_prefetch(offsets() + row); }
+    void prefetchRow(int row) const noexcept { __builtin_prefetch(firstOffset() + (qsizetype(row) << m_offsetShift)); }
     void prefetchEntry(quint32 entry) const noexcept { __builtin_prefetch(bytes() + entry); }
     CellText entryText(quint32 entry) const noexcept
     {
@@ -67,38 +72,63 @@ public:
     // The room it takes as an entry, closer: a small block is made to measure.
     static qsizetype entryRoom(CellText text) noexcept;
 
-    // Only while the block is not shared. Appends an entry for the text (none for
-    // an empty one) and returns its offset; the caller makes sure of the room.
+    // Whether the offsets are kept in 16 bits: the block then takes no changes.
+    bool isNarrow() const noexcept { return m_narrow; }
+
+    // Only while the block is neither shared nor narrow. Appends an entry for the
+    // text (none for an empty one) and returns its offset; the caller makes sure of
+    // the room.
     quint32 addEntry(CellText text) noexcept;
     // Appends a row pointing at an entry; the caller makes sure of the room.
-    void appendRow(quint32 entry) noexcept { offsets()[m_rows++] = entry; }
-    void setEntry(int row, quint32 entry) noexcept { offsets()[row] = entry; }
+    void appendRow(quint32 entry) noexcept
+    {
+        Q_ASSERT(!m_narrow);
+        offsets()[m_rows++] = entry;
+    }
+    void setEntry(int row, quint32 entry) noexcept
+    {
+        Q_ASSERT(!m_narrow);
+        offsets()[row] = entry;
+    }
     void setRowCount(int rows) noexcept { m_rows = rows; }
     void addGarbage(qsizetype bytes) noexcept
     {
         m_garbage = quint32(qMin<qsizetype>(qsizetype(m_garbage) + bytes, std::numeric_limits<quint32>::max()));
     }
-    // The block with room for that many rows and bytes in all (it may move).
+    // The block with room for that many rows and bytes in all (it may move), its
+    // offsets wide.
     static CellBlock *grow(CellBlock *block, int capacity, qsizetype byteCapacity);
-    // Gives back room the block will not use.
+    // Gives back room the block will not use, its offsets narrow where they fit.
     static CellBlock *shrink(CellBlock *block);
 
     // Texts larger than this are not put in a block with others.
     static constexpr qsizetype MaxBytes = qsizetype(1) << 31;
+    // A block of texts up to this size can keep its offsets in 16 bits.
+    static constexpr qsizetype NarrowBytes = qsizetype(1) << 16;
 
 private:
     CellBlock() = default;
     ~CellBlock() = default;
-    static qsizetype allocationSize(int capacity, qsizetype byteCapacity);
     // The rows of two ranges, one after the other, their texts packed; entries
     // shared by rows stay shared.
     CellBlock *pack(int firstA, int countA, int firstB, int countB) const;
-    static CellBlock *allocate(int capacity, qsizetype byteCapacity);
 
+    static qsizetype allocationSize(int capacity, qsizetype byteCapacity, bool narrow);
+    static CellBlock *allocate(int capacity, qsizetype byteCapacity, bool narrow);
+    // A wide copy of a narrow block, with room for that many rows and bytes.
+    CellBlock *widened(int capacity, qsizetype byteCapacity) const;
+    // Copies the rows' offsets to a wide block's, from the first row.
+    void copyOffsetsTo(quint32 *to) const noexcept;
+
+    const uchar *firstOffset() const noexcept { return reinterpret_cast<const uchar *>(this + 1); }
     quint32 *offsets() noexcept { return reinterpret_cast<quint32 *>(this + 1); }
     const quint32 *offsets() const noexcept { return reinterpret_cast<const quint32 *>(this + 1); }
-    uchar *bytes() noexcept { return reinterpret_cast<uchar *>(offsets() + m_capacity); }
-    const uchar *bytes() const noexcept { return reinterpret_cast<const uchar *>(offsets() + m_capacity); }
+    const quint16 *narrowOffsets() const noexcept { return reinterpret_cast<const quint16 *>(this + 1); }
+    uchar *bytes() noexcept { return reinterpret_cast<uchar *>(this + 1) + (qsizetype(m_capacity) << m_offsetShift); }
+    const uchar *bytes() const noexcept
+    {
+        return reinterpret_cast<const uchar *>(this + 1) + (qsizetype(m_capacity) << m_offsetShift);
+    }
     static const uchar *wideStart(const uchar *at) noexcept
     {
         return at + (reinterpret_cast<quintptr>(at) & 1);
@@ -113,6 +143,8 @@ private:
     quint32 m_garbage = 0;
     qsizetype m_bytes = 0;
     qsizetype m_byteCapacity = 0;
+    bool m_narrow = false;
+    quint8 m_offsetShift = 2; // log2 of an offset's size
 };
 
 // A counted reference to a block; null stands for a block of empty cells.

@@ -176,7 +176,7 @@ CellBlock *CellColumn::openBlock(CellText text)
     if (m_rows > 0) {
         // Most rows go to a block of the column's own that has room.
         CellBlock *block = lastBlock().get();
-        if (block && !block->isShared() && block->rowCount() < block->capacity()
+        if (block && !block->isShared() && !block->isNarrow() && block->rowCount() < block->capacity()
             && block->byteSize() + bytes <= qMin(block->byteCapacity(), CellBlock::MaxBytes))
             return block;
     }
@@ -271,10 +271,21 @@ quint32 CellColumn::pooledEntry(CellBlock *block, CellText text)
     return entry;
 }
 
+CellColumn::PoolingVerdict CellColumn::poolingVerdict() const noexcept
+{
+    if (!m_dictionary || m_rows == 0)
+        return Unjudged;
+    if (m_dictionary->off)
+        return Distinct;
+    // Texts found again are not counted as met: the block's rows tell how many came.
+    return blockRows(blockCount() - 1) >= JudgeEvery ? Repeating : Unjudged;
+}
+
 void CellColumn::append(CellText text, bool pooled)
 {
     CellBlock *block = openBlock(text);
     quint32 entry = 0;
+    pooled = pooled && !m_unpooled;
     if (!text.isEmpty()) {
         if (pooled) {
             entry = pooledEntry(block, text);
@@ -353,7 +364,8 @@ CellBlock *CellColumn::writableBlock(int b, qsizetype bytes)
     if (!block) {
         block = CellBlock::create(rows, rows, bytes + 1);
         ref.reset(block);
-    } else if (block->isShared()) {
+    } else if (block->isShared() || block->isNarrow()) {
+        // A narrow block takes no changes: a wide copy takes its place.
         block = block->copy(block->rowCount(), bytes);
         ref.reset(block);
     } else {

@@ -71,6 +71,15 @@ public:
     // is given back.
     void seal();
 
+    // What looking up the texts of the block being built found: Unjudged until
+    // enough rows came, then Repeating, or Distinct once it gave up as they
+    // hardly repeat.
+    enum PoolingVerdict { Unjudged, Repeating, Distinct };
+    PoolingVerdict poolingVerdict() const noexcept;
+    // Stores the column's texts as they come from now on, pooled or not: for a
+    // column known to hold texts that hardly repeat.
+    void stopPooling() noexcept { m_unpooled = true; }
+
 private:
     static constexpr int PageShift = 12;
 
@@ -116,4 +125,5 @@ private:
     std::unique_ptr<Spine> m_spine;
     // Made for the last block once it holds enough rows to be worth one.
     std::unique_ptr<Dictionary> m_dictionary;
+    bool m_unpooled = false;
 };

@@ -857,6 +857,21 @@ void Dataset::clearStringPools()
     }
 }
 
+std::vector<int> Dataset::poolingVerdicts() const
+{
+    std::vector<int> verdicts;
+    verdicts.reserve(size_t(m_columns.size()));
+    for (const Column &column : m_columns)
+        verdicts.push_back(column.map ? CellColumn::Unjudged : column.cells->poolingVerdict());
+    return verdicts;
+}
+
+void Dataset::stopPooling(ColumnIndex column)
+{
+    ensureColumns(column.value() + 1);
+    writableCells(column.value()).stopPooling();
+}
+
 void Dataset::clear()
 {
     m_columnCount = 0;

@@ -173,6 +173,12 @@ public:
     void internCell(ColumnIndex column, QString &value);
     void internRow(QStringList &cells);
     void clearStringPools();
+    // For each column, what looking up the texts of its last block found
+    // (CellColumn::PoolingVerdict).
+    std::vector<int> poolingVerdicts() const;
+    // Stores the column's texts as they come from now on: for a column known to
+    // hold texts that hardly repeat, which then are not looked up.
+    void stopPooling(ColumnIndex column);
     void clear();
 
     // Row sorting. Keys are 1-based column numbers, negative for descending order,

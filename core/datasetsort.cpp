@@ -85,35 +85,46 @@ void forSortBlocks(int count, int blockRows, const SortProgress &progress, Work 
 // first (they compare as the smallest texts), then dates, numbers and other texts.
 enum CellKind : quint8 { EmptyKind, DateKind, NumberKind, TextKind };
 
-// Left uninitialised when made in bulk: the worker threads write every cell.
+// Left uninitialised when made in bulk: the worker threads write every cell. Packed:
+// a key of millions of rows is held while they are ordered.
+#pragma pack(push, 1)
 struct SortCell
 {
     double value; // Julian day, number, or the rank of the text among the column's texts
-    int textId;   // the same id for exactly the same text
     CellKind kind;
 };
-constexpr SortCell EmptyCell{0.0, -1, EmptyKind};
+#pragma pack(pop)
+constexpr SortCell EmptyCell{0.0, EmptyKind};
 
 struct SortKey
 {
     int column = 0;
     bool descending = false;
     UninitializedVector<SortCell> cells; // by row index
+    // The same id for exactly the same text, -1 for other cells; only for ranks.
+    UninitializedVector<int> textIds;
 };
+
+int compareValues(CellKind kindA, double a, CellKind kindB, double b)
+{
+    if (kindA != kindB)
+        return kindA < kindB ? -1 : 1;
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
 
 int compareCells(const SortCell &a, const SortCell &b)
 {
-    if (a.kind != b.kind)
-        return a.kind < b.kind ? -1 : 1;
-    return a.value < b.value ? -1 : (b.value < a.value ? 1 : 0);
+    return compareValues(a.kind, a.value, b.kind, b.value);
 }
 
 // Equal for ranking: the same day, the same number or exactly the same text.
-bool sameValue(const SortCell &a, const SortCell &b)
+bool sameValue(const SortKey &key, int a, int b)
 {
-    if (a.kind != b.kind)
+    const SortCell &x = key.cells[size_t(a)];
+    const SortCell &y = key.cells[size_t(b)];
+    if (x.kind != y.kind)
         return false;
-    return a.kind == TextKind ? a.textId == b.textId : a.value == b.value;
+    return x.kind == TextKind ? key.textIds[size_t(a)] == key.textIds[size_t(b)] : x.value == y.value;
 }
 
 bool parseSortNumber(const QString &text, double *value)
@@ -230,7 +241,7 @@ int sortBlockRows()
 // distinct texts found and parsed, on the worker threads: the texts are spread
 // over them by hash, so that each finds its share of the distinct texts alone.
 void classifyColumn(SortKey &key, const Dataset &table, const QString &dateFormat, bool numeric,
-                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers,
+                    bool localeAware, Qt::CaseSensitivity cs, const PlainNumbers &plainNumbers, bool withTextIds,
                     SortProgress &progress, double share)
 {
     const int rowCount = table.rowCount();
@@ -253,8 +264,9 @@ void classifyColumn(SortKey &key, const Dataset &table, const QString &dateForma
             hashes[size_t(r)] = 0;
             if (text.isEmpty())
                 continue;
-            if (readPlainNumbers && plainNumbers.read(text, &cell.value)) {
-                cell.kind = NumberKind;
+            double number = 0;
+            if (readPlainNumbers && plainNumbers.read(text, &number)) {
+                cell = SortCell{number, NumberKind};
             } else {
                 hashes[size_t(r)] = qHash(text, seed);
                 cellIds[size_t(r)] = 0;
@@ -292,7 +304,6 @@ void classifyColumn(SortKey &key, const Dataset &table, const QString &dateForma
         for (int i = begin; i < end; ++i) {
             const QString text = texts[size_t(i)].toString();
             SortCell &cell = distinct[size_t(i)];
-            cell.textId = i;
             if (!dateFormat.isEmpty()) {
                 const QDate date = parseDate(text, dateFormat);
                 if (date.isValid()) {
@@ -301,8 +312,9 @@ void classifyColumn(SortKey &key, const Dataset &table, const QString &dateForma
                     continue;
                 }
             }
-            if (numeric && parseSortNumber(text, &cell.value)) {
-                cell.kind = NumberKind;
+            double number = 0;
+            if (numeric && parseSortNumber(text, &number)) {
+                cell = SortCell{number, NumberKind};
                 continue;
             }
             cell.kind = TextKind;
@@ -339,12 +351,18 @@ void classifyColumn(SortKey &key, const Dataset &table, const QString &dateForma
         distinct[size_t(textOrder[i])].value = position;
     }
 
+    if (withTextIds)
+        key.textIds.resize(size_t(rowCount));
     progress.beginStage(share * 0.1);
     forSortBlocks(rowCount, blockRows, progress, [&](int begin, int end) {
         for (int r = begin; r < end; ++r) {
-            const int id = cellIds[size_t(r)];
-            if (id != NoText)
-                key.cells[size_t(r)] = distinct[size_t(firstIds[size_t(shareOf(hashes[size_t(r)]))] + id)];
+            int id = cellIds[size_t(r)];
+            if (id != NoText) {
+                id += firstIds[size_t(shareOf(hashes[size_t(r)]))];
+                key.cells[size_t(r)] = distinct[size_t(id)];
+            }
+            if (withTextIds)
+                key.textIds[size_t(r)] = id;
         }
     });
 }
@@ -397,28 +415,36 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
                     dateFormat.clear();
                 numeric = isNumberColumn(ColumnIndex(key.column), true);
             }
-            classifyColumn(key, *this, dateFormat, numeric, localeAware, cs, plainNumbers, sortProgress,
+            classifyColumn(key, *this, dateFormat, numeric, localeAware, cs, plainNumbers, fillRank, sortProgress,
                            ClassifyShare / double(sortKeys.size()));
         }
 
         // The first key travels with the row number, so that most comparisons read
-        // memory in sequence.
+        // memory in sequence; its text id is not compared, and is left out so that
+        // an entry takes 16 bytes.
         struct Entry
         {
-            SortCell first;
+            double value;
             int row;
+            CellKind kind;
         };
-        const SortKey &firstKey = sortKeys.front();
+        SortKey &firstKey = sortKeys.front();
         const int blockRows = sortBlockRows();
         UninitializedVector<Entry> entries(static_cast<size_t>(rowCount));
         sortProgress.beginStage(EntriesShare);
         forSortBlocks(rowCount, blockRows, sortProgress, [&](int begin, int end) {
-            for (int r = begin; r < end; ++r)
-                entries[size_t(r)] = Entry{firstKey.cells[size_t(r)], r};
+            for (int r = begin; r < end; ++r) {
+                const SortCell &cell = firstKey.cells[size_t(r)];
+                entries[size_t(r)] = Entry{cell.value, r, cell.kind};
+            }
         });
+        // Ranks compare every key again; without them the first key's cells are
+        // no longer needed while the rows are ordered.
+        if (!fillRank)
+            firstKey.cells = UninitializedVector<SortCell>();
         sortProgress.beginStage(OrderShare);
         parallelStableSort(entries, [&](const Entry &a, const Entry &b) {
-            int c = compareCells(a.first, b.first);
+            int c = compareValues(a.kind, a.value, b.kind, b.value);
             if (c != 0)
                 return firstKey.descending ? c > 0 : c < 0;
             for (std::size_t k = 1; k < sortKeys.size(); ++k) {
@@ -444,7 +470,7 @@ bool Dataset::sortRows(const QList<int> &keys, const QStringList &dateFormats, b
     if (fillRank && m_columnCount > 0) {
         const auto tied = [&](int a, int b) {
             for (const SortKey &key : sortKeys) {
-                if (!sameValue(key.cells[a], key.cells[b]))
+                if (!sameValue(key, a, b))
                     return false;
             }
             return true;

@@ -108,6 +108,13 @@ void parallelStableSort(Vector &items, Less less, int minimumPart, Report report
         }
         return;
     }
+    // Parts of a few blocks each, the threads' number times a power of two, so
+    // that pairs stay even: std::stable_sort's buffer of half a part then stays
+    // small and is used again by the next part, instead of half the items held
+    // beside the merges' buffer.
+    while (parts <= count / qMax(minimumPart, 1) / 2)
+        parts *= 2;
+    const int firstParts = parts;
     // Sorting the parts and each level of merges share the whole evenly.
     int levels = 0;
     for (int p = parts; p > 1; p = (p + 1) / 2)
@@ -122,6 +129,24 @@ void parallelStableSort(Vector &items, Less less, int minimumPart, Report report
     std::vector<int> bounds(size_t(parts) + 1);
     for (int p = 0; p <= parts; ++p)
         bounds[size_t(p)] = int(qint64(count) * p / parts);
+    // The parts after a level of merges: each pair one part.
+    const auto merged = [count](const std::vector<int> &from) {
+        std::vector<int> to;
+        for (std::size_t p = 0; p < from.size(); p += 2)
+            to.push_back(from[p]);
+        if (to.back() != count)
+            to.push_back(count);
+        return to;
+    };
+    // The first parts of the pairs go aside: room for the most any level moves,
+    // made once.
+    std::size_t asideRoom = 0;
+    for (std::vector<int> b = bounds; b.size() > 2; b = merged(b)) {
+        std::size_t moved = 0;
+        for (std::size_t p = 0; p + 2 < b.size(); p += 2)
+            moved += std::size_t(b[p + 1] - b[p]);
+        asideRoom = std::max(asideRoom, moved);
+    }
     forRowBlocksInOrder(
         parts, 1,
         [&](int p, int) {
@@ -131,7 +156,7 @@ void parallelStableSort(Vector &items, Less less, int minimumPart, Report report
         step);
     int level = 1;
 
-    Vector aside;
+    Vector aside(asideRoom);
     while (parts > 1) {
         const int pairs = parts / 2;
         // Where each pair's first part goes aside.
@@ -140,8 +165,6 @@ void parallelStableSort(Vector &items, Less less, int minimumPart, Report report
             asideAt[size_t(pair) + 1] =
                 asideAt[size_t(pair)] + bounds[size_t(2 * pair) + 1] - bounds[size_t(2 * pair)];
         }
-        if (aside.size() < size_t(asideAt.back()))
-            aside.resize(size_t(asideAt.back()));
         forRowBlocksInOrder(pairs, 1, [&](int pair, int) {
             const auto out0 = items.begin() + bounds[size_t(2 * pair)];
             const auto second = items.begin() + bounds[size_t(2 * pair) + 1];
@@ -158,15 +181,10 @@ void parallelStableSort(Vector &items, Less less, int minimumPart, Report report
             return true;
         }, step);
         ++level;
-        done = qint64(level) * parts;
+        done = qint64(level) * firstParts;
         if (done < total)
             report(done, total);
-        std::vector<int> kept;
-        for (int p = 0; p <= parts; p += 2)
-            kept.push_back(bounds[size_t(p)]);
-        if (kept.back() != count)
-            kept.push_back(count);
-        bounds.swap(kept);
+        bounds = merged(bounds);
         parts = int(bounds.size()) - 1;
     }
 }

@@ -1,5 +1,6 @@
 #include "io/paralleldelimitedreader.h"
 
+#include "core/cellcolumn.h"
 #include "core/dataset.h"
 #include "core/orderedwork.h"
 #include "io/delimitedparsing.h"
@@ -11,6 +12,7 @@
 #include "io/utf8decoder.h"
 
 #include <QByteArray>
+#include <QMutex>
 
 #include <cstring>
 #include <memory>
@@ -158,7 +160,43 @@ private:
     const qint64 m_headRows;
 };
 
-Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool quoted, const TextReadOptions &options)
+// What the blocks read so far found of each column's texts. A column whose texts
+// hardly repeated within two blocks, and repeated within none, is stored as it
+// comes in the blocks read next: finding that out again cost hashing half the
+// cells of every block for columns of names, numbers or notes.
+class PoolingHints
+{
+public:
+    std::vector<bool> unpooledColumns() const
+    {
+        QMutexLocker locker(&m_mutex);
+        std::vector<bool> unpooled(m_distinct.size());
+        for (size_t c = 0; c < unpooled.size(); ++c)
+            unpooled[c] = m_distinct[c] >= 2 && m_repeating[c] == 0;
+        return unpooled;
+    }
+
+    void note(const std::vector<int> &verdicts)
+    {
+        QMutexLocker locker(&m_mutex);
+        if (m_distinct.size() < verdicts.size()) {
+            m_distinct.resize(verdicts.size());
+            m_repeating.resize(verdicts.size());
+        }
+        for (size_t c = 0; c < verdicts.size(); ++c) {
+            m_distinct[c] += verdicts[c] == CellColumn::Distinct;
+            m_repeating[c] += verdicts[c] == CellColumn::Repeating;
+        }
+    }
+
+private:
+    mutable QMutex m_mutex;
+    std::vector<int> m_distinct;
+    std::vector<int> m_repeating;
+};
+
+Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool quoted, const TextReadOptions &options,
+                 PoolingHints &hints)
 {
     Block block;
     block.bytes = bytes.size();
@@ -179,6 +217,7 @@ Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool q
     block.table = std::make_unique<Dataset>();
     block.rows = std::make_unique<RowIntake>(*block.table, options.trimWhitespace, options.simplifyWhitespace,
                                              options.ignoreEmptyRows);
+    block.rows->setUnpooledColumns(hints.unpooledColumns());
     BlockSink sink(block, qMax(options.ignoredRows, 0));
     const bool ignoreRepeated = options.ignoreRepeatedDelimiters;
     if (quoted) {
@@ -197,6 +236,7 @@ Block parseBlock(const QByteArray &bytes, qint64 offset, QChar delimiter, bool q
         lines.feed(text.constData(), text.size(), onPiece);
         lines.finish(onPiece);
     }
+    hints.note(block.table->poolingVerdicts());
     // The dictionaries of the blocks being built go, and their spare room.
     block.table->clearStringPools();
     return block;
@@ -293,6 +333,7 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
     // A smaller file is cut finer, so that it still reaches every worker.
     const qint64 spreadBytes = qMax<qint64>(64 << 10, source.size() / (2 * threads));
     BlockCutter cutter(source, char(delimiter.unicode()), quoted, int(qBound<qint64>(1, spreadBytes, g_limits.blockBytes)));
+    PoolingHints hints;
     OrderedWork<Block> work(threads); // after what its tasks use, so that it is waited for first
 
     ProgressThrottle progress(report, SourceProgressStep);
@@ -309,8 +350,8 @@ bool readDelimitedInParallel(TextSource &source, QChar delimiter, const TextRead
             qint64 offset = 0;
             more = cutter.next(block, offset);
             if (more) {
-                work.submit([block = std::move(block), offset, delimiter, quoted, &options] {
-                    return parseBlock(block, offset, delimiter, quoted, options);
+                work.submit([block = std::move(block), offset, delimiter, quoted, &options, &hints] {
+                    return parseBlock(block, offset, delimiter, quoted, options, hints);
                 });
             }
         }

@@ -72,11 +72,24 @@ void RowIntake::addRowUncounted(Row &row)
     const int count = row.size();
     if (count > m_dataset.columnCount())
         m_dataset.setColumnCount(count);
+    if (m_columnsSet < count)
+        setUnpooledColumns(std::move(m_unpooled));
     m_texts.resize(size_t(count));
     for (int c = 0; c < count; ++c)
         m_texts[size_t(c)] = row.text(c);
     m_dataset.appendRowTexts(m_texts.data(), count);
     row.clear();
+}
+
+void RowIntake::setUnpooledColumns(std::vector<bool> columns)
+{
+    m_unpooled = std::move(columns);
+    const int count = m_dataset.columnCount();
+    for (int c = m_columnsSet; c < count; ++c) {
+        if (size_t(c) < m_unpooled.size() && m_unpooled[size_t(c)])
+            m_dataset.stopPooling(ColumnIndex(c));
+    }
+    m_columnsSet = qMax(m_columnsSet, count);
 }
 
 void RowIntake::addRowsOf(RowIntake &other)

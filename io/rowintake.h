@@ -81,6 +81,10 @@ public:
     // before.
     void addRowsOf(RowIntake &other);
 
+    // Columns whose texts are stored as they come, without being looked up: the
+    // table's, and those it gets later. By column index.
+    void setUnpooledColumns(std::vector<bool> columns);
+
     int emptyRowCount() const { return m_emptyRows; }
     // Rows whose length was noted.
     qint64 countedRowCount() const { return m_rowsCounted; }
@@ -106,5 +110,8 @@ private:
     qint64 m_lastLength = -1;
     QMap<qint64, qint64>::iterator m_lastCount;
     std::vector<CellText> m_texts; // the row being added, as the table takes it
+    std::vector<bool> m_unpooled;
+    // Columns made so far; those after get the unpooled setting as they come.
+    int m_columnsSet = 0;
     QString m_simplified; // a cell whose whitespace is being made spaces
 };

@@ -77,11 +77,30 @@ bool needsCare(const uchar *in, int size, ushort d)
     return false;
 }
 
+// Whether the Latin-1 characters are all ASCII, sixteen at a time where the
+// processor allows.
+bool isAscii(const uchar *in, int size)
+{
+    int i = 0;
+#ifdef __SSE2__
+    for (; i + 16 <= size; i += 16) {
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i))) != 0)
+            return false;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (in[i] & 0x80)
+            return false;
+    }
+    return true;
+}
+
 // Writes one value of a delimited line at out and returns where it ends; Char is
-// the value's character type (Latin-1 or UTF-16).
-template <typename Char>
-ushort *appendDelimitedValue(ushort *out, const Char *in, int size, ushort d, ushort replacement, int quoting,
-                             int *replacedCount)
+// the value's character type (Latin-1 or UTF-16), Out the line's (UTF-16, or bytes
+// when the value, the delimiter and its replacement are all ASCII).
+template <typename Out, typename Char>
+Out *appendDelimitedValue(Out *out, const Char *in, int size, ushort d, ushort replacement, int quoting,
+                          int *replacedCount)
 {
     bool hasQuote = false;
     bool hasSpecial = false; // delimiter, LF or CR
@@ -97,7 +116,7 @@ ushort *appendDelimitedValue(ushort *out, const Char *in, int size, ushort d, us
             return std::copy_n(in, size, out);
         for (int i = 0; i < size; ++i) {
             const ushort c = in[i];
-            *out++ = (c == d || c == '\n' || c == '\r') ? replacement : c;
+            *out++ = Out((c == d || c == '\n' || c == '\r') ? replacement : c);
         }
         if (replacedCount)
             ++*replacedCount;
@@ -260,14 +279,112 @@ struct EncodedRows
     uint firstUnencodable = 0;
 };
 
+// UTF-16 units as UTF-8, as the UTF-8 codec writes them: a surrogate without its
+// other half is written as '?', counted, and the first of them kept.
+uchar *appendUtf8(uchar *out, const ushort *in, int size, EncodedRows &block)
+{
+    for (int i = 0; i < size; ++i) {
+        const uint c = in[i];
+        if (c < 0x80) {
+            *out++ = uchar(c);
+        } else if (c < 0x800) {
+            *out++ = uchar(0xC0 | (c >> 6));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *out++ = uchar(0xE0 | (c >> 12));
+            *out++ = uchar(0x80 | ((c >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(in[i + 1])) {
+            const uint u = QChar::surrogateToUcs4(ushort(c), in[++i]);
+            *out++ = uchar(0xF0 | (u >> 18));
+            *out++ = uchar(0x80 | ((u >> 12) & 0x3F));
+            *out++ = uchar(0x80 | ((u >> 6) & 0x3F));
+            *out++ = uchar(0x80 | (u & 0x3F));
+        } else {
+            if (block.unencodable++ == 0)
+                block.firstUnencodable = c;
+            *out++ = '?';
+        }
+    }
+    return out;
+}
+
+// Delimited lines made straight as UTF-8, the same bytes as appendDelimitedRow's
+// text encoded by the UTF-8 codec, when the delimiter, its replacement and the line
+// end are ASCII: cells of ASCII characters, most of a large table, are copied as
+// they are, the others formatted as UTF-16 first. Half the memory traffic of
+// formatting every cell as UTF-16 and then encoding it.
+class Utf8DelimitedLines
+{
+public:
+    static bool applies(QChar delimiter, const QString &end)
+    {
+        bool ascii = delimiter.unicode() < 0x80 && newlineReplacementChar(delimiter).unicode() < 0x80;
+        for (const QChar c : end)
+            ascii = ascii && c.unicode() < 0x80;
+        return ascii;
+    }
+
+    Utf8DelimitedLines(QChar delimiter, int quoting, const QString &end)
+        : m_delimiter(delimiter.unicode()),
+          m_replacement(newlineReplacementChar(delimiter).unicode()),
+          m_quoting(quoting),
+          m_end(end.toLatin1())
+    {
+    }
+
+    void append(EncodedRows &block, const RowTexts &row)
+    {
+        const int count = row.size();
+        qsizetype worst = m_end.size() + count;
+        for (int c = 0; c < count; ++c)
+            worst += 6 * qsizetype(row.cells[c].size()) + 2;
+        QByteArray &bytes = block.bytes;
+        const int start = bytes.size();
+        bytes.resize(int(start + worst));
+        uchar *out = reinterpret_cast<uchar *>(bytes.data()) + start;
+        for (int c = 0; c < count; ++c) {
+            if (c > 0)
+                *out++ = uchar(m_delimiter);
+            const CellText value = row.cells[c];
+            const int size = value.size();
+            if (value.isLatin1()) {
+                const auto *chars = reinterpret_cast<const uchar *>(value.latin1().data());
+                if (isAscii(chars, size)) {
+                    out = appendDelimitedValue(out, chars, size, m_delimiter, m_replacement, m_quoting, &block.replaced);
+                    continue;
+                }
+            }
+            // Quoting may double every character, and a surrogate pair stays whole.
+            m_wide.resize(size_t(2 * size + 2));
+            ushort *wide = m_wide.data();
+            ushort *wideEnd = value.isLatin1()
+                ? appendDelimitedValue(wide, reinterpret_cast<const uchar *>(value.latin1().data()), size, m_delimiter,
+                                       m_replacement, m_quoting, &block.replaced)
+                : appendDelimitedValue(wide, reinterpret_cast<const ushort *>(value.utf16().data()), size, m_delimiter,
+                                       m_replacement, m_quoting, &block.replaced);
+            out = appendUtf8(out, wide, int(wideEnd - wide), block);
+        }
+        out = std::copy_n(reinterpret_cast<const uchar *>(m_end.constData()), m_end.size(), out);
+        bytes.resize(int(out - reinterpret_cast<const uchar *>(bytes.constData())));
+    }
+
+private:
+    const ushort m_delimiter;
+    const ushort m_replacement;
+    const int m_quoting;
+    const QByteArray m_end;
+    std::vector<ushort> m_wide;
+};
+
 // The data rows written in blocks formatted and encoded on worker threads, when
 // the table is large and the writer can take encoded blocks; false, having
 // written nothing, otherwise. format(QString &text, int first, int last,
 // int *replaced) appends the lines of rows [first, last); it runs on several
 // threads at once.
-template <typename Format>
-bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgress &progress, int &replaced,
-                    Format format)
+template <typename MakeBlock>
+bool writeBlocksApart(BlockWriter &out, int rowCount, int every, const WriteProgress &progress, int &replaced,
+                      MakeBlock makeBlock)
 {
     const int threads = g_writeLimits.threads > 0 ? g_writeLimits.threads : blockWorkerThreads();
     if (threads < 2 || rowCount < g_writeLimits.minimumRows || !out.canEncodeApart())
@@ -281,12 +398,8 @@ bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgre
         while (given < rowCount && !work.isFull()) {
             const int first = given;
             const int last = qMin(rowCount, first + blockRows);
-            work.submit([&out, first, last, withMark = mark && first == 0, format] {
-                EncodedRows block;
-                QString text;
-                format(text, first, last, &block.replaced);
-                block.bytes = out.encodeApart(text, withMark, block.unencodable, block.firstUnencodable);
-                return block;
+            work.submit([first, last, withMark = mark && first == 0, makeBlock] {
+                return makeBlock(first, last, withMark);
             });
             given = last;
         }
@@ -301,6 +414,21 @@ bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgre
         done = last;
     }
     return true;
+}
+
+// The same, for format(QString &text, int first, int last, int *replaced), which
+// appends the lines of rows [first, last) as text, encoded by the writer.
+template <typename Format>
+bool writeRowsApart(BlockWriter &out, int rowCount, int every, const WriteProgress &progress, int &replaced,
+                    Format format)
+{
+    return writeBlocksApart(out, rowCount, every, progress, replaced, [&out, format](int first, int last, bool withMark) {
+        EncodedRows block;
+        QString text;
+        format(text, first, last, &block.replaced);
+        block.bytes = out.encodeApart(text, withMark, block.unencodable, block.firstUnencodable);
+        return block;
+    });
 }
 
 QString htmlComment(const QString &comment)
@@ -352,7 +480,19 @@ void writeDelimited(QTextStream &stream, const Dataset &dataset, bool bom, const
                 appendDelimitedRow(text, row, separator, quoting, end, replacedCount);
             });
         };
-        if (!writeRowsApart(out, rowCount, every, progress, replaced, format)) {
+        // Written apart only in UTF-8, which the lines can also be made in directly.
+        const auto formatUtf8 = [&dataset, separator, quoting, &end](int first, int last, bool withMark) {
+            EncodedRows block;
+            if (withMark)
+                block.bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+            Utf8DelimitedLines lines(separator, quoting, end);
+            forRowTexts(dataset, first, last, [&](const RowTexts &row) { lines.append(block, row); });
+            return block;
+        };
+        const bool apart = Utf8DelimitedLines::applies(separator, end)
+            ? writeBlocksApart(out, rowCount, every, progress, replaced, formatUtf8)
+            : writeRowsApart(out, rowCount, every, progress, replaced, format);
+        if (!apart) {
             for (int r = 0; r < rowCount; ++r) {
                 reportWriteProgress(progress, r, rowCount, every);
                 appendDelimitedRow(out.block(), dataset.rowView(RowIndex(r)), separator, quoting, end, &replaced);

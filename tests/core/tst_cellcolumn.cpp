@@ -52,6 +52,9 @@ private slots:
     void growsFromOneRowPastABlock();
     void sharedColumnWritten_data();
     void sharedColumnWritten();
+    void sealedBlockWritten_data();
+    void sealedBlockWritten();
+    void poolingVerdicts();
 };
 
 void TestCellColumn::readsBackEveryText_data()
@@ -323,6 +326,103 @@ void TestCellColumn::sharedColumnWritten()
     after.append(QStringLiteral("more"));
     QCOMPARE(textsOf(*copy), after);
     QCOMPARE(textsOf(*original), before);
+}
+
+void TestCellColumn::sealedBlockWritten_data()
+{
+    QTest::addColumn<int>("textSize");
+    QTest::addColumn<QString>("change");
+    for (const int textSize : {3, 40}) {
+        for (const char *change : {"none", "set first", "set last", "set empty", "append", "append empty", "prepend",
+                                   "remove some", "truncate", "rows of it"}) {
+            QTest::addRow("texts of %d, %s", textSize, change) << textSize << QString::fromLatin1(change);
+        }
+    }
+}
+
+// A sealed block keeps its offsets in 16 bits when its texts fit in 64 KiB, wide
+// texts among them: it reads back the same, and a column holding it alone changes
+// and grows as with any other block.
+void TestCellColumn::sealedBlockWritten()
+{
+    QFETCH(int, textSize);
+    QFETCH(QString, change);
+    const QStringList samples = sampleTexts();
+    CellColumn column;
+    QStringList expected;
+    for (int r = 0; r < 3000; ++r) {
+        const QString text = r % 50 == 7 ? samples.at(r / 50 % samples.size())
+                                         : QString::number(r % 700).rightJustified(textSize, QLatin1Char('0'));
+        column.append(text, r % 3 != 0);
+        expected.append(text);
+    }
+    column.seal();
+    QCOMPARE(column.blockCount(), 1);
+    // 700 short texts and a few long ones fit; 3,000 of 40 characters do not.
+    QCOMPARE(column.block(0)->isNarrow(), textSize == 3);
+    const QString wide = QStringLiteral("Vukić ") + QString(140, QChar(0x0107));
+    if (change == QLatin1String("set first")) {
+        column.setText(0, wide, true);
+        expected[0] = wide;
+    } else if (change == QLatin1String("set last")) {
+        column.setText(2999, QStringLiteral("x"), false);
+        expected[2999] = QStringLiteral("x");
+    } else if (change == QLatin1String("set empty")) {
+        column.setText(8, QString(), true);
+        expected[8] = QString();
+    } else if (change == QLatin1String("append")) {
+        column.append(wide, true);
+        expected.append(wide);
+    } else if (change == QLatin1String("append empty")) {
+        column.appendEmpty(5);
+        for (int i = 0; i < 5; ++i)
+            expected.append(QString());
+    } else if (change == QLatin1String("prepend")) {
+        column.prepend(wide);
+        expected.prepend(wide);
+    } else if (change == QLatin1String("remove some")) {
+        column.removeRows(100, 1000);
+        expected.erase(expected.begin() + 100, expected.begin() + 1100);
+    } else if (change == QLatin1String("truncate")) {
+        column.truncate(10);
+        expected = expected.mid(0, 10);
+    } else if (change == QLatin1String("rows of it")) {
+        CellColumn other;
+        other.append(QStringLiteral("first"), true);
+        other.appendRows(column, 100, 2000);
+        column.seal();
+        QCOMPARE(textsOf(other), QStringList{QStringLiteral("first")} + expected.mid(100, 2000));
+    }
+    QCOMPARE(textsOf(column), expected);
+    column.append(QStringLiteral("more"), true);
+    expected.append(QStringLiteral("more"));
+    QCOMPARE(textsOf(column), expected);
+    column.seal();
+    QCOMPARE(textsOf(column), expected);
+}
+
+// A column finds out whether its texts repeat; one told that they do not stores
+// them as they come, and reads them back the same.
+void TestCellColumn::poolingVerdicts()
+{
+    CellColumn repeating;
+    CellColumn distinct;
+    CellColumn told;
+    told.stopPooling();
+    QStringList expected;
+    for (int r = 0; r < 3000; ++r) {
+        repeating.append(QString::number(r % 10), true);
+        distinct.append(QString::number(r * 7919), true);
+        told.append(QString::number(r % 10), true);
+        expected.append(QString::number(r % 10));
+    }
+    QCOMPARE(repeating.poolingVerdict(), CellColumn::Repeating);
+    QCOMPARE(distinct.poolingVerdict(), CellColumn::Distinct);
+    QCOMPARE(told.poolingVerdict(), CellColumn::Unjudged);
+    QVERIFY(bytesOf(repeating) < 100);
+    QVERIFY(bytesOf(told) >= 3000 * 2);
+    QCOMPARE(textsOf(told), expected);
+    QCOMPARE(textsOf(repeating), expected);
 }
 
 QTEST_GUILESS_MAIN(TestCellColumn)

@@ -315,16 +315,24 @@ void TestDelimitedReader::parallelLargeBlocksMatchOneThread_data()
     QTest::addColumn<QList<int>>("emptyRows");
     QTest::addColumn<int>("ignoredRows");
     QTest::addColumn<bool>("quoted");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("blockBytes");
 
-    QTest::newRow("longer row in a later block") << QList<int>{3100} << QList<int>() << QList<int>() << 0 << true;
+    QTest::newRow("longer row in a later block") << QList<int>{3100} << QList<int>() << QList<int>() << 0 << true
+                                                 << 6000 << (16 << 10);
     QTest::newRow("longer rows in several blocks, unquoted")
-        << QList<int>{700, 2900, 5100} << QList<int>{4000} << QList<int>() << 0 << false;
+        << QList<int>{700, 2900, 5100} << QList<int>{4000} << QList<int>() << 0 << false << 6000 << (16 << 10);
     QTest::newRow("empty and shorter rows in a later block")
-        << QList<int>() << QList<int>{3300, 3301} << QList<int>{2600, 2601, 4500} << 0 << true;
+        << QList<int>() << QList<int>{3300, 3301} << QList<int>{2600, 2601, 4500} << 0 << true << 6000 << (16 << 10);
     QTest::newRow("ignored rows past the first block")
-        << QList<int>{900, 3900} << QList<int>{3000} << QList<int>{1000, 3500} << 2500 << true;
+        << QList<int>{900, 3900} << QList<int>{3000} << QList<int>{1000, 3500} << 2500 << true << 6000 << (16 << 10);
     QTest::newRow("ignored rows past the first block, unquoted")
-        << QList<int>{900, 3900} << QList<int>{3000} << QList<int>{1000, 3500} << 2500 << false;
+        << QList<int>{900, 3900} << QList<int>{3000} << QList<int>{1000, 3500} << 2500 << false << 6000
+        << (16 << 10);
+    // Blocks long enough to find that the first column's texts do not repeat,
+    // which later blocks then store as they come; a row widens the table after.
+    QTest::newRow("texts that do not repeat, over many blocks")
+        << QList<int>{52000} << QList<int>{41000} << QList<int>{45000} << 0 << true << 60000 << (64 << 10);
 }
 
 void TestDelimitedReader::parallelLargeBlocksMatchOneThread()
@@ -337,12 +345,14 @@ void TestDelimitedReader::parallelLargeBlocksMatchOneThread()
     QFETCH(QList<int>, emptyRows);
     QFETCH(int, ignoredRows);
     QFETCH(bool, quoted);
+    QFETCH(int, rows);
+    QFETCH(int, blockBytes);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("large.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    for (int r = 0; r < 6000; ++r) {
+    for (int r = 0; r < rows; ++r) {
         QByteArray line = "r" + QByteArray::number(r) + "," + QByteArray::number(r % 7) + ",v" + QByteArray::number(r % 3);
         if (longerRows.contains(r))
             line += ",x" + QByteArray::number(r) + ",y";
@@ -364,7 +374,7 @@ void TestDelimitedReader::parallelLargeBlocksMatchOneThread()
         const ParallelBlocks oneThread(1, std::numeric_limits<qint64>::max());
         single = readFile(path, options);
     }
-    const ParallelBlocks parallel(16 << 10);
+    const ParallelBlocks parallel(blockBytes);
     const FileRead blocks = readFile(path, options);
     QCOMPARE(blocks.rows.size(), single.rows.size());
     for (int r = 0; r < single.rows.size(); ++r)
@@ -376,7 +386,7 @@ void TestDelimitedReader::parallelLargeBlocksMatchOneThread()
     const int width = std::any_of(longerRows.cbegin(), longerRows.cend(), [&](int r) { return r >= ignoredRows; }) ? 5 : 3;
     QCOMPARE(single.rows.first().size(), width);
     QCOMPARE(single.rows.first().first(), QStringLiteral("r%1").arg(ignoredRows));
-    QCOMPARE(single.rows.size(), 6000 - ignoredRows - int(std::count_if(emptyRows.cbegin(), emptyRows.cend(),
+    QCOMPARE(single.rows.size(), rows - ignoredRows - int(std::count_if(emptyRows.cbegin(), emptyRows.cend(),
                                                                         [&](int r) { return r >= ignoredRows; })));
 }
 

@@ -469,12 +469,28 @@ void TestTextWriters::parallelBlocks_data()
     QTest::addColumn<bool>("header");
     // Rows picked and joined: the table refers to the rows of another, some missing.
     QTest::addColumn<bool>("picked");
-    QTest::newRow("as needed") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true << false;
-    QTest::newRow("always, mark") << int(Delimited) << int(OutputQuotingAlways) << true << true << false;
-    QTest::newRow("never, mark, no header") << int(Delimited) << int(OutputQuotingNever) << true << false << false;
-    QTest::newRow("plain, mark, no header") << int(Plain) << int(OutputQuotingAsNeeded) << true << false << false;
-    QTest::newRow("as needed, rows picked") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true << true;
-    QTest::newRow("plain, rows picked") << int(Plain) << int(OutputQuotingAsNeeded) << false << true << true;
+    // A delimiter outside ASCII, and other line ends.
+    QTest::addColumn<QChar>("delimiter");
+    QTest::addColumn<int>("lineEnding");
+    const QChar comma(QLatin1Char(','));
+    QTest::newRow("as needed") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true << false << comma
+                               << int(LineEndingUnix);
+    QTest::newRow("always, mark") << int(Delimited) << int(OutputQuotingAlways) << true << true << false << comma
+                                  << int(LineEndingUnix);
+    QTest::newRow("never, mark, no header") << int(Delimited) << int(OutputQuotingNever) << true << false << false
+                                            << comma << int(LineEndingUnix);
+    QTest::newRow("plain, mark, no header") << int(Plain) << int(OutputQuotingAsNeeded) << true << false << false
+                                            << comma << int(LineEndingUnix);
+    QTest::newRow("as needed, rows picked") << int(Delimited) << int(OutputQuotingAsNeeded) << false << true << true
+                                            << comma << int(LineEndingUnix);
+    QTest::newRow("plain, rows picked") << int(Plain) << int(OutputQuotingAsNeeded) << false << true << true << comma
+                                        << int(LineEndingUnix);
+    QTest::newRow("never, space, CR LF") << int(Delimited) << int(OutputQuotingNever) << false << true << false
+                                         << QChar(QLatin1Char(' ')) << int(LineEndingWindows);
+    QTest::newRow("as needed, section sign, mark") << int(Delimited) << int(OutputQuotingAsNeeded) << true << true
+                                                   << false << QChar(0x00A7) << int(LineEndingUnix);
+    QTest::newRow("never, euro sign, CR") << int(Delimited) << int(OutputQuotingNever) << false << true << false
+                                          << QChar(0x20AC) << int(LineEndingOldMac);
 }
 
 void TestTextWriters::parallelBlocks()
@@ -487,8 +503,12 @@ void TestTextWriters::parallelBlocks()
     QFETCH(bool, bom);
     QFETCH(bool, header);
     QFETCH(bool, picked);
+    QFETCH(QChar, delimiter);
+    QFETCH(int, lineEnding);
     QRandomGenerator random(11);
-    const QStringList values{"a", "b c", ",", "\"", "x\ny", "\r", "\u00e9", "\u20ac", "\U0001F600", QString()};
+    const QStringList values{"a", "b c", ",", "\"", "x\ny", "\r", "\u00e9", "\u20ac", "\U0001F600", QString(),
+                             "\u00a7", " ", "plain ASCII text longer than sixteen characters",
+                             "\u00fcber sixteen Latin-1 characters"};
     Dataset ds = tableOf({}, {"one", "two", "three"});
     for (int r = 0; r < 2500; ++r) {
         QStringList row;
@@ -530,7 +550,7 @@ void TestTextWriters::parallelBlocks()
         QTextStream stream(&buffer);
         const WriteProgress progress = [&written](qint64 row, qint64) { written.progress.append(row); };
         if (writer == Delimited)
-            writeDelimited(stream, ds, bom, QStringLiteral("UTF-8"), DelimiterComma, QChar(), quoting, LineEndingUnix,
+            writeDelimited(stream, ds, bom, QStringLiteral("UTF-8"), DelimiterCustom, delimiter, quoting, lineEnding,
                            header, &written.warning, progress, &written.issues);
         else
             writePlainText(stream, ds, bom, QStringLiteral("UTF-8"), LineEndingUnix, header, progress, &written.issues);

@@ -115,6 +115,12 @@ bool ConditionMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName,
     return evaluate(value, dateFormat, comparandFor(columnsByName, row), dateFormat);
 }
 
+bool ConditionMatcher::matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row, CellText value,
+                               const QString &dateFormat) const
+{
+    return evaluate(value, dateFormat, comparandFor(columnsByName, row), dateFormat);
+}
+
 const ConditionMatcher::Comparand &ConditionMatcher::comparandFor(
     const QHash<QString, ColumnIndex> &columnsByName, const RowView &row) const
 {
@@ -192,20 +198,7 @@ bool ConditionMatcher::evaluate(const QString &v, const QString &formatValue, co
         }
         if (!classified)
             order = QString::compare(v, t.text, m_cs);
-        switch (m_op) {
-        case MatchEqualTo:
-            return !unordered && order == 0;
-        case MatchNotEqualTo:
-            return unordered || order != 0;
-        case MatchGreaterThan:
-            return !unordered && order > 0;
-        case MatchLessThan:
-            return !unordered && order < 0;
-        case MatchGreaterOrEqual:
-            return !unordered && order >= 0;
-        default:
-            return !unordered && order <= 0;
-        }
+        return orderHolds(order, unordered);
     }
     case MatchRegex:
         return t.regex.isValid() && v.contains(t.regex);
@@ -227,6 +220,57 @@ bool ConditionMatcher::evaluate(const QString &v, const QString &formatValue, co
     default:
         return false;
     }
+}
+
+bool ConditionMatcher::orderHolds(int order, bool unordered) const
+{
+    switch (m_op) {
+    case MatchEqualTo:
+        return !unordered && order == 0;
+    case MatchNotEqualTo:
+        return unordered || order != 0;
+    case MatchGreaterThan:
+        return !unordered && order > 0;
+    case MatchLessThan:
+        return !unordered && order < 0;
+    case MatchGreaterOrEqual:
+        return !unordered && order >= 0;
+    default:
+        return !unordered && order <= 0;
+    }
+}
+
+bool ConditionMatcher::evaluate(CellText v, const QString &formatValue, const Comparand &t,
+                                const QString &formatText) const
+{
+    switch (m_op) {
+    case MatchContains:
+        return v.contains(t.text, m_cs);
+    case MatchNotContains:
+        return !v.contains(t.text, m_cs);
+    case MatchStartsWith:
+        return v.startsWith(t.text, m_cs);
+    case MatchNotStartsWith:
+        return !v.startsWith(t.text, m_cs);
+    case MatchEqualTo:
+    case MatchNotEqualTo:
+    case MatchGreaterThan:
+    case MatchLessThan:
+    case MatchGreaterOrEqual:
+    case MatchLessOrEqual:
+        // Compared as text unless a date or a number could be read; texts of
+        // different lengths are never equal, in either case sensitivity.
+        if ((formatValue.isEmpty() || formatText.isEmpty()) && !t.isNumber) {
+            const bool equalityOnly = m_op == MatchEqualTo || m_op == MatchNotEqualTo;
+            if (equalityOnly && v.size() != t.text.size())
+                return orderHolds(1, false);
+            return orderHolds(v.compare(t.text, m_cs), false);
+        }
+        break;
+    default:
+        break;
+    }
+    return evaluate(v.toString(), formatValue, t, formatText);
 }
 
 QDate ConditionMatcher::valueDate(const QString &value, const QString &format) const
@@ -287,13 +331,13 @@ bool RowConditionMatcher::matches(const QHash<QString, ColumnIndex> &columnsByNa
     if (!m_anyColumn) {
         if (m_column < 0 || m_column >= row.size())
             return false;
-        return m_matcher.matches(columnsByName, row, row.at(m_column), m_dateFormat);
+        return m_matcher.matches(columnsByName, row, row.text(m_column), m_dateFormat);
     }
     static const QString noFormat;
     const ConditionMatcher::Comparand &text = m_matcher.comparandFor(columnsByName, row);
     for (int c = 0; c < row.size(); ++c) {
         const QString &format = c < m_dateFormats.size() ? m_dateFormats.at(c) : noFormat;
-        if (m_matcher.evaluate(row.at(c), format, text, format))
+        if (m_matcher.evaluate(row.text(c), format, text, format))
             return true;
     }
     return false;

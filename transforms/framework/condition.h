@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/celltext.h"
 #include "core/columnref.h"
 #include "core/positions.h"
 
@@ -66,6 +67,9 @@ public:
     // and text are read with the same date format.
     bool matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row,
                  const QString &value, const QString &dateFormat) const;
+    // The same for a cell read in place.
+    bool matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row, CellText value,
+                 const QString &dateFormat) const;
     // A comparison text given with each value (another cell of the row): compiled
     // again only when it differs from the one before, so runs of equal texts cost
     // one compilation.
@@ -94,6 +98,12 @@ private:
 
     bool evaluate(const QString &value, const QString &formatValue, const Comparand &text,
                   const QString &formatText) const;
+    // The same for a cell read in place: the comparisons that need no string of
+    // its own are made on the cell's text, saving a string for every row tested.
+    bool evaluate(CellText value, const QString &formatValue, const Comparand &text,
+                  const QString &formatText) const;
+    // Whether the comparison holds for the order of value and text.
+    bool orderHolds(int order, bool unordered) const;
     // The date of a cell. Reading a date from text is slow and date columns repeat
     // their values, so dates read are kept, a bounded number per format.
     QDate valueDate(const QString &value, const QString &format) const;

@@ -52,7 +52,7 @@ bool GroupTable::sameCells(const RowView &a, const RowView &b, const QVector<int
 void GroupTable::reserve(int keys)
 {
     size_t slotCount = 64;
-    while (slotCount < size_t(keys) * 2)
+    while (slotCount * 2 < size_t(keys) * 3)
         slotCount *= 2;
     if (slotCount > m_slots.size())
         rehash(slotCount);

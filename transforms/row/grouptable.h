@@ -13,9 +13,10 @@ class RowView;
 
 // Numbers the distinct keys of a table's rows in order of first occurrence, for the
 // transforms that group rows. It holds only hashes and group numbers (open
-// addressing with linear probing, at most half full): the keys stay where the
-// caller has them and a caller's sameKey(group) decides equality, so a million
-// groups cost 16 MB and each row one lookup.
+// addressing with linear probing, at most two thirds full: with half, the rounding
+// to a power of two gave up to four slots a key): the keys stay where the caller
+// has them and a caller's sameKey(group) decides equality, so a million groups cost
+// at most 16 MB and each row one lookup.
 class GroupTable
 {
 public:
@@ -24,7 +25,7 @@ public:
     template <typename SameKey>
     int findOrInsert(uint hash, int newGroup, SameKey sameKey)
     {
-        if ((m_size + 1) * 2 > m_slots.size())
+        if ((m_size + 1) * 3 > m_slots.size() * 2)
             grow();
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {

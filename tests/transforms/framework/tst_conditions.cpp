@@ -73,7 +73,37 @@ private slots:
     void ifBranches();
     void invalidRegex();
     void textPerValue();
+    void cellsTestedInPlace();
 };
+
+// Rows test their cells where the table keeps them, as Latin-1 or UTF-16 texts:
+// every operator gives what it gives for the cell as a string of its own.
+void TestConditions::cellsTestedInPlace()
+{
+    const QStringList cells{QString(), "abc", "ABC", "ab", "abcd", "10", "9.5", "x10", "Éclair", "éclair",
+                            "Vukić", "vukić", "a b", " abc"};
+    const QStringList texts{QString(), "abc", "ab", "10", "Éclair", "vukić", "b", "c$"};
+    Dataset data;
+    data.setColumnCount(1);
+    data.setHeader({"a"});
+    data.assignColumnRefs(5);
+    for (const QString &cell : cells)
+        data.appendRow({cell}, true);
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive}) {
+        for (int op = 0; op < MatchOperatorCount; ++op) {
+            for (const QString &text : texts) {
+                const FilterMatcher matcher = filter(true, true, {Condition(refA(), op, text)}).matcher(&data, {}, cs);
+                for (int r = 0; r < data.rowCount(); ++r) {
+                    const bool expected = evaluateCondition(op, cells.at(r), text, QString(), QString(), cs);
+                    if (text.isEmpty() && !operatorAcceptsEmptyText(op))
+                        continue; // such terms are left out of a filter
+                    QVERIFY2(matcher.matches(noVariables, data.rowView(RowIndex(r))) == expected,
+                             qPrintable(QStringLiteral("%1 %2 '%3' (case %4)").arg(cells.at(r)).arg(op).arg(text).arg(int(cs))));
+                }
+            }
+        }
+    }
+}
 
 void TestConditions::filterDefaults()
 {
