@@ -15,6 +15,27 @@ const QString variableStart = QStringLiteral("$(");
 // Dates kept per format before the store starts afresh.
 const int maxStoredDates = 1 << 16;
 
+// Contains and starts with, and their negations, on a string or on a cell read
+// in place; *answered is false for the other operators.
+template <typename Text>
+bool containmentHolds(int op, const Text &value, const QString &text, Qt::CaseSensitivity cs, bool *answered)
+{
+    *answered = true;
+    switch (op) {
+    case MatchContains:
+        return value.contains(text, cs);
+    case MatchNotContains:
+        return !value.contains(text, cs);
+    case MatchStartsWith:
+        return value.startsWith(text, cs);
+    case MatchNotStartsWith:
+        return !value.startsWith(text, cs);
+    default:
+        *answered = false;
+        return false;
+    }
+}
+
 } // namespace
 
 bool Condition::matches(const QHash<QString, ColumnIndex> &columnsByName, const RowView &row,
@@ -148,15 +169,11 @@ bool ConditionMatcher::matchesText(const QString &value, const QString &dateForm
 bool ConditionMatcher::evaluate(const QString &v, const QString &formatValue, const Comparand &t,
                                 const QString &formatText) const
 {
+    bool answered = false;
+    const bool holds = containmentHolds(m_op, v, t.text, m_cs, &answered);
+    if (answered)
+        return holds;
     switch (m_op) {
-    case MatchContains:
-        return v.contains(t.text, m_cs);
-    case MatchNotContains:
-        return !v.contains(t.text, m_cs);
-    case MatchStartsWith:
-        return v.startsWith(t.text, m_cs);
-    case MatchNotStartsWith:
-        return !v.startsWith(t.text, m_cs);
     case MatchEndsWith:
         return v.endsWith(t.text, m_cs);
     case MatchNotEndsWith:
@@ -243,15 +260,11 @@ bool ConditionMatcher::orderHolds(int order, bool unordered) const
 bool ConditionMatcher::evaluate(CellText v, const QString &formatValue, const Comparand &t,
                                 const QString &formatText) const
 {
+    bool answered = false;
+    const bool holds = containmentHolds(m_op, v, t.text, m_cs, &answered);
+    if (answered)
+        return holds;
     switch (m_op) {
-    case MatchContains:
-        return v.contains(t.text, m_cs);
-    case MatchNotContains:
-        return !v.contains(t.text, m_cs);
-    case MatchStartsWith:
-        return v.startsWith(t.text, m_cs);
-    case MatchNotStartsWith:
-        return !v.startsWith(t.text, m_cs);
     case MatchEqualTo:
     case MatchNotEqualTo:
     case MatchGreaterThan:
