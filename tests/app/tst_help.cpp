@@ -7,6 +7,7 @@
 #include "app/howdoibutton.h"
 #include "app/webpages.h"
 #include "core/systeminfo.h"
+#include "core/ui/desktopopener.h"
 #include "core/ui/helptopic.h"
 #include "io/excel/excelreading.h"
 #include "graph/notenode.h"
@@ -141,43 +142,68 @@ private slots:
         }
     }
 
-    // No xdg-open on the PATH and no URL handler: every opener says what it could not
-    // open and with what, instead of blaming the folder's name.
+    // No program to open the address (no xdg-open on the PATH and no URL handler), or
+    // an xdg-open that finds no browser or mail program and ends with an error: every
+    // opener says what it could not open and with what, instead of blaming the
+    // folder's name or doing nothing.
     void nothingToOpenWith_data()
     {
+        QTest::addColumn<bool>("failingOpener");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
-        QTest::newRow("help page")
-            << "help" << QStringLiteral("Unable to display topic 'Preferences_window': there is no program to open the "
-                                        "help page\n'%1'.\nOpen the page with a web browser, or install xdg-utils and "
-                                        "a web browser.")
-                             .arg(QDir(helpFilePath()).absoluteFilePath("Preferences_window.html"));
-        QTest::newRow("web page") << "faq"
-                                  << QStringLiteral("Unable to open the web page '%1': there is no program to open web "
-                                                    "links.\nOpen the address with a web browser, or install xdg-utils "
-                                                    "and a web browser.")
-                                         .arg(webPageAddress("faq.html"));
-        QTest::newRow("e-mail") << "mail"
-                                << "Quarrow is unable to interface with your email. Please email your feedback to "
-                                   "support@quarrow.example.";
+        const auto page = [](const QString &topic) {
+            return QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
+                                  "Open the page with a web browser, or install xdg-utils and a web browser.")
+                .arg(topic, QDir(helpFilePath()).absoluteFilePath(topic + ".html"));
+        };
+        const QString site = QStringLiteral("Unable to open the web page '%1': there is no program to open web "
+                                            "links.\nOpen the address with a web browser, or install xdg-utils and a "
+                                            "web browser.")
+                                 .arg(webPageAddress("faq.html"));
+        const QString mail = "Quarrow is unable to interface with your email. Please email your feedback to "
+                             "support@quarrow.example.";
+        for (const bool failing : {false, true}) {
+            const char *opener = failing ? "failing opener" : "no opener";
+            QTest::addRow("%s, help page", opener) << failing << "help" << page("Preferences_window");
+            QTest::addRow("%s, quick start guide", opener) << failing << "quick start" << page("Quick_start_guide");
+            QTest::addRow("%s, web page", opener) << failing << "faq" << site;
+            QTest::addRow("%s, e-mail", opener) << failing << "mail" << mail;
+        }
     }
     void nothingToOpenWith()
     {
+        QFETCH(bool, failingOpener);
         QFETCH(QString, command);
         QFETCH(QString, message);
         TestSettings store;
         ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        QFile opener(dir.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", "");
-        if (command == "help")
-            QVERIFY(!::showHelpTopic("Preferences_window", nullptr));
-        else if (command == "faq")
+        qputenv("PATH", failingOpener ? QFile::encodeName(dir.path()) : QByteArray());
+        if (command == "help") {
+            QCOMPARE(::showHelpTopic("Preferences_window", nullptr), failingOpener);
+        } else if (command == "quick start") {
+            // The quick start guide of the getting-started window, which has closed
+            // by the time the opener fails.
+            auto *window = new GettingStartedDialog(nullptr);
+            window->show();
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QTest::mouseClick(window->findChild<QPushButton *>("m_quickStartButton"), Qt::LeftButton);
+        } else if (command == "faq") {
             openFaq(nullptr);
-        else
+        } else {
             sendFeedback(nullptr);
+        }
         qputenv("PATH", path);
-        QCOMPARE(dialogs.texts(), QStringList{message});
+        QTRY_COMPARE(dialogs.texts(), QStringList{message});
         QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
+        QTRY_COMPARE(runningDesktopOpeners(), 0);
+        QCOMPARE(dialogs.messages().size(), 1);
     }
 
     void howDoIList_data()
