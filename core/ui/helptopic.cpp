@@ -10,15 +10,25 @@
 #include <QPointer>
 #include <QUrl>
 
+QString findHelpFolder(const QString &programDir, const QString &workingDir)
+{
+    const QString name = QStringLiteral("help");
+    if (!programDir.isEmpty()) {
+        const QDir program(programDir);
+        for (const QString &relative : {name, QStringLiteral("../share/quarrow/") + name}) {
+            const QString folder = QDir::cleanPath(program.absoluteFilePath(relative));
+            if (QFileInfo(folder).isDir())
+                return folder;
+        }
+    }
+    return QDir(workingDir).absoluteFilePath(name);
+}
+
 QString helpFilePath()
 {
     // The program's folder cannot change during a run.
     static const QString programDir = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral("help");
-    const QString besideProgram = QDir(programDir).filePath(name);
-    if (!programDir.isEmpty() && QFileInfo(besideProgram).isDir())
-        return besideProgram;
-    return QDir::current().absoluteFilePath(name);
+    return findHelpFolder(programDir, QDir::currentPath());
 }
 
 bool showHelpTopic(const QString &topic, QWidget *parent)

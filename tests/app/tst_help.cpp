@@ -74,6 +74,36 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
+    // The pages beside the program in the build tree, in <prefix>/share/quarrow/help
+    // once installed with the program in <prefix>/bin, else in the working folder.
+    void helpFolderLookup_data()
+    {
+        QTest::addColumn<QStringList>("layout"); // folders, and files ending in "*"
+        QTest::addColumn<QString>("found");
+        QTest::newRow("build tree") << QStringList{"bin/help", "share/quarrow/help", "work/help"} << "bin/help";
+        QTest::newRow("installed") << QStringList{"share/quarrow/help", "work/help"} << "share/quarrow/help";
+        QTest::newRow("a file named help is no folder")
+            << QStringList{"bin/help*", "share/quarrow/help"} << "share/quarrow/help";
+        QTest::newRow("working folder") << QStringList{"share/help", "quarrow/help", "work/help"} << "work/help";
+        QTest::newRow("none") << QStringList{} << "work/help";
+    }
+    void helpFolderLookup()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("bin") && QDir(root.path()).mkpath("work"));
+        for (const QString &entry : layout) {
+            if (entry.endsWith('*')) {
+                QFile file(root.filePath(entry.chopped(1)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(QDir(root.path()).mkpath(entry));
+            }
+        }
+        QCOMPARE(findHelpFolder(root.filePath("bin"), root.filePath("work")), root.filePath(found));
+    }
+
     // A transform's page explains every option the transform's pane labels, under the
     // label the pane shows: each label is in one of the page's option terms (<dt>).
     void transformPageNamesEveryOption_data()
