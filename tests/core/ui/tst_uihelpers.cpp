@@ -86,6 +86,7 @@ private slots:
     void themedIcons();
     void everyMappedIconLoads();
     void everyIconAndPictureNamedInTheCodeLoads();
+    void helpButtonsShowAQuestionMark();
     void mainWindowLookups();
     void messageBoxTitles();
     void mimeDataText_data();
@@ -214,6 +215,21 @@ void TestUiHelpers::everyIconAndPictureNamedInTheCodeLoads()
     }
     for (const QString &path : qAsConst(paths))
         QVERIFY2(loads(path), qPrintable(path));
+}
+
+// The help buttons are the "?" buttons that the tool tips name ("Click the ? button
+// for more details"): their picture is not the theme's information sign.
+void TestUiHelpers::helpButtonsShowAQuestionMark()
+{
+    themedIconPath(QString()); // registers the resources
+    for (const char *appearance : {"light", "dark"}) {
+        const QImage help(QStringLiteral(":/icons/%1/question-mark-button@2x.png").arg(QLatin1String(appearance)));
+        const QImage information(QStringLiteral(QUARROW_ICON_THEMES_DIR "/%1/actions/22/help-about.svg")
+                                     .arg(QLatin1String(qstrcmp(appearance, "dark") == 0 ? "breeze-dark" : "breeze")));
+        QVERIFY(!help.isNull());
+        QVERIFY(!information.isNull());
+        QVERIFY(help.convertToFormat(QImage::Format_ARGB32) != information.convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 void TestUiHelpers::mainWindowLookups()
