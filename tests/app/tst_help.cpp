@@ -138,6 +138,65 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable("not on the page: " + missing.join(", ")));
     }
 
+    // Each sentence of a page begins with a capital: a lower-case word after a full
+    // stop is a sentence cut in two. Option names (bold) and code may begin in lower
+    // case.
+    void sentencesBeginWithACapital()
+    {
+        const QRegularExpression marked(QStringLiteral("<pre>.*?</pre>|<(code|b)>.*?</\\1>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+        const QRegularExpression cut(QStringLiteral(".{0,40}\\b[a-z]{3,}\\. +[a-z].{0,20}"));
+        const QDir folder(helpFilePath());
+        const QStringList pages = folder.entryList({"*.html"}, QDir::Files);
+        QVERIFY(pages.size() > 50);
+        QStringList found;
+        for (const QString &name : pages) {
+            QFile page(folder.filePath(name));
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(page.readAll());
+            text.replace(marked, QStringLiteral("X")).replace(tag, QString());
+            for (auto it = cut.globalMatch(text); it.hasNext();)
+                found.append(name + ": " + it.next().captured(0).simplified());
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // The command-line page gives the exit codes the README gives (which the
+    // command-line tests check against the program).
+    void exitCodesAreTheReadmes()
+    {
+        QFile readme(QStringLiteral(QUARROW_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList fromReadme;
+        bool inTable = false;
+        for (const QString &line : QString::fromUtf8(readme.readAll()).split('\n')) {
+            if (line.startsWith(QLatin1String("| exit code |"))) {
+                inTable = true;
+            } else if (inTable && !line.startsWith('|')) {
+                break;
+            } else if (inTable && !line.startsWith(QLatin1String("|---"))) {
+                const QStringList cells = line.mid(2, line.size() - 4).split(QStringLiteral(" | "));
+                QCOMPARE(cells.size(), 2);
+                fromReadme.append(QString(cells.join(": ")).remove('`'));
+            }
+        }
+        QCOMPARE(fromReadme.size(), 4);
+
+        QFile page(QDir(helpFilePath()).filePath("Command_line_arguments.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QStringList fromPage;
+        const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td></tr>"));
+        for (auto it = row.globalMatch(QString::fromUtf8(page.readAll())); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            QTextDocument code, meaning;
+            code.setHtml(match.captured(1));
+            meaning.setHtml(match.captured(2));
+            fromPage.append(code.toPlainText() + ": " + meaning.toPlainText());
+        }
+        QCOMPARE(fromPage, fromReadme);
+    }
+
     void showHelpTopic_data()
     {
         QTest::addColumn<QString>("topic");
