@@ -431,7 +431,7 @@ void MainWindow::updateActions()
                     tr("Click here for help with common tasks."), QString(), 20000, true, true, false);
     if (m_scene->transformNodes(false).size() > 2)
         showTipOnce(m_actionPane->outputButton(), m_actionPane, QStringLiteral("tip_output_button"),
-                    tr("Ouput transformed dataset"),
+                    tr("Output transformed dataset"),
                     tr("Click the 'To File' button (below the transform buttons) to export the transformed dataset "
                        "to a file.\nMultiple file formats are supported."),
                     QString(), 20000, true, true, false);

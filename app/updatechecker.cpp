@@ -235,6 +235,12 @@ void UpdateChecker::report(const QString &result)
         qWarning() << "Ignoring the download address of the update reply" << page;
         page = webSiteAddress();
     }
-    if (!openWebPage(page))
-        criticalBox(parent, QStringLiteral("Unable to access via web browser\n'%1'").arg(page));
+    // The checker may be gone when the opener reports that it found no browser.
+    const QPointer<QWidget> owner(parent);
+    const auto cannotOpen = [page, owner] {
+        criticalBox(owner ? owner.data() : mainWindow(),
+                    QStringLiteral("Unable to access via web browser\n'%1'").arg(page));
+    };
+    if (!openWebPage(page, cannotOpen))
+        cannotOpen();
 }

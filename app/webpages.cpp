@@ -3,6 +3,7 @@
 #include "app/application.h"
 #include "core/ui/uihelpers.h"
 
+#include <QPointer>
 #include <QString>
 
 QString webSiteAddress()
@@ -22,15 +23,20 @@ QString webPageAddress(const QString &page)
 
 namespace {
 
-// Where the desktop has no program for web links (no xdg-open and no known
-// browser), a click would otherwise do nothing at all.
+// Where the desktop has no program for web links (no opener, or one that finds no
+// browser), a click would otherwise do nothing at all. The opener's failure may be
+// reported after the parent has gone.
 void openSitePage(const QString &address, QWidget *parent)
 {
-    if (!openWebPage(address))
-        criticalBox(parent, QStringLiteral("Unable to open the web page '%1': there is no program to open web links.\n"
-                                           "Open the address with a web browser, or install xdg-utils and a web "
-                                           "browser.")
-                                .arg(address));
+    const QPointer<QWidget> owner(parent);
+    const auto cannotOpen = [address, owner] {
+        criticalBox(owner ? owner.data() : mainWindow(),
+                    QStringLiteral("Unable to open the web page '%1': there is no program to open web links.\n"
+                                   "Open the address with a web browser, or install xdg-utils and a web browser.")
+                        .arg(address));
+    };
+    if (!openWebPage(address, cannotOpen))
+        cannotOpen();
 }
 
 } // namespace
@@ -68,7 +74,12 @@ void openInstallPage()
 void sendFeedback(QWidget *parent)
 {
     const QString address = supportEmailAddress();
-    if (!openMailTo(address, QString(), QString(), QStringLiteral("Feedback"), QString()))
-        criticalBox(parent, QStringLiteral("%1 is unable to interface with your email. Please email your feedback to %2.")
-                                .arg(productName(), address));
+    const QPointer<QWidget> owner(parent);
+    const auto cannotOpen = [address, owner] {
+        criticalBox(owner ? owner.data() : mainWindow(),
+                    QStringLiteral("%1 is unable to interface with your email. Please email your feedback to %2.")
+                        .arg(productName(), address));
+    };
+    if (!openMailTo(address, QString(), QString(), QStringLiteral("Feedback"), QString(), cannotOpen))
+        cannotOpen();
 }

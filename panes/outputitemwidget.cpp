@@ -125,8 +125,8 @@ OutputItemWidget::OutputItemWidget(QWidget *parent, OutputNode *node) : ItemWidg
             &OutputItemWidget::onQuoteDelimitedChanged);
 
     m_lineEndingsCombo = newOptionCombo(
-        this, tr("Choose the line endings. '%1' chooses standard line endings for the current operating system.")
-                  .arg(lineEndingDisplayName(0)));
+        this, tr("Choose the line endings. '%1' writes %2 line endings.")
+                  .arg(lineEndingDisplayName(LineEndingAutomatic), lineEndingName(LineEndingAutomatic, true)));
     fillValues(m_lineEndingsCombo, 5, lineEndingDisplayName, node->lineEndings());
     addOptionRow(tr("Line endings:"), m_lineEndingsCombo);
     connect(m_lineEndingsCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,

@@ -1,23 +1,34 @@
 #include "core/ui/helptopic.h"
 
+#include "core/ui/desktopopener.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
+
+QString findHelpFolder(const QString &programDir, const QString &workingDir)
+{
+    const QString name = QStringLiteral("help");
+    if (!programDir.isEmpty()) {
+        const QDir program(programDir);
+        for (const QString &relative : {name, QStringLiteral("../share/quarrow/") + name}) {
+            const QString folder = QDir::cleanPath(program.absoluteFilePath(relative));
+            if (QFileInfo(folder).isDir())
+                return folder;
+        }
+    }
+    return QDir(workingDir).absoluteFilePath(name);
+}
 
 QString helpFilePath()
 {
     // The program's folder cannot change during a run.
     static const QString programDir = QCoreApplication::applicationDirPath();
-    const QString name = QStringLiteral("help");
-    const QString besideProgram = QDir(programDir).filePath(name);
-    if (!programDir.isEmpty() && QFileInfo(besideProgram).isDir())
-        return besideProgram;
-    return QDir::current().absoluteFilePath(name);
+    return findHelpFolder(programDir, QDir::currentPath());
 }
 
 bool showHelpTopic(const QString &topic, QWidget *parent)
@@ -33,17 +44,23 @@ bool showHelpTopic(const QString &topic, QWidget *parent)
                                 .arg(topic, QDir::toNativeSeparators(folder), QStringLiteral("Quarrow")));
         return false;
     }
-    bool opened = false;
+    // The page is there but nothing shows it: no opener, or one that found no browser
+    // (the report may come after the parent has gone). Say where the page is, to open
+    // it by hand.
+    const QString path = page.absoluteFilePath();
+    const QPointer<QWidget> owner(parent);
+    const auto cannotOpen = [topic, path, owner] {
+        criticalBox(owner ? owner.data() : mainWindow(),
+                    QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
+                                   "Open the page with a web browser, or install xdg-utils and a web browser.")
+                        .arg(topic, QDir::toNativeSeparators(path)));
+    };
+    bool started = false;
     {
         WaitCursor wait;
-        opened = QDesktopServices::openUrl(QUrl::fromLocalFile(page.absoluteFilePath()));
+        started = openDesktopUrl(QUrl::fromLocalFile(path), cannotOpen);
     }
-    if (opened)
-        return true;
-    // The page is there: the desktop found no program to show it (no xdg-open and
-    // no known browser), so say that and where the page is, to open it by hand.
-    criticalBox(parent, QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
-                                       "Open the page with a web browser, or install xdg-utils and a web browser.")
-                            .arg(topic, QDir::toNativeSeparators(page.absoluteFilePath())));
-    return false;
+    if (!started)
+        cannotOpen();
+    return started;
 }

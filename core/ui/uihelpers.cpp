@@ -1,6 +1,7 @@
 #include "core/ui/uihelpers.h"
 
 #include "core/appearance.h"
+#include "core/ui/desktopopener.h"
 #include "core/ui/dialogservice.h"
 #include "core/systeminfo.h"
 #include "resources/resources.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QDesktopServices>
 #include <QIcon>
 #include <QMimeData>
 #include <QPainter>
@@ -131,7 +131,7 @@ QString mimeDataText(const QMimeData *data)
 }
 
 bool openMailTo(const QString &address, const QString &cc, const QString &bcc, const QString &subject,
-                const QString &body)
+                const QString &body, const std::function<void()> &failed)
 {
     QString text = QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject;
     if (!body.isEmpty())
@@ -140,10 +140,10 @@ bool openMailTo(const QString &address, const QString &cc, const QString &bcc, c
         text += QStringLiteral("&cc=") + cc;
     if (!bcc.isEmpty())
         text += QStringLiteral("&bcc=") + bcc;
-    return QDesktopServices::openUrl(QUrl(text, QUrl::TolerantMode));
+    return openDesktopUrl(QUrl(text, QUrl::TolerantMode), failed);
 }
 
-bool openWebPage(const QString &pageAddress)
+bool openWebPage(const QString &pageAddress, const std::function<void()> &failed)
 {
     const QVersionNumber version = QVersionNumber::fromString(versionString().mid(1));
     const QString text = QStringLiteral("%1?utm_source=%2&utm_campaign=%3&v=%4_%5_%6")
@@ -151,7 +151,7 @@ bool openWebPage(const QString &pageAddress)
                                   QString::number(version.majorVersion()),
                                   QString::number(version.minorVersion()),
                                   QString::number(version.microVersion()));
-    return QDesktopServices::openUrl(QUrl(text));
+    return openDesktopUrl(QUrl(text), failed);
 }
 
 int randomInt(int n)

@@ -2,6 +2,8 @@
 
 #include <QMessageBox>
 
+#include <functional>
+
 class QColor;
 class QIcon;
 class QMimeData;
@@ -45,9 +47,11 @@ QColor highlightColor();
 // The text of a drop or paste; CSV data is preferred over plain text.
 QString mimeDataText(const QMimeData *data);
 // Open the mail program or the browser; false when nothing could open the address.
+// When the program that opens it fails afterwards (no mail program, no browser),
+// failed is called then (openDesktopUrl).
 bool openMailTo(const QString &address, const QString &cc, const QString &bcc, const QString &subject,
-                const QString &body);
-bool openWebPage(const QString &pageAddress);
+                const QString &body, const std::function<void()> &failed = {});
+bool openWebPage(const QString &pageAddress, const std::function<void()> &failed = {});
 
 // A random int in 0 to n - 1; 0 when n is not positive.
 int randomInt(int n);

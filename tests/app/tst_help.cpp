@@ -7,6 +7,7 @@
 #include "app/howdoibutton.h"
 #include "app/webpages.h"
 #include "core/systeminfo.h"
+#include "core/ui/desktopopener.h"
 #include "core/ui/helptopic.h"
 #include "io/excel/excelreading.h"
 #include "graph/notenode.h"
@@ -73,6 +74,36 @@ private slots:
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
     }
 
+    // The pages beside the program in the build tree, in <prefix>/share/quarrow/help
+    // once installed with the program in <prefix>/bin, else in the working folder.
+    void helpFolderLookup_data()
+    {
+        QTest::addColumn<QStringList>("layout"); // folders, and files ending in "*"
+        QTest::addColumn<QString>("found");
+        QTest::newRow("build tree") << QStringList{"bin/help", "share/quarrow/help", "work/help"} << "bin/help";
+        QTest::newRow("installed") << QStringList{"share/quarrow/help", "work/help"} << "share/quarrow/help";
+        QTest::newRow("a file named help is no folder")
+            << QStringList{"bin/help*", "share/quarrow/help"} << "share/quarrow/help";
+        QTest::newRow("working folder") << QStringList{"share/help", "quarrow/help", "work/help"} << "work/help";
+        QTest::newRow("none") << QStringList{} << "work/help";
+    }
+    void helpFolderLookup()
+    {
+        QFETCH(QStringList, layout);
+        QFETCH(QString, found);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("bin") && QDir(root.path()).mkpath("work"));
+        for (const QString &entry : layout) {
+            if (entry.endsWith('*')) {
+                QFile file(root.filePath(entry.chopped(1)));
+                QVERIFY(file.open(QIODevice::WriteOnly));
+            } else {
+                QVERIFY(QDir(root.path()).mkpath(entry));
+            }
+        }
+        QCOMPARE(findHelpFolder(root.filePath("bin"), root.filePath("work")), root.filePath(found));
+    }
+
     // A transform's page explains every option the transform's pane labels, under the
     // label the pane shows: each label is in one of the page's option terms (<dt>).
     void transformPageNamesEveryOption_data()
@@ -105,6 +136,65 @@ private slots:
                 missing.append(label);
         }
         QVERIFY2(missing.isEmpty(), qPrintable("not on the page: " + missing.join(", ")));
+    }
+
+    // Each sentence of a page begins with a capital: a lower-case word after a full
+    // stop is a sentence cut in two. Option names (bold) and code may begin in lower
+    // case.
+    void sentencesBeginWithACapital()
+    {
+        const QRegularExpression marked(QStringLiteral("<pre>.*?</pre>|<(code|b)>.*?</\\1>"),
+                                        QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpression tag(QStringLiteral("<[^>]+>"));
+        const QRegularExpression cut(QStringLiteral(".{0,40}\\b[a-z]{3,}\\. +[a-z].{0,20}"));
+        const QDir folder(helpFilePath());
+        const QStringList pages = folder.entryList({"*.html"}, QDir::Files);
+        QVERIFY(pages.size() > 50);
+        QStringList found;
+        for (const QString &name : pages) {
+            QFile page(folder.filePath(name));
+            QVERIFY(page.open(QIODevice::ReadOnly));
+            QString text = QString::fromUtf8(page.readAll());
+            text.replace(marked, QStringLiteral("X")).replace(tag, QString());
+            for (auto it = cut.globalMatch(text); it.hasNext();)
+                found.append(name + ": " + it.next().captured(0).simplified());
+        }
+        QVERIFY2(found.isEmpty(), qPrintable(found.join('\n')));
+    }
+
+    // The command-line page gives the exit codes the README gives (which the
+    // command-line tests check against the program).
+    void exitCodesAreTheReadmes()
+    {
+        QFile readme(QStringLiteral(QUARROW_SOURCE_DIR "/README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList fromReadme;
+        bool inTable = false;
+        for (const QString &line : QString::fromUtf8(readme.readAll()).split('\n')) {
+            if (line.startsWith(QLatin1String("| exit code |"))) {
+                inTable = true;
+            } else if (inTable && !line.startsWith('|')) {
+                break;
+            } else if (inTable && !line.startsWith(QLatin1String("|---"))) {
+                const QStringList cells = line.mid(2, line.size() - 4).split(QStringLiteral(" | "));
+                QCOMPARE(cells.size(), 2);
+                fromReadme.append(QString(cells.join(": ")).remove('`'));
+            }
+        }
+        QCOMPARE(fromReadme.size(), 4);
+
+        QFile page(QDir(helpFilePath()).filePath("Command_line_arguments.html"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        QStringList fromPage;
+        const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td><td>(.*?)</td></tr>"));
+        for (auto it = row.globalMatch(QString::fromUtf8(page.readAll())); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            QTextDocument code, meaning;
+            code.setHtml(match.captured(1));
+            meaning.setHtml(match.captured(2));
+            fromPage.append(code.toPlainText() + ": " + meaning.toPlainText());
+        }
+        QCOMPARE(fromPage, fromReadme);
     }
 
     void showHelpTopic_data()
@@ -141,43 +231,68 @@ private slots:
         }
     }
 
-    // No xdg-open on the PATH and no URL handler: every opener says what it could not
-    // open and with what, instead of blaming the folder's name.
+    // No program to open the address (no xdg-open on the PATH and no URL handler), or
+    // an xdg-open that finds no browser or mail program and ends with an error: every
+    // opener says what it could not open and with what, instead of blaming the
+    // folder's name or doing nothing.
     void nothingToOpenWith_data()
     {
+        QTest::addColumn<bool>("failingOpener");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
-        QTest::newRow("help page")
-            << "help" << QStringLiteral("Unable to display topic 'Preferences_window': there is no program to open the "
-                                        "help page\n'%1'.\nOpen the page with a web browser, or install xdg-utils and "
-                                        "a web browser.")
-                             .arg(QDir(helpFilePath()).absoluteFilePath("Preferences_window.html"));
-        QTest::newRow("web page") << "faq"
-                                  << QStringLiteral("Unable to open the web page '%1': there is no program to open web "
-                                                    "links.\nOpen the address with a web browser, or install xdg-utils "
-                                                    "and a web browser.")
-                                         .arg(webPageAddress("faq.html"));
-        QTest::newRow("e-mail") << "mail"
-                                << "Quarrow is unable to interface with your email. Please email your feedback to "
-                                   "support@quarrow.example.";
+        const auto page = [](const QString &topic) {
+            return QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
+                                  "Open the page with a web browser, or install xdg-utils and a web browser.")
+                .arg(topic, QDir(helpFilePath()).absoluteFilePath(topic + ".html"));
+        };
+        const QString site = QStringLiteral("Unable to open the web page '%1': there is no program to open web "
+                                            "links.\nOpen the address with a web browser, or install xdg-utils and a "
+                                            "web browser.")
+                                 .arg(webPageAddress("faq.html"));
+        const QString mail = "Quarrow is unable to interface with your email. Please email your feedback to "
+                             "support@quarrow.example.";
+        for (const bool failing : {false, true}) {
+            const char *opener = failing ? "failing opener" : "no opener";
+            QTest::addRow("%s, help page", opener) << failing << "help" << page("Preferences_window");
+            QTest::addRow("%s, quick start guide", opener) << failing << "quick start" << page("Quick_start_guide");
+            QTest::addRow("%s, web page", opener) << failing << "faq" << site;
+            QTest::addRow("%s, e-mail", opener) << failing << "mail" << mail;
+        }
     }
     void nothingToOpenWith()
     {
+        QFETCH(bool, failingOpener);
         QFETCH(QString, command);
         QFETCH(QString, message);
         TestSettings store;
         ScriptedDialogs dialogs;
+        QTemporaryDir dir;
+        QFile opener(dir.filePath("xdg-open"));
+        QVERIFY(opener.open(QIODevice::WriteOnly));
+        opener.write("#!/bin/sh\necho \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        opener.close();
+        QVERIFY(opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner));
         const QByteArray path = qgetenv("PATH");
-        qputenv("PATH", "");
-        if (command == "help")
-            QVERIFY(!::showHelpTopic("Preferences_window", nullptr));
-        else if (command == "faq")
+        qputenv("PATH", failingOpener ? QFile::encodeName(dir.path()) : QByteArray());
+        if (command == "help") {
+            QCOMPARE(::showHelpTopic("Preferences_window", nullptr), failingOpener);
+        } else if (command == "quick start") {
+            // The quick start guide of the getting-started window, which has closed
+            // by the time the opener fails.
+            auto *window = new GettingStartedDialog(nullptr);
+            window->show();
+            window->setAttribute(Qt::WA_DeleteOnClose);
+            QTest::mouseClick(window->findChild<QPushButton *>("m_quickStartButton"), Qt::LeftButton);
+        } else if (command == "faq") {
             openFaq(nullptr);
-        else
+        } else {
             sendFeedback(nullptr);
+        }
         qputenv("PATH", path);
-        QCOMPARE(dialogs.texts(), QStringList{message});
+        QTRY_COMPARE(dialogs.texts(), QStringList{message});
         QCOMPARE(dialogs.messages().at(0).icon, QMessageBox::Critical);
+        QTRY_COMPARE(runningDesktopOpeners(), 0);
+        QCOMPARE(dialogs.messages().size(), 1);
     }
 
     void howDoIList_data()

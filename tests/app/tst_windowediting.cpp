@@ -16,6 +16,7 @@
 #include "graph/node.h"
 #include "graph/undoguard.h"
 #include "panes/actionpane.h"
+#include "widgets/actionbutton.h"
 #include "graph/transformnode.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
@@ -73,6 +74,7 @@ private slots:
     void typingAgainAfterLeavingTheFieldIsAnotherStep();
     void onlyADragIsAMoveStep();
     void doubleClickOnAHintOverTheCanvasKeepsTheSelection();
+    void outputHintAfterTheThirdTransform();
     void openingADocumentRunsNothingBeforeItsQuestions();
     void undoWaitsTheDelaySetInPreferences();
 
@@ -750,6 +752,29 @@ void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, m_window->mapFromGlobal(point));
     QCOMPARE(scene()->selectedItems().size(), selected);
     QTRY_VERIFY(!hint);
+    m_window->hide();
+}
+
+// Offered over the output button once the diagram has more than two transforms.
+void TestWindowEditing::outputHintAfterTheThirdTransform()
+{
+    for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
+                            SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
+                            SettingsKey::TipSelectMultiple, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
+        markTipShown(QLatin1String(key));
+    // Shown once: an earlier test's diagram may have shown it.
+    app()->settings()->setValue(QLatin1String(SettingsKey::TipOutputButton), false);
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    BalloonTip::hideBalloon();
+    for (int i = 0; i < 3; ++i)
+        runCommand(AddSort);
+    QPointer<BalloonTip> hint = BalloonTip::current();
+    QVERIFY(hint);
+    QCOMPARE(hint->parentWidget(), m_window->actionPane()->outputButton());
+    QCOMPARE(hint->accessibleName(), QStringLiteral("Output transformed dataset"));
+    BalloonTip::hideBalloon();
     m_window->hide();
 }
 

@@ -136,6 +136,9 @@ void TestStructuredInput::parsedTexts_data()
         << int(FileTypeJson) << R"({"b": "x", "a": [1, 2], "c": {"d": 3}})" << layout(JsonArraysLong)
         << QStringList{"b", "_ObjectName_", "d", "a"}
         << Rows{{"x", "", "", "1"}, {"", "c", "3", "1"}, {"x", "", "", "2"}, {"", "c", "3", "2"}};
+    QTest::newRow("json: an object's keys in ascending order of their character codes, not the file's")
+        << int(FileTypeJson) << R"([{"zeta": 1, "alpha": 2, "Beta": 3, "9": 4, "10": 5}])" << layout(JsonArraysWide)
+        << QStringList{"10", "9", "Beta", "alpha", "zeta"} << Rows{{"5", "4", "3", "2", "1"}};
     QTest::newRow("json: a record's nested object adds no row")
         << int(FileTypeJson) << R"([{"n": 1, "address": {"city": "Oslo", "geo": {"lat": 1.5}}}])"
         << layout(JsonArraysWide) << QStringList{"n", "address.city", "address.geo.lat"} << Rows{{"1", "Oslo", "1.5"}};

@@ -187,6 +187,9 @@ void TestOutputItemWidget::optionRewritesFile()
         chooseItem(rowEditor<QComboBox>(pane, "Quoting:"), outputQuotingName(OutputQuotingAlways));
         break;
     case UnixLines:
+        // The file was written with Automatic line endings, CR LF, as the tip says.
+        QCOMPARE(rowEditor<QComboBox>(pane, "Line endings:")->toolTip(),
+                 QStringLiteral("Choose the line endings. 'Automatic' writes Windows (CRLF) line endings."));
         chooseItem(rowEditor<QComboBox>(pane, "Line endings:"), lineEndingName(LineEndingUnix));
         break;
     case HeaderOff:

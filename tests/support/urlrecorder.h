@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDesktopServices>
+#include "core/ui/desktopopener.h"
+
 #include <QList>
 #include <QObject>
 #include <QStringList>
@@ -18,12 +19,12 @@ public:
         : m_schemes(schemes)
     {
         for (const QString &scheme : m_schemes)
-            QDesktopServices::setUrlHandler(scheme, this, "open");
+            setDesktopUrlHandler(scheme, this, "open");
     }
     ~UrlRecorder() override
     {
         for (const QString &scheme : m_schemes)
-            QDesktopServices::unsetUrlHandler(scheme);
+            unsetDesktopUrlHandler(scheme);
     }
 
     QList<QUrl> urls;

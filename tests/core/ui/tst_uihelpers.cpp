@@ -1,5 +1,6 @@
 #include "tests/settings/testsettings.h"
 
+#include "core/ui/desktopopener.h"
 #include "core/ui/filedialogs.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/dialogservice.h"
@@ -8,7 +9,7 @@
 
 #include <QApplication>
 #include <QDirIterator>
-#include <QDesktopServices>
+#include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIcon>
@@ -21,6 +22,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -84,11 +86,14 @@ private slots:
     void themedIcons();
     void everyMappedIconLoads();
     void everyIconAndPictureNamedInTheCodeLoads();
+    void helpButtonsShowAQuestionMark();
     void mainWindowLookups();
     void messageBoxTitles();
     void mimeDataText_data();
     void mimeDataText();
     void mailAndWebAddresses();
+    void openerEndIsWatched_data();
+    void openerEndIsWatched();
     void randomInt();
     void normalizeAngle_data();
     void normalizeAngle();
@@ -212,6 +217,21 @@ void TestUiHelpers::everyIconAndPictureNamedInTheCodeLoads()
         QVERIFY2(loads(path), qPrintable(path));
 }
 
+// The help buttons are the "?" buttons that the tool tips name ("Click the ? button
+// for more details"): their picture is not the theme's information sign.
+void TestUiHelpers::helpButtonsShowAQuestionMark()
+{
+    themedIconPath(QString()); // registers the resources
+    for (const char *appearance : {"light", "dark"}) {
+        const QImage help(QStringLiteral(":/icons/%1/question-mark-button@2x.png").arg(QLatin1String(appearance)));
+        const QImage information(QStringLiteral(QUARROW_ICON_THEMES_DIR "/%1/actions/22/help-about.svg")
+                                     .arg(QLatin1String(qstrcmp(appearance, "dark") == 0 ? "breeze-dark" : "breeze")));
+        QVERIFY(!help.isNull());
+        QVERIFY(!information.isNull());
+        QVERIFY(help.convertToFormat(QImage::Format_ARGB32) != information.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
 void TestUiHelpers::mainWindowLookups()
 {
     QCOMPARE(mainWindow(), nullptr);
@@ -280,13 +300,13 @@ void TestUiHelpers::mimeDataText()
 void TestUiHelpers::mailAndWebAddresses()
 {
     UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("mailto", &catcher, "open");
-    QDesktopServices::setUrlHandler("https", &catcher, "open");
+    setDesktopUrlHandler("mailto", &catcher, "open");
+    setDesktopUrlHandler("https", &catcher, "open");
     QVERIFY(openMailTo("help@example.org", "", "", "Feedback", ""));
     QVERIFY(openMailTo("help@example.org", "cc@example.org", "bcc@example.org", "Feedback", "Hello there"));
     QVERIFY(openWebPage("https://example.org/help"));
-    QDesktopServices::unsetUrlHandler("mailto");
-    QDesktopServices::unsetUrlHandler("https");
+    unsetDesktopUrlHandler("mailto");
+    unsetDesktopUrlHandler("https");
     QCOMPARE(catcher.urls.size(), 3);
     QCOMPARE(catcher.urls.at(0).toString(), QStringLiteral("mailto:help@example.org?subject=Feedback"));
     QCOMPARE(catcher.urls.at(1).toString(),
@@ -294,6 +314,59 @@ void TestUiHelpers::mailAndWebAddresses()
                             "&bcc=bcc@example.org"));
     QCOMPARE(catcher.urls.at(2).toString(),
              QStringLiteral("https://example.org/help?utm_source=desktop&utm_campaign=app&v=2_0_0"));
+}
+
+// xdg-open starts where it then finds no browser or mail program, and ends with an
+// error: the caller learns that from its end, not from its start. A fake opener
+// stands first on the PATH and notes the address it was given.
+void TestUiHelpers::openerEndIsWatched_data()
+{
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<bool>("fails");
+    const QByteArray note = "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n";
+    QTest::newRow("opened") << "#!/bin/sh\n" + note + "exit 0\n" << false;
+    QTest::newRow("no method available")
+        << "#!/bin/sh\n" + note + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n" << true;
+    QTest::newRow("killed") << "#!/bin/sh\n" + note + "kill -9 $$\n" << true;
+    QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n") << true;
+}
+
+void TestUiHelpers::openerEndIsWatched()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(bool, fails);
+    QTemporaryDir dir;
+    QFile opener(dir.filePath("xdg-open"));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write(script);
+    opener.close();
+    opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+
+    int failures = 0;
+    const QUrl page = QUrl::fromLocalFile("/tmp/a folder/Introduction.html");
+    const bool started = openDesktopUrl(page, [&] { ++failures; });
+    qputenv("PATH", path);
+    QVERIFY(started);
+    QTRY_COMPARE(runningDesktopOpeners(), 0);
+    QCoreApplication::processEvents();
+    QCOMPARE(failures, fails ? 1 : 0);
+    QFile opened(dir.filePath("opened"));
+    if (opened.open(QIODevice::ReadOnly))
+        QCOMPARE(opened.readAll(), QByteArray("file:///tmp/a%20folder/Introduction.html"));
+    else
+        QVERIFY(!script.contains("printf"));
+
+    // A scheme with a handler goes to it, never to the opener.
+    UrlCatcher catcher;
+    setDesktopUrlHandler("file", &catcher, "open");
+    qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    QVERIFY(openDesktopUrl(page, [&] { ++failures; }));
+    qputenv("PATH", path);
+    unsetDesktopUrlHandler("file");
+    QCOMPARE(runningDesktopOpeners(), 0);
+    QCOMPARE(catcher.urls, QList<QUrl>{page});
 }
 
 void TestUiHelpers::randomInt()
