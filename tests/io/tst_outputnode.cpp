@@ -86,6 +86,8 @@ private slots:
     void columnChoiceModes();
     void cloneCarriesResolvedChoices();
     void resolveColumnTypes();
+    void numbersThatWouldChangeStayText_data();
+    void numbersThatWouldChangeStayText();
     void namesAndSummaries();
     void optionSummary_data();
     void optionSummary();
@@ -313,6 +315,55 @@ void TestOutputNode::resolveColumnTypes()
     // JSON: numbers first, so 1 and 0 are numbers, not booleans.
     QCOMPARE(d.output->resolveJsonColumnTypes(),
              (QMap<int, int>{{0, 2}, {1, 1}, {2, 3}, {3, 3}, {4, 3}, {5, 2}}));
+}
+
+void TestOutputNode::numbersThatWouldChangeStayText_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("excelFormat"); // under Automatic
+    QTest::addColumn<int>("jsonType");
+
+    const int number = ExcelFormatNumber;
+    const int text = ExcelFormatText;
+    QTest::newRow("zip codes") << QStringList{"00501", "10001", "99950"} << text << int(JsonValueString);
+    QTest::newRow("months from a split") << QStringList{"01", "12"} << text << int(JsonValueString);
+    QTest::newRow("negative with a leading zero") << QStringList{"-01", "5"} << text << int(JsonValueString);
+    QTest::newRow("19-digit ids") << QStringList{"1234567890123456789", "1"} << text << int(JsonValueString);
+    QTest::newRow("16 digits") << QStringList{"1234567890123456"} << text << int(JsonValueString);
+    QTest::newRow("15 digits") << QStringList{"123456789012345", "2"} << number << int(JsonValueNumber);
+    QTest::newRow("zeros that are numbers") << QStringList{"0", "0.5", "-0.25", "", "1.5e3"} << number
+                                            << int(JsonValueNumber);
+    QTest::newRow("a word with a leading zero is no number")
+        << QStringList{"1", "2", "007 James"} << text << int(JsonValueString);
+}
+
+void TestOutputNode::numbersThatWouldChangeStayText()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(int, excelFormat);
+    QFETCH(int, jsonType);
+
+    // The first cells read as numbers; each case's cells follow, at the top and
+    // again far below the rows the column's type is guessed from.
+    OutputDiagram d;
+    for (const bool below : {false, true}) {
+        Dataset table = tableOf({}, {"v"});
+        if (below) {
+            for (int r = 0; r < 5000; ++r)
+                table.appendRow({QString::number(10000 + r)}, false);
+        }
+        for (const QString &cell : cells)
+            table.appendRow({cell}, false);
+        d.setTable(table);
+        QMap<int, QString> dateFormats;
+        const QString where = below ? QStringLiteral("below") : QStringLiteral("at the top");
+        // A word is no number that changes: far below, the column stays one of numbers.
+        const bool word = cells.last().contains(QLatin1Char(' '));
+        const int expectedExcel = word && below ? ExcelFormatNumber : excelFormat;
+        const int expectedJson = word && below ? int(JsonValueNumber) : jsonType;
+        QVERIFY2(d.output->resolveExcelColumnFormats(dateFormats).value(0) == expectedExcel, qPrintable(where));
+        QVERIFY2(d.output->resolveJsonColumnTypes().value(0) == expectedJson, qPrintable(where));
+    }
 }
 
 void TestOutputNode::namesAndSummaries()
