@@ -8,6 +8,9 @@
 
 #include "graph/graphscene.h"
 #include "graph/nodeprogress.h"
+#include "io/jsoninput.h"
+#include "io/readreport.h"
+#include "io/textreadoptions.h"
 #include "io/textwriters.h"
 
 #include <QDate>
@@ -108,6 +111,7 @@ private slots:
     void structuredOutputs_data();
     void structuredOutputs();
     void jsonTypeMessages();
+    void jsonReadAndWrittenAgain();
     void stoppedWriteLeavesTheFile_data();
     void stoppedWriteLeavesTheFile();
     void progressAndStopInEachFormat_data();
@@ -745,6 +749,47 @@ void TestOutputNode::jsonTypeMessages()
                             "'n1' not of type Number in column 1.\n'x' not of type Boolean in column 2.\n"
                             "'n2' not of type Number in column 1.\n+ 9 other JSON type issues\n"));
     QVERIFY(!d.output->infoText(false).contains(QLatin1String("Value types")));
+}
+
+void TestOutputNode::jsonReadAndWrittenAgain()
+{
+    // Nulls, numbers and codes come back as they were: a null is an empty cell,
+    // written as null (or left out); a number column with nulls stays numbers;
+    // "00501" and a 19-digit id stay strings.
+    const QByteArray source(R"([{"title": "A", "rating": 7.5, "votes": 10, "zip": "00501", "id": "1234567890123456789",
+                                 "seen": true},
+                                {"title": "B", "rating": null, "votes": null, "zip": "10001", "id": "2",
+                                 "seen": null},
+                                {"title": null, "rating": 6, "votes": 3, "zip": "99950", "id": "3",
+                                 "seen": false}])");
+    Dataset table;
+    ReadReport report;
+    QVERIFY(parseJson(QString::fromUtf8(source), TextReadOptions(), table, report));
+    OutputDiagram d(FileTypeJson, "again.json");
+    d.setTable(table);
+    const QJsonArray original = QJsonDocument::fromJson(source).array();
+    for (const bool removeEmpty : {false, true}) {
+        d.output->setRemoveEmpty(removeEmpty);
+        d.run();
+        QCOMPARE(d.output->status(), int(Node::UpToDate));
+        QJsonParseError error;
+        const QJsonArray written = QJsonDocument::fromJson(fileBytes(d.path("again.json")), &error).array();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QCOMPARE(written.size(), original.size());
+        for (int r = 0; r < original.size(); ++r) {
+            const QJsonObject from = original.at(r).toObject();
+            const QJsonObject to = written.at(r).toObject();
+            for (auto it = from.begin(); it != from.end(); ++it) {
+                const QString where = QStringLiteral("row %1, %2").arg(r).arg(it.key());
+                if (it.value().isNull() && removeEmpty)
+                    QVERIFY2(!to.contains(it.key()), qPrintable(where));
+                else if (it.value().isNull() && it.key() == QLatin1String("title"))
+                    QVERIFY2(to.value(it.key()) == QJsonValue(QString()), qPrintable(where)); // a string column
+                else
+                    QVERIFY2(to.value(it.key()) == it.value(), qPrintable(where));
+            }
+        }
+    }
 }
 
 void TestOutputNode::stoppedWriteLeavesTheFile_data()
