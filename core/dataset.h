@@ -246,6 +246,10 @@ public:
     // Column types from a sample of the first rows, key candidates and character classes.
     bool isBoolColumn(ColumnIndex column) const;
     bool isNumberColumn(ColumnIndex column, bool ignoreCurrency) const;
+    // False when a cell anywhere in the column reads as a number that would not
+    // keep its value stored as one (numberKeepsValue: "00501", a 19-digit id); the
+    // writers then keep the column as text. Reads every row, in place.
+    bool keepsNumberValues(ColumnIndex column) const;
     bool isDateColumn(ColumnIndex column, const QStringList &dateFormats, QString *bestFormat = nullptr) const;
     // The format in which a new date joins the column, whose dates isDateColumn
     // found in format: zero-padded where its cells are (dateFormatOfCells).

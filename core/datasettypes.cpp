@@ -64,6 +64,27 @@ bool Dataset::isNumberColumn(ColumnIndex column, bool ignoreCurrency) const
     return allNumbers && converted;
 }
 
+bool Dataset::keepsNumberValues(ColumnIndex column) const
+{
+    constexpr int Chunk = 1024;
+    CellText texts[Chunk];
+    const QChar point = decimalPointChar();
+    for (int first = 0; first < rowCount(); first += Chunk) {
+        const int count = qMin(Chunk, rowCount() - first);
+        columnTexts(column, first, count, texts, 1);
+        for (int i = 0; i < count; ++i) {
+            // The rule first: it turns down few texts, and only those are parsed.
+            if (texts[i].isEmpty() || numberKeepsValue(texts[i], point))
+                continue;
+            bool ok = false;
+            textToDouble(texts[i].toString(), false, false, &ok);
+            if (ok)
+                return false;
+        }
+    }
+    return true;
+}
+
 bool Dataset::isTimeColumn(ColumnIndex column) const
 {
     return everySampledCell(*this, column,

@@ -1,5 +1,7 @@
 #include "core/numbertext.h"
 
+#include "core/celltext.h"
+
 #include <QLocale>
 #include <QStringView>
 
@@ -46,6 +48,68 @@ bool hasCurrencySymbol(QStringView t)
 bool isZeroDigit(QChar c, QChar localeZero)
 {
     return c == QLatin1Char('0') || c == localeZero;
+}
+
+int nonAsciiDigitValue(ushort unit)
+{
+    const QChar c(unit);
+    return c.isDigit() ? c.digitValue() : -1;
+}
+
+// The value of a decimal digit in any script, -1 for any other character.
+inline int digitValueOf(ushort unit)
+{
+    if (Q_LIKELY(unit < 0x80))
+        return ushort(unit - '0') < 10 ? int(unit - '0') : -1;
+    return nonAsciiDigitValue(unit);
+}
+
+inline bool isLetterUnit(ushort unit)
+{
+    return Q_LIKELY(unit < 0x80) ? ushort((unit | 0x20) - 'a') < 26 : QChar(unit).isLetter();
+}
+
+// numberKeepsValue over the code units of a text, Latin-1 or UTF-16.
+template <typename Unit>
+bool numberUnitsKeepValue(const Unit *units, int n, ushort decimalPoint)
+{
+    int i = 0;
+    // Spaces, a sign (or the direction marks some locales write before it).
+    while (i < n && digitValueOf(units[i]) < 0 && units[i] != decimalPoint && !isLetterUnit(units[i]))
+        ++i;
+    int wholeDigits = 0;
+    bool wholeStartsWithZero = false;
+    bool inWhole = true;
+    int significant = 0; // from the first non-zero digit to the last so far
+    int zerosAfter = 0;  // zeros since the last non-zero digit
+    for (; i < n; ++i) {
+        const ushort unit = units[i];
+        const int digit = digitValueOf(unit);
+        if (digit < 0) {
+            if (unit == decimalPoint)
+                inWhole = false;
+            else if (isLetterUnit(unit))
+                break; // the exponent: the digits are all counted
+            continue;  // group separators
+        }
+        if (inWhole) {
+            if (wholeDigits == 0)
+                wholeStartsWithZero = digit == 0;
+            else if (wholeStartsWithZero)
+                return false;
+            ++wholeDigits;
+        }
+        if (digit == 0) {
+            if (significant > 0)
+                ++zerosAfter;
+            continue;
+        }
+        significant += zerosAfter + 1;
+        zerosAfter = 0;
+        if (significant > MaxExactSignificantDigits)
+            return false;
+    }
+    return true;
 }
 
 // What is left of a number text once the steps shared by every parser are done.
@@ -198,6 +262,17 @@ double textToDouble(const QString &text, bool emptyIsZero, bool ignoreCurrency, 
     }
     setOk(ok, true);
     return value;
+}
+
+bool numberKeepsValue(CellText text, QChar decimalPoint)
+{
+    if (text.isLatin1()) {
+        const QLatin1String units = text.latin1();
+        return numberUnitsKeepValue(reinterpret_cast<const uchar *>(units.data()), units.size(),
+                                    decimalPoint.unicode());
+    }
+    const QStringView units = text.utf16();
+    return numberUnitsKeepValue(units.utf16(), int(units.size()), decimalPoint.unicode());
 }
 
 int textToInt(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+class CellText;
 class QChar;
 
 // How numbers and booleans are written and read throughout the program. Every
@@ -36,6 +37,22 @@ QString boolToString(bool value);
 // with emptyIsZero an empty text (after that removal) reads as 0. The spellings
 // "nan", "inf" and "-inf" are not numbers in any letter case.
 double textToDouble(const QString &text, bool emptyIsZero, bool ignoreCurrency, bool *ok = nullptr);
+
+// The most significant digits a number stored as a double (in a workbook, and in
+// what most readers make of a JSON number) shows as they were written.
+constexpr int MaxExactSignificantDigits = 15;
+
+// Whether a text that reads as a number (textToDouble) keeps its value when it is
+// stored as a number. Not so for a leading zero before another digit of the whole
+// part ("00501", "007", "-01", "0,123" with a group separator): a code such as a
+// zip code, which the number would show without its zeros; nor for more than
+// MaxExactSignificantDigits significant digits, counted from the first non-zero
+// digit to the last ("1234567890123456789", an id that a double rounds). "0",
+// "0.5", "-0.25", "1.50" and "1.5e3" keep their values; the exponent is not counted.
+// decimalPoint is the locale's (decimalPointChar()), taken once by the caller. For
+// a text that is no number the answer means nothing. Reads the text in place and
+// allocates nothing: it serves every cell of large tables.
+bool numberKeepsValue(CellText text, QChar decimalPoint);
 
 // As textToDouble, but a fractional part is accepted only when all its digits are
 // zeros ("12.000" and "12." read as 12, "12.5" is not an integer).

@@ -100,11 +100,10 @@ int memberPass(const QJsonValue &value)
 void jsonValueToTree(const QJsonValue &value, const QString &name, TreeNode *parent, TreeBuilding &building)
 {
     switch (value.type()) {
-    case QJsonValue::Null: {
-        static const QString null = QStringLiteral("null");
-        new TreeNode(parent, name, null, JsonNull);
+    case QJsonValue::Null:
+        // A missing value: an empty cell, as the transforms and the writers take one.
+        new TreeNode(parent, name, QString(), JsonNull);
         return;
-    }
     case QJsonValue::Bool: {
         const QString text = value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
         new TreeNode(parent, name, building.text(text), JsonBool);

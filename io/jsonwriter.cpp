@@ -260,6 +260,12 @@ struct JsonWriting
     void appendValue(QString &text, const QString &cell, int column)
     {
         const int type = columnTypes.value(column, JsonValueString);
+        // An empty cell is a missing value, as a JSON null reads: nothing is lost
+        // by writing one, so it is no issue.
+        if (cell.isEmpty() && (type == JsonValueBoolean || type == JsonValueNumber)) {
+            text += QLatin1String("null");
+            return;
+        }
         switch (type) {
         case JsonValueBoolean: {
             bool ok = false;

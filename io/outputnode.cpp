@@ -466,7 +466,8 @@ QMap<int, int> OutputNode::resolveExcelColumnFormats(QMap<int, QString> &dateFor
             QString best;
             switch (upstream.columnType(ColumnIndex(c), preferredFormats, &best, false)) {
             case 1:
-                format = ExcelFormatNumber;
+                // Zip codes and long ids stay as they read.
+                format = upstream.keepsNumberValues(ColumnIndex(c)) ? ExcelFormatNumber : ExcelFormatText;
                 break;
             case 2:
                 format = ExcelFormatBoolean;
@@ -498,7 +499,9 @@ QMap<int, int> OutputNode::resolveJsonColumnTypes() const
     for (int c = 0; c < upstream.columnCount(); ++c) {
         int type = jsonColumnType(c);
         if (type == JsonValueAutomatic) {
-            if (upstream.isNumberColumn(ColumnIndex(c), false))
+            // A column whose numbers would not all keep their values is a column of
+            // strings, not one of numbers and a few strings.
+            if (upstream.isNumberColumn(ColumnIndex(c), false) && upstream.keepsNumberValues(ColumnIndex(c)))
                 type = JsonValueNumber;
             else if (upstream.isBoolColumn(ColumnIndex(c)))
                 type = JsonValueBoolean;

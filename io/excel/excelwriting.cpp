@@ -166,7 +166,7 @@ class CellConverter
 {
 public:
     CellConverter(const WriteStyles &styles, const QVector<int> &formats, bool date1904)
-        : m_styles(styles), m_date1904(date1904), m_dates(formats, date1904)
+        : m_styles(styles), m_date1904(date1904), m_decimalPoint(decimalPointChar()), m_dates(formats, date1904)
     {
     }
 
@@ -202,7 +202,8 @@ public:
         case ExcelFormatNumber: {
             bool ok = false;
             const double number = textToDouble(value, false, false, &ok);
-            if (ok)
+            // A number that would show another value ("00501" as 501) stays text.
+            if (ok && numberKeepsValue(text, m_decimalPoint))
                 return out.number(col, number, m_styles.general);
             break;
         }
@@ -230,6 +231,7 @@ public:
 private:
     const WriteStyles &m_styles;
     bool m_date1904;
+    QChar m_decimalPoint;
     DateSerials m_dates;
 };
 

@@ -1,4 +1,5 @@
 #include "core/numbertext.h"
+#include "core/celltext.h"
 #include "localeguard.h"
 
 #include <QtTest>
@@ -22,6 +23,8 @@ private slots:
     void textToIntegerTable();
     void textToBoolTable_data();
     void textToBoolTable();
+    void numberKeepsValueTable_data();
+    void numberKeepsValueTable();
     void defaultLocaleChangeTakesEffect();
     void removeCurrency();
 };
@@ -268,6 +271,65 @@ void TestNumberText::textToBoolTable()
         bool ok = !expectedOk;
         QCOMPARE(textToBool(text, rejectEmpty, acceptNumbers, &ok), expected);
         QCOMPARE(ok, expectedOk);
+    }
+}
+
+void TestNumberText::numberKeepsValueTable_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("text"); // every one a number to textToDouble
+    QTest::addColumn<bool>("keeps");
+
+    QTest::newRow("zip code") << "en_US" << "00501" << false;
+    QTest::newRow("007") << "en_US" << "007" << false;
+    QTest::newRow("month from a split date") << "en_US" << "01" << false;
+    QTest::newRow("negative with a leading zero") << "en_US" << "-01" << false;
+    QTest::newRow("plus and zeros") << "en_US" << "+007" << false;
+    QTest::newRow("spaces around a zip code") << "en_US" << " 00501 " << false;
+    QTest::newRow("zeros before the point") << "en_US" << "00.5" << false;
+    QTest::newRow("zero, group separator, digits: read as 123") << "en_US" << "0,123" << false;
+    QTest::newRow("minus sign U+2212") << "sv_SE" << QString(QChar(0x2212)) + "01" << false;
+    QTest::newRow("zero") << "en_US" << "0" << true;
+    QTest::newRow("minus zero") << "en_US" << "-0" << true;
+    QTest::newRow("zero point five") << "en_US" << "0.5" << true;
+    QTest::newRow("negative fraction") << "en_US" << "-0.25" << true;
+    QTest::newRow("fraction without a whole part") << "en_US" << ".05" << true;
+    QTest::newRow("trailing zeros: the same value") << "en_US" << "1.50" << true;
+    QTest::newRow("exponent: 1500") << "en_US" << "1.5e3" << true;
+    QTest::newRow("exponent with a zero whole part") << "en_US" << "0e5" << true;
+    QTest::newRow("ten") << "en_US" << "10" << true;
+    QTest::newRow("15 digits") << "en_US" << "123456789012345" << true;
+    QTest::newRow("15 digits and a sign") << "en_US" << "-123456789012345" << true;
+    QTest::newRow("15 significant digits with zeros after") << "en_US" << "1234567890123450000" << true;
+    QTest::newRow("15 significant digits in a fraction") << "en_US" << "0.000123456789012345" << true;
+    QTest::newRow("15 digits with group separators") << "en_US" << "123,456,789,012,345" << true;
+    QTest::newRow("16 digits") << "en_US" << "1234567890123456" << false;
+    QTest::newRow("19-digit id") << "en_US" << "1234567890123456789" << false;
+    QTest::newRow("16 significant digits in a fraction") << "en_US" << "0.0001234567890123456" << false;
+    QTest::newRow("16 digits around the point") << "en_US" << "1234567890.123456" << false;
+    QTest::newRow("16 digits before an exponent") << "en_US" << "1.234567890123456e3" << false;
+    QTest::newRow("de decimal comma") << "de_DE" << "0,123" << true;
+    QTest::newRow("de leading zero") << "de_DE" << "00,5" << false;
+    QTest::newRow("de 16 digits with groups") << "de_DE" << "1.234.567.890.123.456" << false;
+    QTest::newRow("Arabic-Indic zip code") << "ar_EG" << QStringLiteral("\u0660\u0660\u0665\u0660\u0661") << false;
+    QTest::newRow("Arabic-Indic ten") << "ar_EG" << QStringLiteral("\u0661\u0660") << true;
+}
+
+void TestNumberText::numberKeepsValueTable()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(bool, keeps);
+
+    LocaleGuard guard(locale);
+    bool ok = false;
+    textToDouble(text, false, false, &ok);
+    QVERIFY2(ok, "the case is a number");
+    QCOMPARE(numberKeepsValue(CellText(text), decimalPointChar()), keeps);
+    // A cell kept as Latin-1 answers alike.
+    if (CellText(text).fitsLatin1()) {
+        const QByteArray latin1 = text.toLatin1();
+        QCOMPARE(numberKeepsValue(CellText(QLatin1String(latin1)), decimalPointChar()), keeps);
     }
 }
 

@@ -8,6 +8,9 @@
 
 #include "graph/graphscene.h"
 #include "graph/nodeprogress.h"
+#include "io/jsoninput.h"
+#include "io/readreport.h"
+#include "io/textreadoptions.h"
 #include "io/textwriters.h"
 
 #include <QDate>
@@ -86,6 +89,8 @@ private slots:
     void columnChoiceModes();
     void cloneCarriesResolvedChoices();
     void resolveColumnTypes();
+    void numbersThatWouldChangeStayText_data();
+    void numbersThatWouldChangeStayText();
     void namesAndSummaries();
     void optionSummary_data();
     void optionSummary();
@@ -106,6 +111,7 @@ private slots:
     void structuredOutputs_data();
     void structuredOutputs();
     void jsonTypeMessages();
+    void jsonReadAndWrittenAgain();
     void stoppedWriteLeavesTheFile_data();
     void stoppedWriteLeavesTheFile();
     void progressAndStopInEachFormat_data();
@@ -313,6 +319,55 @@ void TestOutputNode::resolveColumnTypes()
     // JSON: numbers first, so 1 and 0 are numbers, not booleans.
     QCOMPARE(d.output->resolveJsonColumnTypes(),
              (QMap<int, int>{{0, 2}, {1, 1}, {2, 3}, {3, 3}, {4, 3}, {5, 2}}));
+}
+
+void TestOutputNode::numbersThatWouldChangeStayText_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    QTest::addColumn<int>("excelFormat"); // under Automatic
+    QTest::addColumn<int>("jsonType");
+
+    const int number = ExcelFormatNumber;
+    const int text = ExcelFormatText;
+    QTest::newRow("zip codes") << QStringList{"00501", "10001", "99950"} << text << int(JsonValueString);
+    QTest::newRow("months from a split") << QStringList{"01", "12"} << text << int(JsonValueString);
+    QTest::newRow("negative with a leading zero") << QStringList{"-01", "5"} << text << int(JsonValueString);
+    QTest::newRow("19-digit ids") << QStringList{"1234567890123456789", "1"} << text << int(JsonValueString);
+    QTest::newRow("16 digits") << QStringList{"1234567890123456"} << text << int(JsonValueString);
+    QTest::newRow("15 digits") << QStringList{"123456789012345", "2"} << number << int(JsonValueNumber);
+    QTest::newRow("zeros that are numbers") << QStringList{"0", "0.5", "-0.25", "", "1.5e3"} << number
+                                            << int(JsonValueNumber);
+    QTest::newRow("a word with a leading zero is no number")
+        << QStringList{"1", "2", "007 James"} << text << int(JsonValueString);
+}
+
+void TestOutputNode::numbersThatWouldChangeStayText()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(int, excelFormat);
+    QFETCH(int, jsonType);
+
+    // The first cells read as numbers; each case's cells follow, at the top and
+    // again far below the rows the column's type is guessed from.
+    OutputDiagram d;
+    for (const bool below : {false, true}) {
+        Dataset table = tableOf({}, {"v"});
+        if (below) {
+            for (int r = 0; r < 5000; ++r)
+                table.appendRow({QString::number(10000 + r)}, false);
+        }
+        for (const QString &cell : cells)
+            table.appendRow({cell}, false);
+        d.setTable(table);
+        QMap<int, QString> dateFormats;
+        const QString where = below ? QStringLiteral("below") : QStringLiteral("at the top");
+        // A word is no number that changes: far below, the column stays one of numbers.
+        const bool word = cells.last().contains(QLatin1Char(' '));
+        const int expectedExcel = word && below ? ExcelFormatNumber : excelFormat;
+        const int expectedJson = word && below ? int(JsonValueNumber) : jsonType;
+        QVERIFY2(d.output->resolveExcelColumnFormats(dateFormats).value(0) == expectedExcel, qPrintable(where));
+        QVERIFY2(d.output->resolveJsonColumnTypes().value(0) == expectedJson, qPrintable(where));
+    }
 }
 
 void TestOutputNode::namesAndSummaries()
@@ -694,6 +749,47 @@ void TestOutputNode::jsonTypeMessages()
                             "'n1' not of type Number in column 1.\n'x' not of type Boolean in column 2.\n"
                             "'n2' not of type Number in column 1.\n+ 9 other JSON type issues\n"));
     QVERIFY(!d.output->infoText(false).contains(QLatin1String("Value types")));
+}
+
+void TestOutputNode::jsonReadAndWrittenAgain()
+{
+    // Nulls, numbers and codes come back as they were: a null is an empty cell,
+    // written as null (or left out); a number column with nulls stays numbers;
+    // "00501" and a 19-digit id stay strings.
+    const QByteArray source(R"([{"title": "A", "rating": 7.5, "votes": 10, "zip": "00501", "id": "1234567890123456789",
+                                 "seen": true},
+                                {"title": "B", "rating": null, "votes": null, "zip": "10001", "id": "2",
+                                 "seen": null},
+                                {"title": null, "rating": 6, "votes": 3, "zip": "99950", "id": "3",
+                                 "seen": false}])");
+    Dataset table;
+    ReadReport report;
+    QVERIFY(parseJson(QString::fromUtf8(source), TextReadOptions(), table, report));
+    OutputDiagram d(FileTypeJson, "again.json");
+    d.setTable(table);
+    const QJsonArray original = QJsonDocument::fromJson(source).array();
+    for (const bool removeEmpty : {false, true}) {
+        d.output->setRemoveEmpty(removeEmpty);
+        d.run();
+        QCOMPARE(d.output->status(), int(Node::UpToDate));
+        QJsonParseError error;
+        const QJsonArray written = QJsonDocument::fromJson(fileBytes(d.path("again.json")), &error).array();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+        QCOMPARE(written.size(), original.size());
+        for (int r = 0; r < original.size(); ++r) {
+            const QJsonObject from = original.at(r).toObject();
+            const QJsonObject to = written.at(r).toObject();
+            for (auto it = from.begin(); it != from.end(); ++it) {
+                const QString where = QStringLiteral("row %1, %2").arg(r).arg(it.key());
+                if (it.value().isNull() && removeEmpty)
+                    QVERIFY2(!to.contains(it.key()), qPrintable(where));
+                else if (it.value().isNull() && it.key() == QLatin1String("title"))
+                    QVERIFY2(to.value(it.key()) == QJsonValue(QString()), qPrintable(where)); // a string column
+                else
+                    QVERIFY2(to.value(it.key()) == it.value(), qPrintable(where));
+            }
+        }
+    }
 }
 
 void TestOutputNode::stoppedWriteLeavesTheFile_data()

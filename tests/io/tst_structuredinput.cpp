@@ -165,6 +165,21 @@ void TestStructuredInput::parsedTexts_data()
         << QStringList{"a", ".", ".a"} << Rows{{"4", "1", "2"}, {"4", "1", "3"}};
     QTest::newRow("json: an array line in JSON lines is refused")
         << int(FileTypeJson) << "{\"a\": 1}\n[1]\n" << layout(JsonArraysWide) << QStringList() << Rows();
+    QTest::newRow("json: a null is an empty cell, the text null stays")
+        << int(FileTypeJson) << R"([{"r": null, "s": "null", "n": 7.5}, {"r": 6.5, "s": null}])"
+        << layout(JsonArraysWide) << QStringList{"n", "r", "s"} << Rows{{"7.5", "", "null"}, {"", "6.5", ""}};
+    QTest::newRow("json: a record of nulls is an empty row, left out")
+        << int(FileTypeJson) << R"([{"a": null, "b": {"c": null}}, {"a": 1}])" << layout(JsonArraysWide)
+        << QStringList{"a", "b.c"} << Rows{{"1", ""}};
+    QTest::newRow("json: nulls in an array, long, empty rows kept")
+        << int(FileTypeJson) << R"({"t": [null, 2, null]})" << layout(JsonArraysLong, true, true, false)
+        << QStringList{"t"} << Rows{{""}, {"2"}, {""}};
+    QTest::newRow("json lines: a null is an empty cell")
+        << int(FileTypeJson) << "{\"a\": null, \"b\": 1}\n{\"a\": \"x\", \"b\": null}\n"
+        << layout(JsonArraysWide) << QStringList{"a", "b"} << Rows{{"", "1"}, {"x", ""}};
+    QTest::newRow("xml: the text null stays a text")
+        << int(FileTypeXml) << "<r><x><a>null</a><b>1</b></x></r>" << layout(JsonArraysWide)
+        << QStringList{"a", "b"} << Rows{{"null", "1"}};
     QTest::newRow("xml: elements keep document order, attributes come first")
         << int(FileTypeXml) << "<r><x z='1' a='2'><b>3</b><a>4</a></x></r>" << layout(JsonArraysWide)
         << QStringList{"_a", "_z", "b", "a"} << Rows{{"2", "1", "3", "4"}};

@@ -340,7 +340,7 @@ void TestStructuredWriters::jsonEmptyValues()
     QCOMPARE(w.bytes, QByteArray("[\n"
                                  "  {\n"
                                  "    \"s\": \"\",\n"
-                                 "    \"n\": \"\",\n"
+                                 "    \"n\": null,\n"
                                  "    \"b\": null,\n"
                                  "    \"r\": \"\",\n"
                                  "    \"g\": {\n"
@@ -349,7 +349,7 @@ void TestStructuredWriters::jsonEmptyValues()
                                  "  },\n"
                                  "  {\n"
                                  "    \"s\": \"x\",\n"
-                                 "    \"n\": \"\",\n"
+                                 "    \"n\": null,\n"
                                  "    \"b\": null,\n"
                                  "    \"r\": \"\",\n"
                                  "    \"g\": {\n"
@@ -357,8 +357,10 @@ void TestStructuredWriters::jsonEmptyValues()
                                  "    }\n"
                                  "  }\n"
                                  "]\n"));
-    QCOMPARE(w.issueCount, 6);
-    QCOMPARE(w.issues.first(), QStringLiteral("'' not of type Number in column 2."));
+    // Null is what an empty Number or Boolean value is: no issue. Raw data has no
+    // form for it and stays a string.
+    QCOMPARE(w.issueCount, 2);
+    QCOMPARE(w.issues.first(), QStringLiteral("'' not of type Raw data in column 4."));
 
     // Removed, the empty row goes without a dangling comma, and so does the group.
     o.removeEmpty = true;

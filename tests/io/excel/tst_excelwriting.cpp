@@ -87,6 +87,8 @@ private slots:
     void initTestCase();
     void cellsByColumnFormat_data();
     void cellsByColumnFormat();
+    void numbersKeepTheirValues_data();
+    void numbersKeepTheirValues();
     void editKeepsEverythingElse();
     void appendAndOverwrite_data();
     void appendAndOverwrite();
@@ -166,6 +168,46 @@ void TestExcelWriting::cellsByColumnFormat()
     QVERIFY(!book.cell("Quarrow", 1, 1).value("bold").toBool());
     QCOMPARE(book.cell("Quarrow", 1, 7).value("color").toInt(), 12);
     QCOMPARE(book.cell("Quarrow", 1, 7).value("link").toString(), QStringLiteral("http://example.com/a"));
+}
+
+void TestExcelWriting::numbersKeepTheirValues_data()
+{
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("xlsx") << Xlsx;
+    QTest::newRow("xls") << Xls;
+}
+
+void TestExcelWriting::numbersKeepTheirValues()
+{
+    QFETCH(int, type);
+    // A Number column: a text whose number would show another value is written
+    // as the text, as a text that is no number is.
+    const QList<QPair<QString, QString>> cases{
+        {"00501", "s 00501 @"},
+        {"007", "s 007 @"},
+        {"-01", "s -01 @"},
+        {"1234567890123456789", "s 1234567890123456789 @"},
+        {"0.0001234567890123456", "s 0.0001234567890123456 @"},
+        {"0", "n 0 General"},
+        {"0.5", "n 0.5 General"},
+        {"-0.25", "n -0.25 General"},
+        {"123456789012345", "n 123456789012345 General"},
+        {"1.5e3", "n 1500 General"},
+        {"abc", "s abc @"},
+    };
+    Dataset table = tableOf({}, {"v"});
+    for (const auto &c : cases)
+        table.appendRow({c.first}, false);
+    const QString path = file("numbers" + extension(type));
+    QString error;
+    QVERIFY2(writeExcelSheet(type, path, "N", false, false, table, {{0, ExcelFormatNumber}}, {}, false, &error,
+                             nullptr),
+             qPrintable(error));
+    const WorkbookOracle book(path);
+    QVERIFY(book.ok());
+    for (int r = 0; r < cases.size(); ++r)
+        QCOMPARE(book.cellText("N", r, 0), cases.at(r).second);
 }
 
 void TestExcelWriting::editKeepsEverythingElse()
