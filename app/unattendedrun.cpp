@@ -9,6 +9,7 @@
 #include "graph/graphscene.h"
 #include "graph/nodeordering.h"
 #include "graph/transformnode.h"
+#include "transforms/framework/transform.h"
 #include "io/ionode.h"
 #include "io/outputnode.h"
 #include "core/options.h"
@@ -24,6 +25,13 @@ namespace {
 QString statusWord(const Node *node)
 {
     return node->status() == Node::UpToDate ? QStringLiteral("OK") : QStringLiteral("Error");
+}
+
+// The columns a transform's options followed to another place of their input.
+QStringList movedColumnLines(const Node *node)
+{
+    const auto *transformNode = qobject_cast<const TransformNode *>(node);
+    return transformNode ? transformNode->transform()->movedColumnInfos() : QStringList();
 }
 
 // The items that lost an input to a transform the document could not make, and
@@ -111,10 +119,11 @@ void MainWindow::reportRun(const QString &path)
         if (input->hasWarnings())
             logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
     }
-    // A run that failed in a transform must say why in a script's log.
+    // A run that failed in a transform must say why in a script's log, and one that
+    // read a column at another place than the document's, where it found it.
     QList<Node *> transforms;
     for (TransformNode *node : m_scene->transformNodes(false)) {
-        if (node->status() == Node::Error || node->hasWarnings())
+        if (node->status() == Node::Error || node->hasWarnings() || !movedColumnLines(node).isEmpty())
             transforms.append(node);
     }
     sortNodesByXThenY(transforms);
@@ -122,6 +131,8 @@ void MainWindow::reportRun(const QString &path)
         logInfo(QStringLiteral(" Transform: %1, %2").arg(node->displayName(), statusWord(node)));
         if (node->hasWarnings())
             logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
+        for (const QString &line : movedColumnLines(node))
+            logInfo(QStringLiteral("  Info: %1").arg(line));
     }
     const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (const IONode *node : outputs) {
