@@ -27,6 +27,13 @@ QString statusWord(const Node *node)
     return node->status() == Node::UpToDate ? QStringLiteral("OK") : QStringLiteral("Error");
 }
 
+// The line under an item: why it failed when it is in error, else its warnings.
+QString messageLine(const Node *node)
+{
+    const QString prefix = node->status() == Node::Error ? QStringLiteral("  Error: ") : QStringLiteral("  Warning: ");
+    return prefix + node->warningsText(false);
+}
+
 // The columns a transform's options followed to another place of their input.
 QStringList movedColumnLines(const Node *node)
 {
@@ -117,7 +124,7 @@ void MainWindow::reportRun(const QString &path)
         else
             logInfo(QStringLiteral(" Input file: %1, %2").arg(input->location(false), statusWord(input)));
         if (input->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
+            logInfo(messageLine(input));
     }
     // A run that failed in a transform must say why in a script's log, and one that
     // read a column at another place than the document's, where it found it.
@@ -130,7 +137,7 @@ void MainWindow::reportRun(const QString &path)
     for (const Node *node : qAsConst(transforms)) {
         logInfo(QStringLiteral(" Transform: %1, %2").arg(node->displayName(), statusWord(node)));
         if (node->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
+            logInfo(messageLine(node));
         for (const QString &line : movedColumnLines(node))
             logInfo(QStringLiteral("  Info: %1").arg(line));
     }
@@ -144,7 +151,7 @@ void MainWindow::reportRun(const QString &path)
         logInfo(QStringLiteral(" Output file: %1, %2, %3")
                     .arg(file, writeModeName(output->writeMode()), statusWord(output)));
         if (output->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(output->warningsText(false)));
+            logInfo(messageLine(output));
     }
     logInfo(QStringLiteral("Finished processing '%1' on %2")
                 .arg(path, localeDateTimeString(QDateTime::currentDateTime())));

@@ -70,6 +70,8 @@ class TestUnattendedRun : public QObject
 private slots:
     void runsTheDocumentFromInputToOutput();
     void anItemInErrorGivesExitCodeOne();
+    void whatDependsOnAFailedInputSaysWhich();
+    void anUnknownAliasListsTheDocumentsAliases();
     void theReportNamesTheFileWrittenForPathVariables();
     void outputsSharingAFileAreReportedWithoutAQuestion();
     void aliasedInputFileMustExist();
@@ -154,10 +156,74 @@ void TestUnattendedRun::anItemInErrorGivesExitCodeOne()
     QVERIFY(quarrow.run({"-cli", "doc.transform", "-verbose"}));
     QVERIFY(!quarrow.crashed());
     QCOMPARE(quarrow.exitCode(), 1);
-    const QStringList lines = quarrow.messages();
-    QVERIFY2(lines.contains(QStringLiteral(" Output file: %1, Overwrite, Error").arg(quarrow.path("no folder/result.csv"))),
-             qPrintable(lines.join('\n')));
-    QVERIFY(lines.contains(QStringLiteral(" Input file: %1, OK").arg(quarrow.path("data.csv"))));
+    const QString report = quarrow.messages().join('\n');
+    // An output that could not write failed: its line says why, as an error.
+    QVERIFY2(report.contains(QStringLiteral(" Output file: %1, Overwrite, Error\n"
+                                            "  Error: Unable to write '%1': the folder '%2' does not exist")
+                                 .arg(quarrow.path("no folder/result.csv"), quarrow.path("no folder"))),
+             qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral(" Input file: %1, OK").arg(quarrow.path("data.csv"))));
+}
+
+void TestUnattendedRun::whatDependsOnAFailedInputSaysWhich()
+{
+    // Two inputs joined, one of them missing: the join and the output below it are
+    // in error, each naming the input that failed; the other input is read.
+    QuarrowProcess quarrow;
+    TestSettings settings;
+    writeFile(quarrow.path("left.csv"), "id,a\n1,x\n");
+    writeFile(quarrow.path("right.csv"), "id,b\n1,y\n");
+    {
+        GraphScene scene;
+        scene.setUnattended(true);
+        auto *left = new InputNode(FileTypeDelimited, quarrow.path("left.csv"), QString(), QStringLiteral("left"), 0,
+                                   QString());
+        auto *right = new InputNode(FileTypeDelimited, quarrow.path("right.csv"), QString(), QStringLiteral("right"),
+                                    0, QString());
+        right->setPos(0, 200);
+        scene.addItem(left);
+        scene.addItem(right);
+        auto *join = new TransformNode(createTransform(TransformType::Join));
+        join->setPos(200, 0);
+        scene.addItem(join);
+        scene.addItem(new Connection(left, join));
+        scene.addItem(new Connection(right, join));
+        join->transform()->createParameters({left, right}, false);
+        auto *output = new OutputNode(FileTypeDelimited, quarrow.path("joined.csv"), QString(), QStringLiteral("out"));
+        output->setPos(400, 0);
+        scene.addItem(output);
+        scene.addItem(new Connection(join, output));
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+    QVERIFY(QFile::remove(quarrow.path("right.csv")));
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-verbose"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 1);
+    const QString report = quarrow.messages().join('\n');
+    const QString reason = QStringLiteral("  Error: Not %1: it depends on the input 'right.csv', which failed.");
+    for (const QString &expected :
+         {QStringLiteral(" Input file: %1, OK").arg(quarrow.path("left.csv")),
+          QStringLiteral(" Input file: %1, Error\n  Error: File '%1' not found").arg(quarrow.path("right.csv")),
+          QStringLiteral(" Transform: Join, Error\n") + reason.arg("processed"),
+          QStringLiteral(" Output file: %1, Overwrite, Error\n").arg(quarrow.path("joined.csv")) + reason.arg("written")})
+        QVERIFY2(report.contains(expected), qPrintable(report));
+    QVERIFY(!QFile::exists(quarrow.path("joined.csv")));
+}
+
+void TestUnattendedRun::anUnknownAliasListsTheDocumentsAliases()
+{
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("data.csv"), People);
+    writeCsvDocument(quarrow.path("doc.transform"), quarrow.path("data.csv"),
+                     {quarrow.path("a.csv"), quarrow.path("b.csv")});
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "airport=data.csv"}));
+    QCOMPARE(quarrow.exitCode(), 255);
+    QCOMPARE(quarrow.messages(),
+             QStringList({"Alias 'airport' not recognized. The document's aliases: 'in' (input), 'out' (output), 'out2' "
+                          "(output).",
+                          "Aborted processing"}));
+    QVERIFY(!QFile::exists(quarrow.path("a.csv")));
 }
 
 void TestUnattendedRun::theReportNamesTheFileWrittenForPathVariables()
@@ -242,7 +308,7 @@ void TestUnattendedRun::unknownTransformEndsInErrorWithoutWriting()
                           "'Date_Format'.",
                           " Input file: " + quarrow.path("input.csv") + ", OK",
                           " Output file: " + quarrow.path("result.csv") + ", Overwrite, Error",
-                          "  Warning: Not written: it depends on the transform 'DateTime Format', which could not be "
+                          "  Error: Not written: it depends on the transform 'DateTime Format', which could not be "
                           "made from the document."}));
     QVERIFY(!QFile::exists(quarrow.path("result.csv")));
 }
@@ -271,7 +337,7 @@ void TestUnattendedRun::whatDependsOnAMissingTransformIsNotWritten()
     QCOMPARE(quarrow.exitCode(), 1);
     QCOMPARE(quarrow.readFile("stacked.csv"), QByteArray("kept\n"));
     QVERIFY(QFile::exists(quarrow.path("copy.csv")));
-    const QString reason = "  Warning: Not %1: it depends on the transform 'Nonesuch', which could not be made "
+    const QString reason = "  Error: Not %1: it depends on the transform 'Nonesuch', which could not be made "
                            "from the document.";
     const QString report = quarrow.messages().join('\n');
     for (const QString &expected : {" Transform: Stack, Error\n" + reason.arg("processed"),
