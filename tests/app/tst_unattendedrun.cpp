@@ -72,6 +72,7 @@ private slots:
     void anItemInErrorGivesExitCodeOne();
     void whatDependsOnAFailedInputSaysWhich();
     void anUnknownAliasListsTheDocumentsAliases();
+    void anOutputExtensionOfAnotherTypeIsReported();
     void theReportNamesTheFileWrittenForPathVariables();
     void outputsSharingAFileAreReportedWithoutAQuestion();
     void aliasedInputFileMustExist();
@@ -224,6 +225,19 @@ void TestUnattendedRun::anUnknownAliasListsTheDocumentsAliases()
                           "(output).",
                           "Aborted processing"}));
     QVERIFY(!QFile::exists(quarrow.path("a.csv")));
+}
+
+void TestUnattendedRun::anOutputExtensionOfAnotherTypeIsReported()
+{
+    // The file is written as the document's type, with a word about its name.
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("data.csv"), People);
+    writeCsvDocument(quarrow.path("doc.transform"), quarrow.path("data.csv"), {quarrow.path("result.csv")});
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "out=result.json", "-verbose"}));
+    QCOMPARE(quarrow.exitCode(), 0);
+    QVERIFY(quarrow.messages().contains(
+        QStringLiteral("  Warning: '%1' extension is 'json' but file type is Delimited text.").arg(quarrow.path("result.json"))));
+    QVERIFY(quarrow.readFile("result.json").contains("name,city"));
 }
 
 void TestUnattendedRun::theReportNamesTheFileWrittenForPathVariables()
