@@ -59,6 +59,28 @@ QString locationFromCurrentFolder(const QString &path)
         return path;
     return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
 }
+
+// What a command line may name: the aliases of the inputs and outputs.
+QString documentAliasesText(const GraphScene *scene)
+{
+    QStringList aliases;
+    const auto collect = [&aliases](const QList<IONode *> &nodes, const QString &kind) {
+        QStringList names;
+        for (const IONode *node : nodes) {
+            const QString alias = node->alias().trimmed();
+            if (!alias.isEmpty() && !names.contains(alias))
+                names.append(alias);
+        }
+        names.sort(Qt::CaseInsensitive);
+        for (const QString &alias : qAsConst(names))
+            aliases.append(QStringLiteral("'%1' (%2)").arg(alias, kind));
+    };
+    collect(ioNodes(scene->inputNodes(false)), QStringLiteral("input"));
+    collect(ioNodes(scene->outputNodes(false)), QStringLiteral("output"));
+    if (aliases.isEmpty())
+        return QStringLiteral("No input or output of the document has an alias: set one in the item's Alias option.");
+    return QStringLiteral("The document's aliases: %1.").arg(aliases.join(QStringLiteral(", ")));
+}
 }
 
 bool MainWindow::loadDocument(const QString &path)
@@ -383,7 +405,7 @@ bool MainWindow::replaceLocationByAlias(const QString &alias, const QString &loc
         output->setStatus(Node::Stale, false);
     }
     if (!found)
-        abortRun(QStringLiteral("Alias '%1' not recognized").arg(alias));
+        abortRun(QStringLiteral("Alias '%1' not recognized. %2").arg(alias, documentAliasesText(m_scene)));
     return inputReplaced;
 }
 

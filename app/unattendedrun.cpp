@@ -9,6 +9,7 @@
 #include "graph/graphscene.h"
 #include "graph/nodeordering.h"
 #include "graph/transformnode.h"
+#include "transforms/framework/transform.h"
 #include "io/ionode.h"
 #include "io/outputnode.h"
 #include "core/options.h"
@@ -24,6 +25,20 @@ namespace {
 QString statusWord(const Node *node)
 {
     return node->status() == Node::UpToDate ? QStringLiteral("OK") : QStringLiteral("Error");
+}
+
+// The line under an item: why it failed when it is in error, else its warnings.
+QString messageLine(const Node *node)
+{
+    const QString prefix = node->status() == Node::Error ? QStringLiteral("  Error: ") : QStringLiteral("  Warning: ");
+    return prefix + node->warningsText(false);
+}
+
+// The columns a transform's options followed to another place of their input.
+QStringList movedColumnLines(const Node *node)
+{
+    const auto *transformNode = qobject_cast<const TransformNode *>(node);
+    return transformNode ? transformNode->transform()->movedColumnInfos() : QStringList();
 }
 
 // The items that lost an input to a transform the document could not make, and
@@ -109,19 +124,22 @@ void MainWindow::reportRun(const QString &path)
         else
             logInfo(QStringLiteral(" Input file: %1, %2").arg(input->location(false), statusWord(input)));
         if (input->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(input->warningsText(false)));
+            logInfo(messageLine(input));
     }
-    // A run that failed in a transform must say why in a script's log.
+    // A run that failed in a transform must say why in a script's log, and one that
+    // read a column at another place than the document's, where it found it.
     QList<Node *> transforms;
     for (TransformNode *node : m_scene->transformNodes(false)) {
-        if (node->status() == Node::Error || node->hasWarnings())
+        if (node->status() == Node::Error || node->hasWarnings() || !movedColumnLines(node).isEmpty())
             transforms.append(node);
     }
     sortNodesByXThenY(transforms);
     for (const Node *node : qAsConst(transforms)) {
         logInfo(QStringLiteral(" Transform: %1, %2").arg(node->displayName(), statusWord(node)));
         if (node->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(node->warningsText(false)));
+            logInfo(messageLine(node));
+        for (const QString &line : movedColumnLines(node))
+            logInfo(QStringLiteral("  Info: %1").arg(line));
     }
     const QList<IONode *> outputs = ioNodes(m_scene->outputNodes(false));
     for (const IONode *node : outputs) {
@@ -133,7 +151,7 @@ void MainWindow::reportRun(const QString &path)
         logInfo(QStringLiteral(" Output file: %1, %2, %3")
                     .arg(file, writeModeName(output->writeMode()), statusWord(output)));
         if (output->hasWarnings())
-            logInfo(QStringLiteral("  Warning: %1").arg(output->warningsText(false)));
+            logInfo(messageLine(output));
     }
     logInfo(QStringLiteral("Finished processing '%1' on %2")
                 .arg(path, localeDateTimeString(QDateTime::currentDateTime())));

@@ -307,9 +307,27 @@ void InputNode::read()
     m_lastProcessed = QDateTime::currentDateTime();
     emit processingEnd(this);
     m_dataset.clearStringPools();
+    if (status() == Error)
+        failDownstream();
     for (Node *down : downstreamNodes())
         down->prepareProcessing();
     update();
+}
+
+void InputNode::failDownstream()
+{
+    for (Node *down : allDownstreamNodes(false)) {
+        QStringList failed;
+        for (const Node *input : down->allUpstreamNodesOfType(InputNodeType)) {
+            if (input->status() == Error)
+                failed.append(QStringLiteral("'%1'").arg(input->displayName()));
+        }
+        down->failUnprocessed(QStringLiteral("Not %1: it depends on the %2 %3, which failed.")
+                                  .arg(down->type() == OutputNodeType ? QStringLiteral("written")
+                                                                      : QStringLiteral("processed"),
+                                       failed.size() == 1 ? QStringLiteral("input") : QStringLiteral("inputs"),
+                                       failed.join(QStringLiteral(", "))));
+    }
 }
 
 void InputNode::readFile()

@@ -135,6 +135,9 @@ public slots:
 
 private:
     void read();
+    // After a read that failed: every item below is in error, each naming the
+    // failed inputs it depends on.
+    void failDownstream();
     void readFile();
     // Defined in inputnodeexcel.cpp.
     void readExcelFile();

@@ -2,6 +2,7 @@
 
 #include "core/options.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -16,6 +17,19 @@ QString reasonOf(const QFileDevice &device)
     if (device.error() == QFileDevice::NoError)
         return QString();
     return QStringLiteral(": ") + device.errorString();
+}
+
+// ": " and why path could not be opened for writing: its folder is missing or is
+// no folder, or else the system's reason (permission denied, ...).
+QString openFailureReason(const QString &path, const QFileDevice &device)
+{
+    const QFileInfo folder(QFileInfo(path).absolutePath());
+    const QString shown = QDir::toNativeSeparators(folder.filePath());
+    if (!folder.exists())
+        return QStringLiteral(": the folder '%1' does not exist").arg(shown);
+    if (!folder.isDir())
+        return QStringLiteral(": '%1' is a file, not a folder").arg(shown);
+    return reasonOf(device);
 }
 
 // Devices, pipes and sockets cannot be replaced by a renamed temporary file (that
@@ -61,8 +75,10 @@ bool replaceFile(const QString &path, const std::function<void(QTextStream &)> &
         device = std::make_unique<QFile>(path);
     else
         device = std::make_unique<QSaveFile>(path);
-    if (!device->open(QIODevice::WriteOnly))
+    if (!device->open(QIODevice::WriteOnly)) {
+        *reason = openFailureReason(path, *device);
         return false;
+    }
     return writeAndCheck(*device, write, reason);
 }
 }
@@ -85,7 +101,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         QFile file(path);
         // A device has no end to seek to: it is simply written.
         if (!file.open(isSpecialFile(path) ? QIODevice::WriteOnly : QIODevice::Append)) {
-            result.warning = failed;
+            result.warning = failed + openFailureReason(path, file);
             return result;
         }
         const qint64 previousSize = file.size();
@@ -124,7 +140,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
                 result.warning = QStringLiteral("Write mode='%1' and '%2' already exists")
                                      .arg(writeModeName(WriteModeNew), path);
             } else {
-                result.warning = QStringLiteral("Unable to create '%1'").arg(path);
+                result.warning = QStringLiteral("Unable to create '%1'").arg(path) + openFailureReason(path, reserved);
             }
             return result;
         }

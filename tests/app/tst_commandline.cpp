@@ -257,7 +257,10 @@ void TestCommandLine::run_data()
         << QStringList{QStringLiteral("Expected <alias>=<value> for in argument"), aborted} << QByteArray();
     QTest::newRow("alias that no item has")
         << QStringList{"-cli", "doc.transform", "-file", "nobody=notes.xml"}
-        << QStringList{QStringLiteral("Alias 'nobody' not recognized"), aborted} << QByteArray();
+        << QStringList{QStringLiteral("Alias 'nobody' not recognized. No input or output of the document has an "
+                                      "alias: set one in the item's Alias option."),
+                       aborted}
+        << QByteArray();
 }
 
 void TestCommandLine::run()

@@ -1,6 +1,12 @@
+#include "core/texthelpers.h"
+#include "graph/transformnode.h"
 #include "tests/app/quarrowprocess.h"
 #include "tests/app/testdocuments.h"
 #include "tests/io/excel/pythontool.h"
+#include "tests/settings/testsettings.h"
+#include "transforms/framework/parameter.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +16,49 @@
 
 namespace {
 const QByteArray People = "name,city\r\nAnn,Oslo\r\nBob,\"Rome, Italy\"\r\n";
+
+// Rows of a daily weather table: date, precipitation, temp_max, temp_min, wind, weather.
+const QList<QStringList> Weather{{"2012-01-01", "0.0", "12.8", "5.0", "4.7", "drizzle"},
+                                 {"2012-06-02", "10.9", "10.6", "2.8", "4.5", "rain"},
+                                 {"2012-09-03", "0.0", "20.0", "10.0", "3.0", "rain"},
+                                 {"2013-01-03", "0.8", "11.7", "7.2", "2.3", "rain"},
+                                 {"2013-07-04", "0.0", "25.6", "12.2", "3.1", "sun"},
+                                 {"2014-02-05", "1.3", "8.9", "2.8", "6.1", "rain"}};
+
+// The weather table as CSV, with a location column in front when asked.
+QByteArray weatherCsv(bool withLocation)
+{
+    QStringList lines{QStringLiteral("date,precipitation,temp_max,temp_min,wind,weather")};
+    for (const QStringList &row : Weather)
+        lines.append(row.join(','));
+    if (withLocation) {
+        for (int i = 0; i < lines.size(); ++i)
+            lines[i].prepend(i == 0 ? QStringLiteral("location,") : QStringLiteral("Seattle,"));
+    }
+    return (lines.join('\n') + '\n').toUtf8();
+}
+
+TransformNode *addTransform(GraphScene &scene, TransformType type, Node *input, double x)
+{
+    auto *node = new TransformNode(createTransform(type));
+    node->setPos(x, 0);
+    scene.addItem(node);
+    scene.addItem(new Connection(input, node));
+    node->transform()->createParameters({input}, false);
+    return node;
+}
+
+// Options as the pane stores a choice: "Key=text" in the document's text form.
+void choose(TransformNode *node, const QStringList &options)
+{
+    for (const QString &option : options) {
+        const int split = option.indexOf('=');
+        Parameter *p = node->transform()->parameter(option.left(split));
+        QVERIFY2(p, qPrintable(option));
+        p->fromText(option.mid(split + 1), 72);
+        p->setValue(p->value());
+    }
+}
 }
 
 // The program's main job, run as a script runs it: the real executable, with no
@@ -21,6 +70,9 @@ class TestUnattendedRun : public QObject
 private slots:
     void runsTheDocumentFromInputToOutput();
     void anItemInErrorGivesExitCodeOne();
+    void whatDependsOnAFailedInputSaysWhich();
+    void anUnknownAliasListsTheDocumentsAliases();
+    void anOutputExtensionOfAnotherTypeIsReported();
     void theReportNamesTheFileWrittenForPathVariables();
     void outputsSharingAFileAreReportedWithoutAQuestion();
     void aliasedInputFileMustExist();
@@ -29,6 +81,7 @@ private slots:
     void unknownTransformEndsInErrorWithoutWriting();
     void whatDependsOnAMissingTransformIsNotWritten();
     void unreadableNewPositionsKeepTheJoinSides();
+    void columnsThatMovedAreFollowedByName();
 };
 
 void TestUnattendedRun::runsTheDocumentFromInputToOutput()
@@ -104,10 +157,87 @@ void TestUnattendedRun::anItemInErrorGivesExitCodeOne()
     QVERIFY(quarrow.run({"-cli", "doc.transform", "-verbose"}));
     QVERIFY(!quarrow.crashed());
     QCOMPARE(quarrow.exitCode(), 1);
-    const QStringList lines = quarrow.messages();
-    QVERIFY2(lines.contains(QStringLiteral(" Output file: %1, Overwrite, Error").arg(quarrow.path("no folder/result.csv"))),
-             qPrintable(lines.join('\n')));
-    QVERIFY(lines.contains(QStringLiteral(" Input file: %1, OK").arg(quarrow.path("data.csv"))));
+    const QString report = quarrow.messages().join('\n');
+    // An output that could not write failed: its line says why, as an error.
+    QVERIFY2(report.contains(QStringLiteral(" Output file: %1, Overwrite, Error\n"
+                                            "  Error: Unable to write '%1': the folder '%2' does not exist")
+                                 .arg(quarrow.path("no folder/result.csv"), quarrow.path("no folder"))),
+             qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral(" Input file: %1, OK").arg(quarrow.path("data.csv"))));
+}
+
+void TestUnattendedRun::whatDependsOnAFailedInputSaysWhich()
+{
+    // Two inputs joined, one of them missing: the join and the output below it are
+    // in error, each naming the input that failed; the other input is read.
+    QuarrowProcess quarrow;
+    TestSettings settings;
+    writeFile(quarrow.path("left.csv"), "id,a\n1,x\n");
+    writeFile(quarrow.path("right.csv"), "id,b\n1,y\n");
+    {
+        GraphScene scene;
+        scene.setUnattended(true);
+        auto *left = new InputNode(FileTypeDelimited, quarrow.path("left.csv"), QString(), QStringLiteral("left"), 0,
+                                   QString());
+        auto *right = new InputNode(FileTypeDelimited, quarrow.path("right.csv"), QString(), QStringLiteral("right"),
+                                    0, QString());
+        right->setPos(0, 200);
+        scene.addItem(left);
+        scene.addItem(right);
+        auto *join = new TransformNode(createTransform(TransformType::Join));
+        join->setPos(200, 0);
+        scene.addItem(join);
+        scene.addItem(new Connection(left, join));
+        scene.addItem(new Connection(right, join));
+        join->transform()->createParameters({left, right}, false);
+        auto *output = new OutputNode(FileTypeDelimited, quarrow.path("joined.csv"), QString(), QStringLiteral("out"));
+        output->setPos(400, 0);
+        scene.addItem(output);
+        scene.addItem(new Connection(join, output));
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+    QVERIFY(QFile::remove(quarrow.path("right.csv")));
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-verbose"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 1);
+    const QString report = quarrow.messages().join('\n');
+    const QString reason = QStringLiteral("  Error: Not %1: it depends on the input 'right.csv', which failed.");
+    for (const QString &expected :
+         {QStringLiteral(" Input file: %1, OK").arg(quarrow.path("left.csv")),
+          QStringLiteral(" Input file: %1, Error\n  Error: File '%1' not found").arg(quarrow.path("right.csv")),
+          QStringLiteral(" Transform: Join, Error\n") + reason.arg("processed"),
+          QStringLiteral(" Output file: %1, Overwrite, Error\n").arg(quarrow.path("joined.csv")) + reason.arg("written")})
+        QVERIFY2(report.contains(expected), qPrintable(report));
+    QVERIFY(!QFile::exists(quarrow.path("joined.csv")));
+}
+
+void TestUnattendedRun::anUnknownAliasListsTheDocumentsAliases()
+{
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("data.csv"), People);
+    writeCsvDocument(quarrow.path("doc.transform"), quarrow.path("data.csv"),
+                     {quarrow.path("a.csv"), quarrow.path("b.csv")});
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "airport=data.csv"}));
+    QCOMPARE(quarrow.exitCode(), 255);
+    QCOMPARE(quarrow.messages(),
+             QStringList({"Alias 'airport' not recognized. The document's aliases: 'in' (input), 'out' (output), 'out2' "
+                          "(output).",
+                          "Aborted processing"}));
+    QVERIFY(!QFile::exists(quarrow.path("a.csv")));
+}
+
+void TestUnattendedRun::anOutputExtensionOfAnotherTypeIsReported()
+{
+    // The file is written as the document's type, with a word about its name.
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("data.csv"), People);
+    writeCsvDocument(quarrow.path("doc.transform"), quarrow.path("data.csv"), {quarrow.path("result.csv")});
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "out=result.json", "-verbose"}));
+    QCOMPARE(quarrow.exitCode(), 0);
+    QVERIFY(quarrow.messages().contains(
+        QStringLiteral("  Warning: '%1' extension is 'json' but file type is Delimited text.").arg(quarrow.path("result.json"))));
+    QVERIFY(quarrow.readFile("result.json").contains("name,city"));
 }
 
 void TestUnattendedRun::theReportNamesTheFileWrittenForPathVariables()
@@ -192,7 +322,7 @@ void TestUnattendedRun::unknownTransformEndsInErrorWithoutWriting()
                           "'Date_Format'.",
                           " Input file: " + quarrow.path("input.csv") + ", OK",
                           " Output file: " + quarrow.path("result.csv") + ", Overwrite, Error",
-                          "  Warning: Not written: it depends on the transform 'DateTime Format', which could not be "
+                          "  Error: Not written: it depends on the transform 'DateTime Format', which could not be "
                           "made from the document."}));
     QVERIFY(!QFile::exists(quarrow.path("result.csv")));
 }
@@ -221,7 +351,7 @@ void TestUnattendedRun::whatDependsOnAMissingTransformIsNotWritten()
     QCOMPARE(quarrow.exitCode(), 1);
     QCOMPARE(quarrow.readFile("stacked.csv"), QByteArray("kept\n"));
     QVERIFY(QFile::exists(quarrow.path("copy.csv")));
-    const QString reason = "  Warning: Not %1: it depends on the transform 'Nonesuch', which could not be made "
+    const QString reason = "  Error: Not %1: it depends on the transform 'Nonesuch', which could not be made "
                            "from the document.";
     const QString report = quarrow.messages().join('\n');
     for (const QString &expected : {" Transform: Stack, Error\n" + reason.arg("processed"),
@@ -249,6 +379,64 @@ void TestUnattendedRun::unreadableNewPositionsKeepTheJoinSides()
         QCOMPARE(quarrow.readFile("result.csv").replace("\r\n", "\n"),
                  QByteArray("id,left,right,west\n1,L1,R1,W1\n2,L2,,\n"));
     }
+}
+
+void TestUnattendedRun::columnsThatMovedAreFollowedByName()
+{
+    // Saved after a run on the weather table; run on the same table with a location
+    // column in front: every option reads the column it was saved with.
+    QuarrowProcess quarrow;
+    TestSettings settings;
+    writeFile(quarrow.path("weather.csv"), weatherCsv(false));
+    writeFile(quarrow.path("moved.csv"), weatherCsv(true));
+    {
+        GraphScene scene;
+        scene.setUnattended(true);
+        auto *input = new InputNode(FileTypeDelimited, quarrow.path("weather.csv"), QString(), QStringLiteral("in"), 0,
+                                    QString());
+        scene.addItem(input);
+        TransformNode *range = addTransform(scene, TransformType::Calculate, input, 200);
+        TransformNode *year = addTransform(scene, TransformType::Calculate, range, 400);
+        TransformNode *unique = addTransform(scene, TransformType::Unique, year, 600);
+        auto *output = new OutputNode(FileTypeDelimited, quarrow.path("stored.csv"), QString(), QStringLiteral("out"));
+        output->setPos(800, 0);
+        scene.addItem(output);
+        scene.addItem(new Connection(unique, output));
+        scene.run(0, false);
+        choose(range, {"Operation=-%20Subtract", "Column1=3", "Column2=4"});
+        choose(year, {"Operation=Year", "Column1=1"});
+        scene.run(0, false);
+        // Grouped by year and weather, the first row of each kept.
+        choose(unique, {"Column_Options=1^1^1^1^1^0^1^0"});
+        scene.run(0, false);
+        QCOMPARE(output->status(), int(Node::UpToDate));
+        QCOMPARE(unique->dataset()->rowCount(), 5);
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "in=moved.csv", "-file", "out=result.csv", "-verbose"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 0);
+    QByteArray written = quarrow.readFile("result.csv").replace("\r\n", "\n");
+    if (written.startsWith("\xEF\xBB\xBF"))
+        written.remove(0, 3);
+    QCOMPARE(QString::fromUtf8(written),
+             QStringLiteral("location,date,precipitation,temp_max,temp_min,wind,weather,temp_max-temp_min,Year(date)\n"
+                            "Seattle,2012-01-01,0.0,12.8,5.0,4.7,drizzle,7.8,2012\n"
+                            "Seattle,2012-06-02,10.9,10.6,2.8,4.5,rain,7.8,2012\n"
+                            "Seattle,2013-01-03,0.8,11.7,7.2,2.3,rain,4.5,2013\n"
+                            "Seattle,2013-07-04,0.0,25.6,12.2,3.1,sun,13.4,2013\n"
+                            "Seattle,2014-02-05,1.3,8.9,2.8,6.1,rain,6.1,2014\n"));
+    const QString report = quarrow.messages().join('\n');
+    const QString moved = QStringLiteral("  Info: Option \"%1\": column \"%2\" moved from column %3 to column %4");
+    for (const QString &expected :
+         {QStringLiteral(" Transform: Calculate, OK\n") + moved.arg("Value 1", "temp_max").arg(3).arg(4) + "\n"
+              + moved.arg("Value 2", "temp_min").arg(4).arg(5),
+          QStringLiteral(" Transform: Calculate, OK\n") + moved.arg("Value 1", "date").arg(1).arg(2),
+          QStringLiteral(" Transform: Unique, OK\n") + moved.arg("Column options", "weather").arg(6).arg(7) + "\n"
+              + moved.arg("Column options", "Year(date)").arg(8).arg(9)})
+        QVERIFY2(report.contains(expected), qPrintable(report));
+    QVERIFY2(!report.contains(QStringLiteral("Warning")), qPrintable(report));
 }
 
 QTEST_MAIN(TestUnattendedRun)

@@ -620,7 +620,8 @@ void TestOutputNode::failedWriteIsAnError()
     d.output->setWriteMode(mode);
     d.run();
     QCOMPARE(d.output->status(), int(Node::Error));
-    QCOMPARE(d.output->warningsText(true), message.arg(d.path("folder/out.csv")));
+    QCOMPARE(d.output->warningsText(true),
+             message.arg(d.path("folder/out.csv")) + QStringLiteral(": '%1' is a file, not a folder").arg(d.path("folder")));
     QCOMPARE(d.output->resultSummary(), QStringLiteral("Error writing"));
 
     // A full disk is an error too, never "Written".

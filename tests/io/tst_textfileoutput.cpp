@@ -8,6 +8,8 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 const QByteArray Missing = QByteArrayLiteral("<missing>");
 
@@ -178,25 +180,50 @@ void TestTextFileOutput::abandonedMidwayKeepsPreviousFile()
 void TestTextFileOutput::pathThatCannotBeCreated_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("blocker"); // "file", "missing" or "read-only"
+    QTest::addColumn<QString>("message"); // %1 the target, %2 its folder
 
-    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '%1'";
-    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '%1'";
-    QTest::newRow("new") << int(WriteModeNew) << "Unable to create '%1'";
+    const QList<QPair<int, QString>> modes{{int(WriteModeOverwrite), "Unable to write '%1'"},
+                                           {int(WriteModeAppend), "Unable to append to '%1'"},
+                                           {int(WriteModeNew), "Unable to create '%1'"}};
+    for (const auto &mode : modes) {
+        const QString name = writeModeName(mode.first).toLower();
+        QTest::newRow(qPrintable(name + ", folder is a file"))
+            << mode.first << "file" << mode.second + ": '%2' is a file, not a folder";
+        QTest::newRow(qPrintable(name + ", folder missing"))
+            << mode.first << "missing" << mode.second + ": the folder '%2' does not exist";
+        QTest::newRow(qPrintable(name + ", folder read-only"))
+            << mode.first << "read-only" << mode.second + ": Permission denied";
+    }
 }
 
+// The message says why, so that the user knows what to mend.
 void TestTextFileOutput::pathThatCannotBeCreated()
 {
     QFETCH(int, mode);
+    QFETCH(QString, blocker);
     QFETCH(QString, message);
 
-    // A folder that is a regular file stops even root.
-    QVERIFY(writeBytes(path("file"), "keep"));
-    const QString target = path("file/out.csv");
+    const QString folder = path("folder");
+    if (blocker == QLatin1String("file")) {
+        QVERIFY(writeBytes(folder, "keep"));
+    } else if (blocker == QLatin1String("read-only")) {
+        // Root writes anywhere.
+        if (geteuid() == 0)
+            QSKIP("the folder's permissions do not stop root");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QString target = folder + "/out.csv";
     const TextFileResult result = writeTextFile(target, mode, writeNew);
+    if (blocker == QLatin1String("read-only"))
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!result.ok);
-    QCOMPARE(result.warning, message.arg(target));
-    QCOMPARE(fileBytes(path("file")), QByteArray("keep"));
+    QCOMPARE(result.warning, QString(message).replace("%2", QDir::toNativeSeparators(folder)).arg(target));
+    if (blocker == QLatin1String("file"))
+        QCOMPARE(fileBytes(folder), QByteArray("keep"));
+    else
+        QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestTextFileOutput::fullDevice_data()

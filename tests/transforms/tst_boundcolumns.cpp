@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+
 Q_DECLARE_METATYPE(TransformType)
 
 namespace {
@@ -47,15 +49,53 @@ bool writeTable(const QString &path, const QStringList &header)
     return true;
 }
 
-// The lines about bound columns among an item's warnings.
-QStringList columnLines(const Node *node)
+// The lines about bound columns among an item's warnings, or among its infos.
+QStringList columnLines(const Node *node, bool infos = false)
 {
     QStringList lines;
-    for (const QString &line : node->warningsText(true).split('\n')) {
+    for (const QString &line : (infos ? node->infoText(true) : node->warningsText(true)).split('\n')) {
         if (line.contains(QLatin1String(": column \"")))
             lines.append(line);
     }
     return lines;
+}
+
+// The header and the rows of a table, its columns in the order of their names and
+// those named leftOut left out.
+QList<QStringList> cellsByName(const Dataset &data, const QString &leftOut)
+{
+    QList<int> kept;
+    for (int c = 0; c < data.columnCount(); ++c) {
+        if (data.columnName(ColumnIndex(c)) != leftOut)
+            kept.append(c);
+    }
+    std::stable_sort(kept.begin(), kept.end(), [&data](int a, int b) {
+        return data.columnName(ColumnIndex(a)) < data.columnName(ColumnIndex(b));
+    });
+    QList<QStringList> rows;
+    QStringList header;
+    for (int c : kept)
+        header.append(data.columnName(ColumnIndex(c)));
+    rows.append(header);
+    for (int r = 0; r < data.rowCount(); ++r) {
+        QStringList row;
+        for (int c : kept)
+            row.append(data.cell(RowIndex(r), ColumnIndex(c)));
+        rows.append(row);
+    }
+    return rows;
+}
+
+// The names the source shows for the columns an option names.
+QStringList boundNames(const Parameter *p)
+{
+    QStringList names;
+    const Dataset *source = p->sourceNode()->dataset();
+    for (const ColumnRef &ref : p->boundColumnRefs()) {
+        const ColumnIndex index = source->columnIndex(ref);
+        names.append(index.isValid() ? source->columnName(index) : QStringLiteral("<none>"));
+    }
+    return names;
 }
 
 // CSV files read by input items (the first on top), feeding one transform item.
@@ -124,6 +164,8 @@ class TestBoundColumns : public QObject
 private slots:
     void fileReadAgain_data();
     void fileReadAgain();
+    void columnsMovedAreFollowed_data();
+    void columnsMovedAreFollowed();
     void renamedOnTheWayIsTheSameColumn();
     void duplicatedBranchesNameTheirOwnColumns();
     void documentsKeepTheNames_data();
@@ -142,24 +184,33 @@ void TestBoundColumns::fileReadAgain_data()
 
     const QStringList noCountry{"id", "name", "signup_date", "amount"};
     const QStringList pivot{"Columns=3", "Sum=1", "Summarize_As=Count"};
+    const QString notInInput =
+        QStringLiteral("Option \"%1\": column \"country\" is not in the input; \"signup_date\", now at its place, used "
+                       "instead");
     QTest::newRow("pivot rows, another column at its place")
-        << TransformType::Pivot << pivot << true << 0 << noCountry
-        << QStringList{"Option \"Rows\": column \"country\" is gone from its place; \"signup_date\" used instead"}
-        << false;
+        << TransformType::Pivot << pivot << true << 0 << noCountry << QStringList{notInInput.arg("Rows")} << false;
     QTest::newRow("pivot rows, chosen and not yet run")
-        << TransformType::Pivot << pivot << false << 0 << noCountry
-        << QStringList{"Option \"Rows\": column \"country\" is gone from its place; \"signup_date\" used instead"}
+        << TransformType::Pivot << pivot << false << 0 << noCountry << QStringList{notInInput.arg("Rows")} << false;
+    // Which of two columns of the name is meant is the user's to say.
+    QTest::newRow("pivot rows, the name at two other places")
+        << TransformType::Pivot << pivot << true << 0 << QStringList{"id", "name", "signup_date", "country", "country"}
+        << QStringList{"Option \"Rows\": column \"country\" is at columns 4 and 5 of the input; \"signup_date\", now "
+                       "at its place, used instead: choose the column in the option"}
         << false;
+    QTest::newRow("pivot rows, no column at its place and the name at two")
+        << TransformType::Pivot << QStringList{"Columns=3", "Summarize_As=Count"} << true << 0
+        << QStringList{"country", "country"}
+        << QStringList{"Option \"Rows\": column \"country\" is at columns 1 and 2 of the input: choose the column in "
+                       "the option"}
+        << true;
     QTest::newRow("pivot rows, no column left")
         << TransformType::Pivot << pivot << true << 0 << QStringList{"id", "name"}
         << QStringList{"Option \"Rows\": column \"country\" is gone"} << true;
     QTest::newRow("pivot, the same columns again")
         << TransformType::Pivot << pivot << true << 0 << allColumns << QStringList() << false;
-    QTest::newRow("sort level, columns reordered")
-        << TransformType::Sort << QStringList{"Columns=-3"} << true << 0
-        << QStringList{"id", "name", "signup_date", "country", "amount"}
-        << QStringList{"Option \"Sorting\": column \"country\" is gone from its place; \"signup_date\" used instead"}
-        << false;
+    QTest::newRow("sort level, its column gone and another at its place")
+        << TransformType::Sort << QStringList{"Columns=-3"} << true << 0 << noCountry
+        << QStringList{notInInput.arg("Sorting")} << false;
     QTest::newRow("filter term, no column left")
         << TransformType::Filter << QStringList{"Columns=1^1^5^1^10"} << true << 0
         << QStringList{"id", "name", "country"} << QStringList{"Option \"Filtering\": column \"amount\" is gone"}
@@ -170,23 +221,20 @@ void TestBoundColumns::fileReadAgain_data()
         << true;
     QTest::newRow("join, the bottom key's file")
         << TransformType::Join << QStringList{"Column_1=3", "Column_2=3"} << true << 1 << noCountry
-        << QStringList{
-               "Option \"Bottom key column\": column \"country\" is gone from its place; \"signup_date\" used instead"}
-        << false;
+        << QStringList{notInInput.arg("Bottom key column")} << false;
     QTest::newRow("unique, a column kept unique")
         << TransformType::Unique << QStringList{"Column_Options=1^1^0"} << true << 0 << noCountry
-        << QStringList{"Option \"Column options\": column \"country\" is gone from its place; \"signup_date\" used "
-                       "instead"}
-        << false;
+        << QStringList{notInInput.arg("Column options")} << false;
     QTest::newRow("verify, a column with a rule")
         << TransformType::Verify << QStringList{"Rules=0^5^0^1^4^7^^1^1"} << true << 0
         << QStringList{"id", "name", "country"} << QStringList{"Option \"Verify rules\": column \"amount\" is gone"}
         << true;
 }
 
-// Kinds of column option in several transforms, one of two inputs included: the
-// item says which column is gone and which one it used, or ends in error when no
-// column stands at the place; it is not run then.
+// Kinds of column option in several transforms, one of two inputs included, whose
+// column is nowhere else in the input: the item says which column is gone and which
+// one it used, or ends in error when no column stands at the place; it is not run
+// then.
 void TestBoundColumns::fileReadAgain()
 {
     QFETCH(TransformType, type);
@@ -212,6 +260,7 @@ void TestBoundColumns::fileReadAgain()
     diagram.scene.run(0, false);
     QCOMPARE(diagram.inputs.at(changedInput)->status(), int(Node::UpToDate));
     QCOMPARE(columnLines(node), messages);
+    QCOMPARE(columnLines(node, true), QStringList());
     QCOMPARE(node->status(), int(failed ? Node::Error : Node::UpToDate));
     if (failed)
         QCOMPARE(node->dataset()->columnCount(), 0);
@@ -220,6 +269,108 @@ void TestBoundColumns::fileReadAgain()
     node->setStatus(Node::Stale, true);
     diagram.scene.run(0, false);
     QCOMPARE(columnLines(node), failed ? messages : QStringList());
+}
+
+void TestBoundColumns::columnsMovedAreFollowed_data()
+{
+    QTest::addColumn<TransformType>("type");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("changedInput");
+    QTest::addColumn<QStringList>("columnsNow");
+    QTest::addColumn<QStringList>("infos");
+    QTest::addColumn<bool>("sameResult");
+
+    const QStringList oneMore{"location", "id", "name", "country", "signup_date", "amount"};
+    const QStringList reversed{"amount", "signup_date", "country", "name", "id"};
+    const QString moved = QStringLiteral("Option \"%1\": column \"%2\" moved from column %3 to column %4");
+    QTest::newRow("calculate, both operands")
+        << TransformType::Calculate << QStringList{"Column1=1", "Column2=5"} << 0 << oneMore
+        << QStringList{moved.arg("Value 1", "id").arg(1).arg(2), moved.arg("Value 2", "amount").arg(5).arg(6)} << true;
+    QTest::newRow("calculate, operands swapped places")
+        << TransformType::Calculate << QStringList{"Column1=1", "Column2=5"} << 0 << reversed
+        << QStringList{moved.arg("Value 1", "id").arg(1).arg(5), moved.arg("Value 2", "amount").arg(5).arg(1)} << true;
+    QTest::newRow("pivot, rows and values")
+        << TransformType::Pivot << QStringList{"Columns=3", "Sum=5", "Summarize_As=Sum"} << 0 << oneMore
+        << QStringList{moved.arg("Rows", "country").arg(3).arg(4), moved.arg("Values", "amount").arg(5).arg(6)} << true;
+    QTest::newRow("sort levels") << TransformType::Sort << QStringList{"Columns=-3^1"} << 0 << reversed
+                                 << QStringList{moved.arg("Sorting", "id").arg(1).arg(5)} << true;
+    QTest::newRow("filter condition")
+        << TransformType::Filter << QStringList{"Columns=1^1^5^1^10"} << 0 << oneMore
+        << QStringList{moved.arg("Filtering", "amount").arg(5).arg(6)} << true;
+    QTest::newRow("if condition")
+        << TransformType::If << QStringList{"If=*StartIf*^3^0^UK^*EndIf*^home^away"} << 0 << oneMore
+        << QStringList{moved.arg("If", "country").arg(3).arg(4)} << true;
+    QTest::newRow("removed columns") << TransformType::RemoveCols << QStringList{"Columns=2^5"} << 0 << reversed
+                                     << QStringList{moved.arg("Columns", "name").arg(2).arg(4),
+                                                    moved.arg("Columns", "amount").arg(5).arg(1)} << true;
+    QTest::newRow("renamed column")
+        << TransformType::RenameCols
+        << QStringList{"RenameColumns=%2ANORENAME%2A^%2ANORENAME%2A^land^%2ANORENAME%2A^%2ANORENAME%2A"} << 0 << oneMore
+        << QStringList{moved.arg("Columns", "country").arg(3).arg(4)} << true;
+    QTest::newRow("unique, a column kept unique")
+        << TransformType::Unique << QStringList{"Column_Options=1^1^0^1^1"} << 0 << oneMore
+        << QStringList{moved.arg("Column options", "country").arg(3).arg(4)} << true;
+    // The entry of the column kept first there before counts no more.
+    QTest::newRow("unique, the column now where a column kept first was")
+        << TransformType::Unique << QStringList{"Column_Options=1^1^0^1^1"} << 0
+        << QStringList{"id", "country", "name", "signup_date", "amount"}
+        << QStringList{moved.arg("Column options", "country").arg(3).arg(2)} << true;
+    QTest::newRow("join, the bottom key's file")
+        << TransformType::Join << QStringList{"Column_1=3", "Column_2=3"} << 1 << oneMore
+        << QStringList{moved.arg("Bottom key column", "country").arg(3).arg(4)} << true;
+    QTest::newRow("split rows, its start column")
+        << TransformType::SplitRows << QStringList{"Split_Rows=2^1^1^3^0^US"} << 0 << oneMore
+        << QStringList{moved.arg("Split Rows", "country").arg(3).arg(4)} << false;
+    QTest::newRow("verify, a column with a rule")
+        << TransformType::Verify << QStringList{"Rules=0^5^0^1^4^7^^1^1"} << 0 << reversed
+        << QStringList{moved.arg("Verify rules", "amount").arg(5).arg(1)} << true;
+}
+
+// A file read again with its columns at other places: every kind of column option
+// follows its columns by their names, says so, and gives the result it gave before.
+void TestBoundColumns::columnsMovedAreFollowed()
+{
+    QFETCH(TransformType, type);
+    QFETCH(QStringList, options);
+    QFETCH(int, changedInput);
+    QFETCH(QStringList, columnsNow);
+    QFETCH(QStringList, infos);
+    QFETCH(bool, sameResult);
+
+    Diagram diagram(changedInput + 1);
+    TransformNode *node = diagram.add(type, diagram.inputs, 300);
+    for (Node *input : diagram.inputs)
+        input->process(false, false);
+    choose(node, options);
+    diagram.scene.run(0, false);
+    QCOMPARE(node->status(), int(Node::UpToDate));
+    const Dataset before = *node->dataset();
+    QList<QStringList> names;
+    for (const Parameter *p : node->transform()->parameters()) {
+        if (p->isColumnKind())
+            names.append(boundNames(p));
+    }
+
+    diagram.replaceFile(changedInput, columnsNow);
+    diagram.scene.run(0, false);
+    QCOMPARE(node->status(), int(Node::UpToDate));
+    QCOMPARE(columnLines(node), QStringList());
+    QCOMPARE(columnLines(node, true), infos);
+    QList<QStringList> namesNow;
+    for (const Parameter *p : node->transform()->parameters()) {
+        if (p->isColumnKind())
+            namesNow.append(boundNames(p));
+    }
+    QCOMPARE(namesNow, names);
+    // Split Rows cuts rows into groups of columns by place: another place, other groups.
+    if (sameResult)
+        QCOMPARE(cellsByName(*node->dataset(), QStringLiteral("location")), cellsByName(before, QString()));
+
+    // The option names the columns where they are now: the next run says nothing.
+    node->setStatus(Node::Stale, true);
+    diagram.scene.run(0, false);
+    QCOMPARE(columnLines(node, true), QStringList());
+    QCOMPARE(columnLines(node), QStringList());
 }
 
 // A column renamed between the file and the option is still the option's column,
@@ -247,8 +398,8 @@ void TestBoundColumns::renamedOnTheWayIsTheSameColumn()
     // the names its column had where it was made.
     diagram.replaceFile(0, {"id", "name", "signup_date", "amount"});
     diagram.scene.run(0, false);
-    const QString moved =
-        QStringLiteral("Option \"%1\": column \"country\" is gone from its place; \"signup_date\" used instead");
+    const QString moved = QStringLiteral(
+        "Option \"%1\": column \"country\" is not in the input; \"signup_date\", now at its place, used instead");
     QCOMPARE(columnLines(rename), QStringList{moved.arg("Columns")});
     QCOMPARE(columnLines(sort), QStringList{moved.arg("Sorting")});
 }
@@ -290,22 +441,39 @@ void TestBoundColumns::documentsKeepTheNames_data()
     QTest::addColumn<bool>("withNames");
     QTest::addColumn<QStringList>("columnsNow");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("infos");
     QTest::addColumn<bool>("failed");
     QTest::addColumn<QString>("rowsTitle");
 
     const QStringList noCountry{"id", "name", "signup_date", "amount"};
+    const QStringList oneMore{"location", "id", "name", "country", "signup_date", "amount"};
     QTest::newRow("another column at its place")
         << true << noCountry
-        << QStringList{"Option \"Rows\": column \"country\" is gone from its place; \"signup_date\" used instead"}
-        << false << "signup_date";
+        << QStringList{"Option \"Rows\": column \"country\" is not in the input; \"signup_date\", now at its place, "
+                       "used instead"}
+        << QStringList() << false << "signup_date";
     QTest::newRow("no column left") << true << QStringList{"id", "name"}
-                                    << QStringList{"Option \"Rows\": column \"country\" is gone"} << true << QString();
-    QTest::newRow("the same columns") << true << allColumns << QStringList() << false << "country";
+                                    << QStringList{"Option \"Rows\": column \"country\" is gone"} << QStringList()
+                                    << true << QString();
+    QTest::newRow("the same columns") << true << allColumns << QStringList() << QStringList() << false << "country";
+    QTest::newRow("a column more in front")
+        << true << oneMore << QStringList()
+        << QStringList{"Option \"Rows\": column \"country\" moved from column 3 to column 4",
+                       "Option \"Values\": column \"id\" moved from column 1 to column 2"}
+        << false << "country";
+    // The document's number is beyond the columns the file has now.
+    QTest::newRow("fewer columns, the column further left")
+        << true << QStringList{"country", "id"} << QStringList()
+        << QStringList{"Option \"Rows\": column \"country\" moved from column 3 to column 1",
+                       "Option \"Values\": column \"id\" moved from column 1 to column 2"}
+        << false << "country";
     // A document written before the names were kept loads and runs as it always did.
     QTest::newRow("older document, another column")
-        << false << noCountry << QStringList() << false << "signup_date";
+        << false << noCountry << QStringList() << QStringList() << false << "signup_date";
     QTest::newRow("older document, no column left")
-        << false << QStringList{"id", "name"} << QStringList() << false << QString();
+        << false << QStringList{"id", "name"} << QStringList() << QStringList() << false << QString();
+    QTest::newRow("older document, a column more in front")
+        << false << oneMore << QStringList() << QStringList() << false << "name";
 }
 
 // The names travel in the document, so that a file that changed while the document
@@ -315,6 +483,7 @@ void TestBoundColumns::documentsKeepTheNames()
     QFETCH(bool, withNames);
     QFETCH(QStringList, columnsNow);
     QFETCH(QStringList, messages);
+    QFETCH(QStringList, infos);
     QFETCH(bool, failed);
     QFETCH(QString, rowsTitle);
 
@@ -353,6 +522,7 @@ void TestBoundColumns::documentsKeepTheNames()
     const QList<TransformNode *> nodes = reopened.transformNodes(false);
     QCOMPARE(nodes.size(), 1);
     QCOMPARE(columnLines(nodes.first()), messages);
+    QCOMPARE(columnLines(nodes.first(), true), infos);
     QCOMPARE(nodes.first()->status(), int(failed ? Node::Error : Node::UpToDate));
     QCOMPARE(nodes.first()->dataset()->header().value(0), rowsTitle);
 }

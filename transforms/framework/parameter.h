@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,7 @@ struct BoundColumn
     QString name;
     QString originName;
     bool originKnown = false;
+    int place = 0; // its number in the source table then; 0 when not known
 };
 
 // One typed option of a transform. Column kinds store column references, never
@@ -189,11 +191,13 @@ public:
     // name nothing.
     QList<ColumnRef> boundColumnRefs() const;
     // Before a run: compares the columns the option names with those now at their
-    // places in the source table. Appends to messages a warning for each column
-    // that another column replaced at its place, and a line for each column with no
-    // column left at its place, and then returns false. The names now found are
-    // remembered for the next run.
-    bool checkBoundColumns(QStringList *messages);
+    // places in the source table. A column whose remembered name is now at another
+    // place, and at only one, is followed there: the value names that column from
+    // now on, with a line in infos. Where the name is nowhere, the column now at the
+    // place is used with a warning; where no column is left at the place, a line in
+    // warnings and false. Columns remembered without a name are not checked. The
+    // names now found are remembered for the next run.
+    bool checkBoundColumns(QStringList *warnings, QStringList *infos);
     // The remembered names in the project document: pairs of fields, the column's
     // number in the source table (0 when it has none) and its encoded name. Read
     // back together with the pending text.
@@ -214,7 +218,16 @@ private:
     // Keeps the remembered names of the columns the value still names and learns
     // those of the columns it newly names.
     void rememberBoundColumns();
+    // The numbers the pending names give, and the columns the document named at
+    // places its source no longer has.
+    QSet<int> pendingBoundNumbers() const;
     void applyPendingBoundColumns();
+    // Stands in the value for a column that a document named at a place beyond its
+    // source's columns, so that the name it had can still find it.
+    static ColumnRef unplacedColumnRef(int number);
+    // fromText(), where the numbers in unplaced that are out of range give an
+    // unplaced reference instead of none.
+    void readText(const QString &text, int documentVersion, const QSet<int> &unplaced);
 
     ParameterKind m_kind;
     QString m_key;

@@ -1,7 +1,8 @@
 // Which columns a column option names and what they were called, so that a run can
-// tell when another column, or none, stands at an option's place. Columns are bound
-// by reference, which for the columns a node makes is their place among them: a file
-// read again without one of its columns shifts the later ones.
+// tell when another column, or none, stands at an option's place, and find the
+// column where it went. Columns are bound by reference, which for the columns a node
+// makes is their place among them: a file read again with a column more or less
+// shifts the later ones.
 
 #include "transforms/framework/parameter.h"
 
@@ -16,7 +17,12 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
+
+// The origin of unplacedColumnRef(): no node has it.
+const int unplacedOrigin = -2;
 
 class RefList
 {
@@ -101,6 +107,7 @@ BoundColumn boundColumnNow(const Dataset *source, ColumnIndex index, const Colum
 {
     BoundColumn now;
     now.name = shownName(source, index);
+    now.place = index.value() + 1;
     if (const Node *origin = upstream.node(ref.originNodeId())) {
         const Dataset *data = origin->dataset();
         const ColumnIndex there = data->columnIndex(ref);
@@ -121,15 +128,184 @@ bool isMoved(const BoundColumn &was, const BoundColumn &now)
     return was.name != now.name;
 }
 
-QString movedText(const QString &option, const QString &was, const QString &now)
+// The places where the source shows each name, made at the first question.
+class NamePlaces
 {
-    return QStringLiteral("Option \"%1\": column \"%2\" is gone from its place; \"%3\" used instead")
+public:
+    explicit NamePlaces(const Dataset *source) : m_source(source) {}
+
+    // Where a remembered column stands now: the columns the source shows under its
+    // name that, when the makers of both are known, their makers named alike.
+    // Without a header the names are the numbers, which find nothing.
+    QList<ColumnIndex> of(const BoundColumn &was, Upstream &upstream)
+    {
+        QList<ColumnIndex> places;
+        if (!m_source->hasHeader())
+            return places;
+        if (!m_built) {
+            m_built = true;
+            for (int c = 0; c < m_source->columnCount(); ++c)
+                m_places.insert(shownName(m_source, ColumnIndex(c)), c);
+        }
+        QList<int> columns = m_places.values(was.name);
+        std::sort(columns.begin(), columns.end());
+        for (int c : qAsConst(columns)) {
+            const ColumnIndex index(c);
+            if (was.originKnown) {
+                const BoundColumn there = boundColumnNow(m_source, index, m_source->columnRef(index), upstream);
+                if (there.originKnown && there.originName != was.originName)
+                    continue;
+            }
+            places.append(index);
+        }
+        return places;
+    }
+
+private:
+    const Dataset *m_source;
+    bool m_built = false;
+    QMultiHash<QString, int> m_places;
+};
+
+// "3", "3 and 5", "3, 5 and 8".
+QString placeList(const QList<ColumnIndex> &places)
+{
+    QStringList numbers;
+    for (const ColumnIndex &index : places)
+        numbers.append(QString::number(index.value() + 1));
+    const QString last = numbers.takeLast();
+    return numbers.isEmpty() ? last : numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+QString followedText(const QString &option, const QString &name, int from, int to)
+{
+    return QStringLiteral("Option \"%1\": column \"%2\" moved from column %3 to column %4")
+        .arg(option, name)
+        .arg(from)
+        .arg(to);
+}
+
+QString notInInputText(const QString &option, const QString &was, const QString &now)
+{
+    return QStringLiteral("Option \"%1\": column \"%2\" is not in the input; \"%3\", now at its place, used instead")
         .arg(option, was, now);
 }
 
 QString goneText(const QString &option, const QString &was)
 {
     return QStringLiteral("Option \"%1\": column \"%2\" is gone").arg(option, was);
+}
+
+// The name is at several other places: which one is meant is the user's to say.
+QString severalPlacesText(const QString &option, const QString &was, const QList<ColumnIndex> &places,
+                          const QString &now)
+{
+    const QString found =
+        QStringLiteral("Option \"%1\": column \"%2\" is at columns %3 of the input").arg(option, was, placeList(places));
+    const QString choose = QStringLiteral("choose the column in the option");
+    if (now.isNull())
+        return found + QStringLiteral(": ") + choose;
+    return found + QStringLiteral("; \"%1\", now at its place, used instead: ").arg(now) + choose;
+}
+
+// The value of an option of that kind with every reference replaced by map's. In
+// per-column values (Unique, verify rules) an entry whose reference stays and that
+// a moved entry now names is dropped, so that the moved entry is the one that counts.
+template <typename Map>
+QVariant mappedValue(ParameterKind kind, const QVariant &value, Map map, bool *changed)
+{
+    *changed = false;
+    QSet<ColumnRef> targets;
+    const auto mapped = [&map, changed, &targets](ColumnRef &ref) {
+        const ColumnRef to = map(ref);
+        if (ref.isNull() || to == ref)
+            return false;
+        ref = to;
+        targets.insert(to);
+        *changed = true;
+        return true;
+    };
+    const auto mapConditions = [&mapped](QList<Condition> &conditions) {
+        for (Condition &condition : conditions)
+            mapped(condition.column);
+    };
+
+    switch (kind) {
+    case ParameterKind::SingleColumn: {
+        ColumnRef ref = ColumnRef::fromVariant(value);
+        mapped(ref);
+        return ref.toVariant();
+    }
+    case ParameterKind::MultipleColumns:
+    case ParameterKind::ReorderColumns:
+    case ParameterKind::RemoveColumns: {
+        QList<ColumnRef> refs = columnRefListFromVariant(value);
+        for (ColumnRef &ref : refs)
+            mapped(ref);
+        return columnRefListToVariant(refs);
+    }
+    case ParameterKind::SortColumns: {
+        QList<SortLevel> levels = sortLevelsFromVariant(value);
+        for (SortLevel &level : levels)
+            mapped(level.column);
+        return sortLevelsToVariant(levels);
+    }
+    case ParameterKind::FilterColumns: {
+        FilterSpec spec = filterSpecFromVariant(value);
+        mapConditions(spec.terms);
+        return filterSpecToVariant(spec);
+    }
+    case ParameterKind::If: {
+        IfTable table = ifTableFromVariant(value);
+        for (IfClause &clause : table.clauses)
+            mapConditions(clause.conditions);
+        return ifTableToVariant(table);
+    }
+    case ParameterKind::RenameColumns: {
+        QList<ColumnRename> renames = columnRenamesFromVariant(value);
+        for (ColumnRename &rename : renames)
+            mapped(rename.column);
+        return columnRenamesToVariant(renames);
+    }
+    case ParameterKind::SplitRows: {
+        SplitRowsSpec spec = splitRowsSpecFromVariant(value);
+        mapped(spec.startColumn);
+        return splitRowsSpecToVariant(spec);
+    }
+    case ParameterKind::Unique: {
+        QList<UniqueColumnOption> options = uniqueOptionsFromVariant(value);
+        QVector<bool> moved(options.size());
+        for (int i = 0; i < options.size(); ++i)
+            moved[i] = mapped(options[i].column);
+        QList<UniqueColumnOption> kept;
+        for (int i = 0; i < options.size(); ++i) {
+            if (moved.at(i) || !targets.contains(options.at(i).column))
+                kept.append(options.at(i));
+        }
+        return uniqueOptionsToVariant(kept);
+    }
+    case ParameterKind::VerifyRules: {
+        VerifyRules rules = verifyRulesFromVariant(value);
+        VerifyRules copy;
+        for (const VerifyRule &rule : rules.datasetRules())
+            copy.setDatasetRule(rule.ruleId, rule.value, rule.severity, rule.enabled);
+        const QList<ColumnRef> columns = rules.ruleColumns();
+        QList<ColumnRef> newColumns = columns;
+        QVector<bool> moved(columns.size());
+        for (int i = 0; i < columns.size(); ++i)
+            moved[i] = mapped(newColumns[i]);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!moved.at(i) && targets.contains(columns.at(i)))
+                continue;
+            copy.setColumnType(newColumns.at(i), rules.columnType(columns.at(i)));
+            for (const VerifyRule &rule : rules.columnRules(columns.at(i)))
+                copy.addColumnRule(newColumns.at(i), rule.ruleId, rule.value, rule.severity, rule.enabled);
+        }
+        return verifyRulesToVariant(copy);
+    }
+    default:
+        return value;
+    }
 }
 
 } // namespace
@@ -209,38 +385,70 @@ void Parameter::rememberBoundColumns()
     m_boundColumns = bound;
 }
 
-bool Parameter::checkBoundColumns(QStringList *messages)
+bool Parameter::checkBoundColumns(QStringList *warnings, QStringList *infos)
 {
     const Dataset *data = sourceData();
     if (!data)
         return true;
     bool ok = true;
     for (const QString &name : qAsConst(m_goneColumns)) {
-        messages->append(goneText(m_label, name));
+        warnings->append(goneText(m_label, name));
         ok = false;
     }
     QHash<ColumnRef, BoundColumn> bound;
+    QHash<ColumnRef, ColumnRef> moves;
     Upstream upstream(m_sourceNode);
+    NamePlaces names(data);
     for (const ColumnRef &ref : boundColumnRefs()) {
         const auto it = m_boundColumns.constFind(ref);
         const ColumnIndex index = data->columnIndex(ref);
-        if (!index.isValid()) {
+        if (it == m_boundColumns.constEnd()) {
             // Without a remembered name (a document from before names were kept)
             // the option runs as it always did.
-            if (it != m_boundColumns.constEnd()) {
-                messages->append(goneText(m_label, it->name));
-                bound.insert(ref, it.value());
-                ok = false;
-            }
+            if (index.isValid())
+                bound.insert(ref, boundColumnNow(data, index, ref, upstream));
             continue;
         }
-        const BoundColumn now = boundColumnNow(data, index, ref, upstream);
-        if (it != m_boundColumns.constEnd() && isMoved(it.value(), now)) {
-            const bool byOrigin = it->originKnown && now.originKnown;
-            messages->append(movedText(m_label, byOrigin ? it->originName : it->name,
-                                       byOrigin ? now.originName : now.name));
+        const BoundColumn &was = it.value();
+        BoundColumn now;
+        if (index.isValid()) {
+            now = boundColumnNow(data, index, ref, upstream);
+            if (!isMoved(was, now)) {
+                bound.insert(ref, now);
+                continue;
+            }
         }
-        bound.insert(ref, now);
+        // Another column, or none, at the place: the name finds where it went.
+        QList<ColumnIndex> places = names.of(was, upstream);
+        places.removeAll(index);
+        if (places.size() == 1) {
+            const ColumnIndex place = places.first();
+            const ColumnRef there = data->columnRef(place);
+            moves.insert(ref, there);
+            bound.insert(there, boundColumnNow(data, place, there, upstream));
+            infos->append(followedText(m_label, was.name, was.place > 0 ? was.place : index.value() + 1,
+                                       place.value() + 1));
+            continue;
+        }
+        // Only where the name is nowhere, or at several places, does the place decide.
+        if (index.isValid()) {
+            const bool byOrigin = was.originKnown && now.originKnown;
+            const QString nowName = byOrigin ? now.originName : now.name;
+            warnings->append(places.isEmpty()
+                                 ? notInInputText(m_label, byOrigin ? was.originName : was.name, nowName)
+                                 : severalPlacesText(m_label, was.name, places, nowName));
+            bound.insert(ref, now);
+        } else {
+            warnings->append(places.isEmpty() ? goneText(m_label, was.name)
+                                              : severalPlacesText(m_label, was.name, places, QString()));
+            bound.insert(ref, was);
+            ok = false;
+        }
+    }
+    if (!moves.isEmpty()) {
+        bool changed = false;
+        m_value = mappedValue(m_kind, m_value, [&moves](const ColumnRef &ref) { return moves.value(ref, ref); },
+                              &changed);
     }
     m_boundColumns = bound;
     return ok;
@@ -278,6 +486,23 @@ void Parameter::setPendingBoundColumns(const QString &text)
     m_pendingBoundColumns = text;
 }
 
+ColumnRef Parameter::unplacedColumnRef(int number)
+{
+    return ColumnRef(unplacedOrigin, uint(number));
+}
+
+QSet<int> Parameter::pendingBoundNumbers() const
+{
+    QSet<int> numbers;
+    const QStringList fields = splitUnitSeparated(m_pendingBoundColumns);
+    for (int i = 0; i + 1 < fields.size(); i += 2) {
+        const int number = fields.at(i).toInt();
+        if (number > 0)
+            numbers.insert(number);
+    }
+    return numbers;
+}
+
 void Parameter::applyPendingBoundColumns()
 {
     m_boundColumns.clear();
@@ -286,13 +511,17 @@ void Parameter::applyPendingBoundColumns()
     m_pendingBoundColumns.clear();
     for (int i = 0; i + 1 < fields.size(); i += 2) {
         const QString name = percentDecode(fields.at(i + 1));
-        const ColumnRef ref = columnRefFromNumber(ColumnNumber(fields.at(i).toInt()));
+        const int number = fields.at(i).toInt();
+        ColumnRef ref = columnRefFromNumber(ColumnNumber(number));
+        if (ref.isNull() && number > 0)
+            ref = unplacedColumnRef(number); // the reference the value was read with
         if (ref.isNull()) {
             if (!m_goneColumns.contains(name))
                 m_goneColumns.append(name);
         } else {
             BoundColumn column;
             column.name = name;
+            column.place = number;
             m_boundColumns.insert(ref, column);
         }
     }
@@ -302,102 +531,19 @@ void Parameter::applyPendingBoundColumns()
 
 void Parameter::renumberColumnOrigins(const QHash<int, int> &copiedIds)
 {
-    bool changed = false;
-    const auto renumbered = [&copiedIds, &changed](ColumnRef &ref) {
+    const auto renumbered = [&copiedIds](const ColumnRef &ref) {
         const auto it = copiedIds.constFind(ref.originNodeId());
         if (ref.isNull() || it == copiedIds.constEnd())
-            return;
-        ref = ColumnRef(it.value(), ref.serial());
-        changed = true;
+            return ref;
+        return ColumnRef(it.value(), ref.serial());
     };
-    const auto renumberConditions = [&renumbered](QList<Condition> &conditions) {
-        for (Condition &condition : conditions)
-            renumbered(condition.column);
-    };
-
-    QVariant value;
-    switch (m_kind) {
-    case ParameterKind::SingleColumn: {
-        ColumnRef ref = columnRef();
-        renumbered(ref);
-        value = ref.toVariant();
-        break;
-    }
-    case ParameterKind::MultipleColumns:
-    case ParameterKind::ReorderColumns:
-    case ParameterKind::RemoveColumns: {
-        QList<ColumnRef> refs = columnRefList();
-        for (ColumnRef &ref : refs)
-            renumbered(ref);
-        value = columnRefListToVariant(refs);
-        break;
-    }
-    case ParameterKind::SortColumns: {
-        QList<SortLevel> levels = sortLevels();
-        for (SortLevel &level : levels)
-            renumbered(level.column);
-        value = sortLevelsToVariant(levels);
-        break;
-    }
-    case ParameterKind::FilterColumns: {
-        FilterSpec spec = filterSpec();
-        renumberConditions(spec.terms);
-        value = filterSpecToVariant(spec);
-        break;
-    }
-    case ParameterKind::If: {
-        IfTable table = ifTable();
-        for (IfClause &clause : table.clauses)
-            renumberConditions(clause.conditions);
-        value = ifTableToVariant(table);
-        break;
-    }
-    case ParameterKind::RenameColumns: {
-        QList<ColumnRename> renames = columnRenames();
-        for (ColumnRename &rename : renames)
-            renumbered(rename.column);
-        value = columnRenamesToVariant(renames);
-        break;
-    }
-    case ParameterKind::SplitRows: {
-        SplitRowsSpec spec = splitRowsSpec();
-        renumbered(spec.startColumn);
-        value = splitRowsSpecToVariant(spec);
-        break;
-    }
-    case ParameterKind::Unique: {
-        QList<UniqueColumnOption> options = uniqueOptions();
-        for (UniqueColumnOption &option : options)
-            renumbered(option.column);
-        value = uniqueOptionsToVariant(options);
-        break;
-    }
-    case ParameterKind::VerifyRules: {
-        VerifyRules rules = verifyRules();
-        VerifyRules copy;
-        for (const VerifyRule &rule : rules.datasetRules())
-            copy.setDatasetRule(rule.ruleId, rule.value, rule.severity, rule.enabled);
-        for (const ColumnRef &column : rules.ruleColumns()) {
-            ColumnRef ref = column;
-            renumbered(ref);
-            copy.setColumnType(ref, rules.columnType(column));
-            for (const VerifyRule &rule : rules.columnRules(column))
-                copy.addColumnRule(ref, rule.ruleId, rule.value, rule.severity, rule.enabled);
-        }
-        value = verifyRulesToVariant(copy);
-        break;
-    }
-    default:
-        break;
-    }
+    bool changed = false;
+    const QVariant value = mappedValue(m_kind, m_value, renumbered, &changed);
     if (changed)
         m_value = value;
 
     QHash<ColumnRef, BoundColumn> bound;
-    for (auto it = m_boundColumns.constBegin(); it != m_boundColumns.constEnd(); ++it) {
-        ColumnRef ref = it.key();
-        renumbered(ref);
-        bound.insert(ref, it.value());
-    }
+    for (auto it = m_boundColumns.constBegin(); it != m_boundColumns.constEnd(); ++it)
+        bound.insert(renumbered(it.key()), it.value());
     m_boundColumns = bound;
 }

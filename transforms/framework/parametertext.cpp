@@ -358,7 +358,9 @@ void Parameter::applyPendingText()
         return;
     if (m_sourceNode && m_sourceNode->status() != Node::UpToDate)
         return;
-    fromText(m_pendingText, m_pendingVersion);
+    // A column the document named beyond the source's columns keeps a reference
+    // of its own, so that its name can find it at another place.
+    readText(m_pendingText, m_pendingVersion, pendingBoundNumbers());
     applyPendingBoundColumns();
     m_hasPendingText = false;
     m_pendingText.clear();
@@ -366,25 +368,35 @@ void Parameter::applyPendingText()
 
 void Parameter::fromText(const QString &text, int documentVersion)
 {
+    readText(text, documentVersion, QSet<int>());
+}
+
+void Parameter::readText(const QString &text, int documentVersion, const QSet<int> &unplaced)
+{
     const Dataset *data = sourceData();
     const Fields fields(text);
     const bool hasText = !text.isEmpty();
-    const auto refOf = [this](int n) { return columnRefFromNumber(ColumnNumber(n)); };
+    const auto refOf = [this, data, &unplaced](int n) {
+        const ColumnRef ref = columnRefFromNumber(ColumnNumber(n));
+        return ref.isNull() && data && unplaced.contains(n) ? unplacedColumnRef(n) : ref;
+    };
 
     switch (m_kind) {
     case ParameterKind::SingleColumn:
         if (const auto n = wholeNumber(text))
-            m_value = columnNumberToVariant(ColumnNumber(*n));
+            m_value = refOf(*n).toVariant();
         return;
     case ParameterKind::MultipleColumns:
     case ParameterKind::ReorderColumns:
     case ParameterKind::RemoveColumns: {
-        QList<ColumnNumber> numbers;
+        QList<ColumnRef> refs;
         for (int i = 0; hasText && i < fields.size(); ++i) {
-            if (const auto n = wholeNumber(fields.raw(i)))
-                numbers.append(ColumnNumber(*n));
+            const auto n = wholeNumber(fields.raw(i));
+            const ColumnRef ref = n ? refOf(*n) : ColumnRef();
+            if (!ref.isNull())
+                refs.append(ref);
         }
-        m_value = columnNumbersToVariant(numbers);
+        m_value = columnRefListToVariant(refs);
         return;
     }
     case ParameterKind::SortColumns: {
@@ -461,10 +473,11 @@ void Parameter::fromText(const QString &text, int documentVersion)
     case ParameterKind::RenameColumns: {
         QList<ColumnRename> renames;
         if (hasText && data) {
-            for (int i = 0; i < fields.size() && i < data->columnCount(); ++i) {
+            for (int i = 0; i < fields.size(); ++i) {
                 const QString name = fields.text(i);
-                if (name != noRenameMarker)
-                    renames.append(ColumnRename{data->columnRef(ColumnIndex(i)), name});
+                const ColumnRef column = name != noRenameMarker ? refOf(i + 1) : ColumnRef();
+                if (!column.isNull())
+                    renames.append(ColumnRename{column, name});
             }
         }
         m_value = columnRenamesToVariant(renames);

@@ -235,10 +235,13 @@ bool Transform::checkBoundColumns()
 {
     const ParameterStates states = parameterStates();
     bool ok = true;
+    QStringList moved;
     for (Parameter *p : qAsConst(m_parameters)) {
         if (p->isColumnKind() && !isDisabledParameter(states, p->key()))
-            ok &= p->checkBoundColumns(&m_warnings);
+            ok &= p->checkBoundColumns(&m_warnings, &moved);
     }
+    m_infos += moved;
+    m_movedColumnInfos += moved;
     return ok;
 }
 
@@ -265,6 +268,7 @@ void Transform::copyMessagesFrom(const Transform &other)
 {
     m_warnings = other.m_warnings;
     m_infos = other.m_infos;
+    m_movedColumnInfos = other.m_movedColumnInfos;
     m_summary = other.m_summary;
 }
 
@@ -272,6 +276,7 @@ void Transform::clearMessages()
 {
     m_warnings.clear();
     m_infos.clear();
+    m_movedColumnInfos.clear();
     m_summary.clear();
 }
 

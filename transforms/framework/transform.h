@@ -100,9 +100,10 @@ public:
     // only the unset options that parameterStates() does not disable.
     virtual void reportUnsetOptions();
     // Before execute: each column option that parameterStates() does not disable
-    // compares its columns with those now at their places (Parameter::checkBoundColumns),
-    // adding its warnings. False when a column has none left at its place: the
-    // transform is then not run.
+    // compares its columns with those now at their places and follows those that
+    // moved (Parameter::checkBoundColumns), adding its warnings and infos. False
+    // when a column is nowhere and has none left at its place: the transform is
+    // then not run.
     bool checkBoundColumns();
 
     // Takes ownership of p and appends it; the pane shows options in this order.
@@ -110,6 +111,9 @@ public:
 
     QStringList warnings() const { return m_warnings; }
     QStringList infos() const { return m_infos; }
+    // The infos of checkBoundColumns(): the columns the options followed to another
+    // place, which a command-line run reports.
+    QStringList movedColumnInfos() const { return m_movedColumnInfos; }
     QString summary() const { return m_summary; }
     bool hasWarnings() const { return !m_warnings.isEmpty(); }
     bool hasInfos() const { return !m_infos.isEmpty(); }
@@ -195,6 +199,7 @@ private:
     QList<Parameter *> m_parameters; // owned
     QStringList m_warnings;
     QStringList m_infos;
+    QStringList m_movedColumnInfos;
     QString m_summary;
 };
 
