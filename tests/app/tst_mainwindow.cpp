@@ -422,9 +422,17 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(pane->currentScale(), fitted * 1.25 * 0.8 * 0.8);
+    QAction *fit = m_window->findChild<QAction *>(QStringLiteral("m_viewZoomFitAction"));
+    QVERIFY(!fit->isChecked());
     QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
     QVERIFY(pane->isAutoZoom());
+    QVERIFY(fit->isChecked());
     QCOMPARE(pane->currentScale(), fitted);
+    QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(!pane->isAutoZoom());
+    QVERIFY(!fit->isChecked());
+    QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(fit->isChecked());
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(pane->isMagnifierOn());
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
