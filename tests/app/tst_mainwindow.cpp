@@ -323,6 +323,21 @@ void TestMainWindow::documentOfAnotherLocaleAsksToAdoptIt()
         QCOMPARE(QLocale().name(), QStringLiteral("en_GB"));
     }
     {
+        // Escape keeps the current locale, as every other question closes with it.
+        ModalAnswerer answerer;
+        bool closed = false;
+        answerer.add([&closed](QDialog *box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            closed = !box->isVisible();
+            if (!closed)
+                box->reject();
+        });
+        QVERIFY(m_window->loadDocument(path("us.transform")));
+        QCOMPARE(answerer.titles, QStringList{QStringLiteral("Locale difference")});
+        QVERIFY(closed);
+        QCOMPARE(QLocale().name(), QStringLiteral("en_GB"));
+    }
+    {
         ModalAnswerer answerer;
         answerer.add(ModalAnswerer::click(QStringLiteral("Change locale to English/United States")));
         QVERIFY(m_window->loadDocument(path("us.transform")));
