@@ -113,17 +113,18 @@ bool MainWindow::loadDocument(const QString &path)
         read = readDocument(m_scene, resolved, app()->transformPrototypes(), &properties, &error,
                             [this] { resetDocument(); });
     }
-    m_scene->updateSceneRect();
-    emit m_scene->nodesAdded();
     if (!read) {
         if (isCommandLineMode())
             abortRun(QStringLiteral("Unable to open '%1': %2").arg(resolved, error));
         criticalBox(this, error);
-        // A reader that stopped before clearing the diagram left it and its history as they were.
+        // A reader that stopped before clearing the diagram left it, its history and
+        // its modified flag as they were.
         if (runWasPending && m_undoHistory->count() > 0)
             m_undoHistory->restartPendingRun();
         return false;
     }
+    m_scene->updateSceneRect();
+    emit m_scene->nodesAdded();
     m_documentFile = std::move(file);
     m_notes = properties.notes;
     m_batchSettings = properties.batch;

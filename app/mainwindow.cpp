@@ -221,6 +221,9 @@ void MainWindow::createPanes()
     m_itemPane = new ItemPane(m_mainSplitter);
     m_itemPane->setObjectName(QStringLiteral("m_itemPane"));
     m_mainSplitter->addWidget(m_itemPane);
+    // The diagram starts empty: the pane shows with the first item, and until then
+    // asks for no room when the window is fitted to the screen.
+    m_itemPane->hide();
     m_itemPane->setScene(m_scene);
     m_actionPane->setScene(m_scene);
     m_mainSplitter->setStretchFactor(1, 1);
@@ -313,10 +316,21 @@ void MainWindow::restoreWindow()
     if (restoreGeometry(store->QSettings::value(WindowGeometryKey).toByteArray()))
         return;
     const QSize available = screen ? screen->availableSize() : QSize();
-    if (available.width() > 1400 && available.height() > 900)
+    if (available.width() > 1400 && available.height() > 900) {
         setGeometry((available.width() - 1400) / 2, (available.height() - 900) / 2, 1400, 900);
-    else
-        showMaximized();
+        return;
+    }
+    // Also the size to return to from maximised, and the size where no window
+    // manager maximises: the window as first laid out can be wider than the screen
+    // (a geometry stored at another scale is not restored).
+    if (screen) {
+        const QRect frame = frameGeometry();
+        const QRect inner = geometry();
+        setGeometry(screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
+                                                         inner.right() - frame.right(),
+                                                         inner.bottom() - frame.bottom()));
+    }
+    showMaximized();
 }
 
 void MainWindow::fitToScreen()

@@ -22,7 +22,7 @@ Connection::Connection(Node *start, Node *end) : m_startNode(start), m_endNode(e
         z = qMax(start->zValue(), end->zValue());
     else if (start || end)
         z = (start ? start : end)->zValue();
-    setZValue(z);
+    setZValue(zValueFor(z));
     setAcceptHoverEvents(true);
     if (start)
         start->addConnection(this);

@@ -39,6 +39,12 @@ public:
     double endSpan() const { return m_endSpan; }
     QPolygonF arrow() const { return m_arrow; }
 
+    // Connections lie in a layer below every item, so that an item and its buttons
+    // take the pointer before a connection that passes under them or ends at their
+    // edge. Within the layer they keep the order of their nodes' z values (the
+    // connections of the node selected last on top).
+    static double zValueFor(double nodeZ) { return nodeZ - LayerDepth; }
+
     // Re-routes the connections around one node (after it moved).
     static void updatePath(Node *node);
     // Rebuilds the curve and the arrow head from the routing fields.
@@ -58,6 +64,9 @@ protected:
 
 private:
     friend void updateConnectionPaths(const QList<Node *> &nodes);
+
+    // Far more than the z values selections give nodes (0.001 each).
+    static constexpr double LayerDepth = 1.0e6;
 
     void highlightNodes(bool on);
 

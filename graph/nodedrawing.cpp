@@ -375,7 +375,7 @@ QVariant Node::itemChange(GraphicsItemChange change, const QVariant &value)
                 nodeSelectionZ += 0.001;
                 setZValue(nodeSelectionZ);
                 for (Connection *c : qAsConst(m_connections))
-                    c->setZValue(nodeSelectionZ);
+                    c->setZValue(Connection::zValueFor(nodeSelectionZ));
             }
             break;
         case ItemPositionChange:

@@ -88,8 +88,11 @@ DialogAnswer InteractiveDialogService::message(QWidget *parent, const DialogMess
     QList<QPushButton *> custom;
     for (int i = 0; i < message.customButtons.size(); ++i) {
         custom.append(box.addButton(message.customButtons.at(i), QMessageBox::AcceptRole));
-        if (i == message.defaultCustomButton)
+        if (i == message.defaultCustomButton) {
             box.setDefaultButton(custom.last());
+            // Without an escape button the box ignores Escape and its close button.
+            box.setEscapeButton(custom.last());
+        }
     }
     if (custom.isEmpty() && message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);

@@ -16,7 +16,7 @@ class QWidget;
 
 // A message box: its icon, title (empty: the product name), text and buttons. With
 // customButtons set, the answer is the index of the one pressed instead of a
-// standard button.
+// standard button; Escape and the window's close button answer the default one.
 struct DialogMessage
 {
     QMessageBox::Icon icon = QMessageBox::Information;

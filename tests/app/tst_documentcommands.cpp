@@ -248,6 +248,29 @@ void TestDocumentCommands::failedOpenLeavesTheWindowAsItWas()
     QVERIFY(!m_window->loadDocument(path("missing.transform")));
     QVERIFY(!QFile::exists(path("missing.transform")));
     QCOMPARE(m_window->documentPath(), path("good.transform"));
+    QVERIFY(!m_window->isWindowModified());
+
+    // File > Open of a data file, in a window with a document and in an empty one:
+    // the error, and nothing changed.
+    for (bool empty : {false, true}) {
+        if (empty) {
+            ScriptedDialogs discard;
+            action("m_fileNewAction")->trigger();
+        }
+        const QString title = m_window->windowTitle();
+        ScriptedDialogs opening;
+        opening.handleDialog(choose(path("data.csv")));
+        action("m_fileOpenAction")->trigger();
+        QCOMPARE(opening.messages().size(), 1);
+        QVERIFY2(opening.texts().value(0).startsWith(QStringLiteral("Format error '")),
+                 qPrintable(opening.texts().value(0)));
+        QVERIFY2(opening.texts().value(0).contains(QStringLiteral("at line 1 column 1.")),
+                 qPrintable(opening.texts().value(0)));
+        QVERIFY(!m_window->isWindowModified());
+        QCOMPARE(m_window->windowTitle(), title);
+        QCOMPARE(m_window->documentPath(), empty ? QString() : path("good.transform"));
+        QCOMPARE(m_window->scene()->nodes().size(), empty ? 0 : 2);
+    }
 }
 
 void TestDocumentCommands::savedDocumentReopensWithItsChanges()

@@ -323,6 +323,21 @@ void TestMainWindow::documentOfAnotherLocaleAsksToAdoptIt()
         QCOMPARE(QLocale().name(), QStringLiteral("en_GB"));
     }
     {
+        // Escape keeps the current locale, as every other question closes with it.
+        ModalAnswerer answerer;
+        bool closed = false;
+        answerer.add([&closed](QDialog *box) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            closed = !box->isVisible();
+            if (!closed)
+                box->reject();
+        });
+        QVERIFY(m_window->loadDocument(path("us.transform")));
+        QCOMPARE(answerer.titles, QStringList{QStringLiteral("Locale difference")});
+        QVERIFY(closed);
+        QCOMPARE(QLocale().name(), QStringLiteral("en_GB"));
+    }
+    {
         ModalAnswerer answerer;
         answerer.add(ModalAnswerer::click(QStringLiteral("Change locale to English/United States")));
         QVERIFY(m_window->loadDocument(path("us.transform")));
@@ -422,9 +437,17 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
     QTest::keyClick(pane, Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(pane->currentScale(), fitted * 1.25 * 0.8 * 0.8);
+    QAction *fit = m_window->findChild<QAction *>(QStringLiteral("m_viewZoomFitAction"));
+    QVERIFY(!fit->isChecked());
     QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
     QVERIFY(pane->isAutoZoom());
+    QVERIFY(fit->isChecked());
     QCOMPARE(pane->currentScale(), fitted);
+    QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(!pane->isAutoZoom());
+    QVERIFY(!fit->isChecked());
+    QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
+    QVERIFY(fit->isChecked());
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(pane->isMagnifierOn());
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);

@@ -21,6 +21,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
+#include <QDataStream>
 #include <QClipboard>
 #include <QLabel>
 #include <QMenu>
@@ -74,6 +76,8 @@ private slots:
     void snapToGridIsOneUndoStepPerChange();
     void turningSnapOnKeepsEveryItemInView();
     void aStoredWindowTooLargeForTheScreenIsFitted();
+    void aWindowThatWouldNotFitOpensAtTheScreensSize_data();
+    void aWindowThatWouldNotFitOpensAtTheScreensSize();
     void theFirstSessionOfAVersionEndsWithItsInstallPage();
 
 private:
@@ -506,6 +510,47 @@ void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()
     QVERIFY2(window->frameGeometry().height() <= available.height(), qPrintable(QString::number(window->height())));
     QVERIFY2(window->frameGeometry().width() <= available.width(), qPrintable(QString::number(window->width())));
     QVERIFY(window->x() >= available.x() && window->y() >= available.y());
+    app()->settings()->QSettings::remove(QStringLiteral("geometry"));
+}
+
+void TestWindowActions::aWindowThatWouldNotFitOpensAtTheScreensSize_data()
+{
+    QTest::addColumn<bool>("stored");
+    // The screen is smaller than the 1400 x 900 of a first start.
+    QTest::newRow("first start") << false;
+    // A geometry stored on a screen half as wide (as at twice the scale) is not restored.
+    QTest::newRow("stored at another scale") << true;
+}
+
+void TestWindowActions::aWindowThatWouldNotFitOpensAtTheScreensSize()
+{
+    QFETCH(bool, stored);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(available.width() <= 1400 || available.height() <= 900);
+    app()->settings()->QSettings::remove(QStringLiteral("geometry"));
+    if (stored) {
+        QMainWindow window;
+        window.setGeometry(available.x() + 10, available.y() + 10, available.width() / 2, available.height() / 2);
+        QByteArray geometry = window.saveGeometry();
+        QBuffer buffer(&geometry);
+        QVERIFY(buffer.open(QIODevice::ReadWrite));
+        QDataStream stream(&buffer);
+        quint32 magic;
+        quint16 major, minor;
+        QRect frame, normal;
+        qint32 screenNumber;
+        quint8 maximized, fullScreen;
+        stream >> magic >> major >> minor >> frame >> normal >> screenNumber >> maximized >> fullScreen;
+        QCOMPARE(major, quint16(3));
+        stream << qint32(QGuiApplication::primaryScreen()->geometry().width() / 2);
+        app()->settings()->QSettings::setValue(QStringLiteral("geometry"), geometry);
+    }
+    MainWindow *window = newWindow();
+    QVERIFY(window->isMaximized());
+    // Also where no window manager maximises it, and when it leaves the maximised state.
+    QVERIFY2(available.contains(window->normalGeometry()),
+             qPrintable(QStringLiteral("%1 x %2").arg(window->normalGeometry().width()).arg(window->normalGeometry().height())));
+    QVERIFY(window->normalGeometry().width() >= available.width() - 10);
     app()->settings()->QSettings::remove(QStringLiteral("geometry"));
 }
 

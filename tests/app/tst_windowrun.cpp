@@ -320,7 +320,8 @@ void TestWindowRun::logPaneListsTheRunWithItsWarningAndError()
              qPrintable(processed.join('\n')));
     QVERIFY(lines.filter(QRegularExpression("^Ended run at: ")).size() == 1);
     QVERIFY2(lines.contains(QStringLiteral("Up to date: 1, Needs updating: 0, Error: 1")), qPrintable(lines.join('\n')));
-    QVERIFY(lines.contains(QStringLiteral("2 item(s) with warnings")));
+    // The missing input shows its error, not a warning.
+    QVERIFY(lines.contains(QStringLiteral("1 item(s) with warnings")));
     QCOMPARE(m_window->nodeStatusWidget()->toolTip(),
              QStringLiteral("Item status: 1 warning, 1 error.\nClick an icon to select and zoom to items with that "
                             "status."));

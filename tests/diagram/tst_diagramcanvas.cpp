@@ -139,6 +139,7 @@ private slots:
     void connectionIsDrawnWithThePlusButton();
     void connectionIsDraggedFromThePlusButton();
     void pressElsewhereCancelsConnecting();
+    void itemsTakeThePressBeforeConnections();
     void disconnectingMakesOneStep();
     void deletingAMiddleItemBridgesTheChain();
     void deletingWithItsOutputLeavesTheInputAlone();
@@ -281,6 +282,62 @@ void TstDiagramCanvas::pressElsewhereCancelsConnecting()
     QVERIFY(!stack->connectToOverlay());
     QCOMPARE(c.f.scene->connections().size(), 1);
     QCOMPARE(c.f.history.count(), steps);
+}
+
+// A connection lies under the items: pressed where it passes under an item, ends at
+// an item's edge or runs under the plus button, the item or its button takes the press.
+void TstDiagramCanvas::itemsTakeThePressBeforeConnections()
+{
+    CanvasFixture c;
+    QVERIFY(c.exposed);
+    c.chain();
+    // A Stack fed by b has a free input, so that the plus button shows on Sort.
+    c.f.scene->clearSelection();
+    c.b->setSelected(true);
+    TransformNode *stack = addTransform(*c.f.scene, TransformType::Stack);
+    QVERIFY(stack);
+    c.f.scene->clearSelection();
+    Connection *toOutput = c.sort->connections(Node::Outgoing).value(0);
+    QVERIFY(toOutput);
+
+    // The right half of the plus button lies over Sort > out.
+    c.moveMouse(c.viewPoint(c.sort->centerPos()));
+    QVERIFY(c.sort->connectFromOverlay());
+    const QGraphicsItem *plus = c.sort->connectFromOverlay();
+    const QPointF rightHalf = plus->mapToScene(plus->boundingRect().center() + QPointF(12, 0));
+    QVERIFY(toOutput->shape().contains(toOutput->mapFromScene(rightHalf)));
+    c.moveMouse(c.viewPoint(rightHalf));
+    QVERIFY(c.sort->connectFromOverlay());
+    QTest::mouseClick(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, c.viewPoint(rightHalf));
+    QCOMPARE(c.f.scene->connectFromNode(), c.sort);
+    QVERIFY(!toOutput->isSelected());
+    c.clickConnectTo(stack);
+    QCOMPARE(links(c.f.scene), (QStringList{"Sort>Stack", "Sort>out", "a>Sort", "b>Stack"}));
+
+    // Just inside the output's left edge, where its incoming arrow ends.
+    c.f.scene->clearSelection();
+    const QPointF edge = c.output->mapToScene(QPointF(2, c.output->boundingRect().height() / 2));
+    QVERIFY(toOutput->shape().contains(toOutput->mapFromScene(edge)));
+    QTest::mouseClick(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, c.viewPoint(edge));
+    QCOMPARE(c.f.scene->selectedItems(), QList<QGraphicsItem *>{c.output});
+
+    // An item standing on a connection, selected before it was (its z value below
+    // the connection's nodes').
+    c.f.scene->clearSelection();
+    c.a->setSelected(true);
+    c.sort->setSelected(true);
+    c.f.scene->clearSelection();
+    const QPointF onLine = toOutput->path().pointAtPercent(0.3);
+    c.a->setCenterPos(onLine);
+    QVERIFY(c.a->zValue() < c.sort->zValue());
+    QTest::mouseClick(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, c.viewPoint(onLine));
+    QCOMPARE(c.f.scene->selectedItems(), QList<QGraphicsItem *>{c.a});
+
+    // Where no item is, the connection is picked.
+    c.a->setCenterPos(c.a->centerPos() + QPointF(0, 500));
+    c.f.scene->clearSelection();
+    QTest::mouseClick(c.f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, c.viewPoint(onLine));
+    QCOMPARE(c.f.scene->selectedItems(), QList<QGraphicsItem *>{toOutput});
 }
 
 void TstDiagramCanvas::disconnectingMakesOneStep()

@@ -59,6 +59,11 @@ public:
 
     std::function<void(MemoryNode *)> work;
     bool fail = false;
+    // Kept as the node's warnings at each computation.
+    QStringList warnings;
+    // Ends stale without finishing, keeping its warnings: an output whose write
+    // the user stopped.
+    bool stopped = false;
     int computations = 0;
 
 private:
@@ -73,6 +78,12 @@ private:
         computeOrder().append(objectName());
         if (work)
             work(this);
+        m_warnings = warnings;
+        if (stopped) {
+            m_dataset.clear();
+            setStatus(Stale, false);
+            return;
+        }
         const QList<Node *> upstream = upstreamNodes();
         m_dataset = upstream.isEmpty() ? m_table : *upstream.first()->dataset();
         assignColumnRefs();

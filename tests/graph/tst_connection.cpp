@@ -55,7 +55,11 @@ void TestConnection::registersWithBothNodes()
     Node *b = d.node("B");
     a->setZValue(3);
     Connection *c = d.link(a, b);
-    QCOMPARE(c->zValue(), 3.0);
+    // Under both nodes, yet above a connection of nodes lower than a.
+    QVERIFY(c->zValue() < b->zValue());
+    auto *lower = new Connection(nullptr, b);
+    QVERIFY(c->zValue() > lower->zValue());
+    lower->remove();
     QCOMPARE(c->node(0), a);
     QCOMPARE(c->node(1), b);
     QCOMPARE(c->node(2), nullptr);

@@ -50,6 +50,7 @@ private slots:
     void stopDuringFirstRootLeavesTheOthersStale();
     void stopDuringRunSelected();
     void stopFromAnEarlierRunIsCleared();
+    void warningsAreCountedForItemsThatShowThem();
 
     void runAskedForDuringARunFollowsIt();
     void sourceChangedDuringARunIsRunAfterIt();
@@ -376,6 +377,25 @@ void TstGraphRun::stopFromAnEarlierRunIsCleared()
     f.scene.run(0, false);
     QCOMPARE(f.statuses(), QString("a2 t2"));
     QVERIFY(!f.log.contains("  Stopped by user"));
+}
+
+// An item stopped or failed keeps its messages, but shows its state and not the
+// warning mark: the summary counts only what the items show.
+void TstGraphRun::warningsAreCountedForItemsThatShowThem()
+{
+    SceneFixture f("a>o bf bs"); // bf fails, the user stops bs
+    for (const char *name : {"o", "bf", "bs"})
+        f.memory(name)->warnings = QStringList{QStringLiteral("Something to know")};
+    f.memory("bf")->fail = true;
+    f.memory("bs")->stopped = true;
+    f.memory("bs")->work = [](MemoryNode *) { stopProcessingRequested = true; };
+    f.scene.run(0, false);
+    QCOMPARE(f.statuses(), QString("a2 bf3 bs0 o2"));
+    const QStringList log = f.timelessLog();
+    QCOMPARE(log.mid(log.size() - 2),
+             (QStringList{"Up to date: 2, Needs updating: 1, Error: 1", "1 item(s) with warnings\n"}));
+    QCOMPARE(f.node("o")->statusIconType(), int(StatusIconWarnings));
+    QCOMPARE(f.node("bs")->statusIconType(), int(StatusIconNeedsUpdate));
 }
 
 void TstGraphRun::runAskedForDuringARunFollowsIt()

@@ -272,7 +272,11 @@ void TestNodeDrawing::selectedLastIsDrawnOnTop()
     a->setSelected(true);
     b->setSelected(true);
     QVERIFY(qAbs(b->zValue() - a->zValue() - 0.001) < 1e-12);
-    QCOMPARE(connection->zValue(), b->zValue());
+    // Its connections come above the others, yet stay under every node.
+    auto *other = new Connection(a, c);
+    scene.addItem(other);
+    QVERIFY(connection->zValue() > other->zValue());
+    QVERIFY(connection->zValue() < a->zValue());
     const double z = b->zValue();
     b->setSelected(false);
     QCOMPARE(b->zValue(), z);

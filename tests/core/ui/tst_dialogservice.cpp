@@ -2,7 +2,9 @@
 #include "core/ui/uihelpers.h"
 #include "tests/support/scripteddialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QTimer>
 #include <QtTest>
 
 class TestDialogService : public QObject
@@ -13,6 +15,8 @@ private slots:
     void defaultAnswers_data();
     void defaultAnswers();
     void offscreenNeverWaits();
+    void escapeAndClosingGiveTheDefaultCustomButton_data();
+    void escapeAndClosingGiveTheDefaultCustomButton();
     void scriptedAnswersAndRestores();
     void unattendedLogsText();
 };
@@ -54,6 +58,36 @@ void TestDialogService::offscreenNeverWaits()
              QMessageBox::Cancel);
     QDialog dialog;
     QCOMPARE(execDialog(&dialog, QDialog::Accepted), int(QDialog::Accepted));
+}
+
+void TestDialogService::escapeAndClosingGiveTheDefaultCustomButton_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("escape") << true;
+    QTest::newRow("close button") << false;
+}
+
+void TestDialogService::escapeAndClosingGiveTheDefaultCustomButton()
+{
+    QFETCH(bool, escape);
+    DialogMessage message;
+    message.customButtons = QStringList{QStringLiteral("Change"), QStringLiteral("Keep")};
+    message.defaultCustomButton = 1;
+    bool closedByItself = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        if (escape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+        closedByItself = !box->isVisible();
+        if (!closedByItself) // a box that ignored it would wait for ever
+            static_cast<QDialog *>(box)->done(0);
+    });
+    InteractiveDialogService service;
+    QCOMPARE(service.message(nullptr, message).customButton, 1);
+    QVERIFY(closedByItself);
 }
 
 void TestDialogService::scriptedAnswersAndRestores()
