@@ -295,7 +295,7 @@ void TestCommandLine::windowWithoutADisplay_data()
         << QStringList() << QStringList{"-version", "-build"} << QStringList{versionLine(), buildTimestamp(), noDisplay}
         << 1;
     QTest::newRow("a display that cannot be reached")
-        << QStringList{"DISPLAY=:79"} << QStringList{"--VERSION"} << QStringList{versionLine(), noDisplay} << 1;
+        << QStringList{"DISPLAY=:65535"} << QStringList{"--VERSION"} << QStringList{versionLine(), noDisplay} << 1;
     QTest::newRow("a platform that does not exist")
         << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList() << QStringList{noDisplay} << 1;
     QTest::newRow("arguments in error are reported first")
