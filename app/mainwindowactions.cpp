@@ -185,6 +185,12 @@ void MainWindow::createActions()
                             m_viewToolTipsDetailed, m_viewTimingProfileAction, m_viewFindAction,
                             m_viewZoomMagnifyAction})
         action->setCheckable(true);
+    // A menu shows an on command with an icon only by a faint frame around the icon:
+    // there the check mark tells it plainly (the toolbar keeps the icons).
+    for (QAction *action : actions()) {
+        if (action->isCheckable())
+            action->setIconVisibleInMenu(false);
+    }
     for (QAction *action : {m_editUndoAction, m_editRedoAction, m_editDeleteAction, m_viewZoomInAction,
                             m_viewZoomOutAction, m_runChangedAction, m_runSelectedAction, m_runStopAction,
                             m_viewZoomSelectedAction, m_viewCompareHeadersAction, m_viewCompareDataAction,

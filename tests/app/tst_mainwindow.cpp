@@ -24,6 +24,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QSet>
@@ -448,6 +450,14 @@ void TestMainWindow::canvasShowsTheRunAndZoomsByKeys()
     QVERIFY(!fit->isChecked());
     QTest::keyClick(pane, Qt::Key_Equal, Qt::ControlModifier);
     QVERIFY(fit->isChecked());
+    // In a menu an on command's icon shows its state only by a faint frame: every
+    // command that is on or off shows a check mark there instead.
+    for (QMenu *menu : m_window->menuBar()->findChildren<QMenu *>()) {
+        for (QAction *action : menu->actions()) {
+            if (action->isCheckable())
+                QVERIFY2(!action->isIconVisibleInMenu() || action->icon().isNull(), qPrintable(action->text()));
+        }
+    }
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
     QVERIFY(pane->isMagnifierOn());
     QTest::keyClick(pane, Qt::Key_M, Qt::ControlModifier);
