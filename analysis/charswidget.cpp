@@ -9,6 +9,7 @@
 #include "core/numbertext.h"
 #include "core/options.h"
 #include "core/texthelpers.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
@@ -19,12 +20,12 @@
 #include "widgets/samplingcombobox.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -145,10 +146,19 @@ QToolButton *CharsWidget::addToolButton(const char *name, const QString &iconFil
 void CharsWidget::setNeedsUpdate(bool needsUpdate)
 {
     m_needsUpdate = needsUpdate;
-    if (!m_needsUpdate || !isVisible())
+    if (!m_needsUpdate || !isVisible() || m_analysisQueued)
         return;
-    m_sampleComboBox->setRowCount(m_node ? m_node->dataset()->rowCount() : 0);
-    updateCharacterTable();
+    // Analysed from the event loop, never inside the caller: the analysis lets
+    // clicks through to its Stop button, and the caller may be an edit of the item
+    // or the showing of its pane, which such a click could replace.
+    m_analysisQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_analysisQueued = false;
+        if (!m_needsUpdate || !isVisible())
+            return;
+        m_sampleComboBox->setRowCount(m_node ? m_node->dataset()->rowCount() : 0);
+        updateCharacterTable();
+    });
 }
 
 void CharsWidget::setTableFont(const QFont &font)
@@ -179,7 +189,7 @@ void CharsWidget::analyse()
 {
     WaitCursor wait;
     const QPointer<CharsWidget> self(this);
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
     if (!self)
         return;
 

@@ -29,7 +29,8 @@ public:
     CharsWidget(QWidget *parent, Node *node);
     ~CharsWidget() override;
 
-    // Out of date: analyses at once when visible, else when next shown.
+    // Out of date: analysed once the event loop turns when visible, else when next
+    // shown.
     void setNeedsUpdate(bool needsUpdate);
     bool needsUpdate() const { return m_needsUpdate; }
     void setTableFont(const QFont &font);
@@ -58,6 +59,7 @@ private:
 
     QPointer<Node> m_node;
     bool m_needsUpdate = true;
+    bool m_analysisQueued = false;
     SamplingComboBox *m_sampleComboBox;
     QCheckBox *m_barsCheckBox;
     QToolButton *m_clipboardButton;

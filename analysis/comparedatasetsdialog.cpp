@@ -5,6 +5,7 @@
 #include "analysis/diffsoverview.h"
 #include "analysis/progressstrip.h"
 #include "core/numbertext.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
@@ -19,7 +20,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -511,31 +511,31 @@ void CompareDatasetsDialog::onChangeCompareBy()
                                                             m_rightKeyComboBox, m_sortByKeyCheckBox,
                                                             m_caseSensitiveCheckBox})
         widget->setVisible(byKeys);
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
     compare();
 }
 
 void CompareDatasetsDialog::onLeftKeyColumnChanged()
 {
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
     compare();
 }
 
 void CompareDatasetsDialog::onRightKeyColumnChanged()
 {
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
     compare();
 }
 
 void CompareDatasetsDialog::onSortByKeyChanged()
 {
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
     compare();
 }
 
 void CompareDatasetsDialog::onCaseSensitiveChanged()
 {
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
     compare();
 }
 

@@ -8,6 +8,7 @@
 #include "core/numbertext.h"
 #include "core/options.h"
 #include "core/ui/balloontip.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
@@ -22,7 +23,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QFormLayout>
@@ -467,7 +467,9 @@ void ExploreDuplicatesDialog::onProcessed(double progress, int nonDupesFound, in
 {
     m_progressBar->setValue(int(progress * 100));
     m_infoLabel->setText(foundText(nonDupesFound, dupesFound).toHtmlEscaped());
-    QCoreApplication::processEvents();
+    // Stop gets through; the search works on a copy of the table, into results of
+    // its own.
+    turnEventLoop();
     // A search ignores stops asked for before it began: they are passed on here.
     if (m_stopRequested && m_finder)
         m_finder->requestStop();
@@ -486,7 +488,7 @@ void ExploreDuplicatesDialog::onPopulateTable()
     m_progressBar->show();
     m_infoLabel->clear();
     m_tableView->setEnabled(false);
-    QCoreApplication::processEvents();
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
 
     DuplicateFinder::Matching matching;
     for (int column : columns())

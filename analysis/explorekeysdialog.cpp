@@ -4,6 +4,7 @@
 #include "analysis/progressstrip.h"
 #include "core/dataset.h"
 #include "core/numbertext.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
@@ -17,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -241,7 +241,7 @@ void ExploreKeysDialog::onUpdateResults()
 {
     m_progress->run([this]() {
         WaitCursor wait;
-        QCoreApplication::processEvents();
+        turnEventLoop(QEventLoop::ExcludeUserInputEvents);
         m_progress->begin();
         const bool done = evaluate();
         m_progress->end();

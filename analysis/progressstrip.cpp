@@ -1,8 +1,8 @@
 #include "analysis/progressstrip.h"
 
+#include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QProgressBar>
@@ -64,6 +64,7 @@ void ProgressStrip::begin()
     m_working = true;
     // A work asked for again before it began ends at once.
     m_stopRequested = m_rerun;
+    m_ownerShown = parentWidget() && parentWidget()->isVisible();
     m_progressBar->setValue(0);
     m_started.start();
     m_lastEvents.start();
@@ -80,11 +81,14 @@ bool ProgressStrip::proceed(double fraction)
         if (!isVisible())
             show();
     }
-    // Whoever owns the strip may go while the events are handled; the work then ends.
+    // Whoever owns the strip may go while the events are handled, or be hidden (a
+    // pane replaced, a dialog closed): the work then ends.
     const QPointer<ProgressStrip> self(this);
-    QCoreApplication::processEvents();
+    turnEventLoop();
     if (!self)
         return false;
+    if (m_ownerShown && parentWidget() && !parentWidget()->isVisible())
+        m_stopRequested = true;
     m_lastEvents.start();
     return !m_stopRequested;
 }

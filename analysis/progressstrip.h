@@ -12,10 +12,13 @@ class QToolButton;
 
 // A progress bar and a Stop button for an analysis that runs on the GUI thread.
 // It stays hidden while the work is short and shows once the work has taken the
-// show delay; while it works it lets the event loop turn a few times a second, so
-// that Stop, repaints and other clicks get through, and it asks the work to end
-// once Stop was pressed, or when the strip itself went while the events were
-// handled: its owner checks a QPointer to itself after the work.
+// show delay; while it works it lets the event loop turn a few times a second
+// (turnEventLoop), so that Stop, repaints and other clicks get through, and it
+// asks the work to end once Stop was pressed, once its owner, shown at the start,
+// was hidden (a pane replaced, a dialog closed), or when the strip itself went
+// while the events were handled: its owner checks a QPointer to itself after the
+// work. The work holds copies of the tables it reads, never an item's own, and is
+// started from the event loop (a click, a queued call), never inside a show.
 //
 // A click handled meanwhile may ask for the work again (an option changed): run()
 // then ends the work under way and runs the new request after it, so that no work
@@ -59,6 +62,8 @@ private:
     QElapsedTimer m_lastEvents;
     bool m_working = false;
     bool m_stopRequested = false;
+    // The owner was shown when the work began (a dialog may work before it shows).
+    bool m_ownerShown = false;
     bool m_running = false;
     bool m_rerun = false;
     std::function<void()> m_nextWork;

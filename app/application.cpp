@@ -4,6 +4,7 @@
 #include "app/runlog.h"
 #include "core/codecnames.h"
 #include "core/paths.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
@@ -201,7 +202,7 @@ Transform *Application::transformPrototype(const QString &typeName) const
 void Application::processEvents()
 {
     emit heartBeat();
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    turnEventLoop();
 }
 
 void Application::copySettings(QSettings *from, QSettings *to)

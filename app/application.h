@@ -59,8 +59,8 @@ public:
     QList<Transform *> transformPrototypes() const { return m_prototypes; }
     QStringList codecNames() const { return m_codecNames; }
 
-    // Emits heartBeat, then lets every pending event run. Long operations call
-    // this so that the window shows they are alive.
+    // Emits heartBeat, then lets every pending event run (turnEventLoop). A run
+    // calls this so that the window shows it is alive and Stop is seen.
     void processEvents();
 
     // Moves the preferences to the ini file beside the program; false, changing

@@ -180,7 +180,6 @@ bool MainWindow::loadDocument(const QString &path)
     if (isCommandLineMode())
         runUnattended(resolved, properties);
 
-    QCoreApplication::processEvents();
     if (m_runAutoAction->isChecked() == autoRun)
         m_scene->autoRun();
     else

@@ -13,6 +13,7 @@
 #include "app/webpages.h"
 #include "core/dataset.h"
 #include "core/paths.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
 #include "document/documentwriter.h"
 #include "graph/graphpane.h"
@@ -107,7 +108,9 @@ MainWindow::MainWindow(QWidget *parent)
     if (!isCommandLineMode())
         setMemoryLimitPrompt(&InsufficientMemoryDialog::askToContinue);
     onUpdateRecentDocs();
-    QCoreApplication::processEvents();
+    // The window shows before the first document is read; what the user types
+    // meanwhile waits until the window is whole.
+    turnEventLoop(QEventLoop::ExcludeUserInputEvents);
 
     QString document = offerAutoRecovery();
     if (document.isEmpty())

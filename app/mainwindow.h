@@ -410,6 +410,9 @@ private:
     int m_heartBeatCount = 0;
     // False from a run's start to its end.
     bool m_interactionAllowed = true;
+    // The window was closed during a run: the run was stopped, and the window
+    // closes once it has ended.
+    bool m_closeAfterRun = false;
     QTimer *m_themeTimer = nullptr;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
     // Put back when the window goes, also when its constructor ended a command-line

@@ -14,6 +14,7 @@
 #include "core/ui/waitcursor.h"
 #include "document/documentwriter.h"
 #include "graph/graphscene.h"
+#include "graph/node.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
@@ -211,6 +212,14 @@ void MainWindow::onFileExitAction()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // The run is on the stack below this event: it is stopped, and the window
+    // closes when it has ended.
+    if (m_scene->isRunning()) {
+        event->ignore();
+        stopProcessingRequested = true;
+        m_closeAfterRun = true;
+        return;
+    }
     m_itemPane->flushPendingEdits();
     if (!askSaveChanges()) {
         // The unsaved diagram stays recoverable while the window stays open.

@@ -137,7 +137,6 @@ void MainWindow::inputDataFromFile(const QPointF &pos)
     if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();
-    QCoreApplication::processEvents();
     if (files.isEmpty())
         return;
     app()->setLastDataDir(files.constFirst());

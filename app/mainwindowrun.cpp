@@ -202,6 +202,10 @@ void MainWindow::onAllowUserInteraction(bool allow)
         onUpdateRecentDocs();
         onEnableTwoScreenMode();
         m_graphPane->setInteractive(true);
+        if (m_closeAfterRun) {
+            m_closeAfterRun = false;
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
         // The item pane keeps the pane it shows: built again here, it would lose the
         // user's place in it after every run, and an editor whose change started the
         // run would be deleted under its own key press.

@@ -92,7 +92,6 @@ void MainWindow::runUnattended(const QString &path, const DocumentProperties &pr
 
     holdBackWhatLostAnInput(m_scene, properties.inputsLeftOut);
 
-    QCoreApplication::processEvents();
     if (m_runAutoAction->isChecked())
         m_scene->autoRun();
     else

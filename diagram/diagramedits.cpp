@@ -19,7 +19,6 @@
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -105,7 +104,6 @@ QList<Node *> addInputFiles(GraphScene &scene, const QStringList &paths, QPointF
         WaitCursor waitCursor;
         if (Node *input = addFileInput(scene, path, sheet, pos, yOffset))
             added.append(input);
-        QCoreApplication::processEvents();
     };
     for (const QString &path : paths) {
         if (store && store->isInputExtensionBlocked(path)) {
@@ -210,7 +208,6 @@ Node *addOutput(GraphScene &scene, const QString &path, int fileType)
     OutputNode *output = nullptr;
     {
         WaitCursor waitCursor;
-        QCoreApplication::processEvents();
         UndoGuard guard(QStringLiteral("add output"));
         Node *upstream = selected.first();
         const QPointF position = scene.positionForNewNode();

@@ -7,13 +7,13 @@
 #include "document/batchfiles.h"
 #include "document/batchsettings.h"
 #include "graph/graphscene.h"
+#include "graph/nodeprogress.h"
 #include "graph/transformnode.h"
 #include "io/ionode.h"
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
 #include "settings/settings.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -184,8 +184,10 @@ void BatchRun::runRow(int r, const BatchRow &row)
 
 bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, const QStringList &locations)
 {
-    // The last chance to stop before this combination touches any file.
-    QCoreApplication::processEvents();
+    // The last chance to stop before this combination touches any file: the batch
+    // dialog's Stop is seen here. What the run uses are copies (the rows, the
+    // diagram), which the dialog's clicks meanwhile cannot change.
+    letEventLoopRun();
     if (m_stopRequested)
         return false;
 

@@ -16,7 +16,6 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 
-#include <QCoreApplication>
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QMap>
@@ -442,8 +441,6 @@ bool readDocument(GraphScene *scene, const QString &path, const QList<Transform 
         resetDocument();
     else
         scene->clear();
-    // Let the window show the emptied diagram before the new one is built.
-    QCoreApplication::processEvents();
 
     DocumentLoader loader(scene, prototypes, path);
     loader.load(document.documentElement(), properties);

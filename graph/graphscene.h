@@ -29,6 +29,15 @@ class TransformNode;
 // the memory question), so a run may be asked for while one is going; it is then
 // not started inside the current one but queued, and one follow-up run starts when
 // the current one ends. A run processes each node at most once.
+//
+// What keeps a run safe while the loop turns: allowUserInteraction(false) comes
+// before the first turn and true after the last, and the window locks itself in
+// between (every edit disabled; Stop and the view live). So a key sent before the
+// run began, delivered in one of its turns, meets the lock like any other: an
+// undo, redo, duplicate or open is refused, a deletion waits until the run has
+// ended. Objects deleted later during a turn go after the run (turnEventLoop).
+// Nothing else here turns the loop: an edit that ends in a run lets no event
+// through before the run begins (graph/undohistory.h).
 class GraphScene : public QGraphicsScene, public SceneColors, public NodeScene
 {
     Q_OBJECT

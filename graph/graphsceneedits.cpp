@@ -20,7 +20,6 @@
 #include "transforms/framework/transform.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGraphicsView>
 
@@ -261,7 +260,8 @@ TransformNode *GraphScene::addTransform(const Transform *prototype)
     updateSceneRect();
     node->connectToScene(this);
     emit nodesAdded();
-    QCoreApplication::processEvents();
+    // No turn of the event loop for the new item to show: the run's first turn
+    // paints it, under the window's lock.
     autoRun();
 
     if (GraphPane *pane = graphPane()) {

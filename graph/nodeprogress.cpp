@@ -1,6 +1,7 @@
 #include "graph/nodeprogress.h"
 
 #include "core/systeminfo.h"
+#include "core/ui/eventloopturn.h"
 #include "core/ui/waitcursor.h"
 #include "graph/maxmemoryexception.h"
 #include "graph/node.h"
@@ -50,7 +51,7 @@ void letEventLoopRun()
     if (g_eventPump)
         g_eventPump();
     else
-        QCoreApplication::processEvents();
+        turnEventLoop();
 }
 
 void setMemoryLimitPrompt(MemoryLimitPrompt prompt)

@@ -12,8 +12,9 @@ qint64 progressClockMsecs();
 void setProgressClock(ProgressClock clock);
 
 // How a run lets the event loop turn (so that Stop is seen and the window
-// repaints). The application installs its own, which beats the status bar's heart
-// first; null (the start) runs QCoreApplication::processEvents.
+// repaints): turnEventLoop with user input, which the window's lock keeps to Stop
+// and the view. The application installs its own, which beats the status bar's
+// heart first; null (the start) turns the loop without it.
 using EventPump = void (*)();
 void setEventPump(EventPump pump);
 void letEventLoopRun();

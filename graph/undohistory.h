@@ -23,6 +23,17 @@ class QTimer;
 // Ownership: the entries belong to the history; the live scene belongs to the
 // window while it is in no entry. A scene that stops being live and is in no entry
 // is deleted (later, so that a slot of it on the stack is safe).
+//
+// The rule that keeps this safe: a command (an edit, an undo or redo step,
+// loading, saving or closing a document) never lets the event loop turn in its
+// middle, so that no key, click or queued call sent ahead runs inside it and
+// replaces or frees the scene or an item the command still holds. Such input is
+// handled after the command, in the order typed; a repaint the command wants
+// comes with the next turn. The one turn a command may reach is that of the run it
+// ends with, under the window's lock (graph/graphscene.h). Code that must turn the
+// loop elsewhere does it through turnEventLoop (core/ui/eventloopturn.h), which
+// keeps deferred deletes for after the work; a modal dialog takes the input for
+// itself alone.
 class UndoHistory : public QObject, public UndoHost
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "core/ui/dialogservice.h"
 #include "settings/settings.h"
 
-#include <QCoreApplication>
 #include <QDir>
 
 QFileDialog::Options fileDialogOptions(QFileDialog::Options options)
@@ -23,8 +22,6 @@ QString getSaveFileName(QWidget *parent, const QString &caption, const QString &
         selectedFilter = &ownFilter;
     const QString chosen = QDir::toNativeSeparators(
         QFileDialog::getSaveFileName(parent, caption, dir, filter, selectedFilter, fileDialogOptions()));
-    // Let the window repaint where the dialog was.
-    QCoreApplication::processEvents();
     if (chosen.isEmpty())
         return QString();
     return withFilterExtension(chosen, *selectedFilter);
@@ -42,8 +39,6 @@ QString execFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QStr
     if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
         return QString();
     const QString chosen = QDir::toNativeSeparators(dialog.selectedFiles().value(0));
-    // Let the window repaint where the dialog was.
-    QCoreApplication::processEvents();
     if (selectedFilter)
         *selectedFilter = dialog.selectedNameFilter();
     if (chosen.isEmpty() || mode == QFileDialog::AcceptOpen)

@@ -148,6 +148,7 @@ void TestColumnAnalysis::charactersCountedByClass()
     CharsWidget widget(nullptr, node.get());
     widget.show();
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents(); // the analysis runs from the event loop
     auto *grid = child<QTableWidget>(&widget, "m_tableWidget");
     QCOMPARE(grid->columnCount(), 2);
     QCOMPARE(grid->rowCount(), 26);
@@ -185,6 +186,7 @@ void TestColumnAnalysis::characterToolTipsNameTheSampleAndMarkInvisibleCharacter
     CharsWidget widget(nullptr, node.get());
     widget.show();
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents(); // the analysis runs from the event loop
     auto *grid = child<QTableWidget>(&widget, "m_tableWidget");
     auto *sample = child<QComboBox>(&widget, "m_sampleComboBox");
     QCOMPARE(sample->currentText(), QStringLiteral("All 5,000 rows"));
@@ -212,6 +214,7 @@ void TestColumnAnalysis::characterTableCopiesEveryColumnOfTheShownClasses()
     CharsWidget widget(nullptr, node.get());
     widget.show();
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents(); // the analysis runs from the event loop
     auto *filter = child<DelayedFilterEdit>(&widget, "m_filterEdit");
     QTest::mouseClick(child<QToolButton>(&widget, "m_filterButton"), Qt::LeftButton);
     QTest::keyClicks(filter, QStringLiteral("NAME"));
@@ -233,6 +236,7 @@ void TestColumnAnalysis::characterFilterHidesColumnsByName()
     CharsWidget widget(nullptr, node.get());
     widget.show();
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents(); // the analysis runs from the event loop
     auto *grid = child<QTableWidget>(&widget, "m_tableWidget");
     auto *filterButton = child<QToolButton>(&widget, "m_filterButton");
     auto *filter = child<DelayedFilterEdit>(&widget, "m_filterEdit");
@@ -260,19 +264,23 @@ void TestColumnAnalysis::characterAnalysisWaitsUntilShownAndForTheItem()
     CharsWidget widget(nullptr, node.get());
     auto *grid = child<QTableWidget>(&widget, "m_tableWidget");
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents();
     QCOMPARE(grid->columnCount(), 0);
     widget.show();
+    QCoreApplication::processEvents();
     QCOMPARE(grid->columnCount(), 1);
     QCOMPARE(grid->item(rowOf(grid, QStringLiteral("Lowercase")), 0)->text(), QStringLiteral("3"));
 
     // An item that is being run again shows nothing, and is analysed once it is done.
     node->setStatus(Node::Stale, false);
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents();
     QCOMPARE(grid->columnCount(), 0);
     QVERIFY(widget.needsUpdate());
     *node->dataset() = singleColumn(QStringLiteral("A"), {QStringLiteral("XY")});
     node->setStatus(Node::UpToDate, false);
     widget.setNeedsUpdate(true);
+    QCoreApplication::processEvents();
     QCOMPARE(grid->item(rowOf(grid, QStringLiteral("Uppercase")), 0)->text(), QStringLiteral("2"));
     QVERIFY(grid->isRowHidden(rowOf(grid, QStringLiteral("Lowercase"))));
 }

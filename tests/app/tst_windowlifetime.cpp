@@ -12,6 +12,7 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/transformnode.h"
+#include "panes/actionpane.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
@@ -19,14 +20,20 @@
 #include "transforms/transformregistry.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QKeySequence>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <unistd.h>
 
 namespace {
+
+constexpr int LargeRows = 200000;
 
 QByteArray numberedRows(int rows)
 {
@@ -47,11 +54,95 @@ void askWhatIsShown(const DataTableModel *model)
         model->data(model->index(0, 0), Qt::DisplayRole);
 }
 
+// A quick typist: each key (or click, "click:" and the action pane's button) is
+// already waiting when the command of the key before it starts, and reaches the
+// window at the next turn of the event loop, as keys typed ahead do. A key may be
+// handled once the key before it has been handled, in a menu or dialog that key
+// opened, or in a run under the window's lock, which refuses what it locks. A key
+// handled in the middle of another key's command would act on what that command
+// still holds: it is noted as a fault and not delivered.
+class QuickTypist : public QObject
+{
+public:
+    explicit QuickTypist(MainWindow *window) : m_window(window) {}
+
+    void type(const QStringList &strokes)
+    {
+        m_pending = strokes;
+        QTimer::singleShot(0, this, [this] { deliverNext(); });
+    }
+    bool isDone() const { return m_pending.isEmpty() && m_handling.isEmpty(); }
+    const QStringList &faults() const { return m_faults; }
+
+private:
+    void deliverNext()
+    {
+        if (m_pending.isEmpty())
+            return;
+        const QString stroke = m_pending.takeFirst();
+        if (!m_pending.isEmpty())
+            QTimer::singleShot(0, this, [this] { deliverNext(); });
+        const bool locked = m_window->scene()->isRunning() && !m_window->graphPane()->isEnabled();
+        if (!m_handling.isEmpty() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget()
+            && !locked) {
+            m_faults.append(QStringLiteral("%1 handled in the middle of %2").arg(stroke, m_handling.last()));
+            return;
+        }
+        // The diagram and its items as the key finds them: none may be freed before
+        // the key has been handled.
+        const QPointer<GraphScene> diagram = m_window->scene();
+        QList<QPointer<Node>> items;
+        for (Node *node : diagram->nodes())
+            items.append(node);
+        m_handling.append(stroke);
+        send(stroke);
+        m_handling.removeLast();
+        if (!diagram)
+            m_faults.append(QStringLiteral("the diagram was freed while %1 was handled").arg(stroke));
+        else if (diagram == m_window->scene() && std::any_of(items.cbegin(), items.cend(), [&](const QPointer<Node> &node) {
+                     return node && node->scene() != diagram;
+                 }))
+            m_faults.append(QStringLiteral("an item left its diagram while %1 was handled").arg(stroke));
+    }
+
+    void send(const QString &stroke)
+    {
+        if (stroke.startsWith(QLatin1String("click:"))) {
+            auto *button = m_window->actionPane()->findChild<QWidget *>(stroke.mid(6));
+            auto *push = button ? button->findChild<QPushButton *>() : nullptr;
+            if (!push) {
+                m_faults.append(QStringLiteral("no button for %1").arg(stroke));
+                return;
+            }
+            m_window->actionPane()->ensureWidgetVisible(button);
+            QTest::mouseClick(push, Qt::LeftButton);
+            return;
+        }
+        const int combined = QKeySequence::fromString(stroke)[0];
+        const auto key = Qt::Key(combined & ~int(Qt::KeyboardModifierMask));
+        const auto modifiers = Qt::KeyboardModifiers(combined & int(Qt::KeyboardModifierMask));
+        QWidget *target = QApplication::activePopupWidget();
+        if (!target)
+            target = QApplication::activeModalWidget();
+        if (!target)
+            target = QApplication::focusWidget();
+        if (!target)
+            target = m_window;
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    MainWindow *m_window;
+    QStringList m_pending;
+    QStringList m_handling; // the keys being handled, innermost last
+    QStringList m_faults;
+};
+
 } // namespace
 
 // Items deleted from the window while their tables are shown: the views over those
 // tables let go of them before they are freed, whatever runs while the delete lets
-// the event loop turn (the automatic run).
+// the event loop turn (the automatic run). Keys typed ahead of a command are
+// handled after it, never in its middle.
 class TestWindowLifetime : public QObject
 {
     Q_OBJECT
@@ -64,6 +155,8 @@ private slots:
     void deletingItemsWhoseTableIsShown_data();
     void deletingItemsWhoseTableIsShown();
     void deletingATransformWhoseInputFailed();
+    void keysTypedAhead_data();
+    void keysTypedAhead();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
@@ -103,6 +196,25 @@ void TestWindowLifetime::initTestCase()
     diagram.addItem(output);
     diagram.addItem(new Connection(input, output));
     writeTestDocument(diagram, path("doc.transform"));
+
+    // For the keys typed ahead: an input feeding a Sort, over 2,000 rows and over
+    // enough rows that a run lasts several turns of the event loop; and another
+    // document to open.
+    writeFile(path("large.csv"), numberedRows(LargeRows));
+    for (const QString &rows : {QStringLiteral("data"), QStringLiteral("large")}) {
+        GraphScene ahead;
+        auto *in = new InputNode(FileTypeDelimited, path(rows + ".csv"), QString(), QStringLiteral("in"), 0, QString());
+        ahead.addItem(in);
+        auto *aheadSort = new TransformNode(createTransform(TransformType::Sort));
+        aheadSort->setPos(QPointF(250, 0));
+        ahead.addItem(aheadSort);
+        ahead.addItem(new Connection(in, aheadSort));
+        aheadSort->transform()->createParameters({in}, true);
+        writeTestDocument(ahead, path(rows + "-ahead.transform"));
+    }
+    GraphScene other;
+    other.addItem(new InputNode(FileTypeDelimited, path("data.csv"), QString(), QStringLiteral("other"), 0, QString()));
+    writeTestDocument(other, path("other.transform"));
 }
 
 void TestWindowLifetime::cleanupTestCase()
@@ -266,6 +378,81 @@ void TestWindowLifetime::deletingATransformWhoseInputFailed()
     QCOMPARE(inputReads, 1);
     QCOMPARE(scene()->nodes().size(), 2);
     QCOMPARE(item("in")->status(), int(Node::Error));
+}
+
+void TestWindowLifetime::keysTypedAhead_data()
+{
+    QTest::addColumn<bool>("large");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<bool>("deleteFirst");
+    QTest::addColumn<QStringList>("strokes");
+    QTest::addColumn<QString>("kept");
+    for (const bool large : {false, true}) {
+        const char *rows = large ? "large input" : "2,000 rows";
+        // Each command here ends in a run; the keys after it arrive during that run
+        // and meet the window's lock.
+        QTest::addRow("menu Return, Ctrl+Z, %s", rows)
+            << large << "in" << false << QStringList{"S", "O", "R", "T", "Return", "Ctrl+Z"} << "Sort,Sort,in";
+        QTest::addRow("menu Return, Ctrl+D, Ctrl+Y, %s", rows)
+            << large << "in" << false << QStringList{"S", "O", "R", "T", "Return", "Ctrl+D", "Ctrl+Y"}
+            << "Sort,Sort,in";
+        QTest::addRow("Delete, Ctrl+Z, %s", rows) << large << "Sort" << false << QStringList{"Delete", "Ctrl+Z"}
+                                                  << "in";
+        QTest::addRow("action pane Sort, Ctrl+Z, %s", rows)
+            << large << "in" << false << QStringList{"click:Sort", "Ctrl+Z"} << "Sort,Sort,in";
+        QTest::addRow("Ctrl+O, Ctrl+Z, %s", rows) << large << "in" << false << QStringList{"Ctrl+O", "Ctrl+Z"}
+                                                  << "other";
+        // Undo and redo run nothing themselves (the restored diagram runs after the
+        // processing delay): each key is handled after the one before.
+        QTest::addRow("Ctrl+Z, Ctrl+Y, Ctrl+Z, %s", rows)
+            << large << "Sort" << true << QStringList{"Ctrl+Z", "Ctrl+Y", "Ctrl+Z"} << "Sort,in";
+    }
+}
+
+void TestWindowLifetime::keysTypedAhead()
+{
+    QFETCH(bool, large);
+    QFETCH(QString, selected);
+    QFETCH(bool, deleteFirst);
+    QFETCH(QStringList, strokes);
+    QFETCH(QString, kept);
+
+    QVERIFY(m_window->loadDocument(path(large ? "large-ahead.transform" : "data-ahead.transform")));
+    QTRY_COMPARE(scene()->nodesWithStatus(Node::UpToDate).size(), 2);
+    // The input's table is shown, its rows still being attached.
+    clickItem(item("in"));
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->isVisible());
+    clickItem(item(selected));
+    if (deleteFirst) {
+        QTest::keyClick(canvas()->viewport(), Qt::Key_Delete);
+        QTRY_VERIFY(!scene()->isRunning());
+        QCOMPARE(scene()->nodes().size(), 1);
+    }
+    if (strokes.contains("Ctrl+O")) {
+        m_dialogs->handleDialog([this](QDialog *dialog) {
+            auto *files = qobject_cast<QFileDialog *>(dialog);
+            if (!files)
+                return int(QDialog::Rejected);
+            files->selectFile(path("other.transform"));
+            return int(QDialog::Accepted);
+        });
+    }
+
+    canvas()->setFocus();
+    QuickTypist typist(m_window);
+    typist.type(strokes);
+    QTRY_VERIFY(typist.isDone());
+    QTRY_VERIFY(!scene()->isRunning() && scene()->nodesWithStatus(Node::Stale).isEmpty());
+    QVERIFY2(typist.faults().isEmpty(), qPrintable(typist.faults().join(QLatin1String("; "))));
+
+    QStringList names;
+    for (const Node *node : scene()->nodes())
+        names.append(node->alias().isEmpty() ? node->displayName() : node->alias());
+    names.sort();
+    QCOMPARE(names.join(','), kept);
+    // One diagram, the one every pane shows.
+    QCOMPARE(canvas()->scene(), static_cast<QGraphicsScene *>(scene()));
+    QCOMPARE(m_window->itemPane()->scene(), scene());
 }
 
 int main(int argc, char *argv[])

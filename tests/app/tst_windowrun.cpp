@@ -81,6 +81,7 @@ private slots:
     void logPaneListsTheRunWithItsWarningAndError();
     void stopEndsALongRunQuicklyWhileTheWindowRepaints();
     void stopDuringAnOutputsWriteIsShownAsStopped();
+    void closingDuringARunStopsItAndClosesAfter();
     void progressIsDrawnOnTheWindowIcon();
     void rowMilestonesAreCelebratedOnce_data();
     void rowMilestonesAreCelebratedOnce();
@@ -431,6 +432,42 @@ void TestWindowRun::stopDuringAnOutputsWriteIsShownAsStopped()
     const auto *status = m_window->itemPane()->itemWidget()->findChild<LabelWithEllipsis *>(QStringLiteral("m_statusLabel"));
     QVERIFY(status);
     QCOMPARE(status->fullText(), QStringLiteral("Run to update"));
+}
+
+// The window closed (its close button, Alt+F4) while a run is under way: the run is
+// on the stack below the close, so the close stops it and the window closes once
+// the run has ended.
+void TestWindowRun::closingDuringARunStopsItAndClosesAfter()
+{
+    {
+        QByteArray text = "id,name\n";
+        for (int i = 0; i < 200000; ++i)
+            text += QByteArray::number(i) + ",name" + QByteArray::number(i % 97) + "\n";
+        writeFile(path("close.csv"), text);
+    }
+    writeCsvDocument(path("close.transform"), path("close.csv"), {});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("close.transform"));
+    m_window->setWindowModified(false);
+    QVERIFY(m_window->isVisible());
+    const bool quitOnClose = QGuiApplication::quitOnLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    setProgressClock(fastClock);
+    int closedDuringRun = -1;
+    Node *input = m_window->scene()->inputNodes().constFirst();
+    connect(input, &Node::processed, this, [&](Node *, double fraction) {
+        if (fraction > 0.0 && fraction < 1.0 && closedDuringRun < 0)
+            closedDuringRun = m_window->close() ? 1 : 0;
+    });
+    action(m_window, "m_runEverythingAction")->trigger();
+    setProgressClock(nullptr);
+
+    QCOMPARE(closedDuringRun, 0);
+    QVERIFY(logLines(m_window).contains(QStringLiteral("  Stopped by user")));
+    QCOMPARE(input->status(), int(Node::Stale));
+    QTRY_VERIFY(!m_window->isVisible());
+    QGuiApplication::setQuitOnLastWindowClosed(quitOnClose);
 }
 
 void TestWindowRun::progressIsDrawnOnTheWindowIcon()

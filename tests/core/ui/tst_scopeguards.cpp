@@ -1,3 +1,4 @@
+#include "core/ui/eventloopturn.h"
 #include "core/ui/mousewheeleventfilter.h"
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/updateblocker.h"
@@ -6,10 +7,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtTest>
@@ -218,6 +221,30 @@ private slots:
         QFocusEvent focus(QEvent::FocusIn);
         QApplication::sendEvent(&plain, &focus);
         QCOMPARE(plain.focusPolicy(), Qt::NoFocus);
+    }
+
+    // What an event handled in a turn of the loop in the middle of some work asks
+    // to delete later (a key typed ahead replacing what the work holds) lives until
+    // the work is back in the loop above it, also through the turns nested in that
+    // event. Qt alone would delete it at the work's next turn.
+    void turnsOfTheLoopKeepDeferredDeletesForAfterTheWork()
+    {
+        QPointer<QObject> replaced(new QObject);
+        QPointer<QObject> replacedInside(new QObject);
+        QTimer::singleShot(0, replaced.data(), [&] {
+            replaced->deleteLater();
+            QTimer::singleShot(0, replacedInside.data(), [&] { replacedInside->deleteLater(); });
+            turnEventLoop();
+            turnEventLoop();
+            QVERIFY(replacedInside);
+        });
+        turnEventLoop();
+        turnEventLoop();
+        QVERIFY(replaced);
+        QVERIFY(replacedInside);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!replaced);
+        QVERIFY(!replacedInside);
     }
 };
 
