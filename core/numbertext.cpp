@@ -79,26 +79,23 @@ bool numberUnitsKeepValue(const Unit *units, int n, ushort decimalPoint)
         ++i;
     int wholeDigits = 0;
     bool wholeStartsWithZero = false;
-    bool inWhole = true;
-    int significant = 0; // from the first non-zero digit to the last so far
+    int significant = 0; // of the whole part, from the first non-zero digit to the last
     int zerosAfter = 0;  // zeros since the last non-zero digit
     for (; i < n; ++i) {
         const ushort unit = units[i];
         const int digit = digitValueOf(unit);
         if (digit < 0) {
             if (unit == decimalPoint)
-                inWhole = false;
-            else if (isLetterUnit(unit))
-                break; // the exponent: the digits are all counted
-            continue;  // group separators
+                break;
+            if (isLetterUnit(unit))
+                return true; // written with an exponent: a number, not an id
+            continue; // group separators
         }
-        if (inWhole) {
-            if (wholeDigits == 0)
-                wholeStartsWithZero = digit == 0;
-            else if (wholeStartsWithZero)
-                return false;
-            ++wholeDigits;
-        }
+        if (wholeDigits == 0)
+            wholeStartsWithZero = digit == 0;
+        else if (wholeStartsWithZero)
+            return false;
+        ++wholeDigits;
         if (digit == 0) {
             if (significant > 0)
                 ++zerosAfter;
@@ -106,10 +103,11 @@ bool numberUnitsKeepValue(const Unit *units, int n, ushort decimalPoint)
         }
         significant += zerosAfter + 1;
         zerosAfter = 0;
-        if (significant > MaxExactSignificantDigits)
-            return false;
     }
-    return true;
+    // The digits of a fraction never count: a double keeps about 15 digits of any
+    // value, and a reader reads a long fraction back as the number it was. A whole
+    // part of more digits than that is an id that a double would round.
+    return significant <= MaxExactSignificantDigits;
 }
 
 // What is left of a number text once the steps shared by every parser are done.

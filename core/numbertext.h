@@ -45,10 +45,12 @@ constexpr int MaxExactSignificantDigits = 15;
 // Whether a text that reads as a number (textToDouble) keeps its value when it is
 // stored as a number. Not so for a leading zero before another digit of the whole
 // part ("00501", "007", "-01", "0,123" with a group separator): a code such as a
-// zip code, which the number would show without its zeros; nor for more than
-// MaxExactSignificantDigits significant digits, counted from the first non-zero
-// digit to the last ("1234567890123456789", an id that a double rounds). "0",
-// "0.5", "-0.25", "1.50" and "1.5e3" keep their values; the exponent is not counted.
+// zip code, which the number would show without its zeros; nor for a whole part of
+// more than MaxExactSignificantDigits significant digits, counted from the first
+// non-zero digit to the last ("1234567890123456789", an id that a double rounds).
+// Digits after the decimal point never count: "0.30000000000000004" and
+// "392053.5999999997", computed results, are numbers, and so are "0", "0.5",
+// "-0.25", "1.50", "1234567890123450000" and anything written with an exponent.
 // decimalPoint is the locale's (decimalPointChar()), taken once by the caller. For
 // a text that is no number the answer means nothing. Reads the text in place and
 // allocates nothing: it serves every cell of large tables.

@@ -82,6 +82,7 @@ private slots:
     void whatDependsOnAMissingTransformIsNotWritten();
     void unreadableNewPositionsKeepTheJoinSides();
     void columnsThatMovedAreFollowedByName();
+    void computedNumbersStayNumbers();
 };
 
 void TestUnattendedRun::runsTheDocumentFromInputToOutput()
@@ -437,6 +438,67 @@ void TestUnattendedRun::columnsThatMovedAreFollowedByName()
               + moved.arg("Column options", "Year(date)").arg(8).arg(9)})
         QVERIFY2(report.contains(expected), qPrintable(report));
     QVERIFY2(!report.contains(QStringLiteral("Warning")), qPrintable(report));
+}
+
+void TestUnattendedRun::computedNumbersStayNumbers()
+{
+    // An average and a pivot's averages, with ten decimals, beside zip codes and
+    // 19-digit ids: every reader sees the computed values as numbers, and the codes
+    // and ids as the texts they are.
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("ids.csv"), "zip,id,v\n00501,1234567890123456789,100000\n"
+                                       "00544,1234567890123456790,100001\n01001,1234567890123456791,100001\n");
+    writeFile(quarrow.path("sales.csv"), "Region,Category,Amount\nN,Desk,100000\nN,Desk,100001\nN,Desk,100001\n"
+                                         "S,Chair,-0.1724099452164216\nS,Chair,0.30000000000000004\n");
+    const QStringList written{"stats.xlsx", "stats.xls", "stats.json", "pivot.xlsx", "pivot.xls", "pivot.json"};
+    {
+        GraphScene scene;
+        scene.setUnattended(true);
+        auto *ids = new InputNode(FileTypeDelimited, quarrow.path("ids.csv"), QString(), "ids", 0, QString());
+        auto *sales = new InputNode(FileTypeDelimited, quarrow.path("sales.csv"), QString(), "sales", 0, QString());
+        sales->setPos(0, 300);
+        scene.addItem(ids);
+        scene.addItem(sales);
+        TransformNode *stats = addTransform(scene, TransformType::Stats, ids, 200);
+        TransformNode *pivot = addTransform(scene, TransformType::Pivot, sales, 200);
+        pivot->setPos(200, 300);
+        scene.run(0, false);
+        choose(stats, {"Columns=3", "Calculation=Average"});
+        choose(pivot, {"Rows=2", "Columns=1", "Sum=3", "Summarize_As=Average"});
+        for (int i = 0; i < written.size(); ++i) {
+            const QString name = written.at(i);
+            const int type = name.endsWith(".xlsx") ? FileTypeExcelXlsx
+                : name.endsWith(".xls")             ? FileTypeExcelXls
+                                                    : FileTypeJson;
+            auto *output = new OutputNode(type, quarrow.path(name), QString(), name);
+            output->setPos(400, 100 * i);
+            scene.addItem(output);
+            scene.addItem(new Connection(i < 3 ? stats : pivot, output));
+        }
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 0);
+    QStringList paths;
+    for (const QString &name : written)
+        paths.append(quarrow.path(name));
+    QByteArray seen;
+    QVERIFY(runPython(QFINDTESTDATA("data/cell_values.py"), paths, &seen));
+    const QString stats = QStringLiteral("s:zip\ts:id\ts:v\n"
+                                         "s:00501\ts:1234567890123456789\tn:100000\n"
+                                         "s:00544\ts:1234567890123456790\tn:100001\n"
+                                         "s:01001\ts:1234567890123456791\tn:100001\n"
+                                         "s:Average\t-\tn:100000.6666666667\n");
+    const QString pivot = QStringLiteral("s:Region\ts:Chair\ts:Desk\ts:Grand Average\n"
+                                         "s:N\tn:0\tn:100000.6666666667\tn:100000.6666666667\n"
+                                         "s:S\tn:0.0637950274\tn:0\tn:0.0637950274\n"
+                                         "s:Grand Average\tn:0.0637950274\tn:100000.6666666667\tn:60000.425518011\n");
+    QString expected;
+    for (const QString &name : written)
+        expected += name + '\n' + (name.startsWith("stats") ? stats : pivot);
+    QCOMPARE(QString::fromUtf8(seen), expected);
 }
 
 QTEST_MAIN(TestUnattendedRun)

@@ -305,12 +305,22 @@ void TestNumberText::numberKeepsValueTable_data()
     QTest::newRow("15 digits with group separators") << "en_US" << "123,456,789,012,345" << true;
     QTest::newRow("16 digits") << "en_US" << "1234567890123456" << false;
     QTest::newRow("19-digit id") << "en_US" << "1234567890123456789" << false;
-    QTest::newRow("16 significant digits in a fraction") << "en_US" << "0.0001234567890123456" << false;
-    QTest::newRow("16 digits around the point") << "en_US" << "1234567890.123456" << false;
-    QTest::newRow("16 digits before an exponent") << "en_US" << "1.234567890123456e3" << false;
+    // Computed results and read values: the fraction's digits never make text.
+    QTest::newRow("sum of tenths") << "en_US" << "0.30000000000000004" << true;
+    QTest::newRow("pivot sum") << "en_US" << "392053.5999999997" << true;
+    QTest::newRow("average") << "en_US" << "100000.6666666667" << true;
+    QTest::newRow("negative long fraction") << "en_US" << "-0.1724099452164216" << true;
+    QTest::newRow("15-digit whole part and a fraction") << "en_US" << "123456789012345.67" << true;
+    QTest::newRow("16 significant digits in a fraction") << "en_US" << "0.0001234567890123456" << true;
+    QTest::newRow("16 digits around the point") << "en_US" << "1234567890.123456" << true;
+    QTest::newRow("16 digits before an exponent") << "en_US" << "1.234567890123456e3" << true;
+    QTest::newRow("16 whole digits and an exponent") << "en_US" << "1234567890123456e0" << true;
+    QTest::newRow("16 whole digits and a fraction") << "en_US" << "1234567890123456.5" << false;
+    QTest::newRow("19-digit id with a zero fraction") << "en_US" << "1234567890123456789.0" << false;
     QTest::newRow("de decimal comma") << "de_DE" << "0,123" << true;
     QTest::newRow("de leading zero") << "de_DE" << "00,5" << false;
     QTest::newRow("de 16 digits with groups") << "de_DE" << "1.234.567.890.123.456" << false;
+    QTest::newRow("de long fraction") << "de_DE" << "392.053,5999999997" << true;
     QTest::newRow("Arabic-Indic zip code") << "ar_EG" << QStringLiteral("\u0660\u0660\u0665\u0660\u0661") << false;
     QTest::newRow("Arabic-Indic ten") << "ar_EG" << QStringLiteral("\u0661\u0660") << true;
 }

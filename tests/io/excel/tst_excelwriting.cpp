@@ -182,23 +182,15 @@ void TestExcelWriting::numbersKeepTheirValues()
 {
     QFETCH(int, type);
     // A Number column: a text whose number would show another value is written
-    // as the text, as a text that is no number is.
-    const QList<QPair<QString, QString>> cases{
-        {"00501", "s 00501 @"},
-        {"007", "s 007 @"},
-        {"-01", "s -01 @"},
-        {"1234567890123456789", "s 1234567890123456789 @"},
-        {"0.0001234567890123456", "s 0.0001234567890123456 @"},
-        {"0", "n 0 General"},
-        {"0.5", "n 0.5 General"},
-        {"-0.25", "n -0.25 General"},
-        {"123456789012345", "n 123456789012345 General"},
-        {"1.5e3", "n 1500 General"},
-        {"abc", "s abc @"},
-    };
+    // as the text, as a text that is no number is. Computed results and long
+    // decimals are numbers that the reader reads back as the value written.
+    const QStringList texts{"00501", "007", "-01", "1234567890123456789", "1234567890123456", "abc"};
+    const QStringList numbers{"0", "0.5", "-0.25", "123456789012345", "1.5e3", "0.0001234567890123456",
+                              "0.30000000000000004", "392053.5999999997", "100000.6666666667",
+                              "-0.1724099452164216", "123456789012345.67", "1234567890123450000"};
     Dataset table = tableOf({}, {"v"});
-    for (const auto &c : cases)
-        table.appendRow({c.first}, false);
+    for (const QString &text : texts + numbers)
+        table.appendRow({text}, false);
     const QString path = file("numbers" + extension(type));
     QString error;
     QVERIFY2(writeExcelSheet(type, path, "N", false, false, table, {{0, ExcelFormatNumber}}, {}, false, &error,
@@ -206,8 +198,11 @@ void TestExcelWriting::numbersKeepTheirValues()
              qPrintable(error));
     const WorkbookOracle book(path);
     QVERIFY(book.ok());
-    for (int r = 0; r < cases.size(); ++r)
-        QCOMPARE(book.cellText("N", r, 0), cases.at(r).second);
+    int r = 0;
+    for (const QString &text : texts)
+        QCOMPARE(book.cellText("N", r++, 0), QStringLiteral("s %1 @").arg(text));
+    for (const QString &text : numbers)
+        QCOMPARE(book.cellText("N", r++, 0), QStringLiteral("n %1 General").arg(text.toDouble(), 0, 'g', 17));
 }
 
 void TestExcelWriting::editKeepsEverythingElse()
