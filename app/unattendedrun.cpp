@@ -34,11 +34,15 @@ QString messageLine(const Node *node)
     return prefix + node->warningsText(false);
 }
 
-// The columns a transform's options followed to another place of their input.
+// The columns a transform's or an output's options followed to another place of
+// their input.
 QStringList movedColumnLines(const Node *node)
 {
-    const auto *transformNode = qobject_cast<const TransformNode *>(node);
-    return transformNode ? transformNode->transform()->movedColumnInfos() : QStringList();
+    if (const auto *transformNode = qobject_cast<const TransformNode *>(node))
+        return transformNode->transform()->movedColumnInfos();
+    if (const auto *output = qobject_cast<const OutputNode *>(node))
+        return output->movedColumnInfos();
+    return {};
 }
 
 // The items that lost an input to a transform the document could not make, and
@@ -151,6 +155,8 @@ void MainWindow::reportRun(const QString &path)
                     .arg(file, writeModeName(output->writeMode()), statusWord(output)));
         if (output->hasWarnings())
             logInfo(messageLine(output));
+        for (const QString &line : movedColumnLines(output))
+            logInfo(QStringLiteral("  Info: %1").arg(line));
     }
     logInfo(QStringLiteral("Finished processing '%1' on %2")
                 .arg(path, localeDateTimeString(QDateTime::currentDateTime())));

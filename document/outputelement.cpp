@@ -16,6 +16,11 @@ const QString outputTag = QStringLiteral("output");
 const QString filesColumnAttribute = QStringLiteral("multi_file_column");
 const QString excelFormatsAttribute = QStringLiteral("excel_manual_col_formats");
 const QString jsonTypesAttribute = QStringLiteral("json_manual_col_types");
+// The names of the columns those three name, so that a file read again with its
+// columns in another order keeps the choices with their columns.
+const QString filesColumnNamesAttribute = QStringLiteral("multi_file_column_names");
+const QString excelFormatsNamesAttribute = QStringLiteral("excel_manual_col_names");
+const QString jsonTypesNamesAttribute = QStringLiteral("json_manual_col_names");
 
 // Documents before this version had no file comment attribute: their outputs had
 // the default comment.
@@ -69,6 +74,7 @@ QDomElement outputElement(QDomDocument &document, const OutputNode &node)
         setTextAttribute(e, filesColumnAttribute, node.filesColumnText(), true, false);
     else
         setIntAttribute(e, filesColumnAttribute, node.filesColumnNumber());
+    setTextAttribute(e, filesColumnNamesAttribute, node.filesColumnNames(), true, false);
     setIntAttribute(e, QStringLiteral("multi_file_confirm"), node.confirmFiles() ? 1 : 0);
     setTextAttribute(e, QStringLiteral("name"), node.name(), true, true);
     setTextAttribute(e, QStringLiteral("comment"), node.comment(), true, true);
@@ -87,11 +93,13 @@ QDomElement outputElement(QDomDocument &document, const OutputNode &node)
         setTextAttribute(e, excelFormatsAttribute, node.excelColumnFormatsText(), true, false);
     else
         setIntListAttribute(e, excelFormatsAttribute, storedColumnChoices(node, node.excelColumnFormatHash()));
+    setTextAttribute(e, excelFormatsNamesAttribute, node.excelColumnNames(), true, false);
     setIntAttribute(e, QStringLiteral("json_types"), node.jsonTypes());
     if (pending)
         setTextAttribute(e, jsonTypesAttribute, node.jsonColumnTypesText(), true, false);
     else
         setIntListAttribute(e, jsonTypesAttribute, storedColumnChoices(node, node.jsonColumnTypeHash()));
+    setTextAttribute(e, jsonTypesNamesAttribute, node.jsonColumnNames(), true, false);
     setTextAttribute(e, QStringLiteral("encoding"), node.encoding(), true, true);
     setIntAttribute(e, QStringLiteral("bom"), node.writeBom() ? 1 : 0);
     setTextAttribute(e, QStringLiteral("xml_above_root"), node.xmlAboveRoot(), true, true);
@@ -144,6 +152,8 @@ OutputNode *outputFromElement(const QDomElement &e, int id, const ReadContext &c
         decodedAttribute(e, QStringLiteral("alias"), QString()),
         boolAttribute(e, QStringLiteral("excel_use_style_template"), false),
         toWindowsPath(decodedAttribute(e, QStringLiteral("excel_style_template_path"), QString())));
+    node->setPendingColumnNames(e.attribute(filesColumnNamesAttribute), e.attribute(excelFormatsNamesAttribute),
+                                e.attribute(jsonTypesNamesAttribute));
     node->setPos(positionAttribute(e, true));
     return node;
 }

@@ -21,6 +21,9 @@
 #include <QGraphicsScene>
 #include <QTextStream>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 quint64 lastWriteNumber = 0;
 
@@ -101,7 +104,11 @@ OutputNode::OutputNode(const OutputNode &source, CloneTag)
     : IONode(MediumFile, uint(source.id()), source.fileType(), source.comment(), source.alias(),
              source.location(false), source.worksheet(), source.delimiter(), source.customDelimiter(),
              source.encoding()),
-      m_options(source.m_options)
+      m_options(source.m_options),
+      m_filesColumnBinding(source.m_filesColumnBinding),
+      m_excelFormatsBinding(source.m_excelFormatsBinding),
+      m_jsonTypesBinding(source.m_jsonTypesBinding),
+      m_movedColumnInfos(source.m_movedColumnInfos)
 {
 }
 
@@ -175,6 +182,7 @@ void OutputNode::process(bool, bool batch)
     m_writeNumber = 0;
     m_warnings.clear();
     m_infos.clear();
+    m_movedColumnInfos.clear();
 
     const QList<Node *> upstream = upstreamNodes();
     if (upstream.size() != 1) {
@@ -190,6 +198,7 @@ void OutputNode::process(bool, bool batch)
         emit processingStart(this);
         m_dataset = *upstream.first()->dataset();
         prepareProcessing();
+        followMovedColumns();
         QElapsedTimer timer;
         timer.start();
         setProgressFraction(0.0);
@@ -265,14 +274,19 @@ void OutputNode::prepareProcessing()
     ColumnRef filesColumn;
     QHash<ColumnRef, int> excelFormats;
     QHash<ColumnRef, int> jsonTypes;
+    const auto refOfNumber = [this](int number) { return upstreamColumnRefOfNumber(number, {}); };
     if (inputNode()) {
         if (!m_filesColumnText.isEmpty()) {
             const int number = m_filesColumnText.toInt();
             if (number > 0)
-                filesColumn = upstreamColumnRef(number - 1);
+                filesColumn = upstreamColumnRefOfNumber(number, m_filesColumnBinding.pendingNumbers());
         }
-        excelFormats = choicesFromText(m_excelColumnFormatsText, [](int v) { return int(toExcelFormat(v)); });
-        jsonTypes = choicesFromText(m_jsonColumnTypesText, enumOrZeroBelow5);
+        excelFormats = choicesFromText(m_excelColumnFormatsText, [](int v) { return int(toExcelFormat(v)); },
+                                       m_excelFormatsBinding.pendingNumbers());
+        jsonTypes = choicesFromText(m_jsonColumnTypesText, enumOrZeroBelow5, m_jsonTypesBinding.pendingNumbers());
+        m_filesColumnBinding.applyPending(refOfNumber);
+        m_excelFormatsBinding.applyPending(refOfNumber);
+        m_jsonTypesBinding.applyPending(refOfNumber);
     }
     m_options.filesColumn = filesColumn;
     m_options.excelColumnFormats = excelFormats;
@@ -281,6 +295,11 @@ void OutputNode::prepareProcessing()
     m_excelColumnFormatsText.clear();
     m_jsonColumnTypesText.clear();
     m_pendingColumnTexts = false;
+    // Only what the options still name; the rest are learned at the first write.
+    const Node *input = inputNode();
+    m_filesColumnBinding.remember(input, filesColumnRefs());
+    m_excelFormatsBinding.remember(input, choiceRefs(excelFormats));
+    m_jsonTypesBinding.remember(input, choiceRefs(jsonTypes));
 }
 
 InfoRows OutputNode::specificInfoRows(bool brief, bool withOptions) const
@@ -377,9 +396,18 @@ QList<int> OutputNode::excelColumnFormatList() const
     return columnChoiceList(&OutputNode::excelColumnFormat);
 }
 
+void OutputNode::setFilesColumn(const ColumnRef &column)
+{
+    m_options.filesColumn = column;
+    m_filesColumnBinding.clearGone();
+    m_filesColumnBinding.remember(inputNode(), filesColumnRefs());
+}
+
 void OutputNode::setExcelColumnFormatList(const QList<int> &formats)
 {
     m_options.excelColumnFormats = choicesFromList(formats);
+    m_excelFormatsBinding.clearGone();
+    m_excelFormatsBinding.remember(inputNode(), choiceRefs(m_options.excelColumnFormats));
 }
 
 int OutputNode::jsonColumnType(int column) const
@@ -395,6 +423,37 @@ QList<int> OutputNode::jsonColumnTypeList() const
 void OutputNode::setJsonColumnTypeList(const QList<int> &types)
 {
     m_options.jsonColumnTypes = choicesFromList(types);
+    m_jsonTypesBinding.clearGone();
+    m_jsonTypesBinding.remember(inputNode(), choiceRefs(m_options.jsonColumnTypes));
+}
+
+QString OutputNode::filesColumnNames() const
+{
+    if (m_pendingColumnTexts)
+        return m_filesColumnBinding.pendingText();
+    return m_filesColumnBinding.text(inputNode(), filesColumnRefs());
+}
+
+QString OutputNode::excelColumnNames() const
+{
+    if (m_pendingColumnTexts)
+        return m_excelFormatsBinding.pendingText();
+    return m_excelFormatsBinding.text(inputNode(), choiceRefs(m_options.excelColumnFormats));
+}
+
+QString OutputNode::jsonColumnNames() const
+{
+    if (m_pendingColumnTexts)
+        return m_jsonTypesBinding.pendingText();
+    return m_jsonTypesBinding.text(inputNode(), choiceRefs(m_options.jsonColumnTypes));
+}
+
+void OutputNode::setPendingColumnNames(const QString &filesColumn, const QString &excelFormats,
+                                       const QString &jsonTypes)
+{
+    m_filesColumnBinding.setPendingText(filesColumn);
+    m_excelFormatsBinding.setPendingText(excelFormats);
+    m_jsonTypesBinding.setPendingText(jsonTypes);
 }
 
 void OutputNode::setWriteHeader(bool write, bool onlyIfEmpty)
@@ -734,7 +793,18 @@ QList<int> OutputNode::columnChoiceList(int (OutputNode::*choice)(int) const) co
     return choices;
 }
 
-QHash<ColumnRef, int> OutputNode::choicesFromText(const QString &text, int (*convert)(int)) const
+ColumnRef OutputNode::upstreamColumnRefOfNumber(int number, const QSet<int> &unplaced) const
+{
+    const Node *input = inputNode();
+    if (!input || number < 1)
+        return ColumnRef();
+    if (number > input->dataset()->columnCount())
+        return unplaced.contains(number) ? ColumnBinding::unplacedRef(number) : ColumnRef();
+    return input->dataset()->columnRef(ColumnIndex(number - 1));
+}
+
+QHash<ColumnRef, int> OutputNode::choicesFromText(const QString &text, int (*convert)(int),
+                                                  const QSet<int> &unplaced) const
 {
     QHash<ColumnRef, int> choices;
     if (text.isEmpty())
@@ -743,11 +813,88 @@ QHash<ColumnRef, int> OutputNode::choicesFromText(const QString &text, int (*con
     for (int i = 0; i < parts.size(); ++i) {
         bool ok = false;
         const int value = convert(parts.at(i).toInt(&ok));
-        const ColumnRef ref = upstreamColumnRef(i);
+        const ColumnRef ref = upstreamColumnRefOfNumber(i + 1, unplaced);
         if (ok && value != 0 && !ref.isNull())
             choices.insert(ref, value);
     }
     return choices;
+}
+
+QList<ColumnRef> OutputNode::filesColumnRefs() const
+{
+    if (m_options.filesColumn.isNull())
+        return {};
+    return {m_options.filesColumn};
+}
+
+QList<ColumnRef> OutputNode::choiceRefs(const QHash<ColumnRef, int> &choices) const
+{
+    QList<ColumnRef> refs = choices.keys();
+    // In the upstream table's order, those it lacks last: the same order for the
+    // same choices, whatever the hash's.
+    const Node *input = inputNode();
+    const auto place = [input](const ColumnRef &ref) {
+        const int index = input ? input->dataset()->columnIndex(ref).value() : -1;
+        return index < 0 ? std::numeric_limits<int>::max() : index;
+    };
+    std::sort(refs.begin(), refs.end(), [&place](const ColumnRef &a, const ColumnRef &b) {
+        const int pa = place(a);
+        const int pb = place(b);
+        if (pa != pb)
+            return pa < pb;
+        return a.originNodeId() != b.originNodeId() ? a.originNodeId() < b.originNodeId() : a.serial() < b.serial();
+    });
+    return refs;
+}
+
+namespace {
+// The choices with the moved columns' under their new references; a moved choice
+// replaces one that stayed where it lands.
+QHash<ColumnRef, int> followedChoices(const QHash<ColumnRef, int> &choices, const QHash<ColumnRef, ColumnRef> &moves)
+{
+    QHash<ColumnRef, int> followed;
+    for (auto it = choices.constBegin(); it != choices.constEnd(); ++it) {
+        if (!moves.contains(it.key()))
+            followed.insert(it.key(), it.value());
+    }
+    for (auto it = choices.constBegin(); it != choices.constEnd(); ++it) {
+        const auto move = moves.constFind(it.key());
+        if (move != moves.constEnd())
+            followed.insert(move.value(), it.value());
+    }
+    return followed;
+}
+} // namespace
+
+void OutputNode::followMovedColumns()
+{
+    const Node *input = inputNode();
+    if (!input)
+        return;
+    // Only the options in use: the others keep their columns for when they are.
+    QStringList moved;
+    QHash<ColumnRef, ColumnRef> moves;
+    if (m_options.outputType == OutputMultipleFiles) {
+        m_filesColumnBinding.check(input, filesColumnRefs(), QStringLiteral("Files column"), &m_warnings, &moved,
+                                   &moves);
+        m_options.filesColumn = moves.value(m_options.filesColumn, m_options.filesColumn);
+    }
+    if (isExcel() && m_options.excelFormatting == ExcelFormatModeManual) {
+        moves.clear();
+        m_excelFormatsBinding.check(input, choiceRefs(m_options.excelColumnFormats), QStringLiteral("Formatting"),
+                                    &m_warnings, &moved, &moves);
+        if (!moves.isEmpty())
+            m_options.excelColumnFormats = followedChoices(m_options.excelColumnFormats, moves);
+    }
+    if (fileType() == FileTypeJson && m_options.jsonTypes == JsonTypesManual) {
+        moves.clear();
+        m_jsonTypesBinding.check(input, choiceRefs(m_options.jsonColumnTypes), QStringLiteral("Value types"),
+                                 &m_warnings, &moved, &moves);
+        if (!moves.isEmpty())
+            m_options.jsonColumnTypes = followedChoices(m_options.jsonColumnTypes, moves);
+    }
+    m_infos += moved;
+    m_movedColumnInfos = moved;
 }
 
 QHash<ColumnRef, int> OutputNode::choicesFromList(const QList<int> &values) const

@@ -3,10 +3,12 @@
 #include "core/columnref.h"
 #include "io/ionode.h"
 #include "io/pathvariables.h"
+#include "transforms/framework/columnbinding.h"
 
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -100,7 +102,7 @@ public:
     int outputType() const { return m_options.outputType; }
     void setOutputType(int type) { m_options.outputType = type; }
     ColumnRef filesColumn() const { return m_options.filesColumn; }
-    void setFilesColumn(const ColumnRef &column) { m_options.filesColumn = column; }
+    void setFilesColumn(const ColumnRef &column);
     QString filesColumnText() const { return m_filesColumnText; }
     // 1-based number of the files column in the upstream table; 0 when there is no
     // single upstream item or it lacks the column.
@@ -155,6 +157,17 @@ public:
     QString excelStyleTemplatePath() const { return m_options.excelStyleTemplatePath; }
     void setExcelStyleTemplatePath(const QString &path) { m_options.excelStyleTemplatePath = path; }
     bool hasPendingColumnTexts() const { return m_pendingColumnTexts; }
+    // The names of the columns that the files column, the Excel formats and the JSON
+    // types name, in a document's form (ColumnBinding::text), so that they follow
+    // their columns to another place of the upstream table. A document's are held
+    // with the column texts until those are read.
+    QString filesColumnNames() const;
+    QString excelColumnNames() const;
+    QString jsonColumnNames() const;
+    void setPendingColumnNames(const QString &filesColumn, const QString &excelFormats, const QString &jsonTypes);
+    // The options that followed a column to another place of the upstream table at
+    // the last write, one line each (also among the infos).
+    QStringList movedColumnInfos() const { return m_movedColumnInfos; }
 
     // The only upstream item; null unless there is exactly one.
     Node *inputNode() const;
@@ -216,7 +229,15 @@ private:
     int columnChoice(int mode, const QHash<ColumnRef, int> &choices, int column, int generalValue) const;
     // One choice per upstream column; empty without a single upstream item.
     QList<int> columnChoiceList(int (OutputNode::*choice)(int) const) const;
-    QHash<ColumnRef, int> choicesFromText(const QString &text, int (*convert)(int)) const;
+    // The references of the document's 1-based column numbers; a number beyond the
+    // upstream columns that unplaced holds gets ColumnBinding::unplacedRef.
+    ColumnRef upstreamColumnRefOfNumber(int number, const QSet<int> &unplaced) const;
+    QHash<ColumnRef, int> choicesFromText(const QString &text, int (*convert)(int), const QSet<int> &unplaced) const;
+    // The columns each option names, in upstream order.
+    QList<ColumnRef> filesColumnRefs() const;
+    QList<ColumnRef> choiceRefs(const QHash<ColumnRef, int> &choices) const;
+    // Before a write: the options in use follow the columns that moved upstream.
+    void followMovedColumns();
     QHash<ColumnRef, int> choicesFromList(const QList<int> &values) const;
     bool isBlocked(const QString &path) const;
 
@@ -229,4 +250,8 @@ private:
     QString m_filesColumnText;
     QString m_excelColumnFormatsText;
     QString m_jsonColumnTypesText;
+    ColumnBinding m_filesColumnBinding;
+    ColumnBinding m_excelFormatsBinding;
+    ColumnBinding m_jsonTypesBinding;
+    QStringList m_movedColumnInfos;
 };

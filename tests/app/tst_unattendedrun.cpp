@@ -1,3 +1,4 @@
+#include "core/options.h"
 #include "core/texthelpers.h"
 #include "graph/transformnode.h"
 #include "tests/app/quarrowprocess.h"
@@ -83,6 +84,8 @@ private slots:
     void unreadableNewPositionsKeepTheJoinSides();
     void columnsThatMovedAreFollowedByName();
     void computedNumbersStayNumbers();
+    void outputOptionsFollowMovedColumns_data();
+    void outputOptionsFollowMovedColumns();
 };
 
 void TestUnattendedRun::runsTheDocumentFromInputToOutput()
@@ -499,6 +502,110 @@ void TestUnattendedRun::computedNumbersStayNumbers()
     for (const QString &name : written)
         expected += name + '\n' + (name.startsWith("stats") ? stats : pivot);
     QCOMPARE(QString::fromUtf8(seen), expected);
+}
+
+void TestUnattendedRun::outputOptionsFollowMovedColumns_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QStringList>("reportLines");
+    QTest::addColumn<QString>("cells"); // what the readers see in types.json and formats.xlsx
+
+    // One file per city, ids as text in JSON and Excel, amounts as numbers.
+    const QString json = QStringLiteral("types.json\ns:id\ts:city\ts:amount\ns:1\ts:oslo.csv\tn:10.5\n"
+                                        "s:2\ts:rome.csv\tn:20\n");
+    const QString xlsx = QStringLiteral("formats.xlsx\ns:id\ts:city\ts:amount\ns:1\ts:oslo.csv\tn:10.5\n"
+                                        "s:2\ts:rome.csv\tn:20\n");
+    const auto reordered = [](QString text, const QStringList &order) {
+        // The same values with the columns in another order.
+        QStringList lines = text.split('\n');
+        for (int i = 1; i < lines.size(); ++i) {
+            const QStringList cells = lines.at(i).split('\t');
+            if (cells.size() < 3)
+                continue;
+            QStringList moved;
+            for (const QString &column : order)
+                moved.append(cells.at(QStringList{"id", "city", "amount"}.indexOf(column)));
+            lines[i] = moved.join('\t');
+        }
+        return lines.join('\n');
+    };
+    const QString moved = QStringLiteral("  Info: Option \"%1\": column \"%2\" moved from column %3 to column %4");
+
+    QTest::newRow("as saved") << QByteArray("id,city,amount\n1,oslo.csv,10.5\n2,rome.csv,20\n") << QStringList()
+                              << json + xlsx;
+    QTest::newRow("city and id swapped")
+        << QByteArray("city,id,amount\noslo.csv,1,10.5\nrome.csv,2,20\n")
+        << QStringList{moved.arg("Formatting", "id").arg(1).arg(2), moved.arg("Value types", "id").arg(1).arg(2),
+                       moved.arg("Files column", "city").arg(2).arg(1)}
+        << reordered(json, {"city", "id", "amount"}) + reordered(xlsx, {"city", "id", "amount"});
+    QTest::newRow("every column moved")
+        << QByteArray("amount,id,city\n10.5,1,oslo.csv\n20,2,rome.csv\n")
+        << QStringList{moved.arg("Formatting", "id").arg(1).arg(2), moved.arg("Formatting", "amount").arg(3).arg(1),
+                       moved.arg("Value types", "id").arg(1).arg(2), moved.arg("Value types", "amount").arg(3).arg(1),
+                       moved.arg("Files column", "city").arg(2).arg(3)}
+        << reordered(json, {"amount", "id", "city"}) + reordered(xlsx, {"amount", "id", "city"});
+}
+
+void TestUnattendedRun::outputOptionsFollowMovedColumns()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QStringList, reportLines);
+    QFETCH(QString, cells);
+
+    // Saved after a run on the file as it was; run on the file as it is now.
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("saved.csv"), "id,city,amount\n1,oslo.csv,10.5\n2,rome.csv,20\n");
+    writeFile(quarrow.path("now.csv"), input);
+    {
+        GraphScene scene;
+        scene.setUnattended(true);
+        auto *in = new InputNode(FileTypeDelimited, quarrow.path("saved.csv"), QString(), "in", 0, QString());
+        scene.addItem(in);
+        auto *files = new OutputNode(FileTypeDelimited, QString(), QString(), "files");
+        auto *types = new OutputNode(FileTypeJson, quarrow.path("types.json"), QString(), "types");
+        auto *formats = new OutputNode(FileTypeExcelXlsx, quarrow.path("formats.xlsx"), QString(), "formats");
+        const QList<OutputNode *> outputs{files, types, formats};
+        for (int i = 0; i < outputs.size(); ++i) {
+            outputs.at(i)->setPos(300, 100 * i);
+            outputs.at(i)->setWriteMode(WriteModeDisabled);
+            scene.addItem(outputs.at(i));
+            scene.addItem(new Connection(in, outputs.at(i)));
+        }
+        scene.run(0, false);
+        files->setOutputType(OutputMultipleFiles);
+        files->setFilesColumn(in->dataset()->columnRef(ColumnIndex(1)));
+        types->setJsonTypes(JsonTypesManual);
+        types->setJsonColumnTypeList({3, 0, 2});
+        formats->setExcelFormatting(ExcelFormatModeManual);
+        formats->setExcelColumnFormatList({5, 0, 4});
+        for (OutputNode *output : outputs)
+            output->setWriteMode(WriteModeOverwrite);
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-file", "in=now.csv", "-verbose"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 0);
+    const QStringList report = quarrow.messages();
+    QStringList infos;
+    for (const QString &line : report) {
+        if (line.startsWith("  Info:"))
+            infos.append(line);
+    }
+    QCOMPARE(infos, reportLines);
+    QVERIFY2(!report.join('\n').contains("Warning"), qPrintable(report.join('\n')));
+    // The files are named after the cities, and hold the other columns.
+    for (const QString &city : {QStringLiteral("oslo"), QStringLiteral("rome")}) {
+        QByteArray written = quarrow.readFile(city + ".csv").replace("\r\n", "\n");
+        if (written.startsWith("\xEF\xBB\xBF"))
+            written.remove(0, 3);
+        QVERIFY2(!written.isEmpty() && !written.contains(".csv"), written.constData());
+    }
+    QVERIFY(!QFileInfo::exists(quarrow.path("1")) && !QFileInfo::exists(quarrow.path("10.5")));
+    QByteArray seen;
+    QVERIFY(runPython(QFINDTESTDATA("data/cell_values.py"), {quarrow.path("types.json"), quarrow.path("formats.xlsx")},
+                      &seen));
+    QCOMPARE(QString::fromUtf8(seen), cells);
 }
 
 QTEST_MAIN(TestUnattendedRun)

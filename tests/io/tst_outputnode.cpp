@@ -86,6 +86,8 @@ private slots:
     void newOutputDefaults();
     void storedTextsBecomeColumnReferences();
     void choicesFollowTheirColumns();
+    void optionsFollowMovedColumns_data();
+    void optionsFollowMovedColumns();
     void columnChoiceModes();
     void cloneCarriesResolvedChoices();
     void resolveColumnTypes();
@@ -237,6 +239,100 @@ void TestOutputNode::choicesFollowTheirColumns()
     *d.source->dataset() = reordered;
     QCOMPARE(d.output->excelColumnFormatList(), QList<int>({0, 7, 0, 5}));
     QCOMPARE(d.output->filesColumnNumber(), 2);
+}
+
+void TestOutputNode::optionsFollowMovedColumns_data()
+{
+    // A file read again: its columns keep the references of their places, so only
+    // the names tell that they moved.
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QStringList>("columnsNow");
+    QTest::addColumn<int>("filesColumnNumber");
+    QTest::addColumn<QList<int>>("choicesNow"); // the Excel formats or JSON types, by place
+    QTest::addColumn<QString>("infos");
+    QTest::addColumn<QString>("warnings");
+
+    const QStringList swapped{"city", "id", "amount"};
+    QTest::newRow("files column") << int(FileTypeDelimited) << swapped << 1 << QList<int>()
+                                  << "Option \"Files column\": column \"city\" moved from column 2 to column 1"
+                                  << "";
+    QTest::newRow("Excel formats") << int(FileTypeExcelXlsx) << swapped << 0 << QList<int>{0, 5, 4}
+                                   << "Option \"Formatting\": column \"id\" moved from column 1 to column 2"
+                                   << "";
+    QTest::newRow("JSON value types") << int(FileTypeJson) << swapped << 0 << QList<int>{0, 3, 2}
+                                      << "Option \"Value types\": column \"id\" moved from column 1 to column 2"
+                                      << "";
+    QTest::newRow("a column in front")
+        << int(FileTypeJson) << QStringList{"location", "id", "city", "amount"} << 0 << QList<int>{0, 3, 0, 2}
+        << "Option \"Value types\": column \"id\" moved from column 1 to column 2\n"
+           "Option \"Value types\": column \"amount\" moved from column 3 to column 4"
+        << "";
+    QTest::newRow("files column renamed") << int(FileTypeDelimited) << QStringList{"id", "town", "amount"} << 2
+                                          << QList<int>() << ""
+                                          << "Option \"Files column\": column \"city\" is not in the input; "
+                                             "\"town\", now at its place, used instead";
+    QTest::newRow("files column gone") << int(FileTypeDelimited) << QStringList{"id"} << 0 << QList<int>() << ""
+                                       << "Option \"Files column\": column \"city\" is gone\n"
+                                          "No column set for 'Files column'.\n";
+    QTest::newRow("types of a column gone") << int(FileTypeJson) << QStringList{"id", "city"} << 0
+                                            << QList<int>{3, 0} << ""
+                                            << "Option \"Value types\": column \"amount\" is gone";
+}
+
+void TestOutputNode::optionsFollowMovedColumns()
+{
+    QFETCH(int, fileType);
+    QFETCH(QStringList, columnsNow);
+    QFETCH(int, filesColumnNumber);
+    QFETCH(QList<int>, choicesNow);
+    QFETCH(QString, infos);
+    QFETCH(QString, warnings);
+
+    const QString name = fileType == FileTypeJson ? "out.json" : fileType == FileTypeExcelXlsx ? "out.xlsx" : "out.csv";
+    OutputDiagram d(fileType, name);
+    const auto rowsOf = [&d](const QStringList &columns) {
+        const QHash<QString, QStringList> values{{"id", {"1", "2"}},
+                                                 {"city", {d.path("oslo.csv"), d.path("rome.csv")}},
+                                                 {"town", {d.path("oslo.csv"), d.path("rome.csv")}},
+                                                 {"amount", {"10.5", "20"}},
+                                                 {"location", {"north", "south"}}};
+        QList<QStringList> rows{{}, {}};
+        for (const QString &column : columns) {
+            rows[0].append(values.value(column).value(0));
+            rows[1].append(values.value(column).value(1));
+        }
+        return tableOf(rows, columns);
+    };
+    d.setTable(rowsOf({"id", "city", "amount"}));
+    const bool multiple = fileType == FileTypeDelimited;
+    if (multiple) {
+        d.output->setOutputType(OutputMultipleFiles);
+        d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(1)));
+    } else if (fileType == FileTypeExcelXlsx) {
+        d.output->setExcelFormatting(ExcelFormatModeManual);
+        d.output->setExcelColumnFormatList({5, 0, 4}); // id Text, amount Number
+    } else {
+        d.output->setJsonTypes(JsonTypesManual);
+        d.output->setJsonColumnTypeList({3, 0, 2}); // id String, amount Number
+    }
+
+    d.setTable(rowsOf(columnsNow));
+    d.run();
+    QCOMPARE(d.output->warningsText(true), warnings);
+    QCOMPARE(d.output->movedColumnInfos().join('\n'), infos);
+    if (!infos.isEmpty())
+        QVERIFY(d.output->infoText(true).contains(infos));
+    if (multiple) {
+        QCOMPARE(d.output->filesColumnNumber(), filesColumnNumber);
+        if (filesColumnNumber > 0)
+            QVERIFY(QFileInfo::exists(d.path("oslo.csv")) && QFileInfo::exists(d.path("rome.csv")));
+    } else {
+        QCOMPARE(fileType == FileTypeJson ? d.output->jsonColumnTypeList() : d.output->excelColumnFormatList(),
+                 choicesNow);
+    }
+    // The next run finds the columns where the last one left them: nothing to say.
+    d.run();
+    QCOMPARE(d.output->movedColumnInfos(), QStringList());
 }
 
 void TestOutputNode::columnChoiceModes()

@@ -2,6 +2,7 @@
 
 #include "core/columnref.h"
 #include "core/positions.h"
+#include "transforms/framework/columnbinding.h"
 
 #include <QHash>
 #include <QList>
@@ -50,17 +51,6 @@ enum ParameterLabelStyle : int {
     LabelBeside = 0,   // form row "label:" and the editor
     LabelOnButton = 1, // a check box carrying the label
     NoLabel = 4        // the editor alone
-};
-
-// A column's name as an option's source showed it when it was chosen or at the last
-// run, and as the node that made the column named it (when that node could be
-// reached): a column renamed on its way down is still the same column.
-struct BoundColumn
-{
-    QString name;
-    QString originName;
-    bool originKnown = false;
-    int place = 0; // its number in the source table then; 0 when not known
 };
 
 // One typed option of a transform. Column kinds store column references, never
@@ -222,9 +212,6 @@ private:
     // places its source no longer has.
     QSet<int> pendingBoundNumbers() const;
     void applyPendingBoundColumns();
-    // Stands in the value for a column that a document named at a place beyond its
-    // source's columns, so that the name it had can still find it.
-    static ColumnRef unplacedColumnRef(int number);
     // fromText(), where the numbers in unplaced that are out of range give an
     // unplaced reference instead of none.
     void readText(const QString &text, int documentVersion, const QSet<int> &unplaced);
@@ -251,8 +238,5 @@ private:
     QString m_noneText = QStringLiteral("<None selected>");
     bool m_columnRequired = true;
     bool m_highlightFirstItem = false;
-    QHash<ColumnRef, BoundColumn> m_boundColumns;
-    // Names of columns that a document bound and that its source no longer has.
-    QStringList m_goneColumns;
-    QString m_pendingBoundColumns;
+    ColumnBinding m_binding;
 };

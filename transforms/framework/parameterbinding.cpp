@@ -21,9 +21,6 @@
 
 namespace {
 
-// The origin of unplacedColumnRef(): no node has it.
-const int unplacedOrigin = -2;
-
 class RefList
 {
 public:
@@ -64,148 +61,6 @@ void addVerifiedColumns(RefList &refs, const QVariant &value)
             }
         }
     }
-}
-
-// The nodes at or above source, by id: where the columns source holds were made.
-class Upstream
-{
-public:
-    explicit Upstream(const Node *source) : m_source(source) {}
-
-    const Node *node(int id)
-    {
-        if (!m_built) {
-            m_built = true;
-            QList<const Node *> queue{m_source};
-            while (!queue.isEmpty()) {
-                const Node *node = queue.takeFirst();
-                if (!node || m_nodes.contains(node->id()))
-                    continue;
-                m_nodes.insert(node->id(), node);
-                for (const Node *up : node->upstreamNodes())
-                    queue.append(up);
-            }
-        }
-        return m_nodes.value(id);
-    }
-
-private:
-    const Node *m_source;
-    bool m_built = false;
-    QHash<int, const Node *> m_nodes;
-};
-
-// The name as the option summary shows it: the column number without a header.
-QString shownName(const Dataset *data, ColumnIndex index)
-{
-    if (data->hasHeader() && index.isValid() && index.value() < data->columnCount())
-        return data->columnName(index);
-    return QString::number(index.value() + 1);
-}
-
-BoundColumn boundColumnNow(const Dataset *source, ColumnIndex index, const ColumnRef &ref, Upstream &upstream)
-{
-    BoundColumn now;
-    now.name = shownName(source, index);
-    now.place = index.value() + 1;
-    if (const Node *origin = upstream.node(ref.originNodeId())) {
-        const Dataset *data = origin->dataset();
-        const ColumnIndex there = data->columnIndex(ref);
-        if (there.isValid()) {
-            now.originName = shownName(data, there);
-            now.originKnown = true;
-        }
-    }
-    return now;
-}
-
-// Another column at the place: the maker of the column names it otherwise, or, when
-// the maker cannot be asked, the source does.
-bool isMoved(const BoundColumn &was, const BoundColumn &now)
-{
-    if (was.originKnown && now.originKnown)
-        return was.originName != now.originName;
-    return was.name != now.name;
-}
-
-// The places where the source shows each name, made at the first question.
-class NamePlaces
-{
-public:
-    explicit NamePlaces(const Dataset *source) : m_source(source) {}
-
-    // Where a remembered column stands now: the columns the source shows under its
-    // name that, when the makers of both are known, their makers named alike.
-    // Without a header the names are the numbers, which find nothing.
-    QList<ColumnIndex> of(const BoundColumn &was, Upstream &upstream)
-    {
-        QList<ColumnIndex> places;
-        if (!m_source->hasHeader())
-            return places;
-        if (!m_built) {
-            m_built = true;
-            for (int c = 0; c < m_source->columnCount(); ++c)
-                m_places.insert(shownName(m_source, ColumnIndex(c)), c);
-        }
-        QList<int> columns = m_places.values(was.name);
-        std::sort(columns.begin(), columns.end());
-        for (int c : qAsConst(columns)) {
-            const ColumnIndex index(c);
-            if (was.originKnown) {
-                const BoundColumn there = boundColumnNow(m_source, index, m_source->columnRef(index), upstream);
-                if (there.originKnown && there.originName != was.originName)
-                    continue;
-            }
-            places.append(index);
-        }
-        return places;
-    }
-
-private:
-    const Dataset *m_source;
-    bool m_built = false;
-    QMultiHash<QString, int> m_places;
-};
-
-// "3", "3 and 5", "3, 5 and 8".
-QString placeList(const QList<ColumnIndex> &places)
-{
-    QStringList numbers;
-    for (const ColumnIndex &index : places)
-        numbers.append(QString::number(index.value() + 1));
-    const QString last = numbers.takeLast();
-    return numbers.isEmpty() ? last : numbers.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-}
-
-QString followedText(const QString &option, const QString &name, int from, int to)
-{
-    return QStringLiteral("Option \"%1\": column \"%2\" moved from column %3 to column %4")
-        .arg(option, name)
-        .arg(from)
-        .arg(to);
-}
-
-QString notInInputText(const QString &option, const QString &was, const QString &now)
-{
-    return QStringLiteral("Option \"%1\": column \"%2\" is not in the input; \"%3\", now at its place, used instead")
-        .arg(option, was, now);
-}
-
-QString goneText(const QString &option, const QString &was)
-{
-    return QStringLiteral("Option \"%1\": column \"%2\" is gone").arg(option, was);
-}
-
-// The name is at several other places: which one is meant is the user's to say.
-QString severalPlacesText(const QString &option, const QString &was, const QList<ColumnIndex> &places,
-                          const QString &now)
-{
-    const QString found =
-        QStringLiteral("Option \"%1\": column \"%2\" is at columns %3 of the input").arg(option, was, placeList(places));
-    const QString choose = QStringLiteral("choose the column in the option");
-    if (now.isNull())
-        return found + QStringLiteral(": ") + choose;
-    return found + QStringLiteral("; \"%1\", now at its place, used instead: ").arg(now) + choose;
 }
 
 // The value of an option of that kind with every reference replaced by map's. In
@@ -313,7 +168,7 @@ QVariant mappedValue(ParameterKind kind, const QVariant &value, Map map, bool *c
 void Parameter::setValue(const QVariant &value)
 {
     m_value = value;
-    m_goneColumns.clear();
+    m_binding.clearGone();
     rememberBoundColumns();
 }
 
@@ -368,182 +223,52 @@ QList<ColumnRef> Parameter::boundColumnRefs() const
 
 void Parameter::rememberBoundColumns()
 {
-    const QList<ColumnRef> refs = boundColumnRefs();
-    QHash<ColumnRef, BoundColumn> bound;
-    const Dataset *data = sourceData();
-    Upstream upstream(m_sourceNode);
-    for (const ColumnRef &ref : refs) {
-        const auto it = m_boundColumns.constFind(ref);
-        if (it != m_boundColumns.constEnd()) {
-            bound.insert(ref, it.value());
-            continue;
-        }
-        const ColumnIndex index = data ? data->columnIndex(ref) : ColumnIndex();
-        if (index.isValid())
-            bound.insert(ref, boundColumnNow(data, index, ref, upstream));
-    }
-    m_boundColumns = bound;
+    m_binding.remember(m_sourceNode, boundColumnRefs());
 }
 
 bool Parameter::checkBoundColumns(QStringList *warnings, QStringList *infos)
 {
-    const Dataset *data = sourceData();
-    if (!data)
-        return true;
-    bool ok = true;
-    for (const QString &name : qAsConst(m_goneColumns)) {
-        warnings->append(goneText(m_label, name));
-        ok = false;
-    }
-    QHash<ColumnRef, BoundColumn> bound;
     QHash<ColumnRef, ColumnRef> moves;
-    Upstream upstream(m_sourceNode);
-    NamePlaces names(data);
-    for (const ColumnRef &ref : boundColumnRefs()) {
-        const auto it = m_boundColumns.constFind(ref);
-        const ColumnIndex index = data->columnIndex(ref);
-        if (it == m_boundColumns.constEnd()) {
-            // Without a remembered name (a document from before names were kept)
-            // the option runs as it always did.
-            if (index.isValid())
-                bound.insert(ref, boundColumnNow(data, index, ref, upstream));
-            continue;
-        }
-        const BoundColumn &was = it.value();
-        BoundColumn now;
-        if (index.isValid()) {
-            now = boundColumnNow(data, index, ref, upstream);
-            if (!isMoved(was, now)) {
-                bound.insert(ref, now);
-                continue;
-            }
-        }
-        // Another column, or none, at the place: the name finds where it went.
-        QList<ColumnIndex> places = names.of(was, upstream);
-        places.removeAll(index);
-        if (places.size() == 1) {
-            const ColumnIndex place = places.first();
-            const ColumnRef there = data->columnRef(place);
-            moves.insert(ref, there);
-            bound.insert(there, boundColumnNow(data, place, there, upstream));
-            infos->append(followedText(m_label, was.name, was.place > 0 ? was.place : index.value() + 1,
-                                       place.value() + 1));
-            continue;
-        }
-        // Only where the name is nowhere, or at several places, does the place decide.
-        if (index.isValid()) {
-            const bool byOrigin = was.originKnown && now.originKnown;
-            const QString nowName = byOrigin ? now.originName : now.name;
-            warnings->append(places.isEmpty()
-                                 ? notInInputText(m_label, byOrigin ? was.originName : was.name, nowName)
-                                 : severalPlacesText(m_label, was.name, places, nowName));
-            bound.insert(ref, now);
-        } else {
-            warnings->append(places.isEmpty() ? goneText(m_label, was.name)
-                                              : severalPlacesText(m_label, was.name, places, QString()));
-            bound.insert(ref, was);
-            ok = false;
-        }
-    }
+    const bool ok = m_binding.check(m_sourceNode, boundColumnRefs(), m_label, warnings, infos, &moves);
     if (!moves.isEmpty()) {
         bool changed = false;
         m_value = mappedValue(m_kind, m_value, [&moves](const ColumnRef &ref) { return moves.value(ref, ref); },
                               &changed);
     }
-    m_boundColumns = bound;
     return ok;
 }
 
 QString Parameter::boundColumnsText() const
 {
     if (m_hasPendingText)
-        return m_pendingBoundColumns;
-    QStringList fields;
-    for (const QString &name : m_goneColumns)
-        fields << QStringLiteral("0") << percentEncode(name);
-    const Dataset *data = sourceData();
-    Upstream upstream(m_sourceNode);
-    for (const ColumnRef &ref : boundColumnRefs()) {
-        const auto it = m_boundColumns.constFind(ref);
-        if (it == m_boundColumns.constEnd())
-            continue;
-        const ColumnIndex index = data ? data->columnIndex(ref) : ColumnIndex();
-        QString name = it->name;
-        if (index.isValid()) {
-            // A column renamed since the last run is stored under its new name; one
-            // that another column replaced keeps its own, for the next run to report.
-            const BoundColumn now = boundColumnNow(data, index, ref, upstream);
-            if (!isMoved(it.value(), now))
-                name = now.name;
-        }
-        fields << QString::number(index.value() + 1) << percentEncode(name);
-    }
-    return joinUnitSeparated(fields);
+        return m_binding.pendingText();
+    return m_binding.text(m_sourceNode, boundColumnRefs());
 }
 
 void Parameter::setPendingBoundColumns(const QString &text)
 {
-    m_pendingBoundColumns = text;
-}
-
-ColumnRef Parameter::unplacedColumnRef(int number)
-{
-    return ColumnRef(unplacedOrigin, uint(number));
+    m_binding.setPendingText(text);
 }
 
 QSet<int> Parameter::pendingBoundNumbers() const
 {
-    QSet<int> numbers;
-    const QStringList fields = splitUnitSeparated(m_pendingBoundColumns);
-    for (int i = 0; i + 1 < fields.size(); i += 2) {
-        const int number = fields.at(i).toInt();
-        if (number > 0)
-            numbers.insert(number);
-    }
-    return numbers;
+    return m_binding.pendingNumbers();
 }
 
 void Parameter::applyPendingBoundColumns()
 {
-    m_boundColumns.clear();
-    m_goneColumns.clear();
-    const QStringList fields = splitUnitSeparated(m_pendingBoundColumns);
-    m_pendingBoundColumns.clear();
-    for (int i = 0; i + 1 < fields.size(); i += 2) {
-        const QString name = percentDecode(fields.at(i + 1));
-        const int number = fields.at(i).toInt();
-        ColumnRef ref = columnRefFromNumber(ColumnNumber(number));
-        if (ref.isNull() && number > 0)
-            ref = unplacedColumnRef(number); // the reference the value was read with
-        if (ref.isNull()) {
-            if (!m_goneColumns.contains(name))
-                m_goneColumns.append(name);
-        } else {
-            BoundColumn column;
-            column.name = name;
-            column.place = number;
-            m_boundColumns.insert(ref, column);
-        }
-    }
+    m_binding.applyPending([this](int number) { return columnRefFromNumber(ColumnNumber(number)); });
     // Only what the value still names; the rest are learned at the first run.
     rememberBoundColumns();
 }
 
 void Parameter::renumberColumnOrigins(const QHash<int, int> &copiedIds)
 {
-    const auto renumbered = [&copiedIds](const ColumnRef &ref) {
-        const auto it = copiedIds.constFind(ref.originNodeId());
-        if (ref.isNull() || it == copiedIds.constEnd())
-            return ref;
-        return ColumnRef(it.value(), ref.serial());
-    };
     bool changed = false;
-    const QVariant value = mappedValue(m_kind, m_value, renumbered, &changed);
+    const QVariant value = mappedValue(
+        m_kind, m_value, [&copiedIds](const ColumnRef &ref) { return ColumnBinding::renumbered(ref, copiedIds); },
+        &changed);
     if (changed)
         m_value = value;
-
-    QHash<ColumnRef, BoundColumn> bound;
-    for (auto it = m_boundColumns.constBegin(); it != m_boundColumns.constEnd(); ++it)
-        bound.insert(renumbered(it.key()), it.value());
-    m_boundColumns = bound;
+    m_binding.renumberOrigins(copiedIds);
 }

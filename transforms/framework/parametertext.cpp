@@ -331,7 +331,7 @@ void Parameter::setPendingText(const QString &text, int documentVersion)
     m_pendingText = text;
     m_pendingVersion = documentVersion;
     m_hasPendingText = true;
-    m_pendingBoundColumns.clear(); // the caller gives the text's own, when it has them
+    m_binding.setPendingText(QString()); // the caller gives the text's own, when it has them
 
     // Renumber the old emptiness operators now, so that saving the document again
     // before the text is parsed keeps its meaning under the current numbering.
@@ -378,7 +378,7 @@ void Parameter::readText(const QString &text, int documentVersion, const QSet<in
     const bool hasText = !text.isEmpty();
     const auto refOf = [this, data, &unplaced](int n) {
         const ColumnRef ref = columnRefFromNumber(ColumnNumber(n));
-        return ref.isNull() && data && unplaced.contains(n) ? unplacedColumnRef(n) : ref;
+        return ref.isNull() && data && unplaced.contains(n) ? ColumnBinding::unplacedRef(n) : ref;
     };
 
     switch (m_kind) {
