@@ -27,11 +27,14 @@ QString statusWord(const Node *node)
     return node->status() == Node::UpToDate ? QStringLiteral("OK") : QStringLiteral("Error");
 }
 
-// The line under an item: why it failed when it is in error, else its warnings.
+// The lines under an item: why it failed when it is in error, else its warnings.
+// A message of several lines keeps every line under the item, each one below the
+// first line's text, so that a script can tell which item a line belongs to.
 QString messageLine(const Node *node)
 {
     const QString prefix = node->status() == Node::Error ? QStringLiteral("  Error: ") : QStringLiteral("  Warning: ");
-    return prefix + node->warningsText(false);
+    const QStringList lines = node->warningsText(true).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return prefix + lines.join(QLatin1Char('\n') + QString(prefix.size(), QLatin1Char(' ')));
 }
 
 // The columns a transform's or an output's options followed to another place of

@@ -1,8 +1,8 @@
 #include "io/textfileoutput.h"
 
 #include "core/options.h"
+#include "core/writefailure.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,25 +11,10 @@
 #include <memory>
 
 namespace {
-// ": " and the system's reason when the device knows one.
+// The system's reason for the device's failure, when it knows one.
 QString reasonOf(const QFileDevice &device)
 {
-    if (device.error() == QFileDevice::NoError)
-        return QString();
-    return QStringLiteral(": ") + device.errorString();
-}
-
-// ": " and why path could not be opened for writing: its folder is missing or is
-// no folder, or else the system's reason (permission denied, ...).
-QString openFailureReason(const QString &path, const QFileDevice &device)
-{
-    const QFileInfo folder(QFileInfo(path).absolutePath());
-    const QString shown = QDir::toNativeSeparators(folder.filePath());
-    if (!folder.exists())
-        return QStringLiteral(": the folder '%1' does not exist").arg(shown);
-    if (!folder.isDir())
-        return QStringLiteral(": '%1' is a file, not a folder").arg(shown);
-    return reasonOf(device);
+    return device.error() == QFileDevice::NoError ? QString() : device.errorString();
 }
 
 // Devices, pipes and sockets cannot be replaced by a renamed temporary file (that
@@ -76,7 +61,7 @@ bool replaceFile(const QString &path, const std::function<void(QTextStream &)> &
     else
         device = std::make_unique<QSaveFile>(path);
     if (!device->open(QIODevice::WriteOnly)) {
-        *reason = openFailureReason(path, *device);
+        *reason = reasonOf(*device);
         return false;
     }
     return writeAndCheck(*device, write, reason);
@@ -92,7 +77,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         QString reason;
         result.ok = replaceFile(path, write, &reason);
         if (!result.ok)
-            result.warning = failed + reason;
+            result.warning = writeFailureMessage(failed, path, reason);
         return result;
     }
     case WriteModeAppend: {
@@ -101,7 +86,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         QFile file(path);
         // A device has no end to seek to: it is simply written.
         if (!file.open(isSpecialFile(path) ? QIODevice::WriteOnly : QIODevice::Append)) {
-            result.warning = failed + openFailureReason(path, file);
+            result.warning = writeFailureMessage(failed, path, reasonOf(file));
             return result;
         }
         const qint64 previousSize = file.size();
@@ -124,12 +109,13 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
             throw;
         }
         if (!result.ok) {
-            result.warning = failed + reason;
             takeBack();
+            result.warning = writeFailureMessage(failed, path, reason);
         }
         return result;
     }
     case WriteModeNew: {
+        const QString failed = QStringLiteral("Unable to create '%1'").arg(path);
         // Reserving the name first means an existing file is never touched, even
         // one that appears while this output is written.
         QFile reserved(path);
@@ -140,7 +126,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
                 result.warning = QStringLiteral("Write mode='%1' and '%2' already exists")
                                      .arg(writeModeName(WriteModeNew), path);
             } else {
-                result.warning = QStringLiteral("Unable to create '%1'").arg(path) + openFailureReason(path, reserved);
+                result.warning = writeFailureMessage(failed, path, reasonOf(reserved));
             }
             return result;
         }
@@ -154,7 +140,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         }
         if (!result.ok) {
             QFile::remove(path);
-            result.warning = QStringLiteral("Unable to create '%1'").arg(path) + reason;
+            result.warning = writeFailureMessage(failed, path, reason);
         }
         return result;
     }

@@ -5,8 +5,10 @@
 #include "core/filetype.h"
 #include "core/numbertext.h"
 #include "core/paths.h"
+#include "core/writefailure.h"
 #include "core/ui/waitcursor.h"
 #include "graph/node.h"
+#include "graph/nodeprogress.h"
 #include "graph/processingstopped.h"
 #include "io/excel/book.h"
 #include "io/excel/exceldates.h"
@@ -51,9 +53,25 @@ std::unique_ptr<excel::WorkbookEditor> makeEditor(int fileType)
     return std::make_unique<excel::XlsxEditor>();
 }
 
+// One line, so that a report shows it as one line under its item.
 QString withReason(const QString &message, const QString &reason)
 {
-    return reason.isEmpty() ? message : message + QStringLiteral("\nError: %1").arg(reason);
+    return reason.isEmpty() ? message : message + QStringLiteral(": ") + reason;
+}
+
+// Why a workbook could not be saved at path, in the words of every output. In the
+// window, a file that is there and could not be replaced may be open in another
+// program, which the user is told how to handle; an unattended run has nobody to
+// close it.
+QString saveFailureMessage(const QString &path, const QString &reason)
+{
+    QString message = writeFailureMessage(QStringLiteral("Unable to save to '%1'").arg(path), path, reason);
+    if (!UnattendedRunScope::isActive() && QFileInfo(path).isFile()) {
+        message += message.endsWith(QLatin1Char('.')) ? QStringLiteral(" ") : QStringLiteral(". ");
+        message += QStringLiteral("If this file is already open, close it and click the refresh button in the 'Data' "
+                                  "tab.");
+    }
+    return message;
 }
 
 // The used area of a sheet of the workbook at path, blank formatted cells included;
@@ -298,6 +316,12 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
 {
     if (path.trimmed().isEmpty())
         return false;
+    // Said before any work; a folder in the file's place must not be read as a
+    // damaged workbook either.
+    if (!placeProblem(path).isEmpty()) {
+        *error = saveFailureMessage(path, QString());
+        return false;
+    }
     std::unique_ptr<excel::WorkbookEditor> editor = makeEditor(fileType);
     WaitCursor wait;
     if (progressNode)
@@ -310,7 +334,7 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
     if (loadExisting && QFileInfo::exists(path)) {
         // A workbook that is there but cannot be read is left as it is.
         if (!editor->open(path)) {
-            *error = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'.").arg(path), editor->error());
+            *error = withReason(QStringLiteral("Unable to open/create Excel workbook '%1'").arg(path), editor->error());
             return false;
         }
         for (int i = 0; i < editor->sheetCount() && target < 0; ++i) {
@@ -526,13 +550,10 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
         if (stopped)
             throw ProcessingStopped();
         if (!tooLong.isEmpty()) {
-            *error = withReason(QStringLiteral("Unable to save to '%1'.").arg(path), tooLong);
+            *error = withReason(QStringLiteral("Unable to save to '%1'").arg(path), tooLong);
             return false;
         }
-        *error = withReason(QStringLiteral("Unable to save to '%1'. If this file is already open, close it and click "
-                                           "the refresh button in the 'Data' tab.")
-                                .arg(path),
-                            editor->error());
+        *error = saveFailureMessage(path, editor->error());
         return false;
     }
     if (replaced > 0 && warnings) {
@@ -624,7 +645,8 @@ bool copyExcelStyling(int templateType, const QString &templatePath, const QStri
         }
     }
     if (!editor->save(targetPath)) {
-        *error = withReason(QStringLiteral("Unable to save changes to '%1'.").arg(targetPath), editor->error());
+        *error = writeFailureMessage(QStringLiteral("Unable to save changes to '%1'").arg(targetPath), targetPath,
+                                     editor->error());
         return false;
     }
     return true;

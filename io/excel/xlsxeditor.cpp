@@ -9,6 +9,7 @@
 #include <quazip/quazipnewinfo.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -382,6 +383,15 @@ void XlsxEditor::createNew()
 bool XlsxEditor::open(const QString &path)
 {
     m_fromFile = true;
+    {
+        // A file that cannot be read, or that is no zip package at all, is said so
+        // plainly: the zip reader would call either an incomplete package.
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return fail(file.errorString());
+        if (!file.read(4).startsWith("PK\x03\x04"))
+            return fail(QStringLiteral("The file is not an XLSX workbook."));
+    }
     if (!m_source.open(path))
         return fail(m_source.error());
     // Saving copies the parts the directory lists: when it does not list what the

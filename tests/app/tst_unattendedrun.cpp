@@ -71,6 +71,7 @@ class TestUnattendedRun : public QObject
 private slots:
     void runsTheDocumentFromInputToOutput();
     void anItemInErrorGivesExitCodeOne();
+    void excelOutputsSayWhyTheyCouldNotWrite();
     void whatDependsOnAFailedInputSaysWhich();
     void anUnknownAliasListsTheDocumentsAliases();
     void anOutputExtensionOfAnotherTypeIsReported();
@@ -168,6 +169,56 @@ void TestUnattendedRun::anItemInErrorGivesExitCodeOne()
                                  .arg(quarrow.path("no folder/result.csv"), quarrow.path("no folder"))),
              qPrintable(report));
     QVERIFY(report.contains(QStringLiteral(" Input file: %1, OK").arg(quarrow.path("data.csv"))));
+}
+
+void TestUnattendedRun::excelOutputsSayWhyTheyCouldNotWrite()
+{
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("data.csv"), People);
+    QVERIFY(QDir(quarrow.dir()).mkpath("d1"));
+    const QString missing = quarrow.path("no folder/a.xlsx");
+    const QString folder = quarrow.path("d1");
+    const QString blocked = quarrow.path("run.bat");
+    {
+        GraphScene scene;
+        auto *input = new InputNode(FileTypeDelimited, quarrow.path("data.csv"), QString(), QStringLiteral("in"), 0,
+                                    QString());
+        scene.addItem(input);
+        const QList<QPair<int, QString>> outputs{
+            {FileTypeExcelXlsx, missing}, {FileTypeExcelXls, folder}, {FileTypeDelimited, blocked}};
+        for (int i = 0; i < outputs.size(); ++i) {
+            auto *output = new OutputNode(outputs.at(i).first, outputs.at(i).second, QString(),
+                                          QStringLiteral("out%1").arg(i + 1));
+            output->setPos(QPointF(300, 100 * i));
+            scene.addItem(output);
+            scene.addItem(new Connection(input, output));
+        }
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-verbose"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 1);
+    const QStringList lines = quarrow.messages();
+    const QString report = lines.join('\n');
+    // Each reason is one line under its item, with no advice for a window; a
+    // message of several lines keeps every line under the item.
+    for (const QString &expected :
+         {QStringLiteral(" Output file: %1, Overwrite, Error\n"
+                         "  Error: Unable to save to '%1': the folder '%2' does not exist\n")
+              .arg(missing, quarrow.path("no folder")),
+          QStringLiteral(" Output file: %1, Overwrite, Error\n"
+                         "  Error: Unable to save to '%1': '%1' is a folder, not a file\n")
+              .arg(folder),
+          QStringLiteral(" Output file: %1, Overwrite, Error\n"
+                         "  Error: The extension for this file is blocked in 'Preferences>Output Extensions':\n"
+                         "         %1\n")
+              .arg(blocked)})
+        QVERIFY2(report.contains(expected), qPrintable(report));
+    QCOMPARE(lines.size(), 10);
+    for (int i = 1; i + 1 < lines.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(' '), qPrintable(lines.at(i)));
+    QVERIFY(QFileInfo(folder).isDir());
+    QVERIFY(!QFileInfo::exists(quarrow.path("no folder")));
 }
 
 void TestUnattendedRun::whatDependsOnAFailedInputSaysWhich()

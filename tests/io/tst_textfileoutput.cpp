@@ -180,7 +180,7 @@ void TestTextFileOutput::abandonedMidwayKeepsPreviousFile()
 void TestTextFileOutput::pathThatCannotBeCreated_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("blocker"); // "file", "missing" or "read-only"
+    QTest::addColumn<QString>("blocker"); // "file", "missing", "read-only" or "target is a folder"
     QTest::addColumn<QString>("message"); // %1 the target, %2 its folder
 
     const QList<QPair<int, QString>> modes{{int(WriteModeOverwrite), "Unable to write '%1'"},
@@ -194,6 +194,10 @@ void TestTextFileOutput::pathThatCannotBeCreated_data()
             << mode.first << "missing" << mode.second + ": the folder '%2' does not exist";
         QTest::newRow(qPrintable(name + ", folder read-only"))
             << mode.first << "read-only" << mode.second + ": Permission denied";
+        // New finds the name taken, as by any file, and leaves it.
+        if (mode.first != WriteModeNew)
+            QTest::newRow(qPrintable(name + ", target is a folder"))
+                << mode.first << "target is a folder" << mode.second + ": '%1' is a folder, not a file";
     }
 }
 
@@ -213,6 +217,8 @@ void TestTextFileOutput::pathThatCannotBeCreated()
             QSKIP("the folder's permissions do not stop root");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    } else if (blocker == QLatin1String("target is a folder")) {
+        QVERIFY(QDir().mkpath(folder + "/out.csv"));
     }
     const QString target = folder + "/out.csv";
     const TextFileResult result = writeTextFile(target, mode, writeNew);
@@ -222,6 +228,8 @@ void TestTextFileOutput::pathThatCannotBeCreated()
     QCOMPARE(result.warning, QString(message).replace("%2", QDir::toNativeSeparators(folder)).arg(target));
     if (blocker == QLatin1String("file"))
         QCOMPARE(fileBytes(folder), QByteArray("keep"));
+    else if (blocker == QLatin1String("target is a folder"))
+        QVERIFY(QFileInfo(target).isDir());
     else
         QVERIFY(!QFileInfo::exists(target));
 }

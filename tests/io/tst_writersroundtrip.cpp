@@ -396,7 +396,7 @@ void TestWritersRoundTrip::tooLongForACell()
     const QString path = m_dir.filePath(QStringLiteral("long.") + formatName(format));
     const Written written = write(format, table, path, Options());
     QVERIFY(!written.ok);
-    QCOMPARE(written.error, QStringLiteral("Unable to save to '%1'.\nError: A text of more than 32767 characters does "
+    QCOMPARE(written.error, QStringLiteral("Unable to save to '%1': A text of more than 32767 characters does "
                                            "not fit in a cell of an %2 workbook (row %3, column 2).")
                                 .arg(path, format == Xls ? "XLS" : "XLSX")
                                 .arg(header ? 1 : 3));

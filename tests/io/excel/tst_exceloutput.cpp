@@ -2,11 +2,15 @@
 #include "io/excel/excelreading.h"
 #include "core/filetype.h"
 #include "core/options.h"
+#include "graph/nodeprogress.h"
 #include "workbookoracle.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QWidget>
 #include <QtTest>
+
+#include <unistd.h>
 
 // Stands in for the main window where a test needs a saved project document.
 class MainWindow : public QWidget
@@ -52,6 +56,8 @@ private slots:
     void confirmation();
     void damagedPackageIsNotEdited_data();
     void damagedPackageIsNotEdited();
+    void badPlaces_data();
+    void badPlaces();
 
 private:
     QTemporaryDir m_templates;
@@ -93,7 +99,7 @@ void TestExcelOutput::writeModes()
     d.run();
     QCOMPARE(d.output->status(), int(Node::Error));
     QCOMPARE(d.output->warningsText(true),
-             QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: The file is not a complete zip package.")
+             QStringLiteral("Unable to open/create Excel workbook '%1': The file is not an XLSX workbook.")
                  .arg(d.path("out.xlsx")));
     QCOMPARE(fileBytes(d.path("out.xlsx")), QByteArray("keep"));
 }
@@ -264,10 +270,97 @@ void TestExcelOutput::damagedPackageIsNotEdited()
     d.run();
     QCOMPARE(d.output->status(), int(Node::Error));
     QCOMPARE(d.output->warningsText(true),
-             QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: The zip package is damaged and cannot "
+             QStringLiteral("Unable to open/create Excel workbook '%1': The zip package is damaged and cannot "
                             "be edited in place without losing parts: Entry 12 of the zip directory has no name.")
                  .arg(path));
     QCOMPARE(fileBytes(path), original);
+}
+
+void TestExcelOutput::badPlaces_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message"); // %1 the target, %2 the folder that is in the way
+
+    const QList<QPair<QString, QString>> places{
+        {"missing folder", "the folder '%2' does not exist"},
+        {"a folder", "'%1' is a folder, not a file"},
+        {"below a file", "'%2' is a file, not a folder"},
+        {"read-only folder", "Permission denied"},
+        {"read-only file", "Existing file %1 is not writable"}};
+    for (const int type : {int(FileTypeExcelXlsx), int(FileTypeExcelXls)}) {
+        const QString extension = type == FileTypeExcelXls ? QStringLiteral(".xls") : QStringLiteral(".xlsx");
+        for (const int mode : {int(WriteModeOverwrite), int(WriteModeAppend)}) {
+            for (const auto &place : places) {
+                const QString target = place.first == QLatin1String("a folder") || place.first == "read-only file"
+                    ? "out" + extension
+                    : "folder/out" + extension;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                             .arg(extension.mid(1), writeModeName(mode).toLower(), place.first)))
+                    << type << mode << place.first << target << "Unable to save to '%1': " + place.second;
+            }
+        }
+    }
+}
+
+// An output that cannot write says why, in the words of every output, on one line;
+// what was there is left as it was.
+void TestExcelOutput::badPlaces()
+{
+    QFETCH(int, fileType);
+    QFETCH(int, writeMode);
+    QFETCH(QString, place);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+
+    OutputDiagram d(fileType, target);
+    const QString path = d.path(target);
+    const QString folder = d.path("folder");
+    const bool permissions = place.startsWith(QLatin1String("read-only"));
+    // Root writes anywhere.
+    if (permissions && geteuid() == 0)
+        QSKIP("permissions do not stop root");
+    if (place == QLatin1String("a folder")) {
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(writeBytes(path + "/inside.txt", "keep"));
+    } else if (place == QLatin1String("below a file")) {
+        QVERIFY(writeBytes(folder, "keep"));
+    } else if (permissions) {
+        // A workbook written before, then locked.
+        QVERIFY(QDir().mkpath(folder));
+        d.run();
+        QCOMPARE(d.output->status(), int(Node::UpToDate));
+        const QString locked = place == QLatin1String("read-only folder") ? folder : path;
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    }
+    const QByteArray before = QFileInfo(path).isFile() ? fileBytes(path) : QByteArray();
+
+    d.output->setWriteMode(writeMode);
+    d.output->setExcelOverwriteMode(0);
+    {
+        // As in a command-line run: no advice about files open in another program.
+        const UnattendedRunScope unattended;
+        d.run();
+    }
+    if (permissions)
+        QFile::setPermissions(place == QLatin1String("read-only folder") ? folder : path,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(false),
+             QString(message).replace("%2", QDir::toNativeSeparators(folder)).arg(QDir::toNativeSeparators(path)));
+
+    if (place == QLatin1String("a folder"))
+        QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"inside.txt"});
+    else if (place == QLatin1String("below a file"))
+        QCOMPARE(fileBytes(folder), QByteArray("keep"));
+    else if (permissions)
+        QCOMPARE(fileBytes(path), before);
+    else
+        QVERIFY(!QFileInfo::exists(folder));
+    QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList({"*.xls*"}, QDir::Files | QDir::Hidden).size(),
+             before.isEmpty() ? 0 : 1);
 }
 
 QTEST_MAIN(TestExcelOutput)

@@ -3,6 +3,7 @@
 #include "io/excel/excelwriting.h"
 #include "core/options.h"
 #include "core/orderedwork.h"
+#include "graph/nodeprogress.h"
 #include "workbookoracle.h"
 
 #include <quazip/quazip.h>
@@ -95,6 +96,7 @@ private slots:
     void sheetNames_data();
     void sheetNames();
     void failuresLeaveTheFile();
+    void adviceOnlyWhereAnOpenFileCanBeTheCause();
     void idsOutOfRangeLeaveTheFile();
     void readOnlyFolderKeepsTheFile();
     void formatLimits();
@@ -319,18 +321,49 @@ void TestExcelWriting::failuresLeaveTheFile()
     QVERIFY(writeBytes(damaged, "PK\x03\x04 not really a workbook"));
     QString error;
     QVERIFY(!write(Xlsx, damaged, "A", true, true, everyFormat(), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: ").arg(damaged)),
+    QVERIFY2(error.startsWith(QStringLiteral("Unable to open/create Excel workbook '%1': ").arg(damaged)),
              qPrintable(error));
+    QVERIFY2(!error.contains('\n'), qPrintable(error));
     QCOMPARE(fileBytes(damaged), QByteArray("PK\x03\x04 not really a workbook"));
 
-    // A write that cannot be saved: a folder stands where the file would go.
-    QVERIFY(QDir(m_dir.path()).mkpath("folder.xlsx"));
-    QVERIFY(!write(Xlsx, file("folder.xlsx"), "A", false, false, everyFormat(), &error));
-    QVERIFY2(error.startsWith(QStringLiteral("Unable to save to '%1'. If this file is already open, close it and "
-                                             "click the refresh button in the 'Data' tab.")
-                                  .arg(file("folder.xlsx"))),
-             qPrintable(error));
-    QVERIFY(QFileInfo(file("folder.xlsx")).isDir());
+    // A file that is no workbook at all, or one of the other kind, is said so.
+    const QString text = file("text.xlsx");
+    QVERIFY(writeBytes(text, "name,city\n"));
+    QVERIFY(!write(Xlsx, text, "A", true, true, everyFormat(), &error));
+    QCOMPARE(error, QStringLiteral("Unable to open/create Excel workbook '%1': The file is not an XLSX workbook.").arg(text));
+    QVERIFY(!write(Xls, text, "A", true, true, everyFormat(), &error));
+    QCOMPARE(error, QStringLiteral("Unable to open/create Excel workbook '%1': The file is not an Excel workbook.").arg(text));
+    QCOMPARE(fileBytes(text), QByteArray("name,city\n"));
+}
+
+// The advice about a file open in another program is given where that can be the
+// cause (a file that is there could not be replaced), and only in the window.
+void TestExcelWriting::adviceOnlyWhereAnOpenFileCanBeTheCause()
+{
+    const QString advice = QStringLiteral("If this file is already open, close it and click the refresh button in "
+                                          "the 'Data' tab.");
+    for (const int type : {Xlsx, Xls}) {
+        // A name so long that the temporary file beside it cannot be made: the file
+        // is there and cannot be replaced, whoever runs the test.
+        const QString kept = file(QString(250, QLatin1Char('k')) + extension(type));
+        QVERIFY(writeBytes(kept, "keep"));
+        QString error;
+        QVERIFY(!write(type, kept, "A", false, false, everyFormat(), &error));
+        QVERIFY2(error.startsWith(QStringLiteral("Unable to save to '%1': ").arg(kept)), qPrintable(error));
+        QVERIFY2(error.endsWith(QStringLiteral(". ") + advice), qPrintable(error));
+        {
+            const UnattendedRunScope unattended;
+            QVERIFY(!write(type, kept, "A", false, false, everyFormat(), &error));
+        }
+        QVERIFY2(!error.contains(advice) && !error.contains('\n'), qPrintable(error));
+        QCOMPARE(fileBytes(kept), QByteArray("keep"));
+
+        // Nothing is there to be open.
+        const QString missing = file("missing folder/book" + extension(type));
+        QVERIFY(!write(type, missing, "A", false, false, everyFormat(), &error));
+        QCOMPARE(error, QStringLiteral("Unable to save to '%1': the folder '%2' does not exist")
+                            .arg(missing, QDir::toNativeSeparators(file("missing folder"))));
+    }
 }
 
 // The sheets an edit adds take the ids after the largest of the workbook: one that
@@ -361,7 +394,7 @@ void TestExcelWriting::idsOutOfRangeLeaveTheFile()
     const QByteArray before = fileBytes(path);
     QString error;
     QVERIFY(!write(Xlsx, path, "Added", true, false, everyFormat(), &error));
-    QCOMPARE(error, QStringLiteral("Unable to open/create Excel workbook '%1'.\nError: The part 'xl/workbook.xml' is "
+    QCOMPARE(error, QStringLiteral("Unable to open/create Excel workbook '%1': The part 'xl/workbook.xml' is "
                                    "damaged: the sheet id 2147483647 is out of range.")
                         .arg(path));
     QCOMPARE(fileBytes(path), before);
