@@ -80,7 +80,8 @@ private:
             auto *edit = find<DelayedFilterEdit>("m_filterEdit");
             edit->clear();
             QTest::keyClicks(edit, text);
-            QTest::qWait(60);
+            // The filter applies once the typing pause has passed, however busy the machine.
+            QTRY_VERIFY(!edit->hasPendingEdit());
         }
         std::unique_ptr<ActionPane> pane;
     };
