@@ -467,8 +467,9 @@ void MainWindow::updateZoomActions()
 void MainWindow::updateWindowTitle()
 {
     QString title;
-    const QString fileName = QFileInfo(m_documentPath).fileName();
-    if (!m_documentPath.isEmpty() && !fileName.isEmpty())
+    const QString path = m_documentBeingLoaded ? *m_documentBeingLoaded : m_documentPath;
+    const QString fileName = QFileInfo(path).fileName();
+    if (!path.isEmpty() && !fileName.isEmpty())
         title += QStringLiteral("%1 - ").arg(fileName);
     title += QStringLiteral("%1 %2").arg(productName(), versionString());
     title += QStringLiteral("[*]");
