@@ -137,6 +137,9 @@ public:
     // State kept up to date by the window's routines; public for the commands of
     // other files (document, undo, preferences) that change what they depend on.
     void updateActions();
+    // The item pane in the main splitter: hidden until an item of the diagram is
+    // chosen, then shown while the diagram has items.
+    void updateItemPaneVisibility();
     void updateCommandLineAction();
     void updateUndoRedoActions();
     void updateZoomActions();
@@ -422,6 +425,8 @@ private:
     // loaded document's path for the title (empty for the auto-recovery document).
     // Meanwhile the window is not marked modified: the load decides that at its end.
     std::optional<QString> m_documentBeingLoaded;
+    // An item was chosen since the diagram was last empty: the item pane is shown.
+    bool m_itemPaneWanted = false;
     QTimer *m_themeTimer = nullptr;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
     // Put back when the window goes, also when its constructor ended a command-line

@@ -332,6 +332,7 @@ void MainWindow::onGraphSelectionChanged()
 {
     const WaitCursor busy;
     m_itemPane->setSelectedItems(m_scene->nodes(true));
+    updateItemPaneVisibility();
     updateSelectionActions();
 }
 
