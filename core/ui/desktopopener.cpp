@@ -47,33 +47,27 @@ public:
     // Once the opener holds the file, it needs no name: none is left behind by an
     // opener still running when the program ends.
     void unlink() { QFile::remove(m_file.fileName()); }
-    // The last lines written, enough to say why the opener failed.
+    // The last line written, which says why the opener failed (before it, xdg-open
+    // lists every browser it did not find).
     QString takeText()
     {
         if (!m_file.isOpen())
             return QString();
-        const qint64 size = m_file.size();
-        m_file.seek(qMax<qint64>(0, size - MaxShownBytes));
+        m_file.seek(qMax<qint64>(0, m_file.size() - MaxReadBytes));
         const QByteArray bytes = m_file.readAll();
         m_file.close();
         if (!bytes.isEmpty())
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        QStringList lines;
-        for (const QString &line : QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'))) {
-            if (!line.trimmed().isEmpty())
-                lines.append(line.trimmed());
+        const QStringList lines = QString::fromLocal8Bit(bytes).split(QLatin1Char('\n'));
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
+            if (!line->trimmed().isEmpty())
+                return line->trimmed();
         }
-        // A line cut by the start of the tail read is left out.
-        if (size > MaxShownBytes && !lines.isEmpty())
-            lines.removeFirst();
-        if (lines.size() > MaxShownLines)
-            lines = lines.mid(lines.size() - MaxShownLines);
-        return lines.join(QLatin1Char('\n'));
+        return QString();
     }
 
 private:
-    static constexpr qint64 MaxShownBytes = 2048;
-    static constexpr int MaxShownLines = 4;
+    static constexpr qint64 MaxReadBytes = 4096;
     QTemporaryFile m_file;
 };
 

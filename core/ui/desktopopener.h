@@ -18,8 +18,8 @@ class QUrl;
 // Returns false at once when nothing can open the address. Otherwise true; when the
 // opener then cannot start, crashes or ends with an error, failed is called later,
 // once, from the event loop, with the opener's reason for the user: what became of
-// it and the end of its error output ("xdg-open ended with exit status 3:\nxdg-open:
-// no method available ..."). An opener that is still running when the program ends
+// it and the last line of its error output ("xdg-open ended with exit status
+// 3:\nxdg-open: no method available ..."). An opener that is still running when the program ends
 // is left running (it may be the browser itself). GUI thread only.
 using DesktopOpenFailed = std::function<void(const QString &reason)>;
 bool openDesktopUrl(const QUrl &url, const DesktopOpenFailed &failed);

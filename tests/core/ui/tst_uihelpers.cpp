@@ -333,12 +333,12 @@ void TestUiHelpers::openerEndIsWatched_data()
            "xdg-open: no method available for opening 'file:///tmp/a%20folder/Introduction.html'";
     QTest::newRow("error without output") << "#!/bin/sh\n" + note + "exit 4\n"
                                           << "xdg-open ended with exit status 4.";
-    // Only the end of a long error output: the reason stays readable.
+    // Only the last line of the error output, where xdg-open says why: the browsers
+    // it did not find come before.
     QTest::newRow("long error output")
-        << "#!/bin/sh\n" + note + "i=0; while [ $i -lt 500 ]; do echo \"line $i of the output\" >&2; i=$((i+1)); done\n"
-                                   "exit 1\n"
-        << "xdg-open ended with exit status 1:\nline 496 of the output\nline 497 of the output\n"
-           "line 498 of the output\nline 499 of the output";
+        << "#!/bin/sh\n" + note + "i=0; while [ $i -lt 500 ]; do echo \"$0: 882: browser$i: not found\" >&2; "
+                                   "i=$((i+1)); done\necho \"xdg-open: no method available\" >&2\necho >&2\nexit 3\n"
+        << "xdg-open ended with exit status 3:\nxdg-open: no method available";
     QTest::newRow("killed") << "#!/bin/sh\n" + note + "echo 'about to go' >&2\nkill -9 $$\n"
                             << "xdg-open crashed:\nabout to go";
     QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n")
