@@ -137,9 +137,6 @@ public:
     // State kept up to date by the window's routines; public for the commands of
     // other files (document, undo, preferences) that change what they depend on.
     void updateActions();
-    // The item pane in the main splitter: hidden until an item of the diagram is
-    // chosen, then shown while the diagram has items.
-    void updateItemPaneVisibility();
     void updateCommandLineAction();
     void updateUndoRedoActions();
     void updateZoomActions();
@@ -278,6 +275,9 @@ private:
     void setCenterPaneTipsLevel(int level);
     // The commands and action pane buttons that depend on what is selected.
     void updateSelectionActions();
+    // The item pane in the main splitter: hidden until an item of the diagram is
+    // chosen, then shown while the diagram has items.
+    void updateItemPaneVisibility();
     // A key typed during a run that would give one of the window's commands, which
     // the run has locked: the status bar says why nothing happens.
     void noteKeyLockedByRun(QObject *target, const QKeyEvent *event);
