@@ -110,10 +110,16 @@ bool MainWindow::loadDocument(const QString &path)
     bool read = false;
     {
         WaitCursor busy;
+        // Once the reader clears the previous document, the title names the one
+        // being loaded.
         read = readDocument(m_scene, resolved, app()->transformPrototypes(), &properties, &error,
-                            [this] { resetDocument(); });
+                            [this, &resolved, recovery] {
+                                m_documentBeingLoaded = recovery ? QString() : resolved;
+                                resetDocument();
+                            });
     }
     if (!read) {
+        m_documentBeingLoaded.reset();
         if (isCommandLineMode())
             abortRun(QStringLiteral("Unable to open '%1': %2").arg(resolved, error));
         criticalBox(this, error);
@@ -189,6 +195,7 @@ bool MainWindow::loadDocument(const QString &path)
     onGraphSelectionChanged();
     updateZoomActions();
 
+    m_documentBeingLoaded.reset();
     setWindowModified(autoRun != properties.autoRunOn || locationsChanged || outputsDisabled || aliasesApplied
                       || recovery);
     if (properties.newerVersion) {

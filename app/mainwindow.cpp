@@ -33,6 +33,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -436,11 +437,15 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         QMainWindow::event(event);
         return true;
     }
+    if (event->type() == QEvent::KeyPress && !m_interactionAllowed)
+        noteKeyLockedByRun(watched, static_cast<QKeyEvent *>(event));
     return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ModifiedChange && m_documentBeingLoaded && isWindowModified())
+        setWindowModified(false);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_viewTwoScreensAction->isChecked()
         && m_itemPane && !m_itemPane->parent())
         m_itemPane->raise();

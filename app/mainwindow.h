@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class ActionPane;
 class AutoRecovery;
@@ -27,6 +28,7 @@ class QAction;
 class QActionGroup;
 class QCloseEvent;
 class QFile;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QProgressBar;
@@ -273,6 +275,12 @@ private:
     void setCenterPaneTipsLevel(int level);
     // The commands and action pane buttons that depend on what is selected.
     void updateSelectionActions();
+    // The item pane in the main splitter: hidden until an item of the diagram is
+    // chosen, then shown while the diagram has items.
+    void updateItemPaneVisibility();
+    // A key typed during a run that would give one of the window's commands, which
+    // the run has locked: the status bar says why nothing happens.
+    void noteKeyLockedByRun(QObject *target, const QKeyEvent *event);
     void createPanes();
     void connectPanes();
     void connectSceneSignals();
@@ -413,6 +421,12 @@ private:
     // The window was closed during a run: the run was stopped, and the window
     // closes once it has ended.
     bool m_closeAfterRun = false;
+    // From the moment a load has cleared the previous document until it ends: the
+    // loaded document's path for the title (empty for the auto-recovery document).
+    // Meanwhile the window is not marked modified: the load decides that at its end.
+    std::optional<QString> m_documentBeingLoaded;
+    // An item was chosen since the diagram was last empty: the item pane is shown.
+    bool m_itemPaneWanted = false;
     QTimer *m_themeTimer = nullptr;
     // Shows the boxes in the window; logs them and takes the default in a command-line run.
     // Put back when the window goes, also when its constructor ended a command-line

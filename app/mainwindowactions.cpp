@@ -416,13 +416,7 @@ void MainWindow::connectActions()
 void MainWindow::updateActions()
 {
     const QList<Node *> nodes = m_scene->nodes(false);
-    const bool paneWasVisible = !m_itemPane->isHidden();
-    const bool paneVisible = !nodes.isEmpty();
-    if (m_itemPane->parentWidget() == m_mainSplitter) {
-        m_itemPane->setVisible(paneVisible);
-        if (paneWasVisible != paneVisible)
-            m_mainSplitter->refresh();
-    }
+    updateItemPaneVisibility();
     m_actionPane->updateForNodes(nodes);
     m_fileBatchProcessAction->setEnabled(!nodes.isEmpty());
     updateCommandLineAction();
@@ -441,6 +435,36 @@ void MainWindow::updateActions()
                     tr("Click the 'To File' button (below the transform buttons) to export the transformed dataset "
                        "to a file.\nMultiple file formats are supported."),
                     QString(), 20000, true, true, false);
+}
+
+void MainWindow::updateItemPaneVisibility()
+{
+    if (m_itemPane->parentWidget() != m_mainSplitter)
+        return;
+    // A diagram opens in all the room there is: the pane comes with the first item
+    // chosen and then stays while the diagram has items.
+    if (m_scene->nodes(false).isEmpty())
+        m_itemPaneWanted = false;
+    else if (m_itemPane->itemWidget())
+        m_itemPaneWanted = true;
+    if (m_itemPaneWanted == !m_itemPane->isHidden())
+        return;
+    m_itemPane->setVisible(m_itemPaneWanted);
+    m_mainSplitter->refresh();
+    if (!m_itemPaneWanted)
+        return;
+    // Showing, the pane takes no more than half the window, whatever width it was
+    // left at; at 200% scaling its own minimum alone would take more.
+    const int half = width() / 2;
+    m_itemPane->setMinimumWidth(qMin(int(ItemPane::MinimumWidth), half));
+    QList<int> sizes = m_mainSplitter->sizes();
+    const int pane = m_mainSplitter->indexOf(m_itemPane);
+    const int diagram = m_mainSplitter->indexOf(m_centerSplitter);
+    if (pane >= 0 && diagram >= 0 && sizes.at(pane) > half) {
+        sizes[diagram] += sizes.at(pane) - half;
+        sizes[pane] = half;
+        m_mainSplitter->setSizes(sizes);
+    }
 }
 
 void MainWindow::updateCommandLineAction()
@@ -467,8 +491,9 @@ void MainWindow::updateZoomActions()
 void MainWindow::updateWindowTitle()
 {
     QString title;
-    const QString fileName = QFileInfo(m_documentPath).fileName();
-    if (!m_documentPath.isEmpty() && !fileName.isEmpty())
+    const QString path = m_documentBeingLoaded ? *m_documentBeingLoaded : m_documentPath;
+    const QString fileName = QFileInfo(path).fileName();
+    if (!path.isEmpty() && !fileName.isEmpty())
         title += QStringLiteral("%1 - ").arg(fileName);
     title += QStringLiteral("%1 %2").arg(productName(), versionString());
     title += QStringLiteral("[*]");

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -34,10 +35,12 @@
 #include <QToolBar>
 #include <QWidgetAction>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int HighMemoryShare = 75; // percent
+constexpr int LockedKeyMessageMs = 4000;
 const QString HighMemoryStyle = QStringLiteral("QLabel{ color: #fc3300; }");
 
 QString milestoneRemark(int exponent)
@@ -215,6 +218,36 @@ void MainWindow::onAllowUserInteraction(bool allow)
     }
 }
 
+void MainWindow::noteKeyLockedByRun(QObject *target, const QKeyEvent *event)
+{
+    auto *widget = qobject_cast<QWidget *>(target);
+    if (!widget || (widget->window() != this && widget->window() != m_itemPane) || event->key() == Qt::Key_unknown)
+        return;
+    // As the shortcuts are matched: also without the Shift that typed a symbol ("+").
+    const int modifiers = int(event->modifiers() & ~Qt::KeypadModifier);
+    const QKeySequence typed(modifiers | event->key());
+    const QKeySequence unshifted((modifiers & ~Qt::ShiftModifier) | event->key());
+    const auto gives = [&](const QList<QKeySequence> &shortcuts) {
+        return std::any_of(shortcuts.cbegin(), shortcuts.cend(), [&](const QKeySequence &shortcut) {
+            return shortcut == typed || shortcut == unshifted;
+        });
+    };
+    bool command = false;
+    for (const QAction *action : actions()) {
+        if (action != m_runStopAction && gives(action->shortcuts()))
+            command = true;
+    }
+    for (const QShortcut *shortcut : findChildren<QShortcut *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (gives({shortcut->key()}))
+            command = true;
+    }
+    if (command)
+        statusBar()->showMessage(tr("Editing is locked until the run ends: %1 (%2) ends it now.")
+                                     .arg(m_runStopAction->text().remove(QLatin1Char('&')),
+                                          m_runStopAction->shortcut().toString(QKeySequence::NativeText)),
+                                 LockedKeyMessageMs);
+}
+
 void MainWindow::onShowProgress(int percent)
 {
     QPixmap icon = QIcon(QStringLiteral(":/icons/quarrow.svg")).pixmap(128, 128);
@@ -299,6 +332,7 @@ void MainWindow::onGraphSelectionChanged()
 {
     const WaitCursor busy;
     m_itemPane->setSelectedItems(m_scene->nodes(true));
+    updateItemPaneVisibility();
     updateSelectionActions();
 }
 

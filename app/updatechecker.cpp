@@ -237,7 +237,7 @@ void UpdateChecker::report(const QString &result)
     }
     // The checker may be gone when the opener reports that it found no browser.
     const QPointer<QWidget> owner(parent);
-    const auto cannotOpen = [page, owner] {
+    const auto cannotOpen = [page, owner](const QString & = QString()) {
         criticalBox(owner ? owner.data() : mainWindow(),
                     QStringLiteral("Unable to access via web browser\n'%1'").arg(page));
     };

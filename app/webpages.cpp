@@ -23,20 +23,25 @@ QString webPageAddress(const QString &page)
 
 namespace {
 
-// Where the desktop has no program for web links (no opener, or one that finds no
-// browser), a click would otherwise do nothing at all. The opener's failure may be
-// reported after the parent has gone.
+// Where the desktop has no program for web links, or the one it has fails (it finds
+// no browser, say), a click would otherwise do nothing at all. The opener's failure
+// may be reported after the parent has gone.
 void openSitePage(const QString &address, QWidget *parent)
 {
     const QPointer<QWidget> owner(parent);
-    const auto cannotOpen = [address, owner] {
-        criticalBox(owner ? owner.data() : mainWindow(),
-                    QStringLiteral("Unable to open the web page '%1': there is no program to open web links.\n"
-                                   "Open the address with a web browser, or install xdg-utils and a web browser.")
-                        .arg(address));
+    const auto report = [address, owner](const QString &reason) {
+        const QString text =
+            reason.isEmpty()
+                ? QStringLiteral("Unable to open the web page '%1': there is no program to open web links.\n"
+                                 "Open the address with a web browser, or install xdg-utils and a web browser.")
+                      .arg(address)
+                : QStringLiteral("Unable to open the web page '%1': the program that opens web links failed.\n%2\n"
+                                 "Open the address with a web browser.")
+                      .arg(address, reason);
+        criticalBox(owner ? owner.data() : mainWindow(), text);
     };
-    if (!openWebPage(address, cannotOpen))
-        cannotOpen();
+    if (!openWebPage(address, report))
+        report(QString());
 }
 
 } // namespace
@@ -75,7 +80,7 @@ void sendFeedback(QWidget *parent)
 {
     const QString address = supportEmailAddress();
     const QPointer<QWidget> owner(parent);
-    const auto cannotOpen = [address, owner] {
+    const auto cannotOpen = [address, owner](const QString & = QString()) {
         criticalBox(owner ? owner.data() : mainWindow(),
                     QStringLiteral("%1 is unable to interface with your email. Please email your feedback to %2.")
                         .arg(productName(), address));

@@ -11,7 +11,8 @@ QString forumAddress();
 QString webPageAddress(const QString &page);
 
 // Each opens its page in the browser, with the program's tracking query; when
-// there is no program to open it, reports that over the parent.
+// there is no program to open it, or the one there fails, reports that over the
+// parent.
 void openIntroVideo(QWidget *parent);
 void openFaq(QWidget *parent);
 void openForum(QWidget *parent);

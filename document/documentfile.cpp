@@ -23,7 +23,7 @@ constexpr int maximumNesting = 1000;
 QString formatError(const QString &parserMessage, qint64 line, qint64 column)
 {
     return QStringLiteral("Format error '%1' detected at line %2 column %3.\n"
-                          "Contact support if you are sure this a %4 file.")
+                          "Contact support if you are sure this is a %4 file.")
         .arg(parserMessage)
         .arg(line)
         .arg(column)

@@ -580,7 +580,9 @@ void GraphScene::runOnce(int mode, bool batch)
     emit showLogMessage(QStringLiteral("Ended run at: %1").arg(QDateTime::currentDateTime().toString(Qt::TextDate)));
     emit completedTransforms();
     emit showProgress(100);
-    if (m_itemsProcessed >= 1)
+    // A stopped run says where it left the items also when none of them finished,
+    // as when the one item of the run was an output stopped while writing.
+    if (m_itemsProcessed >= 1 || m_stopLogged)
         logRunSummary(elapsed);
 
     // A tip shown before the run tells of the old results.

@@ -21,7 +21,7 @@ ItemPane::ItemPane(QWidget *parent) : QWidget(parent)
     UpdateBlocker blocker(this);
     registerPaneDialogs();
     setObjectName(QStringLiteral("ItemPane"));
-    setMinimumWidth(510);
+    setMinimumWidth(MinimumWidth);
     QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     policy.setHorizontalStretch(0);
     policy.setVerticalStretch(1);

@@ -25,6 +25,9 @@ class ItemPane : public QWidget
     Q_OBJECT
 
 public:
+    // The width the pane asks for at least, where the window leaves room for it.
+    static constexpr int MinimumWidth = 510;
+
     explicit ItemPane(QWidget *parent = nullptr);
     ~ItemPane() override;
 

@@ -17,9 +17,12 @@ class QUrl;
 //
 // Returns false at once when nothing can open the address. Otherwise true; when the
 // opener then cannot start, crashes or ends with an error, failed is called later,
-// once, from the event loop. An opener that is still running when the program ends
+// once, from the event loop, with the opener's reason for the user: what became of
+// it and the last line of its error output ("xdg-open ended with exit status
+// 3:\nxdg-open: no method available ..."). An opener that is still running when the program ends
 // is left running (it may be the browser itself). GUI thread only.
-bool openDesktopUrl(const QUrl &url, const std::function<void()> &failed);
+using DesktopOpenFailed = std::function<void(const QString &reason)>;
+bool openDesktopUrl(const QUrl &url, const DesktopOpenFailed &failed);
 
 // While a scheme ("file", "https", "mailto", ...) has a handler here, its addresses go
 // to the receiver's method, a slot taking a const QUrl& (as with

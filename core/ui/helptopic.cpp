@@ -44,23 +44,28 @@ bool showHelpTopic(const QString &topic, QWidget *parent)
                                 .arg(topic, QDir::toNativeSeparators(folder), QStringLiteral("Quarrow")));
         return false;
     }
-    // The page is there but nothing shows it: no opener, or one that found no browser
-    // (the report may come after the parent has gone). Say where the page is, to open
-    // it by hand.
-    const QString path = page.absoluteFilePath();
+    // The page is there but nothing shows it: no opener, or one that failed (the
+    // report may come after the parent has gone). Say where the page is, to open it
+    // by hand, and why the opener failed; without an opener, what to install.
+    const QString path = QDir::toNativeSeparators(page.absoluteFilePath());
     const QPointer<QWidget> owner(parent);
-    const auto cannotOpen = [topic, path, owner] {
-        criticalBox(owner ? owner.data() : mainWindow(),
-                    QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
-                                   "Open the page with a web browser, or install xdg-utils and a web browser.")
-                        .arg(topic, QDir::toNativeSeparators(path)));
+    const auto report = [topic, path, owner](const QString &reason) {
+        const QString text =
+            reason.isEmpty()
+                ? QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
+                                 "Open the page with a web browser, or install xdg-utils and a web browser.")
+                      .arg(topic, path)
+                : QStringLiteral("Unable to display topic '%1': opening the help page\n'%2' failed.\n%3\n"
+                                 "Open the page with a web browser.")
+                      .arg(topic, path, reason);
+        criticalBox(owner ? owner.data() : mainWindow(), text);
     };
     bool started = false;
     {
         WaitCursor wait;
-        started = openDesktopUrl(QUrl::fromLocalFile(path), cannotOpen);
+        started = openDesktopUrl(QUrl::fromLocalFile(page.absoluteFilePath()), report);
     }
     if (!started)
-        cannotOpen();
+        report(QString());
     return started;
 }

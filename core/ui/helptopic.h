@@ -13,5 +13,6 @@ QString helpFilePath();
 QString findHelpFolder(const QString &programDir, const QString &workingDir);
 // Opens the page of the topic in the browser and returns true. When there is no
 // such page, or no program to open it, reports which over the parent and returns
-// false; when the program that opens it fails afterwards, reports that then.
+// false; when the program that opens it fails afterwards, reports that then, with
+// the program's reason.
 bool showHelpTopic(const QString &topic, QWidget *parent);

@@ -131,7 +131,7 @@ QString mimeDataText(const QMimeData *data)
 }
 
 bool openMailTo(const QString &address, const QString &cc, const QString &bcc, const QString &subject,
-                const QString &body, const std::function<void()> &failed)
+                const QString &body, const DesktopOpenFailed &failed)
 {
     QString text = QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + subject;
     if (!body.isEmpty())
@@ -143,7 +143,7 @@ bool openMailTo(const QString &address, const QString &cc, const QString &bcc, c
     return openDesktopUrl(QUrl(text, QUrl::TolerantMode), failed);
 }
 
-bool openWebPage(const QString &pageAddress, const std::function<void()> &failed)
+bool openWebPage(const QString &pageAddress, const DesktopOpenFailed &failed)
 {
     const QVersionNumber version = QVersionNumber::fromString(versionString().mid(1));
     const QString text = QStringLiteral("%1?utm_source=%2&utm_campaign=%3&v=%4_%5_%6")

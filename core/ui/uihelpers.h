@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ui/desktopopener.h"
+
 #include <QMessageBox>
 
 #include <functional>
@@ -48,10 +50,10 @@ QColor highlightColor();
 QString mimeDataText(const QMimeData *data);
 // Open the mail program or the browser; false when nothing could open the address.
 // When the program that opens it fails afterwards (no mail program, no browser),
-// failed is called then (openDesktopUrl).
+// failed is called then with its reason (openDesktopUrl).
 bool openMailTo(const QString &address, const QString &cc, const QString &bcc, const QString &subject,
-                const QString &body, const std::function<void()> &failed = {});
-bool openWebPage(const QString &pageAddress, const std::function<void()> &failed = {});
+                const QString &body, const DesktopOpenFailed &failed = {});
+bool openWebPage(const QString &pageAddress, const DesktopOpenFailed &failed = {});
 
 // A random int in 0 to n - 1; 0 when n is not positive.
 int randomInt(int n);

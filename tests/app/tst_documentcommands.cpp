@@ -8,6 +8,7 @@
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "core/paths.h"
+#include "core/systeminfo.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTemporaryDir>
@@ -48,6 +50,8 @@ private slots:
     void unsavedChangesQuestion();
     void newDocumentStartsUntitledAndUnmodified();
     void failedOpenLeavesTheWindowAsItWas();
+    void titleNamesTheDocumentBeingLoaded_data();
+    void titleNamesTheDocumentBeingLoaded();
     void savedDocumentReopensWithItsChanges();
     void closeKeepsTheRecoveryFileUnlessAccepted();
     void recoveryFileLeftByACrashIsOfferedAtStart_data();
@@ -271,6 +275,67 @@ void TestDocumentCommands::failedOpenLeavesTheWindowAsItWas()
         QCOMPARE(m_window->documentPath(), empty ? QString() : path("good.transform"));
         QCOMPARE(m_window->scene()->nodes().size(), empty ? 0 : 2);
     }
+}
+
+// While a document loads (its questions are asked, its automatic run runs), the
+// title names it, unmodified: not the previous document, and no "*" from clearing
+// that one. The load marks the window modified only at its end, by its own rule.
+void TestDocumentCommands::titleNamesTheDocumentBeingLoaded_data()
+{
+    QTest::addColumn<QString>("before"); // "untitled", "modified document"
+    QTest::addColumn<bool>("recovery");
+    QTest::newRow("from an untitled window") << "untitled" << false;
+    QTest::newRow("from a modified document") << "modified document" << false;
+    QTest::newRow("the auto-recovery document") << "untitled" << true;
+}
+
+void TestDocumentCommands::titleNamesTheDocumentBeingLoaded()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, recovery);
+    const auto shownTitle = [this] {
+        return m_window->windowTitle().replace(QStringLiteral("[*]"),
+                                               m_window->isWindowModified() ? QStringLiteral("*") : QString());
+    };
+    if (before == "untitled") {
+        ScriptedDialogs discard;
+        discard.answer(QMessageBox::Discard);
+        action("m_fileNewAction")->trigger();
+    } else {
+        writeCsvDocument(path("previous.transform"), path("data.csv"), {});
+        QVERIFY(m_window->loadDocument(path("previous.transform")));
+        m_window->setWindowModified(true);
+    }
+    // The document's input is missing, and its output would be written: two
+    // questions while it loads, and a run at the end.
+    const QString loaded = recovery ? m_window->autoRecovery()->filePath() : path("loaded.transform");
+    writeCsvDocument(loaded, path("gone.csv"), {path("loaded out.csv")});
+    const auto removeRecovery = qScopeGuard([&] {
+        if (recovery)
+            QFile::remove(loaded);
+    });
+    app()->settings()->setOpenAutoRun(AutoRunPromptToDisable);
+    const QString product = QStringLiteral("Quarrow %1").arg(versionString());
+    const QString expected = (recovery ? QString() : QStringLiteral("loaded.transform - ")) + product;
+
+    QStringList titles;
+    ScriptedDialogs dialogs;
+    dialogs.answer(QMessageBox::Cancel); // no new input file
+    dialogs.handleDialog([&](QDialog *) {
+        titles.append(shownTitle());
+        return int(QDialog::Rejected); // keep auto run
+    });
+    QObject watching;
+    connect(m_window->scene(), &GraphScene::showProgress, &watching, [&](int percent) {
+        if (percent == 0)
+            titles.append(shownTitle());
+    });
+    QVERIFY(m_window->loadDocument(loaded));
+    QCOMPARE(dialogs.messages().size(), 1);
+    QCOMPARE(dialogs.dialogs(), QStringList{"DisableAutoRunDlg"});
+    QCOMPARE(titles, QStringList({expected, expected}));
+    // The auto-recovery document is always marked modified, another only by a change.
+    QCOMPARE(shownTitle(), recovery ? expected + "*" : expected);
 }
 
 void TestDocumentCommands::savedDocumentReopensWithItsChanges()

@@ -233,29 +233,47 @@ private slots:
 
     // No program to open the address (no xdg-open on the PATH and no URL handler), or
     // an xdg-open that finds no browser or mail program and ends with an error: every
-    // opener says what it could not open and with what, instead of blaming the
-    // folder's name or doing nothing.
+    // opener says what it could not open and why, instead of blaming the folder's
+    // name or doing nothing; only a missing opener asks for xdg-utils.
     void nothingToOpenWith_data()
     {
         QTest::addColumn<bool>("failingOpener");
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("message");
-        const auto page = [](const QString &topic) {
-            return QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n'%2'.\n"
-                                  "Open the page with a web browser, or install xdg-utils and a web browser.")
-                .arg(topic, QDir(helpFilePath()).absoluteFilePath(topic + ".html"));
+        const auto pagePath = [](const QString &topic) {
+            return QDir(helpFilePath()).absoluteFilePath(topic + ".html");
         };
-        const QString site = QStringLiteral("Unable to open the web page '%1': there is no program to open web "
-                                            "links.\nOpen the address with a web browser, or install xdg-utils and a "
-                                            "web browser.")
-                                 .arg(webPageAddress("faq.html"));
+        const auto reason = [](const QString &url) {
+            return QStringLiteral("xdg-open ended with exit status 3:\nxdg-open: no method available for opening '%1'")
+                .arg(url);
+        };
+        const auto page = [&](const QString &topic, bool failing) {
+            if (!failing)
+                return QStringLiteral("Unable to display topic '%1': there is no program to open the help page\n"
+                                      "'%2'.\nOpen the page with a web browser, or install xdg-utils and a web browser.")
+                    .arg(topic, pagePath(topic));
+            return QStringLiteral("Unable to display topic '%1': opening the help page\n'%2' failed.\n%3\n"
+                                  "Open the page with a web browser.")
+                .arg(topic, pagePath(topic), reason(QUrl::fromLocalFile(pagePath(topic)).toString(QUrl::FullyEncoded)));
+        };
+        const QString faq = webPageAddress("faq.html");
+        const auto site = [&](bool failing) {
+            if (!failing)
+                return QStringLiteral("Unable to open the web page '%1': there is no program to open web links.\n"
+                                      "Open the address with a web browser, or install xdg-utils and a web browser.")
+                    .arg(faq);
+            return QStringLiteral("Unable to open the web page '%1': the program that opens web links failed.\n%2\n"
+                                  "Open the address with a web browser.")
+                .arg(faq, reason(faq + "?utm_source=desktop&utm_campaign=app&v=2_0_0"));
+        };
         const QString mail = "Quarrow is unable to interface with your email. Please email your feedback to "
                              "support@quarrow.example.";
         for (const bool failing : {false, true}) {
             const char *opener = failing ? "failing opener" : "no opener";
-            QTest::addRow("%s, help page", opener) << failing << "help" << page("Preferences_window");
-            QTest::addRow("%s, quick start guide", opener) << failing << "quick start" << page("Quick_start_guide");
-            QTest::addRow("%s, web page", opener) << failing << "faq" << site;
+            QTest::addRow("%s, help page", opener) << failing << "help" << page("Preferences_window", failing);
+            QTest::addRow("%s, quick start guide", opener)
+                << failing << "quick start" << page("Quick_start_guide", failing);
+            QTest::addRow("%s, web page", opener) << failing << "faq" << site(failing);
             QTest::addRow("%s, e-mail", opener) << failing << "mail" << mail;
         }
     }

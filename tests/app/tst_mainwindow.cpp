@@ -30,6 +30,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -84,6 +85,8 @@ private slots:
     void theSalesExampleOpensAtAReadableScale();
     void dropAndTypingBuildTheDiagram();
     void choosingAnItemOnTheCanvasBuildsItsPaneOnce();
+    void itemPaneWaitsForAnItemChosen_data();
+    void itemPaneWaitsForAnItemChosen();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -618,6 +621,59 @@ int main(int argc, char *argv[])
     IsolatedApplication application(2, arguments);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
+}
+
+// A document opens with the diagram in all the room: the item pane shows when an
+// item is chosen, never wider than half the window then, however wide it was left
+// and however large its own minimum (960 wide is a 1920 screen at 200% scaling).
+void TestMainWindow::itemPaneWaitsForAnItemChosen_data()
+{
+    QTest::addColumn<int>("windowWidth");
+    QTest::addColumn<int>("paneLeftAt"); // the pane's width in the previous document
+    QTest::newRow("common window") << 1400 << 300;
+    QTest::newRow("common window, pane left wide") << 1400 << 1100;
+    QTest::newRow("200% scaling") << 960 << 300;
+}
+
+void TestMainWindow::itemPaneWaitsForAnItemChosen()
+{
+    QFETCH(int, windowWidth);
+    QFETCH(int, paneLeftAt);
+    m_window->showNormal();
+    m_window->resize(windowWidth, 540);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    ItemPane *pane = m_window->itemPane();
+    auto *splitter = m_window->findChild<QSplitter *>(QStringLiteral("m_mainSplitter"));
+    const int paneIndex = splitter->indexOf(pane);
+
+    // The previous document, its pane left at some width.
+    writeCsvDocument(path("previous.transform"), path("data.csv"), {});
+    QVERIFY(m_window->loadDocument(path("previous.transform")));
+    m_window->scene()->inputNodes().value(0)->setSelected(true);
+    QVERIFY(pane->isVisible());
+    QList<int> sizes = splitter->sizes();
+    sizes[1] += sizes.at(paneIndex) - paneLeftAt;
+    sizes[paneIndex] = paneLeftAt;
+    splitter->setSizes(sizes);
+
+    writeCsvDocument(path("wait.transform"), path("data.csv"), {path("result wait.csv")});
+    QVERIFY(m_window->loadDocument(path("wait.transform")));
+    QCoreApplication::processEvents();
+    QVERIFY(pane->isHidden());
+    QVERIFY(m_window->graphPane()->width() > windowWidth / 2);
+
+    m_window->scene()->outputNodes().value(0)->setSelected(true);
+    QCoreApplication::processEvents();
+    QVERIFY(pane->isVisible());
+    QVERIFY(pane->itemWidget());
+    QVERIFY2(pane->width() <= windowWidth / 2 && pane->width() >= qMin(ItemPane::MinimumWidth, windowWidth / 2) - 1,
+             qPrintable(QString::number(pane->width())));
+    // Chosen once, the pane stays, also with nothing chosen; an empty diagram hides it.
+    m_window->scene()->clearSelection();
+    QVERIFY(pane->isVisible());
+    m_window->setWindowModified(false);
+    m_window->findChild<QAction *>(QStringLiteral("m_fileNewAction"))->trigger();
+    QVERIFY(pane->isHidden());
 }
 
 #include "tst_mainwindow.moc"

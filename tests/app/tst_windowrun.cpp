@@ -81,6 +81,8 @@ private slots:
     void logPaneListsTheRunWithItsWarningAndError();
     void stopEndsALongRunQuicklyWhileTheWindowRepaints();
     void stopDuringAnOutputsWriteIsShownAsStopped();
+    void keysOfLockedCommandsSayWhy_data();
+    void keysOfLockedCommandsSayWhy();
     void closingDuringARunStopsItAndClosesAfter();
     void progressIsDrawnOnTheWindowIcon();
     void rowMilestonesAreCelebratedOnce_data();
@@ -383,7 +385,8 @@ void TestWindowRun::stopEndsALongRunQuicklyWhileTheWindowRepaints()
 
 // Run Selected on an XLSX output alone, stopped with Ctrl+\\ in the middle of the
 // write: the status bar's progress moves during the write and stays short of 100%,
-// the log says it was stopped, and the output's pane no longer says it processes.
+// the log says it was stopped and ends with the run's summary, and the output's
+// pane no longer says it processes.
 void TestWindowRun::stopDuringAnOutputsWriteIsShownAsStopped()
 {
     {
@@ -426,12 +429,77 @@ void TestWindowRun::stopDuringAnOutputsWriteIsShownAsStopped()
 
     QVERIFY2(progressAtStop > 0 && progressAtStop < 100, qPrintable(QString::number(progressAtStop)));
     QCOMPARE(progress->value(), progressAtStop);
-    QVERIFY2(logLines(m_window).contains(QStringLiteral("  Stopped by user")), qPrintable(logLines(m_window).join('\n')));
+    const QStringList lines = logLines(m_window);
+    const int stopped = lines.indexOf(QStringLiteral("  Stopped by user"));
+    QVERIFY2(stopped >= 0, qPrintable(lines.join('\n')));
+    // The run's summary, as after every stop, although its only item did not finish.
+    const QStringList summary = lines.mid(stopped + 2, 4);
+    QVERIFY2(summary.value(0).startsWith(QStringLiteral("0 item(s) processed in ")), qPrintable(lines.join('\n')));
+    QCOMPARE(summary.mid(1), (QStringList{"Up to date: 1, Needs updating: 1, Error: 0", "0 item(s) with warnings", ""}));
     QCOMPARE(output->status(), int(Node::Stale));
     QVERIFY(!QFile::exists(path("rows.xlsx")));
     const auto *status = m_window->itemPane()->itemWidget()->findChild<LabelWithEllipsis *>(QStringLiteral("m_statusLabel"));
     QVERIFY(status);
     QCOMPARE(status->fullText(), QStringLiteral("Run to update"));
+}
+
+// A command's key typed during a run does nothing, as the command is locked; the
+// status bar says so, and how to end the run. Other keys, and Stop's own, do not.
+void TestWindowRun::keysOfLockedCommandsSayWhy_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("locked");
+    QTest::newRow("undo") << int(Qt::Key_Z) << int(Qt::ControlModifier) << true;
+    QTest::newRow("delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << true;
+    QTest::newRow("duplicate, a key without a menu command") << int(Qt::Key_D) << int(Qt::ControlModifier) << true;
+    QTest::newRow("zoom in, its symbol typed with Shift")
+        << int(Qt::Key_Plus) << int(Qt::ControlModifier | Qt::ShiftModifier) << true;
+    QTest::newRow("a letter") << int(Qt::Key_A) << int(Qt::NoModifier) << false;
+    QTest::newRow("stop") << int(Qt::Key_Backslash) << int(Qt::ControlModifier) << false;
+}
+
+void TestWindowRun::keysOfLockedCommandsSayWhy()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, locked);
+    {
+        QByteArray text = "id,name\n";
+        for (int i = 0; i < 100000; ++i)
+            text += QByteArray::number(i) + ",name" + QByteArray::number(i % 97) + "\n";
+        writeFile(path("keys.csv"), text);
+    }
+    writeCsvDocument(path("keys.transform"), path("keys.csv"), {});
+    app()->settings()->setOpenAutoRun(AutoRunDisable);
+    open(path("keys.transform"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const QString lockedMessage = QStringLiteral("Editing is locked until the run ends: Stop Run (Ctrl+\\) ends it now.");
+
+    setProgressClock(fastClock);
+    QString shown;
+    bool typed = false;
+    Node *input = m_window->scene()->inputNodes().constFirst();
+    connect(input, &Node::processed, this, [&](Node *, double fraction) {
+        if (fraction <= 0.0 || fraction >= 1.0 || typed)
+            return;
+        typed = true;
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_window, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        shown = m_window->statusBar()->currentMessage();
+    });
+    action(m_window, "m_runEverythingAction")->trigger();
+    setProgressClock(nullptr);
+
+    QVERIFY2(typed, "the input reported no progress");
+    if (locked)
+        QCOMPARE(shown, lockedMessage);
+    else
+        QVERIFY2(shown != lockedMessage, qPrintable(shown));
+    // The key did nothing: the diagram and its history are as the run left them.
+    QCOMPARE(m_window->scene()->nodes().size(), 1);
+    QVERIFY(!action(m_window, "m_editUndoAction")->isEnabled());
 }
 
 // The window closed (its close button, Alt+F4) while a run is under way: the run is

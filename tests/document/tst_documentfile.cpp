@@ -48,7 +48,7 @@ void TestDocumentFile::rejectedFiles_data()
     QTest::addColumn<QString>("message"); // %1 stands for the path
 
     const QString formatError = "Format error '%1' detected at line %2 column %3.\n"
-                                "Contact support if you are sure this a Quarrow file.";
+                                "Contact support if you are sure this is a Quarrow file.";
     QTest::newRow("empty") << QByteArray() << "File '%1' is empty (size=0).";
     QTest::newRow("not XML") << QByteArray("name,value\n1,2\n")
                              << formatError.arg("error occurred while parsing element").arg(1).arg(1);

@@ -48,6 +48,8 @@ private slots:
     void runSelectedEndsWhenAnInputStaysStale();
 
     void stopDuringFirstRootLeavesTheOthersStale();
+    void stoppedRunEndsWithItsSummary_data();
+    void stoppedRunEndsWithItsSummary();
     void stopDuringRunSelected();
     void stopFromAnEarlierRunIsCleared();
     void warningsAreCountedForItemsThatShowThem();
@@ -358,6 +360,34 @@ void TstGraphRun::stopDuringFirstRootLeavesTheOthersStale()
              (QStringList{"Started", "Processed a", "  Stopped by user", "Ended", "1 item(s) processed",
                           "Up to date: 1, Needs updating: 2, Error: 0", "0 item(s) with warnings\n"}));
     QCOMPARE(f.statuses(), QString("a2 b0 c0"));
+}
+
+// Every stopped run ends with the summary lines, also one in which no item
+// finished: the output being written was the run's only item.
+void TstGraphRun::stoppedRunEndsWithItsSummary_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::newRow("run changes") << 1;
+    QTest::newRow("run selected") << 2;
+}
+
+void TstGraphRun::stoppedRunEndsWithItsSummary()
+{
+    QFETCH(int, mode);
+    SceneFixture f("a>o");
+    f.scene.run(0, false);
+    f.log.clear();
+    MemoryNode *output = f.memory("o");
+    output->setStatus(Node::Stale, false);
+    output->setSelected(true);
+    output->warnings = QStringList{QStringLiteral("Something to know")};
+    output->stopped = true;
+    output->work = [](MemoryNode *) { stopProcessingRequested = true; };
+    f.scene.run(mode, false);
+    QCOMPARE(f.timelessLog(), (QStringList{"Started", "  Stopped by user", "Ended", "0 item(s) processed",
+                                           "Up to date: 1, Needs updating: 1, Error: 0",
+                                           "0 item(s) with warnings\n"}));
+    QCOMPARE(f.statuses(), QString("a2 o0"));
 }
 
 void TstGraphRun::stopDuringRunSelected()

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -317,24 +318,37 @@ void TestUiHelpers::mailAndWebAddresses()
 }
 
 // xdg-open starts where it then finds no browser or mail program, and ends with an
-// error: the caller learns that from its end, not from its start. A fake opener
-// stands first on the PATH and notes the address it was given.
+// error: the caller learns that from its end, not from its start, with the reason
+// to show the user. A fake opener stands first on the PATH and notes the address
+// it was given.
 void TestUiHelpers::openerEndIsWatched_data()
 {
     QTest::addColumn<QByteArray>("script");
-    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("reason"); // what the caller is told; empty: nothing
     const QByteArray note = "printf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n";
-    QTest::newRow("opened") << "#!/bin/sh\n" + note + "exit 0\n" << false;
+    QTest::newRow("opened") << "#!/bin/sh\n" + note + "echo 'a warning of the browser' >&2\nexit 0\n" << QString();
     QTest::newRow("no method available")
-        << "#!/bin/sh\n" + note + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n" << true;
-    QTest::newRow("killed") << "#!/bin/sh\n" + note + "kill -9 $$\n" << true;
-    QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n") << true;
+        << "#!/bin/sh\n" + note + "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n"
+        << "xdg-open ended with exit status 3:\n"
+           "xdg-open: no method available for opening 'file:///tmp/a%20folder/Introduction.html'";
+    QTest::newRow("error without output") << "#!/bin/sh\n" + note + "exit 4\n"
+                                          << "xdg-open ended with exit status 4.";
+    // Only the last line of the error output, where xdg-open says why: the browsers
+    // it did not find come before.
+    QTest::newRow("long error output")
+        << "#!/bin/sh\n" + note + "i=0; while [ $i -lt 500 ]; do echo \"$0: 882: browser$i: not found\" >&2; "
+                                   "i=$((i+1)); done\necho \"xdg-open: no method available\" >&2\necho >&2\nexit 3\n"
+        << "xdg-open ended with exit status 3:\nxdg-open: no method available";
+    QTest::newRow("killed") << "#!/bin/sh\n" + note + "echo 'about to go' >&2\nkill -9 $$\n"
+                            << "xdg-open crashed:\nabout to go";
+    QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n")
+                                  << "xdg-open could not be started (";
 }
 
 void TestUiHelpers::openerEndIsWatched()
 {
     QFETCH(QByteArray, script);
-    QFETCH(bool, fails);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QFile opener(dir.filePath("xdg-open"));
     QVERIFY(opener.open(QIODevice::WriteOnly));
@@ -343,26 +357,47 @@ void TestUiHelpers::openerEndIsWatched()
     opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner);
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+    // A temporary folder of the test's own, to see the opener's files in.
+    QTemporaryDir temp;
+    const bool tempSet = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray tempEnv = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restoreTemp = qScopeGuard([&] {
+        if (tempSet)
+            qputenv("TMPDIR", tempEnv);
+        else
+            qunsetenv("TMPDIR");
+    });
 
-    int failures = 0;
+    QStringList reasons;
     const QUrl page = QUrl::fromLocalFile("/tmp/a folder/Introduction.html");
-    const bool started = openDesktopUrl(page, [&] { ++failures; });
+    const bool started = openDesktopUrl(page, [&](const QString &told) { reasons.append(told); });
     qputenv("PATH", path);
     QVERIFY(started);
     QTRY_COMPARE(runningDesktopOpeners(), 0);
     QCoreApplication::processEvents();
-    QCOMPARE(failures, fails ? 1 : 0);
+    if (reason.isEmpty()) {
+        QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join('|')));
+    } else {
+        QCOMPARE(reasons.size(), 1);
+        if (reason.endsWith('('))
+            QVERIFY2(reasons.at(0).startsWith(reason) && reasons.at(0).endsWith(")."), qPrintable(reasons.at(0)));
+        else
+            QCOMPARE(reasons.at(0), reason);
+    }
     QFile opened(dir.filePath("opened"));
     if (opened.open(QIODevice::ReadOnly))
         QCOMPARE(opened.readAll(), QByteArray("file:///tmp/a%20folder/Introduction.html"));
     else
         QVERIFY(!script.contains("printf"));
+    // The error output's file is gone once the opener has ended.
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
 
     // A scheme with a handler goes to it, never to the opener.
     UrlCatcher catcher;
     setDesktopUrlHandler("file", &catcher, "open");
     qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
-    QVERIFY(openDesktopUrl(page, [&] { ++failures; }));
+    QVERIFY(openDesktopUrl(page, [&](const QString &told) { reasons.append(told); }));
     qputenv("PATH", path);
     unsetDesktopUrlHandler("file");
     QCOMPARE(runningDesktopOpeners(), 0);
