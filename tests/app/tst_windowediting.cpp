@@ -797,7 +797,11 @@ void TestWindowEditing::openingADocumentRunsNothingBeforeItsQuestions()
         writtenDuringQuestion = QFile::exists(path("other.csv"));
         for (const QLabel *label : dialog->findChildren<QLabel *>())
             listed += label->text();
-        return int(QDialog::Rejected); // auto run kept
+        for (QPushButton *button : dialog->findChildren<QPushButton *>()) {
+            if (button->text() == QLatin1String("Keep auto run enabled"))
+                button->click();
+        }
+        return dialog->result();
     });
     const bool loaded = m_window->loadDocument(path("other.transform"));
     app()->settings()->setProcessingDelay(0.0);
