@@ -133,7 +133,9 @@ MainWindow::MainWindow(QWidget *parent)
     addShortcutsToToolTips();
     if (!isCommandLineMode())
         showGettingStarted(this);
-    m_actionPane->showInputButtonTip();
+    // A diagram opened with its datasets needs no hint on adding them.
+    if (m_scene->inputNodes(false).isEmpty())
+        m_actionPane->showInputButtonTip();
 
     m_updateChecker = new UpdateChecker(this);
     if (!isCommandLineMode()) {
