@@ -24,10 +24,11 @@ void buildForm(QDialog *dialog, const QString &objectName, const QString &title,
     auto *buttons = new QDialogButtonBox(Qt::Horizontal, dialog);
     buttons->setObjectName(QStringLiteral("m_buttonBox"));
     buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
-    buttons->addButton(rejectText, QDialogButtonBox::RejectRole);
+    // Placed as the cancelling button, but its own answer: rejecting is backing out.
+    QPushButton *keep = buttons->addButton(rejectText, QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    QObject::connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(DisableDialogKeepResult); });
     dialog->adjustSize();
 }
 }

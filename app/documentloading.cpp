@@ -155,7 +155,7 @@ bool MainWindow::loadDocument(const QString &path)
                 const QStringList outputs = describeOutputs(MaxOutputLines);
                 if (!outputs.isEmpty()) {
                     DisableAutoRunDlg dialog(this, resolved, outputs);
-                    if (execDialog(&dialog, QDialog::Rejected) == QDialog::Accepted)
+                    if (execDialog(&dialog, QDialog::Rejected) != DisableDialogKeepResult)
                         autoRun = false;
                 }
                 break;
@@ -485,7 +485,7 @@ bool MainWindow::disableOutputs(bool ask, const QString &documentPath)
     if (ask) {
         lines.sort();
         DisableOutputsDlg dialog(this, documentPath, lines);
-        if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
+        if (execDialog(&dialog, QDialog::Rejected) == DisableDialogKeepResult)
             return false;
     }
     bool changed = false;

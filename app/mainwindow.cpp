@@ -134,7 +134,9 @@ MainWindow::MainWindow(QWidget *parent)
     addShortcutsToToolTips();
     if (!isCommandLineMode())
         showGettingStarted(this);
-    m_actionPane->showInputButtonTip();
+    // A diagram opened with its datasets needs no hint on adding them.
+    if (m_scene->inputNodes(false).isEmpty())
+        m_actionPane->showInputButtonTip();
 
     m_updateChecker = new UpdateChecker(this);
     if (!isCommandLineMode()) {
@@ -313,17 +315,24 @@ GraphScene *MainWindow::swapScene(GraphScene *scene)
 
 void MainWindow::restoreWindow()
 {
-    show();
+    // The geometry is set before the window is first shown: a window manager takes
+    // the size of the window as it is mapped, and a size set after that can arrive
+    // after the manager has placed the window at its first-laid-out size.
     Settings *store = app()->settings();
     restoreState(store->QSettings::value(WindowStateKey).toByteArray());
     const QScreen *screen = this->screen();
-    if (restoreGeometry(store->QSettings::value(WindowGeometryKey).toByteArray()))
+    if (restoreGeometry(store->QSettings::value(WindowGeometryKey).toByteArray())) {
+        show();
         return;
+    }
     const QSize available = screen ? screen->availableSize() : QSize();
     if (available.width() > 1400 && available.height() > 900) {
         setGeometry((available.width() - 1400) / 2, (available.height() - 900) / 2, 1400, 900);
+        show();
         return;
     }
+    // Shown first: the frame taken off below is that of the shown window.
+    show();
     // Also the size to return to from maximised, and the size where no window
     // manager maximises: the window as first laid out can be wider than the screen
     // (a geometry stored at another scale is not restored).

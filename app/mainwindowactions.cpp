@@ -15,12 +15,14 @@
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodestatuswidget.h"
+#include "graph/transformnode.h"
 #include "graph/undohistory.h"
 #include "panes/actionpane.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "widgets/actionbutton.h"
 #include "settings/settings.h"
+#include "transforms/framework/transform.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -34,6 +36,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 constexpr int DataCellsSummaryLimit = 100000;
@@ -421,7 +425,14 @@ void MainWindow::updateActions()
     m_fileBatchProcessAction->setEnabled(!nodes.isEmpty());
     updateCommandLineAction();
 
-    if (m_scene->inputNodes(false).size() > 1
+    const QList<TransformNode *> transforms = m_scene->transformNodes(false);
+    const bool merges = std::any_of(transforms.cbegin(), transforms.cend(), [](const TransformNode *node) {
+        return node->upstreamNodes().size() > 1 || node->transform()->minInputs() > 1;
+    });
+    // A diagram that merges datasets already does what the hint on merging teaches.
+    if (merges)
+        markTipShown(QStringLiteral("tip_select_multiple"));
+    else if (m_scene->inputNodes(false).size() > 1
         && showTipOnce(m_graphPane, nullptr, QStringLiteral("tip_select_multiple"), tr("Merge datasets"),
                        tr("Select 2 or more dataset items to use Join/Lookup/Intersect/Subtract etc."), QString(),
                        20000, true, true, false))
@@ -429,7 +440,7 @@ void MainWindow::updateActions()
     if (m_howDoIButton && nodes.size() >= 3)
         showTipOnce(m_howDoIButton, nullptr, QStringLiteral("tip_how_do_I"), tr("How do I?"),
                     tr("Click here for help with common tasks."), QString(), 20000, true, true, false);
-    if (m_scene->transformNodes(false).size() > 2)
+    if (transforms.size() > 2)
         showTipOnce(m_actionPane->outputButton(), m_actionPane, QStringLiteral("tip_output_button"),
                     tr("Output transformed dataset"),
                     tr("Click the 'To File' button (below the transform buttons) to export the transformed dataset "

@@ -128,8 +128,11 @@ BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &tex
     : QWidget(widget, Qt::ToolTip | Qt::FramelessWindowHint)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    if (widget)
+    if (widget) {
         connect(widget, &QObject::destroyed, this, &QWidget::close);
+        m_targetWindow = widget->window();
+        m_targetWindow->installEventFilter(this);
+    }
 
     auto *titleLabel = new QLabel(this);
     titleLabel->setTextFormat(Qt::PlainText);
@@ -201,22 +204,39 @@ QPoint BalloonTip::targetReferencePoint() const
 
 void BalloonTip::showAt(const QPoint &p, int msecs, bool showArrow)
 {
+    m_showArrow = showArrow;
+    m_closeMsecs = msecs;
+    if (place(p))
+        reveal();
+}
+
+bool BalloonTip::place(const QPoint &p)
+{
     QScreen *screen = QGuiApplication::screenAt(p);
     if (!screen)
-        return;
+        return false;
     const QRect area = screen->availableGeometry();
 
-    QSize sh = sizeHint();
-    const bool arrowAtTop = p.y() + sh.height() + ArrowHeight < area.y() + area.height() - 1;
-    const bool arrowAtLeft = p.x() + sh.width() - ArrowWidth < area.x() + area.width() - 1;
-    if (arrowAtTop)
-        setContentsMargins(4, ArrowHeight + 3, 4, 3);
-    else
-        setContentsMargins(4, 3, 4, ArrowHeight + 3);
+    // The arrow's room is the same above and below: the size is known before the
+    // sides are chosen. A side is one where the whole balloon fits: within the
+    // target's window when one of the two sides allows it, else on the screen.
+    setContentsMargins(4, ArrowHeight + 3, 4, 3);
     updateGeometry();
     if (layout())
         layout()->activate();
-    sh = sizeHint();
+    const QSize sh = sizeHint();
+    const QRect windowArea = parentWidget() ? area & parentWidget()->window()->frameGeometry() : area;
+    const auto fitsBelow = [&](const QRect &r) { return p.y() + sh.height() - 1 <= r.bottom(); };
+    const auto fitsAbove = [&](const QRect &r) { return p.y() - sh.height() >= r.top(); };
+    const auto fitsRight = [&](const QRect &r) { return p.x() - ArrowOffset + sh.width() - 1 <= r.right() - 2; };
+    const auto fitsLeft = [&](const QRect &r) { return p.x() + ArrowOffset - sh.width() >= r.left() + 2; };
+    const bool arrowAtTop = fitsBelow(windowArea) || (!fitsAbove(windowArea) && fitsBelow(area));
+    const bool arrowAtLeft = fitsRight(windowArea) || (!fitsLeft(windowArea) && fitsRight(area));
+    if (!arrowAtTop) {
+        setContentsMargins(4, 3, 4, ArrowHeight + 3);
+        if (layout())
+            layout()->activate();
+    }
 
     const int r = sh.width() - 1;
     const int t = arrowAtTop ? ArrowHeight : 0;
@@ -226,45 +246,51 @@ void BalloonTip::showAt(const QPoint &p, int msecs, bool showArrow)
     const int rightX = qMin(p.x() - sh.width() + ArrowOffset, area.right() - sh.width() - 2);
 
     QPainterPath path;
+    QPoint topLeft;
     path.moveTo(d / 2, t);
     if (arrowAtTop && arrowAtLeft) {
-        if (showArrow) {
+        if (m_showArrow) {
             path.lineTo(ArrowOffset, t);
             path.lineTo(ArrowOffset, t - ArrowHeight);
             path.lineTo(ArrowOffset + ArrowWidth, t);
         }
-        move(leftX, p.y());
+        topLeft = QPoint(leftX, p.y());
     } else if (arrowAtTop) {
-        if (showArrow) {
+        if (m_showArrow) {
             path.lineTo(r - ArrowOffset - ArrowWidth, t);
             path.lineTo(r - ArrowOffset, t - ArrowHeight);
             path.lineTo(r - ArrowOffset, t);
         }
-        move(rightX, p.y());
+        topLeft = QPoint(rightX, p.y());
     }
     path.lineTo(r - d / 2, t);
     path.arcTo(QRectF(r - d, t, d, d), 90, -90);
     path.lineTo(r, b - d / 2);
     path.arcTo(QRectF(r - d, b - d, d, d), 0, -90);
     if (!arrowAtTop && !arrowAtLeft) {
-        if (showArrow) {
+        if (m_showArrow) {
             path.lineTo(r - ArrowOffset, b);
             path.lineTo(r - ArrowOffset, b + ArrowHeight);
             path.lineTo(r - ArrowOffset - ArrowWidth, b);
         }
-        move(rightX, p.y() - sh.height());
+        topLeft = QPoint(rightX, p.y() - sh.height());
     } else if (!arrowAtTop) {
-        if (showArrow) {
+        if (m_showArrow) {
             path.lineTo(ArrowOffset + ArrowWidth, b);
             path.lineTo(ArrowOffset, b + ArrowHeight);
             path.lineTo(ArrowOffset, b);
         }
-        move(leftX, p.y() - sh.height());
+        topLeft = QPoint(leftX, p.y() - sh.height());
     }
     path.lineTo(d / 2, b);
     path.arcTo(QRectF(0, b - d, d, d), -90, -90);
     path.lineTo(0, t + d / 2);
     path.arcTo(QRectF(0, t, d, d), 180, -90);
+    // A point with room on neither side (a balloon taller or wider than the space
+    // beside it) still keeps the balloon on the screen; its arrow then points near.
+    topLeft.setX(qBound(area.left(), topLeft.x(), area.right() + 1 - sh.width()));
+    topLeft.setY(qBound(area.top(), topLeft.y(), area.bottom() + 1 - sh.height()));
+    move(topLeft);
 
     // Without window shapes the window stays a rectangle in the bubble's colour;
     // the outline still shows the bubble.
@@ -288,10 +314,55 @@ void BalloonTip::showAt(const QPoint &p, int msecs, bool showArrow)
         painter.setBrush(palette().color(QPalette::Window));
         painter.drawPath(path);
     }
+    update();
+    return true;
+}
 
-    if (msecs > 0)
-        m_closeTimerId = startTimer(msecs, Qt::CoarseTimer);
+bool BalloonTip::blockedByModalWindow() const
+{
+    const QWidget *target = parentWidget();
+    const QWidget *modal = QApplication::activeModalWidget();
+    return target && modal && modal != target->window() && !modal->isAncestorOf(target);
+}
+
+void BalloonTip::reveal()
+{
+    if (blockedByModalWindow()) {
+        m_waiting = true;
+        return;
+    }
+    m_waiting = false;
+    // Its time counts from when it can be read.
+    if (m_closeMsecs > 0 && m_closeTimerId < 0)
+        m_closeTimerId = startTimer(m_closeMsecs, Qt::CoarseTimer);
     show();
+}
+
+void BalloonTip::wait()
+{
+    m_waiting = true;
+    if (m_closeTimerId >= 0) {
+        killTimer(m_closeTimerId);
+        m_closeTimerId = -1;
+    }
+    hide();
+}
+
+bool BalloonTip::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_targetWindow) {
+        if (event->type() == QEvent::WindowBlocked && isVisible()) {
+            wait();
+        } else if (event->type() == QEvent::WindowUnblocked && m_waiting) {
+            // After the code that asked the question has gone on: what the answer
+            // does (adding the item a hint asks for) can close the hint first.
+            QTimer::singleShot(0, this, [this] {
+                if (m_waiting && currentBalloon == this)
+                    reveal();
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BalloonTip::showBalloon(QWidget *widget, const QString &title, const QString &text, int msecs,
@@ -344,13 +415,16 @@ void BalloonTip::onCheckParentVis()
     if (!target)
         return;
     if (!target->isVisible()) {
+        m_waiting = false;
         close();
         return;
     }
     const QPoint reference = targetReferencePoint();
     if (reference == m_referencePoint)
         return;
-    move(target->mapToGlobal(target->rect().center()));
+    // Placed afresh, not only moved: a balloon moved as it was would leave the
+    // screen when its target moves towards the edge.
+    place(target->mapToGlobal(target->rect().center()));
     m_referencePoint = reference;
 }
 
@@ -410,6 +484,8 @@ bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, c
     if (scrollArea)
         scrollArea->ensureWidgetVisible(widget, 50, 50);
     BalloonTip::showBalloon(widget, title, text, msecs, arrow);
+    if (BalloonTip *balloon = BalloonTip::current())
+        balloon->setKey(key);
     return true;
 }
 
@@ -419,4 +495,7 @@ void markTipShown(const QString &key)
     // the first time.
     if (Settings *store = settings())
         store->testAndSetFlag(key);
+    // Done while the hint shows (or waits to): it has nothing left to teach.
+    if (BalloonTip *balloon = BalloonTip::current(); balloon && balloon->key() == key)
+        BalloonTip::hideBalloon();
 }

@@ -2,6 +2,7 @@
 
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class QScrollArea;
@@ -9,7 +10,9 @@ class QTimer;
 
 // The speech-bubble hint window: title, message, information icon and close button,
 // with an arrow pointing at the widget it explains. The balloon is a child of that
-// widget and dies with it. At most one balloon exists at a time.
+// widget and dies with it. At most one balloon exists at a time. It never covers a
+// modal question: while a modal window other than the widget's own blocks the
+// widget's window, the balloon waits hidden, and shows once that window is closed.
 class BalloonTip : public QWidget
 {
     Q_OBJECT
@@ -18,9 +21,15 @@ public:
     BalloonTip(QWidget *widget, const QString &title, const QString &text);
     ~BalloonTip() override;
 
-    // Lays out, shapes, places and shows the balloon with its arrow tip at globalPos;
-    // msecs > 0 closes it after that time unless the mouse is over it then.
+    // Lays out, shapes, places and shows the balloon with its arrow tip at globalPos,
+    // within the screen; msecs > 0 closes it after that time (counted from when it
+    // shows) unless the mouse is over it then.
     void showAt(const QPoint &globalPos, int msecs, bool showArrow);
+    // Hidden until a modal window that blocks its widget's window is closed.
+    bool isWaiting() const { return m_waiting; }
+    // The hint key it shows (showTipOnce), empty for a balloon shown directly.
+    QString key() const { return m_key; }
+    void setKey(const QString &key) { m_key = key; }
 
     // Replaces the current balloon by one pointing at the widget's centre; a
     // negative msecs means the default close time.
@@ -41,17 +50,30 @@ public slots:
     void onCheckParentVis();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QPoint targetReferencePoint() const;
+    // Shapes the balloon and moves it so that its arrow tip is at globalPos; false,
+    // changing nothing, when no screen holds that point.
+    bool place(const QPoint &globalPos);
+    bool blockedByModalWindow() const;
+    void reveal();
+    void wait();
 
     QPixmap m_outline;
     int m_closeTimerId = -1;
+    int m_closeMsecs = 0;
+    bool m_showArrow = true;
+    bool m_waiting = false;
+    QString m_key;
     QPoint m_referencePoint;
     QTimer *m_checkTimer;
+    // The window of the widget, told when a modal window blocks it.
+    QPointer<QWidget> m_targetWindow;
 };
 
 // Shows the hint of the key once per user: false, showing nothing, when a balloon is
@@ -59,9 +81,9 @@ private:
 // the widget's own is active (unless evenIfModal), the widget is null, hidden, empty
 // or disabled (unless evenIfDisabled), or the hint was shown before. Otherwise the
 // key is stored as shown, scrollArea (when given) scrolls the widget into view and
-// the balloon appears.
+// the balloon appears (with evenIfModal, once the modal window is closed).
 bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, const QString &title,
                  const QString &text, const QString &afterKey = QString(), int msecs = 20000, bool arrow = true,
                  bool evenIfModal = true, bool evenIfDisabled = false);
-// The user did what the hint teaches: it is never shown.
+// The user did what the hint teaches: it is never shown, and closes if it is open.
 void markTipShown(const QString &key);

@@ -136,10 +136,15 @@ void TestMainWindow::openingWithAutoRun_data()
     QTest::newRow("leave on") << int(AutoRunLeaveEnabled) << QString() << true << true << false;
     QTest::newRow("ask, disable") << int(AutoRunPromptToDisable) << "Disable auto run" << false << false << true;
     QTest::newRow("ask, keep") << int(AutoRunPromptToDisable) << "Keep auto run enabled" << true << true << false;
+    // Backing out of the question writes nothing.
+    QTest::newRow("ask, Escape") << int(AutoRunPromptToDisable) << "Escape" << false << false << true;
+    QTest::newRow("ask, closed") << int(AutoRunPromptToDisable) << "close" << false << false << true;
     QTest::newRow("ask about outputs, disable") << int(AutoRunPromptToDisableOutputs) << "Disable output(s)" << false
                                                 << true << true;
     QTest::newRow("ask about outputs, write") << int(AutoRunPromptToDisableOutputs) << "Write to output(s)" << true
                                               << true << false;
+    QTest::newRow("ask about outputs, Escape") << int(AutoRunPromptToDisableOutputs) << "Escape" << false << true
+                                               << true;
     QTest::newRow("disable outputs") << int(AutoRunDisableOutputs) << QString() << false << true << true;
     QTest::newRow("disable auto run") << int(AutoRunDisable) << QString() << false << false << true;
 }
@@ -155,7 +160,11 @@ void TestMainWindow::openingWithAutoRun()
     writeCsvDocument(path("auto.transform"), path("data.csv"), {path("result.csv")});
     app()->settings()->setOpenAutoRun(openAutoRun);
     ModalAnswerer answerer;
-    if (!answer.isEmpty())
+    if (answer == QLatin1String("Escape"))
+        answerer.add([](QDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    else if (answer == QLatin1String("close"))
+        answerer.add([](QDialog *dialog) { dialog->close(); });
+    else if (!answer.isEmpty())
         answerer.add(ModalAnswerer::click(answer));
     QVERIFY(m_window->loadDocument(path("auto.transform")));
     QCOMPARE(answerer.titles.size(), answer.isEmpty() ? 0 : 1);

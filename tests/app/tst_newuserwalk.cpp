@@ -634,6 +634,7 @@ void TestNewUserWalk::salesExampleFromAnEmptyWindow()
     closeWindow();
     openWindow();
     m_dialogs->handleDialog(chooseFile(document));
+    m_dialogs->handleDialog(ScriptedDialogs::clickButton(QStringLiteral("Keep auto run enabled")));
     QTest::keyClick(m_window, Qt::Key_O, Qt::ControlModifier);
     QVERIFY(m_dialogs->scriptUsed());
     QCOMPARE(QDir(m_window->documentPath()).canonicalPath(), QDir(document).canonicalPath());

@@ -45,6 +45,23 @@ QAction *action(QWidget *window, const QString &name)
     return window->findChild<QAction *>(name);
 }
 
+// The main window's size each time it is shown.
+class ShownSizes : public QObject
+{
+public:
+    ShownSizes() { qApp->installEventFilter(this); }
+    ~ShownSizes() override { qApp->removeEventFilter(this); }
+    QList<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<MainWindow *>(watched))
+            sizes.append(static_cast<QWidget *>(watched)->size());
+        return false;
+    }
+};
+
 QStringList names(const QList<QAction *> &actions)
 {
     QStringList list;
@@ -75,6 +92,7 @@ private slots:
     void logPaneKeepsTheNewest5000Lines();
     void snapToGridIsOneUndoStepPerChange();
     void turningSnapOnKeepsEveryItemInView();
+    void theWindowShowsAtItsStoredSizeAndKeepsIt();
     void aStoredWindowTooLargeForTheScreenIsFitted();
     void aWindowThatWouldNotFitOpensAtTheScreensSize_data();
     void aWindowThatWouldNotFitOpensAtTheScreensSize();
@@ -495,6 +513,36 @@ void TestWindowActions::turningSnapOnKeepsEveryItemInView()
     const QRectF shown = pane->mapToScene(pane->viewport()->rect()).boundingRect();
     for (const Node *node : scene->nodes(false))
         QVERIFY(shown.contains(node->sceneBoundingRect()));
+}
+
+// A window manager places the window at the size it has when it is first shown,
+// and may answer a resize that comes later with that size: the stored size is the
+// one first shown, and opening a document and laying out the panes keep it.
+void TestWindowActions::theWindowShowsAtItsStoredSizeAndKeepsIt()
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize stored = available.size() - QSize(40, 50);
+    {
+        QMainWindow window;
+        window.setGeometry(QRect(available.topLeft() + QPoint(10, 20), stored));
+        app()->settings()->QSettings::setValue(QStringLiteral("geometry"), window.saveGeometry());
+    }
+    ShownSizes shown;
+    MainWindow *window = newWindow();
+    QCOMPARE(shown.sizes, QList<QSize>{stored});
+    // The screen is too narrow for the item pane beside the canvas: a document
+    // without items keeps the pane hidden.
+    writeEmptyDocument(path("empty.transform"));
+    {
+        ModalAnswerer answerer;
+        QVERIFY(window->loadDocument(path("empty.transform")));
+    }
+    window->updateGeometry();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCOMPARE(window->size(), stored);
+    QCOMPARE(shown.sizes.size(), 1);
+    app()->settings()->QSettings::remove(QStringLiteral("geometry"));
 }
 
 void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()

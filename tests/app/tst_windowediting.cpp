@@ -75,6 +75,7 @@ private slots:
     void onlyADragIsAMoveStep();
     void doubleClickOnAHintOverTheCanvasKeepsTheSelection();
     void outputHintAfterTheThirdTransform();
+    void theMergeHintGoesOnceDatasetsAreMerged();
     void openingADocumentRunsNothingBeforeItsQuestions();
     void undoWaitsTheDelaySetInPreferences();
 
@@ -717,7 +718,8 @@ void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
                             SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
                             SettingsKey::TipOutputButton, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
         markTipShown(QLatin1String(key));
-    app()->settings()->QSettings::remove(QLatin1String(SettingsKey::TipSelectMultiple));
+    // Shown once: an earlier test's diagram may have shown it.
+    app()->settings()->setValue(QLatin1String(SettingsKey::TipSelectMultiple), false);
     m_window->resize(1200, 800);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -778,6 +780,47 @@ void TestWindowEditing::outputHintAfterTheThirdTransform()
     m_window->hide();
 }
 
+// The hint on merging closes when the user merges the datasets, and a document
+// that merges them does not offer it.
+void TestWindowEditing::theMergeHintGoesOnceDatasetsAreMerged()
+{
+    for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
+                            SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
+                            SettingsKey::TipOutputButton, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
+        markTipShown(QLatin1String(key));
+    const QString key = QLatin1String(SettingsKey::TipSelectMultiple);
+    app()->settings()->setValue(key, false);
+    m_window->resize(1200, 800);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    BalloonTip::hideBalloon();
+    runCommand(DropFile);
+    QPointer<BalloonTip> hint = BalloonTip::current();
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->accessibleName(), QStringLiteral("Merge datasets"));
+
+    scene()->clearSelection();
+    for (Node *input : scene()->inputNodes())
+        input->setSelected(true);
+    for (Transform *prototype : app()->transformPrototypes()) {
+        if (prototype->displayName() == QLatin1String("Join"))
+            emit m_window->actionPane()->addedTransform(prototype);
+    }
+    QCOMPARE(scene()->transformNodes().size(), 1);
+    QVERIFY(!BalloonTip::isShowing());
+    QTRY_VERIFY(!hint);
+
+    writeTestDocument(*scene(), path("merged.transform"));
+    app()->settings()->setValue(key, false);
+    {
+        ScriptedDialogs dialogs;
+        QVERIFY(m_window->loadDocument(path("merged.transform")));
+    }
+    QVERIFY(!BalloonTip::isShowing());
+    QVERIFY(app()->settings()->flag(key));
+    m_window->hide();
+}
+
 void TestWindowEditing::openingADocumentRunsNothingBeforeItsQuestions()
 {
     openOrders(true);
@@ -797,7 +840,7 @@ void TestWindowEditing::openingADocumentRunsNothingBeforeItsQuestions()
         writtenDuringQuestion = QFile::exists(path("other.csv"));
         for (const QLabel *label : dialog->findChildren<QLabel *>())
             listed += label->text();
-        return int(QDialog::Rejected); // auto run kept
+        return ScriptedDialogs::clickButton(QStringLiteral("Keep auto run enabled"))(dialog);
     });
     const bool loaded = m_window->loadDocument(path("other.transform"));
     app()->settings()->setProcessingDelay(0.0);

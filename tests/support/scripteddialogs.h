@@ -2,6 +2,7 @@
 
 #include "core/ui/dialogservice.h"
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QList>
 
@@ -26,6 +27,19 @@ public:
     void answerCustom(int index) { DialogAnswer a; a.customButton = index; m_answers.push_back(a); }
     void answer(const DialogAnswer &a) { m_answers.push_back(a); }
     void handleDialog(DialogHandler handler) { m_handlers.push_back(std::move(handler)); }
+    // A handler that clicks the dialog's button of this text, as a user would.
+    static DialogHandler clickButton(const QString &text)
+    {
+        return [text](QDialog *dialog) {
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+                if (button->text() == text) {
+                    button->click();
+                    return dialog->result();
+                }
+            }
+            return int(QDialog::Rejected);
+        };
+    }
 
     DialogAnswer message(QWidget *, const DialogMessage &message) override
     {

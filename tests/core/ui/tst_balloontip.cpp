@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleHints>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -43,10 +44,13 @@ private slots:
     void refused();
     void afterKeyChain();
     void modalWindowKeepsHintsInside();
+    void waitsWhileAModalQuestionIsOpen();
+    void aHintWhoseActionIsDoneCloses();
     void closeTimes();
     void staysWhileMouseRests();
     void placementAtScreenEdges_data();
     void placementAtScreenEdges();
+    void staysInsideItsWindowWhereItFits();
     void followsTarget();
     void outlineFollowsTheme_data();
     void outlineFollowsTheme();
@@ -168,12 +172,84 @@ void TestBalloonTip::modalWindowKeepsHintsInside()
     QVERIFY(!showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text"), QString(), 4000, true,
                          false));
     QVERIFY(!m_settings->store()->flag(Key));
-    // Hints that may show over a modal window still do.
-    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
-    BalloonTip::hideBalloon();
+    // Inside the modal window a hint shows at once.
     QVERIFY(showTipOnce(inside, nullptr, AfterKey, QStringLiteral("T"), QStringLiteral("Text"), QString(), 4000,
                         true, false));
+    QVERIFY(BalloonTip::current()->isVisible());
     BalloonTip::hideBalloon();
+    // Hints that may be offered over a modal window are taken, but wait for it to close.
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
+    QPointer<BalloonTip> waiting = BalloonTip::current();
+    QVERIFY(waiting->isWaiting());
+    QTest::qWait(50);
+    QVERIFY(!waiting->isVisible());
+    dialog.close();
+    QTRY_VERIFY(waiting && waiting->isVisible());
+    QVERIFY(!waiting->isWaiting());
+}
+
+// A hint shown before a question opens is hidden while the question is open, and its
+// time counts again once it shows; a question inside the target's own window hides
+// nothing.
+void TestBalloonTip::waitsWhileAModalQuestionIsOpen()
+{
+    BalloonTip::showBalloon(m_button, QStringLiteral("Merge datasets"), QStringLiteral("Text"), 150, true);
+    QPointer<BalloonTip> balloon = BalloonTip::current();
+    QVERIFY(balloon->isVisible());
+    bool seenDuringQuestion = true;
+    {
+        QDialog question(m_window.get());
+        QTimer::singleShot(300, &question, [&] {
+            seenDuringQuestion = balloon && balloon->isVisible();
+            question.reject();
+        });
+        question.exec();
+    }
+    QVERIFY(!seenDuringQuestion);
+    QVERIFY(balloon); // its time did not run out while it waited
+    QTRY_VERIFY(balloon && balloon->isVisible());
+    QTRY_VERIFY(!balloon);
+
+    QDialog dialog(m_window.get());
+    auto *inside = new QPushButton(QStringLiteral("OK"), &dialog);
+    (new QVBoxLayout(&dialog))->addWidget(inside);
+    BalloonTip::showBalloon(inside, QStringLiteral("Run"), QStringLiteral("Text"), 0, true);
+    balloon = BalloonTip::current();
+    QTimer::singleShot(100, &dialog, [&] {
+        seenDuringQuestion = balloon && balloon->isVisible();
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(seenDuringQuestion);
+}
+
+void TestBalloonTip::aHintWhoseActionIsDoneCloses()
+{
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("Add datasets"), QStringLiteral("Click.")));
+    QPointer<BalloonTip> balloon = BalloonTip::current();
+    QCOMPARE(balloon->key(), Key);
+    markTipShown(AfterKey);
+    QVERIFY(BalloonTip::isShowing());
+    markTipShown(Key);
+    QVERIFY(!BalloonTip::isShowing());
+    QTRY_VERIFY(!balloon);
+
+    // Done by answering the question the hint waited behind: it does not come back.
+    m_settings->store()->setValue(Key, false);
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("Add datasets"), QStringLiteral("Click.")));
+    balloon = BalloonTip::current();
+    {
+        QDialog question(m_window.get());
+        QTimer::singleShot(50, &question, &QDialog::accept);
+        question.exec();
+    }
+    markTipShown(Key);
+    QCoreApplication::processEvents();
+    QVERIFY(!balloon || !balloon->isVisible());
+    // A balloon shown directly is no hint.
+    BalloonTip::showBalloon(m_button, QStringLiteral("Achievement"), QStringLiteral("Text"), 0, false);
+    markTipShown(Key);
+    QVERIFY(BalloonTip::isShowing());
 }
 
 void TestBalloonTip::closeTimes()
@@ -251,11 +327,49 @@ void TestBalloonTip::placementAtScreenEdges()
     }
 }
 
+// A target near its window's right edge, with the screen going on beyond it: the
+// balloon opens to the left, over the window, not past its edge.
+void TestBalloonTip::staysInsideItsWindowWhereItFits()
+{
+    m_window->setGeometry(10, 50, 300, 300);
+    m_button->setFixedSize(40, 20);
+    m_window->layout()->setAlignment(m_button, Qt::AlignRight | Qt::AlignTop);
+    QTRY_COMPARE(m_window->geometry(), QRect(10, 50, 300, 300));
+    m_window->layout()->activate();
+    const QPoint p = m_button->mapToGlobal(m_button->rect().center());
+    BalloonTip::showBalloon(m_button, QStringLiteral("Results"), QStringLiteral("Shown here."), 0, true);
+    const QRect balloon = BalloonTip::current()->geometry();
+    const QRect window = m_window->frameGeometry();
+    QVERIFY2(QGuiApplication::primaryScreen()->availableGeometry().right() > p.x() + balloon.width(),
+             "the screen has room on the right");
+    QCOMPARE(balloon.top(), p.y());
+    QVERIFY(balloon.left() < p.x());
+    QVERIFY(balloon.left() >= window.left() && balloon.right() <= window.right());
+}
+
+// The arrow follows the target's centre, and the balloon stays on the screen when
+// the target moves towards its edge.
 void TestBalloonTip::followsTarget()
 {
-    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), 0, true);
+    m_window->setGeometry(100, 100, 600, 400);
+    QTRY_COMPARE(m_window->geometry(), QRect(100, 100, 600, 400));
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("A message of some length"), 0, true);
+    BalloonTip *balloon = BalloonTip::current();
+    const QPoint before = balloon->pos();
     m_window->layout()->setContentsMargins(40, 30, 0, 0);
-    QTRY_COMPARE(BalloonTip::current()->pos(), m_button->mapToGlobal(m_button->rect().center()));
+    m_window->layout()->activate();
+    QVERIFY(m_button->mapToGlobal(m_button->rect().center()) - QPoint(18, 0) != before);
+    QTRY_COMPARE(balloon->pos(), m_button->mapToGlobal(m_button->rect().center()) - QPoint(18, 0));
+
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint offset = m_button->mapToGlobal(m_button->rect().center()) - m_window->pos();
+    const QPoint nearCorner = QPoint(area.right() - 60, area.bottom() - 40) - offset;
+    m_window->move(nearCorner);
+    QTRY_COMPARE(m_window->pos(), nearCorner);
+    const QPoint centre = m_button->mapToGlobal(m_button->rect().center());
+    QTRY_COMPARE(balloon->geometry().bottom() + 1, centre.y());
+    QVERIFY(area.contains(balloon->geometry()));
+    QVERIFY(balloon->geometry().right() > centre.x()); // the arrow at its right
 
     m_button->hide();
     QTRY_VERIFY(!BalloonTip::isShowing());
