@@ -321,9 +321,9 @@ void TestDocumentCommands::titleNamesTheDocumentBeingLoaded()
     QStringList titles;
     ScriptedDialogs dialogs;
     dialogs.answer(QMessageBox::Cancel); // no new input file
-    dialogs.handleDialog([&](QDialog *) {
+    dialogs.handleDialog([&](QDialog *dialog) {
         titles.append(shownTitle());
-        return int(QDialog::Rejected); // keep auto run
+        return ScriptedDialogs::clickButton(QStringLiteral("Keep auto run enabled"))(dialog);
     });
     QObject watching;
     connect(m_window->scene(), &GraphScene::showProgress, &watching, [&](int percent) {
