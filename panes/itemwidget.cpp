@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "widgets/delayededitplaintextedit.h"
 #include "widgets/delayedfilteredit.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/headerlabel.h"
 #include "widgets/helpbutton.h"
 #include "widgets/labelwithellipsis.h"
@@ -100,10 +101,14 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     connect(m_fullScreenButton, &QToolButton::clicked, this, &ItemWidget::onClickedFullscreen);
     m_mainLayout->addLayout(header);
 
-    m_optionsArea = new QWidget(this);
+    // Many options at a large scale scroll rather than stretch the window past the
+    // screen.
+    m_optionsScrollArea = new FormScrollArea(this);
+    m_optionsScrollArea->setObjectName(QStringLiteral("m_optionsScrollArea"));
+    m_optionsArea = new QWidget(m_optionsScrollArea);
     m_optionsArea->setObjectName(QStringLiteral("m_optionsArea"));
     m_optionsArea->setAutoFillBackground(true);
-    m_optionsArea->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
+    setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
     m_optionsLayout = new QVBoxLayout(m_optionsArea);
     m_optionsLayout->setContentsMargins(0, 0, 0, 0);
     m_optionsLayout->setSpacing(0);
@@ -130,7 +135,8 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     m_optionsForm->setSpacing(4);
     m_optionsForm->setContentsMargins(1, 1, 1, 6);
     m_optionsLayout->addLayout(m_optionsForm);
-    m_mainLayout->addWidget(m_optionsArea);
+    m_optionsScrollArea->setWidget(m_optionsArea);
+    m_mainLayout->addWidget(m_optionsScrollArea);
 
     connect(qApp, &QApplication::focusChanged, this, &ItemWidget::onApplicationFocusChanged);
 }
@@ -341,7 +347,7 @@ void ItemWidget::onClickedShowData()
 
 void ItemWidget::setViewMode(ViewMode mode)
 {
-    m_optionsArea->setVisible(mode != DataOnly);
+    m_optionsScrollArea->setVisible(mode != DataOnly);
     if (m_tabWidget)
         m_tabWidget->setVisible(mode != OptionsOnly);
     m_optionsAndDataButton->setChecked(mode == OptionsAndData);
@@ -353,13 +359,23 @@ void ItemWidget::setViewMode(ViewMode mode)
     QLayoutItem *last = count > 0 ? m_optionsLayout->itemAt(count - 1) : nullptr;
     const bool endsWithStretch = last && last->spacerItem();
     if (mode == OptionsOnly && m_tabWidget) {
-        m_optionsArea->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Expanding, 1));
+        setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Expanding, 1));
         if (!endsWithStretch)
             m_optionsLayout->addStretch(1);
     } else if (endsWithStretch) {
-        m_optionsArea->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
+        setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
         delete m_optionsLayout->takeAt(count - 1);
     }
+}
+
+void ItemWidget::setOptionsAreaPolicy(const QSizePolicy &areaPolicy)
+{
+    m_optionsArea->setSizePolicy(areaPolicy);
+    // Without vertical stretch the options keep their whole height while the tabs
+    // below can give up room, and scroll only once the tabs are at their least.
+    QSizePolicy scrollPolicy = areaPolicy;
+    scrollPolicy.setVerticalStretch(0);
+    m_optionsScrollArea->setSizePolicy(scrollPolicy);
 }
 
 void ItemWidget::setViewButtonsEnabled(bool enabled)

@@ -11,6 +11,7 @@ class CharsWidget;
 class DataTableView;
 class DelayedEditPlainTextEdit;
 class DelayedFilterEdit;
+class FormScrollArea;
 class HeaderLabel;
 class HelpButton;
 class LabelWithEllipsis;
@@ -150,6 +151,10 @@ protected:
     void addOptionRow(const QString &label, QWidget *editor);
     void updateOptionRows(bool hideDisabled);
     QWidget *optionsArea() const { return m_optionsArea; }
+    // Scrolls the options area; a hint pointing at an option scrolls it into view.
+    FormScrollArea *optionsScrollArea() const { return m_optionsScrollArea; }
+    // The options area's size policy; the scroll area around it follows.
+    void setOptionsAreaPolicy(const QSizePolicy &areaPolicy);
     QList<QWidget *> optionEditors() const;
     void setViewButtonsEnabled(bool enabled);
 
@@ -240,6 +245,7 @@ private:
     QToolButton *m_optionsButton;
     QToolButton *m_dataButton;
     QToolButton *m_fullScreenButton;
+    FormScrollArea *m_optionsScrollArea;
     QWidget *m_optionsArea;
     QVBoxLayout *m_optionsLayout;
     QFormLayout *m_optionsForm;

@@ -22,6 +22,7 @@
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/delayededitlineedit.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/headerlabel.h"
 #include "widgets/highlightemptylineedit.h"
 #include "widgets/nodecolumncombobox.h"
@@ -717,7 +718,7 @@ void OutputItemWidget::showEvent(QShowEvent *event)
 {
     ItemWidget::showEvent(event);
     if (m_writeModeWidget->isVisible())
-        showTipOnce(m_writeModeWidget, nullptr, QStringLiteral("tip_auto_output"), tr("Automatic output"),
+        showTipOnce(m_writeModeWidget, optionsScrollArea(), QStringLiteral("tip_auto_output"), tr("Automatic output"),
                     tr("If 'Write mode' is not 'Disabled' outputs are written automatically, every time the dataset "
                        "changes."),
                     QString(), 20000, true, true, false);
