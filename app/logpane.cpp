@@ -38,7 +38,9 @@ LogPane::LogPane(QWidget *parent)
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(m_textEdit);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    // It asks for its hint but gives way where the window has no more room: at 200%
+    // scaling its hint beside the item pane would widen the window past the screen.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 
     updateIcons();
     m_copyButton->setEnabled(false);

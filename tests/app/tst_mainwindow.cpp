@@ -692,18 +692,21 @@ void TestMainWindow::itemPaneWaitsForAnItemChosen()
 }
 
 // A 1920x1080 screen at 200% scaling offers 960x540: choosing an item with many
-// options leaves the window that size, and each option can still be brought into
-// view, as the keyboard focus does.
+// options leaves the window that size, also with the log pane shown, and each
+// option can still be brought into view, as the keyboard focus does.
 void TestMainWindow::manyOptionsLeaveTheWindowItsSize_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::newRow("lookup") << "Lookup";
-    QTest::newRow("output") << "orders.csv";
+    QTest::addColumn<bool>("log");
+    QTest::newRow("lookup") << "Lookup" << false;
+    QTest::newRow("output") << "orders.csv" << false;
+    QTest::newRow("output, log shown") << "orders.csv" << true;
 }
 
 void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
 {
     QFETCH(QString, item);
+    QFETCH(bool, log);
     // A copy: the outputs are written where the document is.
     const QDir examples(QStringLiteral(EXAMPLES_DIR));
     for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
@@ -717,6 +720,7 @@ void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     ModalAnswerer answerer;
     QVERIFY(m_window->loadDocument(path("sales.transform")));
+    m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"))->setChecked(log);
     Node *chosen = nullptr;
     for (Node *node : m_window->scene()->nodes(false)) {
         if (node->displayName() == item)
@@ -742,6 +746,7 @@ void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
         editor->setFocus(Qt::TabFocusReason);
         QVERIFY2(isWhollyShown(editor), qPrintable(QStringLiteral("row %1").arg(row)));
     }
+    m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"))->setChecked(false);
     m_window->setWindowModified(false);
 }
 
