@@ -29,9 +29,9 @@ class QVBoxLayout;
 // The base of the editing panes that the item pane shows for the one selected
 // item: a header with the item's name, the view-mode and full-screen buttons; an
 // options area with the item's description, help button and a form of option rows
-// that the subclass fills; and (for every kind but the note) the tabs Data,
-// Characters, Warnings, Info, Comment and Details, with the status line and the
-// data tools of the Data tab.
+// that the subclass fills, scrolling where the pane is too short for it; and (for
+// every kind but the note) the tabs Data, Characters, Warnings, Info, Comment and
+// Details, with the status line and the data tools of the Data tab.
 //
 // A pane never runs the diagram on its own while automatic running is on: it asks
 // the item pane's processing-delay timer through restartTimer, restartTimerIfActive,
