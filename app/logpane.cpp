@@ -39,8 +39,8 @@ LogPane::LogPane(QWidget *parent)
     layout->addLayout(buttons);
     layout->addWidget(m_textEdit);
     // It asks for its hint but gives way where the window has no more room: at 200%
-    // scaling its hint beside the item pane would widen the window past the screen.
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // scaling its hint would make the window wider or taller than the screen.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     updateIcons();
     m_copyButton->setEnabled(false);

@@ -693,20 +693,24 @@ void TestMainWindow::itemPaneWaitsForAnItemChosen()
 
 // A 1920x1080 screen at 200% scaling offers 960x540: choosing an item with many
 // options leaves the window that size, also with the log pane shown, and each
-// option can still be brought into view, as the keyboard focus does.
+// option can still be brought into view, as the keyboard focus does. In a window
+// only just tall enough for the item pane the log pane gives up height.
 void TestMainWindow::manyOptionsLeaveTheWindowItsSize_data()
 {
     QTest::addColumn<QString>("item");
     QTest::addColumn<bool>("log");
-    QTest::newRow("lookup") << "Lookup" << false;
-    QTest::newRow("output") << "orders.csv" << false;
-    QTest::newRow("output, log shown") << "orders.csv" << true;
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("lookup") << "Lookup" << false << QSize(960, 540);
+    QTest::newRow("output") << "orders.csv" << false << QSize(960, 540);
+    QTest::newRow("output, log shown") << "orders.csv" << true << QSize(960, 540);
+    QTest::newRow("output, log shown, short window") << "orders.csv" << true << QSize(960, 380);
 }
 
 void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
 {
     QFETCH(QString, item);
     QFETCH(bool, log);
+    QFETCH(QSize, size);
     // A copy: the outputs are written where the document is.
     const QDir examples(QStringLiteral(EXAMPLES_DIR));
     for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
@@ -715,7 +719,7 @@ void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
     }
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
     m_window->showNormal();
-    m_window->resize(960, 540);
+    m_window->resize(size);
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
     ModalAnswerer answerer;
@@ -732,7 +736,7 @@ void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     ItemWidget *shown = m_window->itemPane()->itemWidget();
     QVERIFY(shown && shown->node() == chosen);
-    QCOMPARE(m_window->size(), QSize(960, 540));
+    QCOMPARE(m_window->size(), size);
 
     auto *form = shown->findChild<QFormLayout *>(QStringLiteral("m_optionsForm"));
     QVERIFY(form && form->rowCount() >= 10);
