@@ -261,10 +261,14 @@ void ItemWidget::refresh()
 
 void ItemWidget::updateStyle()
 {
+    const bool light = effectiveUiTheme() == AppearanceLight;
     QPalette palette = m_optionsArea->palette();
-    const QBrush brush(effectiveUiTheme() == AppearanceLight ? QColor(Qt::white) : QColor());
+    const QBrush brush(light ? QColor(Qt::white) : QColor());
     palette.setBrush(QPalette::All, m_optionsArea->backgroundRole(), brush);
     m_optionsArea->setPalette(palette);
+    // The dark style sheet frames every scroll area: the options stay unframed.
+    m_optionsScrollArea->setStyleSheet(light ? QString()
+                                             : QStringLiteral("FormScrollArea { border: none; padding: 0px; }"));
     m_headerLabel->updateStyle();
     if (m_filterEdit)
         m_filterEdit->updateStyle();

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -46,6 +47,7 @@ class TestItemWidget : public QObject
 private slots:
     void init();
     void viewModesAreExclusive();
+    void darkOptionsAreaHasNoFrame();
     void escapeLeavesFullScreen();
     void statusLine_data();
     void statusLine();
@@ -102,6 +104,23 @@ void TestItemWidget::viewModesAreExclusive()
     QTest::mouseClick(f.find<QToolButton>("m_optionsAndDataButton"), Qt::LeftButton);
     QCOMPARE(f.shown()->viewMode(), ItemWidget::OptionsAndData);
     QVERIFY(options->isVisible() && tabs->isVisible());
+}
+
+// The dark style sheet frames and pads every scroll area; the options area, which
+// scrolls where the pane is short, keeps its look: no frame, no padding.
+void TestItemWidget::darkOptionsAreaHasNoFrame()
+{
+    struct DarkSheet
+    {
+        DarkSheet() { qApp->setStyleSheet(QStringLiteral("QAbstractScrollArea { border: 1px solid; padding: 2px; }")); }
+        ~DarkSheet() { qApp->setStyleSheet(QString()); }
+    } sheet;
+    PaneFixture f;
+    f.settings.store()->setUiTheme(AppearanceDark);
+    f.select(f.node);
+    auto *area = f.find<QScrollArea>("m_optionsScrollArea");
+    QVERIFY(area);
+    QTRY_COMPARE(area->viewport()->geometry(), area->rect());
 }
 
 void TestItemWidget::escapeLeavesFullScreen()
