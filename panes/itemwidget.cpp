@@ -375,11 +375,37 @@ void ItemWidget::setViewMode(ViewMode mode)
 void ItemWidget::setOptionsAreaPolicy(const QSizePolicy &areaPolicy)
 {
     m_optionsArea->setSizePolicy(areaPolicy);
-    // Without vertical stretch the options keep their whole height while the tabs
-    // below can give up room, and scroll only once the tabs are at their least.
-    QSizePolicy scrollPolicy = areaPolicy;
-    scrollPolicy.setVerticalStretch(0);
-    m_optionsScrollArea->setSizePolicy(scrollPolicy);
+    m_optionsScrollArea->setSizePolicy(areaPolicy);
+}
+
+QSize ItemWidget::minimumSizeHint() const
+{
+    // The pane asks for a few of the options at least, not all of them: where it is
+    // shorter than they need, they scroll, rather than the window growing past the
+    // screen.
+    QSize least = QFrame::minimumSizeHint();
+    if (!m_optionsScrollArea->isHidden())
+        least.rheight() -= m_optionsScrollArea->minimumSizeHint().height() - m_optionsScrollArea->shortestHeight();
+    return least;
+}
+
+bool ItemWidget::event(QEvent *event)
+{
+    const bool handled = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitOptionsToHeight();
+    return handled;
+}
+
+void ItemWidget::fitOptionsToHeight()
+{
+    // With room, the options take what they would without scrolling and the tabs
+    // the rest; in a shorter pane the tabs keep their least height and the options
+    // scroll in what is left.
+    if (m_optionsScrollArea->isHidden())
+        return;
+    const int others = QFrame::minimumSizeHint().height() - m_optionsScrollArea->minimumSizeHint().height();
+    m_optionsScrollArea->setRoom(height() - others);
 }
 
 void ItemWidget::setViewButtonsEnabled(bool enabled)

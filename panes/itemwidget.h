@@ -81,6 +81,7 @@ public:
     bool isPopupVisible() const;
 
     DataTableView *dataView() const { return m_dataView; }
+    QSize minimumSizeHint() const override;
 
 public slots:
     void showFullscreen(bool on);
@@ -203,6 +204,7 @@ protected:
 
     bool isDataNodeProcessed() const;
 
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -229,6 +231,7 @@ private:
                         ScrollBottom, ScrollButtonCount };
 
     void setViewMode(ViewMode mode);
+    void fitOptionsToHeight();
     void enterFullScreen();
     void leaveFullScreen();
     void buildStatusRow();

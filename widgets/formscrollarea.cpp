@@ -42,12 +42,25 @@ QSize FormScrollArea::minimumSizeHint() const
     const QWidget *form = widget();
     if (!form)
         return QScrollArea::minimumSizeHint();
+    // Wide enough for the form beside the scroll bar.
     const QSize least = form->minimumSizeHint();
-    const QScrollBar *bar = verticalScrollBar();
-    // Short enough for any screen, never taller than the whole form needs; wide
-    // enough for the form beside the scroll bar.
-    const int height = qMin(least.height(), bar->sizeHint().height());
-    return QSize(least.width() + bar->sizeHint().width() + frame, height + frame);
+    const int height = qMin(least.height() + frame, qMax(m_room, shortestHeight()));
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width() + frame, height);
+}
+
+int FormScrollArea::shortestHeight() const
+{
+    const QWidget *form = widget();
+    const int least = form ? form->minimumSizeHint().height() : 0;
+    return qMin(least, verticalScrollBar()->sizeHint().height()) + 2 * frameWidth();
+}
+
+void FormScrollArea::setRoom(int height)
+{
+    if (height == m_room)
+        return;
+    m_room = height;
+    updateGeometry();
 }
 
 bool FormScrollArea::eventFilter(QObject *watched, QEvent *event)
