@@ -408,6 +408,13 @@ void ItemWidget::fitOptionsToHeight()
     m_optionsScrollArea->setRoom(height() - others);
 }
 
+void ItemWidget::revealOptionForTip(QWidget *option, const QString &key)
+{
+    const Settings *store = settings();
+    if (store && !store->flag(key))
+        m_optionsScrollArea->showControl(option);
+}
+
 void ItemWidget::setViewButtonsEnabled(bool enabled)
 {
     m_optionsAndDataButton->setEnabled(enabled);

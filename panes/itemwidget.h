@@ -152,8 +152,9 @@ protected:
     void addOptionRow(const QString &label, QWidget *editor);
     void updateOptionRows(bool hideDisabled);
     QWidget *optionsArea() const { return m_optionsArea; }
-    // Scrolls the options area; a hint pointing at an option scrolls it into view.
-    FormScrollArea *optionsScrollArea() const { return m_optionsScrollArea; }
+    // Before a one-time hint (of key) points at an option: the option is scrolled
+    // into view, unless the hint was shown before.
+    void revealOptionForTip(QWidget *option, const QString &key);
     // The options area's size policy; the scroll area around it follows.
     void setOptionsAreaPolicy(const QSizePolicy &areaPolicy);
     QList<QWidget *> optionEditors() const;

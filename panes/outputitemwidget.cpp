@@ -22,7 +22,6 @@
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/delayededitlineedit.h"
-#include "widgets/formscrollarea.h"
 #include "widgets/headerlabel.h"
 #include "widgets/highlightemptylineedit.h"
 #include "widgets/nodecolumncombobox.h"
@@ -717,9 +716,11 @@ void OutputItemWidget::onAliasEdited()
 void OutputItemWidget::showEvent(QShowEvent *event)
 {
     ItemWidget::showEvent(event);
-    if (m_writeModeWidget->isVisible())
-        showTipOnce(m_writeModeWidget, optionsScrollArea(), QStringLiteral("tip_auto_output"), tr("Automatic output"),
+    if (m_writeModeWidget->isVisible()) {
+        revealOptionForTip(m_writeModeWidget, QStringLiteral("tip_auto_output"));
+        showTipOnce(m_writeModeWidget, nullptr, QStringLiteral("tip_auto_output"), tr("Automatic output"),
                     tr("If 'Write mode' is not 'Disabled' outputs are written automatically, every time the dataset "
                        "changes."),
                     QString(), 20000, true, true, false);
+    }
 }

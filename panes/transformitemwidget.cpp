@@ -19,7 +19,6 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "widgets/colorbutton.h"
-#include "widgets/formscrollarea.h"
 #include "widgets/helpbutton.h"
 
 #include <QCheckBox>
@@ -302,28 +301,35 @@ void TransformItemWidget::showEvent(QShowEvent *event)
             break;
         }
     }
+    if (first)
+        revealOptionForTip(first, QStringLiteral("tip_edit_transform"));
     const bool shown = first
-        && showTipOnce(first, optionsScrollArea(), QStringLiteral("tip_edit_transform"), tr("Transform options"),
+        && showTipOnce(first, nullptr, QStringLiteral("tip_edit_transform"), tr("Transform options"),
                        tr("Change the transform options."), QString(), ItemTipMsecs, true, true);
     if (!shown) {
-        showTipOnce(m_helpButton, optionsScrollArea(), QStringLiteral("tip_help_transform"), tr("Transform help"),
+        revealOptionForTip(m_helpButton, QStringLiteral("tip_help_transform"));
+        showTipOnce(m_helpButton, nullptr, QStringLiteral("tip_help_transform"), tr("Transform help"),
                     tr("Click for help documentation on this transform."), QString(), ItemTipMsecs, true, true);
     }
 }
 
 void TransformItemWidget::onShowExploreKeysTip()
 {
-    if (m_exploreKeysButton && m_exploreKeysButton->isEnabled())
-        showTipOnce(m_exploreKeysButton, optionsScrollArea(), QStringLiteral("tip_explore_keys"), tr("Explore Keys"),
+    if (m_exploreKeysButton && m_exploreKeysButton->isEnabled()) {
+        revealOptionForTip(m_exploreKeysButton, QStringLiteral("tip_explore_keys"));
+        showTipOnce(m_exploreKeysButton, nullptr, QStringLiteral("tip_explore_keys"), tr("Explore Keys"),
                     tr("Click to explore keys in the two datasets."), QString(), ItemTipMsecs, true, true);
+    }
 }
 
 void TransformItemWidget::onShowDuplicatesKeyTip()
 {
-    if (m_exploreDuplicatesButton && m_exploreDuplicatesButton->isEnabled())
-        showTipOnce(m_exploreDuplicatesButton, optionsScrollArea(), QStringLiteral("tip_explore_duplicates"),
+    if (m_exploreDuplicatesButton && m_exploreDuplicatesButton->isEnabled()) {
+        revealOptionForTip(m_exploreDuplicatesButton, QStringLiteral("tip_explore_duplicates"));
+        showTipOnce(m_exploreDuplicatesButton, nullptr, QStringLiteral("tip_explore_duplicates"),
                     tr("Explore Duplicates"), tr("Click to explore duplicate rows in the dataset."), QString(),
                     ItemTipMsecs, true, true);
+    }
 }
 
 void TransformItemWidget::buildCompareRow()

@@ -6,10 +6,10 @@
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
 
+#include <QAbstractScrollArea>
 #include <QDialog>
 #include <QFormLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -353,9 +353,9 @@ void TestItemPane::manyOptionsScrollWithinThePanesHeight()
     // The pane, a window here, would be made as tall as its least height.
     QCOMPARE(f.pane.height(), height);
 
-    auto *scrollArea = f.find<QScrollArea>("m_optionsScrollArea");
+    auto *scrollArea = f.find<QAbstractScrollArea>("m_optionsScrollArea");
     QWidget *options = f.find<QWidget>("m_optionsArea");
-    QVERIFY(scrollArea && options && scrollArea->widget() == options);
+    QVERIFY(scrollArea && options && options->parentWidget() == scrollArea->viewport());
     QCOMPARE(scrollArea->verticalScrollBar()->isVisible(), scrolls);
     auto *tabs = f.find<QTabWidget>("m_tabWidget");
     QVERIFY(tabs->height() >= tabs->minimumSizeHint().height());

@@ -3,12 +3,15 @@
 #include "analysis/datatableview.h"
 #include "core/options.h"
 #include "panes/noteitemwidget.h"
+#include "panes/transformitemwidget.h"
+#include "parameters/parameterwidget.h"
 #include "widgets/colorcombobox.h"
 #include "widgets/delayededitplaintextedit.h"
 #include "widgets/delayedfilteredit.h"
 #include "widgets/editdelays.h"
 #include "widgets/headerlabel.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,7 +22,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -47,7 +49,7 @@ class TestItemWidget : public QObject
 private slots:
     void init();
     void viewModesAreExclusive();
-    void darkOptionsAreaHasNoFrame();
+    void darkOptionsLookAsBefore();
     void escapeLeavesFullScreen();
     void statusLine_data();
     void statusLine();
@@ -106,21 +108,32 @@ void TestItemWidget::viewModesAreExclusive()
     QVERIFY(options->isVisible() && tabs->isVisible());
 }
 
-// The dark style sheet frames and pads every scroll area; the options area, which
-// scrolls where the pane is short, keeps its look: no frame, no padding.
-void TestItemWidget::darkOptionsAreaHasNoFrame()
+// The dark style sheet frames and pads every scroll area and gives the disabled
+// controls in a scroll area a background of their own; the options, which scroll
+// where the pane is short, keep their look.
+void TestItemWidget::darkOptionsLookAsBefore()
 {
     struct DarkSheet
     {
-        DarkSheet() { qApp->setStyleSheet(QStringLiteral("QAbstractScrollArea { border: 1px solid; padding: 2px; }")); }
+        DarkSheet()
+        {
+            qApp->setStyleSheet(QStringLiteral("QAbstractScrollArea { border: 1px solid; padding: 2px; }"
+                                               "QScrollArea QWidget QWidget:disabled { background-color: red; }"));
+        }
         ~DarkSheet() { qApp->setStyleSheet(QString()); }
     } sheet;
     PaneFixture f;
     f.settings.store()->setUiTheme(AppearanceDark);
     f.select(f.node);
-    auto *area = f.find<QScrollArea>("m_optionsScrollArea");
+    auto *area = f.find<QAbstractScrollArea>("m_optionsScrollArea");
     QVERIFY(area);
     QTRY_COMPARE(area->viewport()->geometry(), area->rect());
+    // "Suffix" is used only with "Upper case" ticked.
+    auto *pane = qobject_cast<TransformItemWidget *>(f.shown());
+    QWidget *suffix = pane->parameterWidget(QStringLiteral("Suffix"))->widget();
+    QVERIFY(!suffix->isEnabled());
+    const QImage shown = suffix->grab().toImage();
+    QVERIFY(shown.pixelColor(shown.rect().center()) != QColor(Qt::red));
 }
 
 void TestItemWidget::escapeLeavesFullScreen()

@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "transforms/transformregistry.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,7 +16,6 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -262,7 +262,7 @@ void TestTransformItemWidget::aListAmongTheOptionsLeavesTheDataItsShare()
     TransformNode *item = f.addTransform(dedupe->clone(), {f.source}, QPointF(600, 0));
     f.select(item);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    auto *options = f.find<QScrollArea>("m_optionsScrollArea");
+    auto *options = f.find<QAbstractScrollArea>("m_optionsScrollArea");
     auto *tabs = f.find<QTabWidget>("m_tabWidget");
     QVERIFY(options && tabs);
     QVERIFY(!options->verticalScrollBar()->isVisible());
