@@ -24,6 +24,9 @@ constexpr int ScrollStep = 20;
 FormScrollArea::FormScrollArea(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
+    // The form takes the background role and colours it would have outside (a
+    // scroll area's viewport would give it the role of a text field's base).
+    viewport()->setBackgroundRole(QPalette::NoRole);
     // The fields inside take the focus; the area is no stop of its own.
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setSingleStep(ScrollStep);

@@ -49,6 +49,7 @@ class TestItemWidget : public QObject
 private slots:
     void init();
     void viewModesAreExclusive();
+    void lightOptionsAreOnWhite();
     void darkOptionsLookAsBefore();
     void escapeLeavesFullScreen();
     void statusLine_data();
@@ -106,6 +107,18 @@ void TestItemWidget::viewModesAreExclusive()
     QTest::mouseClick(f.find<QToolButton>("m_optionsAndDataButton"), Qt::LeftButton);
     QCOMPARE(f.shown()->viewMode(), ItemWidget::OptionsAndData);
     QVERIFY(options->isVisible() && tabs->isVisible());
+}
+
+// In the light appearance the options lie on white, and their fields are drawn as
+// on white (their outlines are shaded from it), whether or not they scroll.
+void TestItemWidget::lightOptionsAreOnWhite()
+{
+    PaneFixture f;
+    f.settings.store()->setUiTheme(AppearanceLight);
+    f.select(f.node);
+    auto *pane = qobject_cast<TransformItemWidget *>(f.shown());
+    QWidget *suffix = pane->parameterWidget(QStringLiteral("Suffix"))->widget();
+    QCOMPARE(suffix->palette().color(QPalette::Window), QColor(Qt::white));
 }
 
 // The dark style sheet frames and pads every scroll area and gives the disabled
