@@ -12,7 +12,8 @@
 // scrolled into view.
 //
 // Not a QScrollArea: style sheets give the controls inside one a look of their own
-// (the dark one greys out their disabled background), and a form keeps its look.
+// (the dark one paints the disabled ones on a background of its own), and a form
+// keeps its look.
 class FormScrollArea : public QAbstractScrollArea
 {
     Q_OBJECT
