@@ -38,7 +38,9 @@ LogPane::LogPane(QWidget *parent)
     buttons->addStretch();
     layout->addLayout(buttons);
     layout->addWidget(m_textEdit);
-    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
+    // It asks for its hint but gives way where the window has no more room: at 200%
+    // scaling its hint would make the window wider or taller than the screen.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     updateIcons();
     m_copyButton->setEnabled(false);

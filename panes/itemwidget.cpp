@@ -15,6 +15,7 @@
 #include "settings/settings.h"
 #include "widgets/delayededitplaintextedit.h"
 #include "widgets/delayedfilteredit.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/headerlabel.h"
 #include "widgets/helpbutton.h"
 #include "widgets/labelwithellipsis.h"
@@ -100,10 +101,14 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     connect(m_fullScreenButton, &QToolButton::clicked, this, &ItemWidget::onClickedFullscreen);
     m_mainLayout->addLayout(header);
 
-    m_optionsArea = new QWidget(this);
+    // Many options at a large scale scroll rather than stretch the window past the
+    // screen.
+    m_optionsScrollArea = new FormScrollArea(this);
+    m_optionsScrollArea->setObjectName(QStringLiteral("m_optionsScrollArea"));
+    m_optionsArea = new QWidget(m_optionsScrollArea);
     m_optionsArea->setObjectName(QStringLiteral("m_optionsArea"));
     m_optionsArea->setAutoFillBackground(true);
-    m_optionsArea->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
+    setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
     m_optionsLayout = new QVBoxLayout(m_optionsArea);
     m_optionsLayout->setContentsMargins(0, 0, 0, 0);
     m_optionsLayout->setSpacing(0);
@@ -130,7 +135,8 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     m_optionsForm->setSpacing(4);
     m_optionsForm->setContentsMargins(1, 1, 1, 6);
     m_optionsLayout->addLayout(m_optionsForm);
-    m_mainLayout->addWidget(m_optionsArea);
+    m_optionsScrollArea->setWidget(m_optionsArea);
+    m_mainLayout->addWidget(m_optionsScrollArea);
 
     connect(qApp, &QApplication::focusChanged, this, &ItemWidget::onApplicationFocusChanged);
 }
@@ -255,10 +261,14 @@ void ItemWidget::refresh()
 
 void ItemWidget::updateStyle()
 {
+    const bool light = effectiveUiTheme() == AppearanceLight;
     QPalette palette = m_optionsArea->palette();
-    const QBrush brush(effectiveUiTheme() == AppearanceLight ? QColor(Qt::white) : QColor());
+    const QBrush brush(light ? QColor(Qt::white) : QColor());
     palette.setBrush(QPalette::All, m_optionsArea->backgroundRole(), brush);
     m_optionsArea->setPalette(palette);
+    // The dark style sheet frames every scroll area: the options stay unframed.
+    m_optionsScrollArea->setStyleSheet(light ? QString()
+                                             : QStringLiteral("FormScrollArea { border: none; padding: 0px; }"));
     m_headerLabel->updateStyle();
     if (m_filterEdit)
         m_filterEdit->updateStyle();
@@ -341,7 +351,7 @@ void ItemWidget::onClickedShowData()
 
 void ItemWidget::setViewMode(ViewMode mode)
 {
-    m_optionsArea->setVisible(mode != DataOnly);
+    m_optionsScrollArea->setVisible(mode != DataOnly);
     if (m_tabWidget)
         m_tabWidget->setVisible(mode != OptionsOnly);
     m_optionsAndDataButton->setChecked(mode == OptionsAndData);
@@ -353,13 +363,56 @@ void ItemWidget::setViewMode(ViewMode mode)
     QLayoutItem *last = count > 0 ? m_optionsLayout->itemAt(count - 1) : nullptr;
     const bool endsWithStretch = last && last->spacerItem();
     if (mode == OptionsOnly && m_tabWidget) {
-        m_optionsArea->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Expanding, 1));
+        setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Expanding, 1));
         if (!endsWithStretch)
             m_optionsLayout->addStretch(1);
     } else if (endsWithStretch) {
-        m_optionsArea->setSizePolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
+        setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
         delete m_optionsLayout->takeAt(count - 1);
     }
+}
+
+void ItemWidget::setOptionsAreaPolicy(const QSizePolicy &areaPolicy)
+{
+    m_optionsArea->setSizePolicy(areaPolicy);
+    m_optionsScrollArea->setSizePolicy(areaPolicy);
+}
+
+QSize ItemWidget::minimumSizeHint() const
+{
+    // The pane asks for a few of the options at least, not all of them: where it is
+    // shorter than they need, they scroll, rather than the window growing past the
+    // screen.
+    QSize least = QFrame::minimumSizeHint();
+    if (!m_optionsScrollArea->isHidden())
+        least.rheight() -= m_optionsScrollArea->minimumSizeHint().height() - m_optionsScrollArea->shortestHeight();
+    return least;
+}
+
+bool ItemWidget::event(QEvent *event)
+{
+    const bool handled = QFrame::event(event);
+    if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
+        fitOptionsToHeight();
+    return handled;
+}
+
+void ItemWidget::fitOptionsToHeight()
+{
+    // With room, the options take what they would without scrolling and the tabs
+    // the rest; in a shorter pane the tabs keep their least height and the options
+    // scroll in what is left.
+    if (m_optionsScrollArea->isHidden())
+        return;
+    const int others = QFrame::minimumSizeHint().height() - m_optionsScrollArea->minimumSizeHint().height();
+    m_optionsScrollArea->setRoom(height() - others);
+}
+
+void ItemWidget::revealOptionForTip(QWidget *option, const QString &key)
+{
+    const Settings *store = settings();
+    if (store && !store->flag(key))
+        m_optionsScrollArea->showControl(option);
 }
 
 void ItemWidget::setViewButtonsEnabled(bool enabled)

@@ -11,6 +11,7 @@ class CharsWidget;
 class DataTableView;
 class DelayedEditPlainTextEdit;
 class DelayedFilterEdit;
+class FormScrollArea;
 class HeaderLabel;
 class HelpButton;
 class LabelWithEllipsis;
@@ -28,9 +29,9 @@ class QVBoxLayout;
 // The base of the editing panes that the item pane shows for the one selected
 // item: a header with the item's name, the view-mode and full-screen buttons; an
 // options area with the item's description, help button and a form of option rows
-// that the subclass fills; and (for every kind but the note) the tabs Data,
-// Characters, Warnings, Info, Comment and Details, with the status line and the
-// data tools of the Data tab.
+// that the subclass fills, scrolling where the pane is too short for it; and (for
+// every kind but the note) the tabs Data, Characters, Warnings, Info, Comment and
+// Details, with the status line and the data tools of the Data tab.
 //
 // A pane never runs the diagram on its own while automatic running is on: it asks
 // the item pane's processing-delay timer through restartTimer, restartTimerIfActive,
@@ -80,6 +81,7 @@ public:
     bool isPopupVisible() const;
 
     DataTableView *dataView() const { return m_dataView; }
+    QSize minimumSizeHint() const override;
 
 public slots:
     void showFullscreen(bool on);
@@ -150,6 +152,11 @@ protected:
     void addOptionRow(const QString &label, QWidget *editor);
     void updateOptionRows(bool hideDisabled);
     QWidget *optionsArea() const { return m_optionsArea; }
+    // Before a one-time hint (of key) points at an option: the option is scrolled
+    // into view, unless the hint was shown before.
+    void revealOptionForTip(QWidget *option, const QString &key);
+    // The options area's size policy; the scroll area around it follows.
+    void setOptionsAreaPolicy(const QSizePolicy &areaPolicy);
     QList<QWidget *> optionEditors() const;
     void setViewButtonsEnabled(bool enabled);
 
@@ -198,6 +205,7 @@ protected:
 
     bool isDataNodeProcessed() const;
 
+    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -224,6 +232,7 @@ private:
                         ScrollBottom, ScrollButtonCount };
 
     void setViewMode(ViewMode mode);
+    void fitOptionsToHeight();
     void enterFullScreen();
     void leaveFullScreen();
     void buildStatusRow();
@@ -240,6 +249,7 @@ private:
     QToolButton *m_optionsButton;
     QToolButton *m_dataButton;
     QToolButton *m_fullScreenButton;
+    FormScrollArea *m_optionsScrollArea;
     QWidget *m_optionsArea;
     QVBoxLayout *m_optionsLayout;
     QFormLayout *m_optionsForm;

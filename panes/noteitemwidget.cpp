@@ -56,7 +56,7 @@ NoteItemWidget::NoteItemWidget(QWidget *parent, NoteNode *note) : ItemWidget(par
     installWheelFilter(m_colorCombo);
     connect(m_colorCombo, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &NoteItemWidget::onColorChanged);
 
-    optionsArea()->setSizePolicy(expanding);
+    setOptionsAreaPolicy(expanding);
     updateOptionRows(true);
     updateStyle();
 }

@@ -716,9 +716,11 @@ void OutputItemWidget::onAliasEdited()
 void OutputItemWidget::showEvent(QShowEvent *event)
 {
     ItemWidget::showEvent(event);
-    if (m_writeModeWidget->isVisible())
+    if (m_writeModeWidget->isVisible()) {
+        revealOptionForTip(m_writeModeWidget, QStringLiteral("tip_auto_output"));
         showTipOnce(m_writeModeWidget, nullptr, QStringLiteral("tip_auto_output"), tr("Automatic output"),
                     tr("If 'Write mode' is not 'Disabled' outputs are written automatically, every time the dataset "
                        "changes."),
                     QString(), 20000, true, true, false);
+    }
 }

@@ -132,6 +132,12 @@ void collectWidget(QWidget *widget, QList<QWidget *> &order)
         collectWidget(scroll->widget(), order);
         return;
     }
+    if (auto *scroll = qobject_cast<QAbstractScrollArea *>(widget)) {
+        // Another kind of scroll area: what lies on its viewport.
+        for (QWidget *child : scroll->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            collectWidget(child, order);
+        return;
+    }
     if (auto *splitter = qobject_cast<QSplitter *>(widget)) {
         for (int i = 0; i < splitter->count(); ++i)
             collectWidget(splitter->widget(i), order);

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -40,6 +41,18 @@ namespace {
 QAction *autoRunAction(MainWindow *window)
 {
     return window->findChild<QAction *>(QStringLiteral("m_runAutoAction"));
+}
+
+// Not cut off by any of the panes and areas holding it, nor by the window.
+bool isWhollyShown(const QWidget *widget)
+{
+    for (const QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        if (!holder->rect().contains(QRect(widget->mapTo(holder, QPoint(0, 0)), widget->size())))
+            return false;
+        if (holder->isWindow())
+            break;
+    }
+    return true;
 }
 
 // Counts the item panes built in an item pane: each is a new child widget of it.
@@ -87,6 +100,8 @@ private slots:
     void choosingAnItemOnTheCanvasBuildsItsPaneOnce();
     void itemPaneWaitsForAnItemChosen_data();
     void itemPaneWaitsForAnItemChosen();
+    void manyOptionsLeaveTheWindowItsSize_data();
+    void manyOptionsLeaveTheWindowItsSize();
     void memoryLimitSavesTheDiagramAndEndsTheProgram();
 
 private:
@@ -683,6 +698,69 @@ void TestMainWindow::itemPaneWaitsForAnItemChosen()
     m_window->setWindowModified(false);
     m_window->findChild<QAction *>(QStringLiteral("m_fileNewAction"))->trigger();
     QVERIFY(pane->isHidden());
+}
+
+// A 1920x1080 screen at 200% scaling offers 960x540: choosing an item with many
+// options leaves the window that size, also with the log pane shown, and each
+// option can still be brought into view, as the keyboard focus does. In a window
+// only just tall enough for the item pane the log pane gives up height.
+void TestMainWindow::manyOptionsLeaveTheWindowItsSize_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("lookup") << "Lookup" << false << QSize(960, 540);
+    QTest::newRow("output") << "orders.csv" << false << QSize(960, 540);
+    QTest::newRow("output, log shown") << "orders.csv" << true << QSize(960, 540);
+    QTest::newRow("output, log shown, short window") << "orders.csv" << true << QSize(960, 380);
+}
+
+void TestMainWindow::manyOptionsLeaveTheWindowItsSize()
+{
+    QFETCH(QString, item);
+    QFETCH(bool, log);
+    QFETCH(QSize, size);
+    // A copy: the outputs are written where the document is.
+    const QDir examples(QStringLiteral(EXAMPLES_DIR));
+    for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
+        QFile::remove(path(name));
+        QVERIFY(QFile::copy(examples.filePath(QLatin1String(name)), path(name)));
+    }
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_window->showNormal();
+    m_window->resize(size);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    ModalAnswerer answerer;
+    QVERIFY(m_window->loadDocument(path("sales.transform")));
+    m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"))->setChecked(log);
+    Node *chosen = nullptr;
+    for (Node *node : m_window->scene()->nodes(false)) {
+        if (node->displayName() == item)
+            chosen = node;
+    }
+    QVERIFY(chosen);
+    chosen->setSelected(true);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ItemWidget *shown = m_window->itemPane()->itemWidget();
+    QVERIFY(shown && shown->node() == chosen);
+    QCOMPARE(m_window->size(), size);
+
+    auto *form = shown->findChild<QFormLayout *>(QStringLiteral("m_optionsForm"));
+    QVERIFY(form && form->rowCount() >= 10);
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+        if (!field)
+            field = form->itemAt(row, QFormLayout::SpanningRole);
+        QWidget *editor = field ? field->widget() : nullptr;
+        if (!editor || !editor->isEnabled() || !editor->isVisible() || editor->focusPolicy() == Qt::NoFocus)
+            continue;
+        editor->setFocus(Qt::TabFocusReason);
+        QVERIFY2(isWhollyShown(editor), qPrintable(QStringLiteral("row %1").arg(row)));
+    }
+    m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"))->setChecked(false);
+    m_window->setWindowModified(false);
 }
 
 #include "tst_mainwindow.moc"

@@ -6,8 +6,11 @@
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
 
+#include <QAbstractScrollArea>
 #include <QDialog>
+#include <QFormLayout>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -36,6 +39,8 @@ private slots:
     void runWaitsWhileADialogIsOpen();
     void ownWindowIsNotClosedByTheWindowManager();
     void aLargeResultShowsItsFirstRowsAtOnce();
+    void manyOptionsScrollWithinThePanesHeight_data();
+    void manyOptionsScrollWithinThePanesHeight();
 
 private:
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
@@ -320,6 +325,63 @@ void TestItemPane::aLargeResultShowsItsFirstRowsAtOnce()
     QCOMPARE(view->model()->rowCount(), 50);
     QTRY_COMPARE(view->model()->rowCount(), 120);
     QCOMPARE(f.shownCell(119, 0), QStringLiteral("119"));
+}
+
+// An output's options are more than a short pane holds (a small screen, or 200%
+// scaling): the pane keeps its height, the options scroll and every one of them
+// can be reached, while the tabs keep their least height. Where they fit they show
+// whole, without a scroll bar, as they would without scrolling.
+void TestItemPane::manyOptionsScrollWithinThePanesHeight_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("room for all") << 900 << false;
+    QTest::newRow("short pane") << 300 << true;
+}
+
+void TestItemPane::manyOptionsScrollWithinThePanesHeight()
+{
+    QFETCH(int, height);
+    QFETCH(bool, scrolls);
+    PaneFixture f;
+    QTemporaryDir dir;
+    Node *output = addFileItems(f, dir, QStringLiteral("output"));
+    f.pane.resize(600, height);
+    f.select(output);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    // The pane, a window here, would be made as tall as its least height.
+    QCOMPARE(f.pane.height(), height);
+
+    auto *scrollArea = f.find<QAbstractScrollArea>("m_optionsScrollArea");
+    QWidget *options = f.find<QWidget>("m_optionsArea");
+    QVERIFY(scrollArea && options && options->parentWidget() == scrollArea->viewport());
+    QCOMPARE(scrollArea->verticalScrollBar()->isVisible(), scrolls);
+    auto *tabs = f.find<QTabWidget>("m_tabWidget");
+    QVERIFY(tabs->height() >= tabs->minimumSizeHint().height());
+    if (!scrolls)
+        QCOMPARE(scrollArea->viewport()->height(), options->sizeHint().height());
+
+    // Tab goes from option to option down to the last, each scrolled into view.
+    auto *form = options->findChild<QFormLayout *>(QStringLiteral("m_optionsForm"));
+    QVERIFY(form && form->rowCount() > 10);
+    QLayoutItem *lastRow = form->itemAt(form->rowCount() - 1, QFormLayout::FieldRole);
+    QWidget *last = lastRow ? lastRow->widget() : nullptr;
+    QVERIFY(last && last->isEnabled());
+    QApplication::setActiveWindow(&f.pane);
+    QVERIFY(QTest::qWaitForWindowActive(&f.pane));
+    f.pane.focusFirstOption();
+    bool reachedLast = false;
+    for (int presses = 0; presses < 40 && !reachedLast; ++presses) {
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused && options->isAncestorOf(focused));
+        const QRect shown(focused->mapTo(scrollArea->viewport(), QPoint(0, 0)), focused->size());
+        QVERIFY2(scrollArea->viewport()->rect().contains(shown), focused->metaObject()->className());
+        reachedLast = focused == last || last->isAncestorOf(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    QVERIFY(reachedLast);
+    QCOMPARE(scrollArea->verticalScrollBar()->value() > 0, scrolls);
 }
 
 QTEST_MAIN(TestItemPane)

@@ -3,12 +3,15 @@
 #include "analysis/datatableview.h"
 #include "core/options.h"
 #include "panes/noteitemwidget.h"
+#include "panes/transformitemwidget.h"
+#include "parameters/parameterwidget.h"
 #include "widgets/colorcombobox.h"
 #include "widgets/delayededitplaintextedit.h"
 #include "widgets/delayedfilteredit.h"
 #include "widgets/editdelays.h"
 #include "widgets/headerlabel.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -46,6 +49,8 @@ class TestItemWidget : public QObject
 private slots:
     void init();
     void viewModesAreExclusive();
+    void lightOptionsAreOnWhite();
+    void darkOptionsLookAsBefore();
     void escapeLeavesFullScreen();
     void statusLine_data();
     void statusLine();
@@ -102,6 +107,46 @@ void TestItemWidget::viewModesAreExclusive()
     QTest::mouseClick(f.find<QToolButton>("m_optionsAndDataButton"), Qt::LeftButton);
     QCOMPARE(f.shown()->viewMode(), ItemWidget::OptionsAndData);
     QVERIFY(options->isVisible() && tabs->isVisible());
+}
+
+// In the light appearance the options lie on white, and their fields are drawn as
+// on white (their outlines are shaded from it), whether or not they scroll.
+void TestItemWidget::lightOptionsAreOnWhite()
+{
+    PaneFixture f;
+    f.settings.store()->setUiTheme(AppearanceLight);
+    f.select(f.node);
+    auto *pane = qobject_cast<TransformItemWidget *>(f.shown());
+    QWidget *suffix = pane->parameterWidget(QStringLiteral("Suffix"))->widget();
+    QCOMPARE(suffix->palette().color(QPalette::Window), QColor(Qt::white));
+}
+
+// The dark style sheet frames and pads every scroll area and gives the disabled
+// controls in a scroll area a background of their own; the options, which scroll
+// where the pane is short, keep their look.
+void TestItemWidget::darkOptionsLookAsBefore()
+{
+    struct DarkSheet
+    {
+        DarkSheet()
+        {
+            qApp->setStyleSheet(QStringLiteral("QAbstractScrollArea { border: 1px solid; padding: 2px; }"
+                                               "QScrollArea QWidget QWidget:disabled { background-color: red; }"));
+        }
+        ~DarkSheet() { qApp->setStyleSheet(QString()); }
+    } sheet;
+    PaneFixture f;
+    f.settings.store()->setUiTheme(AppearanceDark);
+    f.select(f.node);
+    auto *area = f.find<QAbstractScrollArea>("m_optionsScrollArea");
+    QVERIFY(area);
+    QTRY_COMPARE(area->viewport()->geometry(), area->rect());
+    // "Suffix" is used only with "Upper case" ticked.
+    auto *pane = qobject_cast<TransformItemWidget *>(f.shown());
+    QWidget *suffix = pane->parameterWidget(QStringLiteral("Suffix"))->widget();
+    QVERIFY(!suffix->isEnabled());
+    const QImage shown = suffix->grab().toImage();
+    QVERIFY(shown.pixelColor(shown.rect().center()) != QColor(Qt::red));
 }
 
 void TestItemWidget::escapeLeavesFullScreen()

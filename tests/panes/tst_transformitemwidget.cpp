@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "transforms/transformregistry.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -15,7 +16,9 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -41,6 +44,7 @@ private slots:
     void failedExportSaysWhy_data();
     void failedExportSaysWhy();
     void exploreDuplicatesNeedsOneInput();
+    void aListAmongTheOptionsLeavesTheDataItsShare();
     void compareRowMarksTheChangedCells();
     void exploredKeysShowInTheEditors();
 
@@ -243,6 +247,27 @@ void TestTransformItemWidget::exploreDuplicatesNeedsOneInput()
     QTest::mouseClick(explore, Qt::LeftButton);
     QCOMPARE(f.dialogs.texts(), QStringList{QStringLiteral("An input is required to explore duplicates.")});
     QVERIFY(f.dialogs.dialogs().isEmpty());
+    qDeleteAll(prototypes);
+}
+
+// With room for everything, a list among the options (Dedupe's columns) takes no
+// more than its share of the pane's height, the data's as large, or the least the
+// options need where that is more; the options show without a scroll bar.
+void TestTransformItemWidget::aListAmongTheOptionsLeavesTheDataItsShare()
+{
+    PaneFixture f;
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    Transform *dedupe = prototypeByTypeName(prototypes, QStringLiteral("Dedupe"));
+    QVERIFY(dedupe);
+    TransformNode *item = f.addTransform(dedupe->clone(), {f.source}, QPointF(600, 0));
+    f.select(item);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    auto *options = f.find<QAbstractScrollArea>("m_optionsScrollArea");
+    auto *tabs = f.find<QTabWidget>("m_tabWidget");
+    QVERIFY(options && tabs);
+    QVERIFY(!options->verticalScrollBar()->isVisible());
+    const int share = qMax(tabs->height() + 1, options->minimumSizeHint().height());
+    QVERIFY2(options->height() <= share, qPrintable(QStringLiteral("%1 over %2").arg(options->height()).arg(share)));
     qDeleteAll(prototypes);
 }
 

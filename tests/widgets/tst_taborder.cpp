@@ -1,9 +1,11 @@
+#include "widgets/formscrollarea.h"
 #include "widgets/tablewidget.h"
 #include "widgets/taborder.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -12,7 +14,7 @@
 
 namespace {
 
-enum Fixture { ControlsMadeLate, ForwardingButtonBox, TabWidget, TableCellWidgets, TableRowAddedLater };
+enum Fixture { ControlsMadeLate, ForwardingButtonBox, TabWidget, TableCellWidgets, TableRowAddedLater, ScrollingForm };
 
 QLineEdit *field(QWidget *parent, const char *name)
 {
@@ -61,6 +63,19 @@ void build(Fixture fixture, QWidget *window)
         layout->addWidget(below);
         break;
     }
+    case ScrollingForm: {
+        layout->addWidget(field(window, "above"));
+        auto *area = new FormScrollArea(window);
+        auto *form = new QWidget;
+        auto *rows = new QFormLayout(form);
+        QLineEdit *second = field(form, "second");
+        rows->addRow(QStringLiteral("First"), field(form, "first"));
+        rows->addRow(QStringLiteral("Second"), second);
+        area->setWidget(form);
+        layout->addWidget(area);
+        layout->addWidget(field(window, "below"));
+        break;
+    }
     case TableCellWidgets:
     case TableRowAddedLater: {
         auto *table = new TableWidget(window, false);
@@ -81,7 +96,8 @@ void build(Fixture fixture, QWidget *window)
 } // namespace
 
 // The tab chain follows the layout, and Tab goes once round it: a widget that hands
-// its focus on, a tab widget, a table and its cell widgets are each met once.
+// its focus on, a tab widget, a table and its cell widgets, a scrolling form are
+// each met once.
 class TestTabOrder : public QObject
 {
     Q_OBJECT
@@ -103,6 +119,8 @@ void TestTabOrder::tabGoesOnceRoundInLayoutOrder_data()
                                 << QStringList{"above", "qt_tabwidget_tabbar", "onPage", "below"};
     QTest::newRow("table and its cell widgets")
         << int(TableCellWidgets) << QStringList{"table", "combo0", "combo1", "after"};
+    QTest::newRow("form in a scroll area")
+        << int(ScrollingForm) << QStringList{"above", "first", "second", "below"};
     QTest::newRow("table row added once the window is up")
         << int(TableRowAddedLater) << QStringList{"table", "combo0", "combo1", "combo2", "after"};
 }

@@ -1,0 +1,136 @@
+#include "widgets/formscrollarea.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QScrollBar>
+
+namespace {
+
+// Scrolls so that the span from start to end shows, its start first when it is
+// larger than the view.
+void scrollToShow(QScrollBar *bar, int start, int end, int view)
+{
+    if (start < bar->value())
+        bar->setValue(start);
+    else if (end > bar->value() + view)
+        bar->setValue(qMin(start, end - view));
+}
+
+// A wheel turn or an arrow click moves by this many pixels, as in other scroll areas.
+constexpr int ScrollStep = 20;
+
+} // namespace
+
+FormScrollArea::FormScrollArea(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    // The form takes the background role and colours it would have outside (a
+    // scroll area's viewport would give it the role of a text field's base).
+    viewport()->setBackgroundRole(QPalette::NoRole);
+    // The fields inside take the focus; the area is no stop of its own.
+    setFocusPolicy(Qt::NoFocus);
+    verticalScrollBar()->setSingleStep(ScrollStep);
+    horizontalScrollBar()->setSingleStep(ScrollStep);
+    connect(qApp, &QApplication::focusChanged, this, &FormScrollArea::onFocusChanged);
+}
+
+void FormScrollArea::setWidget(QWidget *form)
+{
+    if (m_form)
+        m_form->removeEventFilter(this);
+    m_form = form;
+    if (!form)
+        return;
+    form->setParent(viewport());
+    form->installEventFilter(this);
+    form->show();
+    layOutForm();
+    updateGeometry();
+}
+
+QSize FormScrollArea::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    if (!m_form)
+        return QAbstractScrollArea::sizeHint();
+    return m_form->sizeHint().expandedTo(m_form->minimumSizeHint()) + QSize(frame, frame);
+}
+
+QSize FormScrollArea::minimumSizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    if (!m_form)
+        return QAbstractScrollArea::minimumSizeHint();
+    // Wide enough for the form beside the scroll bar.
+    const QSize least = m_form->minimumSizeHint();
+    const int height = qMin(least.height() + frame, qMax(m_room, shortestHeight()));
+    return QSize(least.width() + verticalScrollBar()->sizeHint().width() + frame, height);
+}
+
+int FormScrollArea::shortestHeight() const
+{
+    const int least = m_form ? m_form->minimumSizeHint().height() : 0;
+    return qMin(least, verticalScrollBar()->sizeHint().height()) + 2 * frameWidth();
+}
+
+void FormScrollArea::setRoom(int height)
+{
+    if (height == m_room)
+        return;
+    m_room = height;
+    updateGeometry();
+}
+
+void FormScrollArea::showControl(QWidget *control)
+{
+    if (!m_form || !control || !m_form->isAncestorOf(control))
+        return;
+    const QPoint at = control->mapTo(m_form, QPoint(0, 0));
+    scrollToShow(verticalScrollBar(), at.y(), at.y() + control->height(), viewport()->height());
+    scrollToShow(horizontalScrollBar(), at.x(), at.x() + control->width(), viewport()->width());
+}
+
+bool FormScrollArea::eventFilter(QObject *watched, QEvent *event)
+{
+    // The form's rows changed: the layout holding the area asks again for its size,
+    // and the form takes its new least size.
+    if (watched == m_form && event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
+        layOutForm();
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void FormScrollArea::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    layOutForm();
+}
+
+void FormScrollArea::scrollContentsBy(int, int)
+{
+    if (m_form)
+        m_form->move(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+}
+
+void FormScrollArea::layOutForm()
+{
+    if (!m_form)
+        return;
+    // The form fills the view, and scrolls where the view is smaller than it can be.
+    const QSize view = viewport()->size();
+    const QSize least = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
+    const QSize size = view.expandedTo(least).boundedTo(m_form->maximumSize());
+    verticalScrollBar()->setPageStep(view.height());
+    verticalScrollBar()->setRange(0, qMax(0, size.height() - view.height()));
+    horizontalScrollBar()->setPageStep(view.width());
+    horizontalScrollBar()->setRange(0, qMax(0, size.width() - view.width()));
+    m_form->setGeometry(-horizontalScrollBar()->value(), -verticalScrollBar()->value(), size.width(),
+                        size.height());
+}
+
+void FormScrollArea::onFocusChanged(QWidget *, QWidget *now)
+{
+    // The whole field, not only its text cursor.
+    showControl(now);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+// A frameless scroll area for a form. In a layout it takes the room its form would
+// take without it: its size hint and least size are the form's. Its holder can
+// tell it the room there is: it then asks for no more than that at least (nor less
+// than shortestHeight), and the form scrolls up and down instead of making the
+// window taller than the screen. A form narrower than its least width scrolls
+// sideways rather than being cut off. The field that takes the keyboard focus is
+// scrolled into view.
+//
+// Not a QScrollArea: style sheets give the controls inside one a look of their own
+// (the dark one paints the disabled ones on a background of its own), and a form
+// keeps its look.
+class FormScrollArea : public QAbstractScrollArea
+{
+    Q_OBJECT
+
+public:
+    explicit FormScrollArea(QWidget *parent = nullptr);
+
+    // The form becomes a child of the viewport, filling it at least.
+    void setWidget(QWidget *form);
+    QWidget *widget() const { return m_form; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    // The least height at which it still shows some of the form and a scroll bar.
+    int shortestHeight() const;
+    // The height its holder has left for it beside its other parts at their least.
+    void setRoom(int height);
+    // Scrolls a control of the form wholly into view, its top left first where it
+    // is larger than the view.
+    void showControl(QWidget *control);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void layOutForm();
+    void onFocusChanged(QWidget *old, QWidget *now);
+
+    QPointer<QWidget> m_form;
+    int m_room = QWIDGETSIZE_MAX;
+};
