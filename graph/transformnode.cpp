@@ -236,14 +236,15 @@ void TransformNode::compute(bool batch)
     m_processingTime = timer.elapsed();
     m_lastProcessed = QDateTime::currentDateTime();
     setStatus(failed ? Error : UpToDate, false);
+    // Option texts of downstream transforms waiting for this table can be read now,
+    // before the end is told: their editors then show what was read.
+    for (Node *down : downstreamNodes())
+        down->prepareProcessing();
     emit processingEnd(this);
 
     m_dataset.clearStringPools();
     if (Settings *store = settings())
         store->setTotalRowsProcessed(store->totalRowsProcessed() + qulonglong(m_dataset.rowCount()));
-    // Option texts of downstream transforms waiting for this table can be read now.
-    for (Node *down : downstreamNodes())
-        down->prepareProcessing();
     update();
     if (batch)
         releaseUpstreamData();

@@ -305,12 +305,14 @@ void InputNode::read()
 
     m_processingTime = timer.elapsed();
     m_lastProcessed = QDateTime::currentDateTime();
+    // The downstream items' option texts are read before the end is told, so that
+    // their editors show what was read.
+    for (Node *down : downstreamNodes())
+        down->prepareProcessing();
     emit processingEnd(this);
     m_dataset.clearStringPools();
     if (status() == Error)
         failDownstream();
-    for (Node *down : downstreamNodes())
-        down->prepareProcessing();
     update();
 }
 

@@ -47,6 +47,7 @@ private slots:
     void aListAmongTheOptionsLeavesTheDataItsShare();
     void compareRowMarksTheChangedCells();
     void exploredKeysShowInTheEditors();
+    void optionsReadFromADocumentShowOnceTheirSourceRan();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
@@ -337,6 +338,33 @@ void TestTransformItemWidget::exploredKeysShowInTheEditors()
     QVERIFY2(topCombo->currentText().contains(QStringLiteral("City")), qPrintable(topCombo->currentText()));
     QCOMPARE(f.undo.steps(), QStringList{QStringLiteral("explore keys")});
     QTRY_COMPARE(join->status(), int(Node::UpToDate));
+}
+
+void TestTransformItemWidget::optionsReadFromADocumentShowOnceTheirSourceRan()
+{
+    // A join read from a document, shown before its inputs ran: its key options are
+    // still texts, and the editors show them once the run has read them.
+    PaneFixture f;
+    auto *lower = f.addTransform(new TableSource, {}, QPointF(0, 600));
+    static_cast<TableSource *>(lower->transform())->table = namesTable();
+    f.source->setStatus(Node::Stale, false);
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    TransformNode *join =
+        f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Join"))->clone(), {lower, f.source},
+                       QPointF(600, 0));
+    qDeleteAll(prototypes);
+    for (const char *key : {"Column_1", "Column_2"})
+        join->transform()->parameter(QLatin1String(key))->setPendingText(QStringLiteral("2"), 72);
+    f.select(join);
+    const auto shownKey = [&f](const char *key) {
+        return transformPane(f)->parameterWidget(QLatin1String(key))->widget()->findChild<QComboBox *>()->currentText();
+    };
+    QCOMPARE(shownKey("Column_1"), QStringLiteral("<None selected>"));
+
+    f.scene.run(0, false);
+    QCOMPARE(join->status(), int(Node::UpToDate));
+    QTRY_VERIFY2(shownKey("Column_1").contains(QStringLiteral("City")), qPrintable(shownKey("Column_1")));
+    QVERIFY2(shownKey("Column_2").contains(QStringLiteral("City")), qPrintable(shownKey("Column_2")));
 }
 
 QTEST_MAIN(TestTransformItemWidget)
