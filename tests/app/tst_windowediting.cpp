@@ -130,6 +130,9 @@ private:
     QString shownTable() const { return csvTextOf(*output()->dataset()); }
     QString resultFile() const { return readWrittenText(path("result.csv")); }
     void setDelayInPreferences(const QString &seconds);
+    // Shows the window with every hint but the one of tipKey seen before; that one
+    // is offered again, whatever an earlier test's diagram showed.
+    bool showWindowOfferingOnly(const QString &tipKey);
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -711,19 +714,24 @@ void TestWindowEditing::onlyADragIsAMoveStep()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
+bool TestWindowEditing::showWindowOfferingOnly(const QString &tipKey)
 {
-    // The hints of the panes beside the canvas and of the run button were seen before.
     for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
                             SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
-                            SettingsKey::TipOutputButton, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
+                            SettingsKey::TipOutputButton, SettingsKey::TipSelectMultiple, SettingsKey::TipHowDoI,
+                            SettingsKey::TipRunUnprocessed})
         markTipShown(QLatin1String(key));
-    // Shown once: an earlier test's diagram may have shown it.
-    app()->settings()->setValue(QLatin1String(SettingsKey::TipSelectMultiple), false);
+    app()->settings()->setValue(tipKey, false);
     m_window->resize(1200, 800);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    const bool exposed = QTest::qWaitForWindowExposed(m_window);
     BalloonTip::hideBalloon();
+    return exposed;
+}
+
+void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
+{
+    QVERIFY(showWindowOfferingOnly(QLatin1String(SettingsKey::TipSelectMultiple)));
     // A second input: the window offers its hint on merging, pointing into the canvas.
     runCommand(DropFile);
     QPointer<BalloonTip> hint = BalloonTip::current();
@@ -760,16 +768,7 @@ void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
 // Offered over the output button once the diagram has more than two transforms.
 void TestWindowEditing::outputHintAfterTheThirdTransform()
 {
-    for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
-                            SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
-                            SettingsKey::TipSelectMultiple, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
-        markTipShown(QLatin1String(key));
-    // Shown once: an earlier test's diagram may have shown it.
-    app()->settings()->setValue(QLatin1String(SettingsKey::TipOutputButton), false);
-    m_window->resize(1200, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    BalloonTip::hideBalloon();
+    QVERIFY(showWindowOfferingOnly(QLatin1String(SettingsKey::TipOutputButton)));
     for (int i = 0; i < 3; ++i)
         runCommand(AddSort);
     QPointer<BalloonTip> hint = BalloonTip::current();
@@ -784,16 +783,8 @@ void TestWindowEditing::outputHintAfterTheThirdTransform()
 // that merges them does not offer it.
 void TestWindowEditing::theMergeHintGoesOnceDatasetsAreMerged()
 {
-    for (const char *key : {SettingsKey::TipInputButton, SettingsKey::TipTransformButton,
-                            SettingsKey::TipAdvancedTransform, SettingsKey::TipFilterTransform,
-                            SettingsKey::TipOutputButton, SettingsKey::TipHowDoI, SettingsKey::TipRunUnprocessed})
-        markTipShown(QLatin1String(key));
     const QString key = QLatin1String(SettingsKey::TipSelectMultiple);
-    app()->settings()->setValue(key, false);
-    m_window->resize(1200, 800);
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    BalloonTip::hideBalloon();
+    QVERIFY(showWindowOfferingOnly(key));
     runCommand(DropFile);
     QPointer<BalloonTip> hint = BalloonTip::current();
     QVERIFY(hint && hint->isVisible());
