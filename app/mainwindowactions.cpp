@@ -440,7 +440,10 @@ void MainWindow::updateActions()
     if (m_howDoIButton && nodes.size() >= 3)
         showTipOnce(m_howDoIButton, nullptr, QStringLiteral("tip_how_do_I"), tr("How do I?"),
                     tr("Click here for help with common tasks."), QString(), 20000, true, true, false);
-    if (transforms.size() > 2)
+    // Nor is the output button's hint offered to a diagram that writes already.
+    if (!m_scene->outputNodes(false).isEmpty())
+        markTipShown(QStringLiteral("tip_output_button"));
+    else if (transforms.size() > 2)
         showTipOnce(m_actionPane->outputButton(), m_actionPane, QStringLiteral("tip_output_button"),
                     tr("Output transformed dataset"),
                     tr("Click the 'To File' button (below the transform buttons) to export the transformed dataset "

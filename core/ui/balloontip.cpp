@@ -242,54 +242,39 @@ bool BalloonTip::place(const QPoint &p)
     const int t = arrowAtTop ? ArrowHeight : 0;
     const int b = arrowAtTop ? sh.height() - 1 : sh.height() - 1 - ArrowHeight;
     const int d = CornerDiameter;
-    const int leftX = qMax(p.x() - ArrowOffset, area.left() + 2);
-    const int rightX = qMin(p.x() - sh.width() + ArrowOffset, area.right() - sh.width() - 2);
+    QPoint topLeft(arrowAtLeft ? p.x() - ArrowOffset : p.x() - r + ArrowOffset,
+                   arrowAtTop ? p.y() : p.y() - sh.height());
+    // A point with room on neither side (a balloon taller or wider than the space
+    // beside it) still keeps the balloon on the screen.
+    const int margin = sh.width() + 4 <= area.width() ? 2 : 0;
+    topLeft.setX(qMax(area.left() + margin, qMin(topLeft.x(), area.right() + 1 - margin - sh.width())));
+    topLeft.setY(qBound(area.top(), topLeft.y(), area.bottom() + 1 - sh.height()));
+    // The arrow's edge stands at the point wherever the balloon had to go, as far as
+    // its straight side reaches.
+    const int arrowX = arrowAtLeft ? qBound(d / 2, p.x() - topLeft.x(), r - d / 2 - ArrowWidth)
+                                   : qBound(d / 2 + ArrowWidth, p.x() - topLeft.x(), r - d / 2);
+    const int arrowBaseX = arrowAtLeft ? arrowX + ArrowWidth : arrowX - ArrowWidth;
 
     QPainterPath path;
-    QPoint topLeft;
     path.moveTo(d / 2, t);
-    if (arrowAtTop && arrowAtLeft) {
-        if (m_showArrow) {
-            path.lineTo(ArrowOffset, t);
-            path.lineTo(ArrowOffset, t - ArrowHeight);
-            path.lineTo(ArrowOffset + ArrowWidth, t);
-        }
-        topLeft = QPoint(leftX, p.y());
-    } else if (arrowAtTop) {
-        if (m_showArrow) {
-            path.lineTo(r - ArrowOffset - ArrowWidth, t);
-            path.lineTo(r - ArrowOffset, t - ArrowHeight);
-            path.lineTo(r - ArrowOffset, t);
-        }
-        topLeft = QPoint(rightX, p.y());
+    if (arrowAtTop && m_showArrow) {
+        path.lineTo(qMin(arrowX, arrowBaseX), t);
+        path.lineTo(arrowX, t - ArrowHeight);
+        path.lineTo(qMax(arrowX, arrowBaseX), t);
     }
     path.lineTo(r - d / 2, t);
     path.arcTo(QRectF(r - d, t, d, d), 90, -90);
     path.lineTo(r, b - d / 2);
     path.arcTo(QRectF(r - d, b - d, d, d), 0, -90);
-    if (!arrowAtTop && !arrowAtLeft) {
-        if (m_showArrow) {
-            path.lineTo(r - ArrowOffset, b);
-            path.lineTo(r - ArrowOffset, b + ArrowHeight);
-            path.lineTo(r - ArrowOffset - ArrowWidth, b);
-        }
-        topLeft = QPoint(rightX, p.y() - sh.height());
-    } else if (!arrowAtTop) {
-        if (m_showArrow) {
-            path.lineTo(ArrowOffset + ArrowWidth, b);
-            path.lineTo(ArrowOffset, b + ArrowHeight);
-            path.lineTo(ArrowOffset, b);
-        }
-        topLeft = QPoint(leftX, p.y() - sh.height());
+    if (!arrowAtTop && m_showArrow) {
+        path.lineTo(qMax(arrowX, arrowBaseX), b);
+        path.lineTo(arrowX, b + ArrowHeight);
+        path.lineTo(qMin(arrowX, arrowBaseX), b);
     }
     path.lineTo(d / 2, b);
     path.arcTo(QRectF(0, b - d, d, d), -90, -90);
     path.lineTo(0, t + d / 2);
     path.arcTo(QRectF(0, t, d, d), 180, -90);
-    // A point with room on neither side (a balloon taller or wider than the space
-    // beside it) still keeps the balloon on the screen; its arrow then points near.
-    topLeft.setX(qBound(area.left(), topLeft.x(), area.right() + 1 - sh.width()));
-    topLeft.setY(qBound(area.top(), topLeft.y(), area.bottom() + 1 - sh.height()));
     move(topLeft);
 
     // Without window shapes the window stays a rectangle in the bubble's colour;
@@ -338,6 +323,24 @@ void BalloonTip::reveal()
     show();
 }
 
+void BalloonTip::setScrollArea(QScrollArea *scrollArea)
+{
+    m_scrollArea = scrollArea;
+}
+
+void BalloonTip::revealAgain()
+{
+    QWidget *target = parentWidget();
+    if (!target)
+        return;
+    if (m_scrollArea)
+        m_scrollArea->ensureWidgetVisible(target, 50, 50);
+    // Off the screen, it shows where it was placed before.
+    if (place(target->mapToGlobal(target->rect().center())))
+        m_referencePoint = targetReferencePoint();
+    reveal();
+}
+
 void BalloonTip::wait()
 {
     m_waiting = true;
@@ -358,7 +361,7 @@ bool BalloonTip::eventFilter(QObject *watched, QEvent *event)
             // does (adding the item a hint asks for) can close the hint first.
             QTimer::singleShot(0, this, [this] {
                 if (m_waiting && currentBalloon == this)
-                    reveal();
+                    revealAgain();
             });
         }
     }
@@ -484,8 +487,10 @@ bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, c
     if (scrollArea)
         scrollArea->ensureWidgetVisible(widget, 50, 50);
     BalloonTip::showBalloon(widget, title, text, msecs, arrow);
-    if (BalloonTip *balloon = BalloonTip::current())
+    if (BalloonTip *balloon = BalloonTip::current()) {
         balloon->setKey(key);
+        balloon->setScrollArea(scrollArea);
+    }
     return true;
 }
 

@@ -30,6 +30,9 @@ public:
     // The hint key it shows (showTipOnce), empty for a balloon shown directly.
     QString key() const { return m_key; }
     void setKey(const QString &key) { m_key = key; }
+    // The scroll area that holds its widget: scrolled to it again when the balloon
+    // shows after waiting, as what was in view when it was offered may have moved.
+    void setScrollArea(QScrollArea *scrollArea);
 
     // Replaces the current balloon by one pointing at the widget's centre; a
     // negative msecs means the default close time.
@@ -62,6 +65,8 @@ private:
     bool place(const QPoint &globalPos);
     bool blockedByModalWindow() const;
     void reveal();
+    // Shows a waiting balloon at its target's place now.
+    void revealAgain();
     void wait();
 
     QPixmap m_outline;
@@ -74,6 +79,7 @@ private:
     QTimer *m_checkTimer;
     // The window of the widget, told when a modal window blocks it.
     QPointer<QWidget> m_targetWindow;
+    QPointer<QScrollArea> m_scrollArea;
 };
 
 // Shows the hint of the key once per user: false, showing nothing, when a balloon is

@@ -765,17 +765,29 @@ void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
     m_window->hide();
 }
 
-// Offered over the output button once the diagram has more than two transforms.
+// Offered over the output button once the diagram has more than two transforms
+// and no output.
 void TestWindowEditing::outputHintAfterTheThirdTransform()
 {
     QVERIFY(showWindowOfferingOnly(QLatin1String(SettingsKey::TipOutputButton)));
+    const QString key = QLatin1String(SettingsKey::TipOutputButton);
+    // A diagram that writes already is not taught to write.
     for (int i = 0; i < 3; ++i)
         runCommand(AddSort);
+    QVERIFY(!BalloonTip::isShowing());
+    QVERIFY(app()->settings()->flag(key));
+
+    app()->settings()->setValue(key, false);
+    runCommand(DeleteOutput);
+    QVERIFY(scene()->outputNodes().isEmpty());
+    runCommand(AddSort);
     QPointer<BalloonTip> hint = BalloonTip::current();
     QVERIFY(hint);
     QCOMPARE(hint->parentWidget(), m_window->actionPane()->outputButton());
     QCOMPARE(hint->accessibleName(), QStringLiteral("Output transformed dataset"));
-    BalloonTip::hideBalloon();
+    // Adding an output is what it asks: it goes.
+    runCommand(AddOutput);
+    QTRY_VERIFY(!hint);
     m_window->hide();
 }
 

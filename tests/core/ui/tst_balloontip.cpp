@@ -9,6 +9,8 @@
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStyleHints>
 #include <QTimer>
@@ -52,6 +54,8 @@ private slots:
     void placementAtScreenEdges();
     void staysInsideItsWindowWhereItFits();
     void followsTarget();
+    void aWideBalloonStillPointsAtItsTarget();
+    void itsTargetIsScrolledIntoViewAfterWaiting();
     void outlineFollowsTheme_data();
     void outlineFollowsTheme();
     void closingClickLeavesWhatLiesBeneath_data();
@@ -373,6 +377,73 @@ void TestBalloonTip::followsTarget()
 
     m_button->hide();
     QTRY_VERIFY(!BalloonTip::isShowing());
+}
+
+// A balloon wider than the room on either side of its target is moved to stay on
+// the screen; its arrow still stands at the target, not at a corner.
+void TestBalloonTip::aWideBalloonStillPointsAtItsTarget()
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    m_button->setFixedSize(40, 20);
+    const QRect window(area.center().x() - 150, area.top() + 100, 300, 200);
+    m_window->setGeometry(window);
+    QTRY_COMPARE(m_window->geometry(), window);
+    m_window->layout()->activate();
+    const QPoint p = m_button->mapToGlobal(m_button->rect().center());
+    QString text;
+    while (QFontMetrics(m_window->font()).horizontalAdvance(text) < area.width() * 3 / 4)
+        text += QStringLiteral("A message too wide for either side. ");
+    BalloonTip::showBalloon(m_button, QStringLiteral("Wide"), text, 0, true);
+    BalloonTip *balloon = BalloonTip::current();
+    const QRect geometry = balloon->geometry();
+    QVERIFY(area.contains(geometry));
+    QVERIFY2(p.x() - geometry.left() > 18 + 18 && geometry.right() - p.x() > 18 + 18, "the arrow is not at a corner");
+    QCOMPARE(geometry.top(), p.y());
+
+    // Halfway up the arrow, its outline crosses the row only beside the target.
+    const QImage image = balloon->grab().toImage();
+    const int row = 18;
+    QList<int> outline;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, row) == Qt::black)
+            outline.append(x + geometry.left());
+    }
+    QVERIFY(!outline.isEmpty());
+    for (int x : qAsConst(outline))
+        QVERIFY2(qAbs(x - p.x()) <= 18, qPrintable(QStringLiteral("outline at %1, target at %2").arg(x).arg(p.x())));
+}
+
+// Offered while a question is open, the hint shows once it is answered, with its
+// target scrolled into view again and the arrow at it.
+void TestBalloonTip::itsTargetIsScrolledIntoViewAfterWaiting()
+{
+    m_window.reset();
+    QScrollArea area;
+    area.setGeometry(100, 100, 300, 200);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->addSpacing(1000);
+    auto *target = new QPushButton(QStringLiteral("To File"), content);
+    column->addWidget(target);
+    area.setWidget(content);
+    area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    QPointer<BalloonTip> balloon;
+    QDialog question(&area);
+    QTimer::singleShot(0, &question, [&] {
+        QVERIFY(showTipOnce(target, &area, Key, QStringLiteral("Output"), QStringLiteral("Click.")));
+        balloon = BalloonTip::current();
+        // What the answer brings moves the button out of view again.
+        area.verticalScrollBar()->setValue(0);
+        QTimer::singleShot(50, &question, &QDialog::accept);
+    });
+    question.exec();
+    QTRY_VERIFY(balloon && balloon->isVisible());
+    const QRect inView(area.viewport()->mapToGlobal(QPoint(0, 0)), area.viewport()->size());
+    const QPoint centre = target->mapToGlobal(target->rect().center());
+    QVERIFY(inView.contains(centre));
+    QVERIFY(balloon->geometry().top() == centre.y() || balloon->geometry().bottom() + 1 == centre.y());
 }
 
 void TestBalloonTip::outlineFollowsTheme_data()
