@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/autorecovery.h"
+#include "app/disabledialogs.h"
 #include "app/mainwindow.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
@@ -29,6 +31,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
 #include <QSplitter>
@@ -85,6 +88,8 @@ private slots:
     void missingDocumentIsNeitherOpenedNorCreated();
     void openingWithAutoRun_data();
     void openingWithAutoRun();
+    void theQuestionsKeepTheirButtonsOnTheScreen_data();
+    void theQuestionsKeepTheirButtonsOnTheScreen();
     void describeOutputsListsAtMostTheLinesAsked();
     void outputsSharingAFileAreReported();
     void missingInputFilesAreOfferedForReplacement();
@@ -188,6 +193,51 @@ void TestMainWindow::openingWithAutoRun()
     QCOMPARE(m_window->isWindowModified(), modified);
     QCOMPARE(m_window->documentPath(), path("auto.transform"));
     QCOMPARE(app()->lastDocumentDir(), m_dir.path() + "/");
+}
+
+void TestMainWindow::theQuestionsKeepTheirButtonsOnTheScreen_data()
+{
+    QTest::addColumn<bool>("autoRun");
+    QTest::addColumn<int>("folderDepth");
+    QTest::addColumn<int>("files");
+    QTest::newRow("auto run, short paths") << true << 0 << 2;
+    QTest::newRow("auto run, deep paths") << true << 12 << 2;
+    QTest::newRow("outputs, deep paths") << false << 12 << 2;
+    QTest::newRow("outputs, many files") << false << 1 << 80;
+}
+
+// A deep folder has nowhere to wrap: the message scrolls, the answers stay in reach.
+void TestMainWindow::theQuestionsKeepTheirButtonsOnTheScreen()
+{
+    QFETCH(bool, autoRun);
+    QFETCH(int, folderDepth);
+    QFETCH(int, files);
+    QString folder = QStringLiteral("/home/user");
+    for (int i = 0; i < folderDepth; ++i)
+        folder += QStringLiteral("/a_rather_long_folder_name_for_the_reports_%1").arg(i);
+    QStringList lines;
+    for (int i = 0; i < files; ++i)
+        lines.append(QStringLiteral("%1/out%2.csv (Write mode=Overwrite, exists)").arg(folder).arg(i));
+    const QString document = folder + QStringLiteral("/sales.transform");
+    std::unique_ptr<QDialog> question;
+    if (autoRun)
+        question = std::make_unique<DisableAutoRunDlg>(nullptr, document, lines);
+    else
+        question = std::make_unique<DisableOutputsDlg>(nullptr, document, lines);
+    question->show();
+    QVERIFY(QTest::qWaitForWindowExposed(question.get()));
+
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(question->width() <= screen.width() && question->height() <= screen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(question->width()).arg(question->height())));
+    const auto *buttons = question->findChild<QDialogButtonBox *>();
+    for (const QAbstractButton *button : buttons->buttons())
+        QVERIFY(question->rect().contains(QRect(button->mapTo(question.get(), QPoint(0, 0)), button->size())));
+    // The whole message is there to scroll to; a short one shows whole.
+    auto *label = question->findChild<QLabel *>(QStringLiteral("m_messageLabel"));
+    QVERIFY(label->text().contains(lines.constLast()));
+    const bool fits = label->sizeHint().width() <= screen.width() * 4 / 5;
+    QCOMPARE(label->visibleRegion().boundingRect().width() >= label->sizeHint().width(), fits);
 }
 
 void TestMainWindow::describeOutputsListsAtMostTheLinesAsked()
