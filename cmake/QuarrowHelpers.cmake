@@ -48,9 +48,13 @@ function(quarrow_add_test name)
     quarrow_use_precompiled_headers(${name} test)
     quarrow_moc_test(${name})
     add_test(NAME ${name} COMMAND ${name})
+    # A test function that hangs is ended by Qt Test's own watchdog at half the
+    # program's time: the log then names the function and shows every thread's
+    # stack, where ctest's limit would end the program without saying where it stood.
+    math(EXPR function_timeout_ms "${ARG_TIMEOUT} * 500")
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${ARG_TIMEOUT}
-        ENVIRONMENT "${QUARROW_TEST_ENVIRONMENT}")
+        ENVIRONMENT "${QUARROW_TEST_ENVIRONMENT};QTEST_FUNCTION_TIMEOUT=${function_timeout_ms}")
     # A test given more time is a long one: ctest starts it first (before it has
     # timings of its own), so that it does not run alone at the end.
     if(ARG_TIMEOUT GREATER 120)

@@ -14,6 +14,8 @@
 #include "graph/node.h"
 #include "graph/nodeprogress.h"
 #include "graph/nodestatuswidget.h"
+#include "io/paralleldelimitedreader.h"
+#include "io/readreport.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "widgets/labelwithellipsis.h"
@@ -61,6 +63,37 @@ qint64 fastClock()
 {
     return g_clock += 1000;
 }
+
+// Rows of "id,name", a few report steps of a reader long. Read with
+// ReadInQuarterSteps, the input reports progress well before its end, whether one
+// thread reads it or many side by side.
+QByteArray rowsOfSteps(int steps)
+{
+    QByteArray text = "id,name\n";
+    for (int i = 0; text.size() < steps * SourceProgressStep; ++i)
+        text += QByteArray::number(i) + ",name" + QByteArray::number(i % 97) + "\n";
+    return text;
+}
+
+// Blocks of a quarter of the report step while it lives: how many threads read a
+// file, and so how large its blocks are by default, no longer decides whether a
+// report falls before the end.
+class ReadInQuarterSteps
+{
+public:
+    ReadInQuarterSteps() : m_saved(parallelReadLimits())
+    {
+        ParallelReadLimits limits = m_saved;
+        limits.blockBytes = int(SourceProgressStep / 4);
+        setParallelReadLimits(limits);
+    }
+    ~ReadInQuarterSteps() { setParallelReadLimits(m_saved); }
+    ReadInQuarterSteps(const ReadInQuarterSteps &) = delete;
+    ReadInQuarterSteps &operator=(const ReadInQuarterSteps &) = delete;
+
+private:
+    const ParallelReadLimits m_saved;
+};
 }
 
 // Running from the window: the run commands and automatic running, the lock during
@@ -464,12 +497,8 @@ void TestWindowRun::keysOfLockedCommandsSayWhy()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(bool, locked);
-    {
-        QByteArray text = "id,name\n";
-        for (int i = 0; i < 100000; ++i)
-            text += QByteArray::number(i) + ",name" + QByteArray::number(i % 97) + "\n";
-        writeFile(path("keys.csv"), text);
-    }
+    const ReadInQuarterSteps blocks;
+    writeFile(path("keys.csv"), rowsOfSteps(3));
     writeCsvDocument(path("keys.transform"), path("keys.csv"), {});
     app()->settings()->setOpenAutoRun(AutoRunDisable);
     open(path("keys.transform"));
@@ -507,12 +536,8 @@ void TestWindowRun::keysOfLockedCommandsSayWhy()
 // the run has ended.
 void TestWindowRun::closingDuringARunStopsItAndClosesAfter()
 {
-    {
-        QByteArray text = "id,name\n";
-        for (int i = 0; i < 200000; ++i)
-            text += QByteArray::number(i) + ",name" + QByteArray::number(i % 97) + "\n";
-        writeFile(path("close.csv"), text);
-    }
+    const ReadInQuarterSteps blocks;
+    writeFile(path("close.csv"), rowsOfSteps(3));
     writeCsvDocument(path("close.transform"), path("close.csv"), {});
     app()->settings()->setOpenAutoRun(AutoRunDisable);
     open(path("close.transform"));

@@ -1,4 +1,5 @@
 #include "tests/settings/testsettings.h"
+#include "tests/support/filedialoganswer.h"
 
 #include "core/ui/desktopopener.h"
 #include "core/ui/filedialogs.h"
@@ -585,8 +586,7 @@ void TestUiHelpers::saveDialogAddsExtension()
         onNextModal([&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);
             QVERIFY(dialog);
-            dialog->selectFile(test.dir() + "/" + typed);
-            QMetaObject::invokeMethod(dialog, "accept");
+            chooseFileInShownDialog(dialog, test.dir() + "/" + typed);
         });
         QString selected = QStringLiteral("CSV files (*.csv)");
         const QString chosen = getSaveFileName(nullptr, "Save", test.dir(), filters, &selected);
