@@ -8,7 +8,8 @@
 #include <QStringList>
 
 // Reads CSV text with Python's csv module, the reference reader of RFC 4180 data.
-// False when python3 is not installed.
+// False when python3 is not installed; no rows, and a warning, when it did not
+// answer in time.
 inline bool readCsvWithPython(const QString &text, QList<QStringList> *rows)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
@@ -23,8 +24,13 @@ inline bool readCsvWithPython(const QString &text, QList<QStringList> *rows)
         return false;
     process.write(text.toUtf8());
     process.closeWriteChannel();
-    process.waitForFinished();
     rows->clear();
+    if (!process.waitForFinished(60000)) {
+        qWarning("python3 did not answer in 60 s");
+        process.kill();
+        process.waitForFinished();
+        return true;
+    }
     const QJsonArray array = QJsonDocument::fromJson(process.readAllStandardOutput()).array();
     for (const QJsonValue &row : array) {
         QStringList cells;

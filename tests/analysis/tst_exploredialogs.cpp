@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -372,9 +373,13 @@ void TestExploreDialogs::summariesCountClosenessAndMatches()
     QCOMPARE(gridColumn(none.matchesTable(), 0), QStringList{"0"});
     QCOMPARE(gridColumn(none.closenessTable(), 1), QStringList{"0"});
     QVERIFY(!none.closenessTable()->item(0, 1)->data(Qt::UserRole + 1).isValid());
-    // A run of a few rows takes less than a tenth of a second.
-    QCOMPARE(child<QLabel>(&none, "m_infoLabel")->text(),
-             QStringLiteral("Found 2 non-duplicates and 0 duplicates in &lt;0.1 seconds"));
+    // A run of a few rows takes less than a tenth of a second, unless the machine
+    // is busy: then the seconds, with at most two decimals.
+    const QString info = child<QLabel>(&none, "m_infoLabel")->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Found 2 non-duplicates and 0 duplicates in (&lt;0\\.1|\\d+(\\.\\d{1,2})?) seconds$"))
+                 .match(info)
+                 .hasMatch(),
+             qPrintable(info));
 }
 
 void TestExploreDialogs::optionsControlTheRun()

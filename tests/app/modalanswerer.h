@@ -61,7 +61,7 @@ public:
     {
         return [path](QDialog *dialog) {
             if (auto *files = qobject_cast<QFileDialog *>(dialog))
-                chooseFileInShownDialog(files, path, PatienceMs);
+                chooseFileInShownDialog(files, path, PatienceMs / 2);
             else
                 dialog->reject();
         };

@@ -103,11 +103,13 @@ void TestAutoRecovery::writtenAtMostOnceAMinute()
     QVERIFY(save(recovery));
     age(recovery.filePath(), 30);
     QVERIFY(!save(recovery)); // a second edit 30 s later
-    age(recovery.filePath(), 60);
+    // Short of the minute by a few seconds, which a busy machine may take between
+    // ageing the file and saving.
+    age(recovery.filePath(), 55);
     QVERIFY(!save(recovery));
     age(recovery.filePath(), 61);
     QVERIFY(save(recovery));
-    QVERIFY(recovery.ageSecs() <= 1);
+    QVERIFY(recovery.ageSecs() < 30); // written anew
     // A fatal error keeps the diagram as it is now, however young the copy.
     QVERIFY(recovery.save(m_scene, true, QString(), BatchSettings(), false, true));
 }

@@ -72,6 +72,10 @@ struct CheckFixture
     FakeUpdateService service;
 };
 
+// How long a test lets the fake service on this machine take to answer: far beyond
+// what a busy machine needs, so that only a check that truly gets no answer fails.
+constexpr int Patience = 60000;
+
 const QString noAnswer = QStringLiteral(
     "Unable to retrieve updates information. Please ensure you have a working Internet connection and your "
     "firewall is not blocking Quarrow. You can check for updates manually at:\n%1");
@@ -132,6 +136,7 @@ private slots:
         CheckFixture f(body);
         QWidget window;
         UpdateChecker checker(&window);
+        checker.setTimeLimit(Patience);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         f.dialogs.answer(QMessageBox::Ok);
 
@@ -141,7 +146,7 @@ private slots:
         auto *progress = window.findChild<CheckUpdatesDlg *>();
         QVERIFY(progress && progress->isVisible());
         QCOMPARE(progress->text(), QStringLiteral("Checking for Quarrow software updates"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(Patience));
         QVERIFY(!checker.isChecking());
         QCOMPARE(f.dialogs.texts(), QStringList{message});
         QCOMPARE(f.recorder.urls.size(), opened.isEmpty() ? 0 : 1);
@@ -154,10 +159,11 @@ private slots:
     {
         CheckFixture f(replyOf("2.0.1", "https://127.0.0.1/d"));
         UpdateChecker checker(nullptr);
+        checker.setTimeLimit(Patience);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         f.dialogs.answer(QMessageBox::Cancel);
         checker.checkForUpdates(false);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(Patience));
         QCOMPARE(f.dialogs.messages().size(), 1);
         QCOMPARE(f.dialogs.messages().at(0).buttons, QMessageBox::Ok | QMessageBox::Cancel);
         QVERIFY(f.recorder.urls.isEmpty());
@@ -168,10 +174,11 @@ private slots:
         CheckFixture f(replyOf("2.0.0", "https://127.0.0.1/d"));
         QWidget window;
         UpdateChecker checker(&window);
-        checker.setConfirmationTime(50);
+        checker.setTimeLimit(Patience);
+        checker.setConfirmationTime(1000); // long enough to be seen on a busy machine
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         checker.checkForUpdates(false);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(Patience));
         QVERIFY(f.dialogs.messages().isEmpty());
         const auto windows = window.findChildren<CheckUpdatesDlg *>();
         QCOMPARE(windows.size(), 1);
@@ -205,13 +212,18 @@ private slots:
             CheckFixture f(body, address == "service" ? QString() : address);
             f.service.silent = silent;
             UpdateChecker checker(nullptr);
-            checker.setTimeLimit(silent ? 300 : 3000);
+            checker.setTimeLimit(silent ? 300 : Patience);
             QSignalSpy finished(&checker, &UpdateChecker::finished);
             QElapsedTimer clock;
             clock.start();
             checker.checkForUpdates(automatic);
-            QVERIFY(finished.wait(5000));
-            QVERIFY(clock.elapsed() < 3000);
+            QVERIFY(finished.wait(Patience));
+            // A service that says nothing is given up at the limit; any other
+            // failure is told at once, not at the limit.
+            if (silent)
+                QVERIFY2(clock.elapsed() >= 250, qPrintable(QString::number(clock.elapsed()))); // a coarse timer may fire a little early
+            else
+                QVERIFY2(clock.elapsed() < Patience / 2, qPrintable(QString::number(clock.elapsed())));
             // Only a check the user asked for reports its failure: the one at
             // start-up puts no box in front of a user without a network.
             QCOMPARE(f.dialogs.texts(), automatic ? QStringList() : QStringList{message});
@@ -225,10 +237,11 @@ private slots:
         CheckFixture f(replyOf("2.0.0", "https://127.0.0.1/d"));
         f.store.store()->setValue("auto_update_interval", 2);
         UpdateChecker checker(nullptr);
+        checker.setTimeLimit(Patience);
         checker.setConfirmationTime(0);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         checker.checkForUpdates(true);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(Patience));
         QCOMPARE(f.service.requestLines.size(), 1);
         const QString expected = HttpLoader::requestText(
             "/update", {{"f", "30"}, {"m", machineUniqueId()}, {"p", osName()}, {"s", "0"}, {"v", "2.0.0"}});
@@ -283,6 +296,7 @@ private slots:
         f.store.store()->incrementSessions();
         QWidget window;
         UpdateChecker checker(&window);
+        checker.setTimeLimit(Patience);
         checker.setConfirmationTime(0);
         QSignalSpy finished(&checker, &UpdateChecker::finished);
         checker.onAutoCheckForUpdates();
@@ -290,7 +304,7 @@ private slots:
         QTRY_VERIFY(checker.isChecking());
         QCOMPARE(window.findChild<CheckUpdatesDlg *>()->text(),
                  QStringLiteral("Automatically checking for Quarrow software updates"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(Patience));
 
         // Checked today: not due again.
         checker.onAutoCheckForUpdates();

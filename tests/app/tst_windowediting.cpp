@@ -42,6 +42,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QtTest>
 
 
@@ -756,7 +758,12 @@ void TestWindowEditing::doubleClickOnAHintOverTheCanvasKeepsTheSelection()
     const QPoint onCanvas = canvas->viewport()->mapFromGlobal(point);
     QVERIFY(canvas->viewport()->rect().contains(onCanvas));
     QVERIFY(!canvas->itemAt(onCanvas));
-    // The first click closes the hint; the second lands where it was.
+    // The first click closes the hint; the second lands where it was, within the
+    // double-click time however busy the machine.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int doubleClick = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(30000);
+    const auto restore = qScopeGuard([hints, doubleClick] { hints->setMouseDoubleClickInterval(doubleClick); });
     QTest::mouseClick(hint->windowHandle(), Qt::LeftButton, Qt::NoModifier, hint->mapFromGlobal(point));
     QVERIFY(!hint || !hint->isVisible());
     QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, Qt::NoModifier, m_window->mapFromGlobal(point));

@@ -81,6 +81,11 @@ qint64 steppedClock()
     return g_now;
 }
 
+qint64 stillClock()
+{
+    return 0;
+}
+
 int g_promptCalls = 0;
 bool raiseLimit(double, double maximum)
 {
@@ -139,6 +144,9 @@ void TstGraphRun::runEverythingLogsEachItemAndTheCounts()
 {
     SceneFixture f("a>t t>o");
     f.add(new NoteNode, "note");
+    // A clock that stands still: a report within an item never shows, however long
+    // a busy machine takes between two of them.
+    setProgressClock(stillClock);
     QSignalSpy statusBar(&f.scene, &GraphScene::showStatusBarMessage);
     f.scene.run(0, false);
     QCOMPARE(statusBar.value(0).value(0).toString(), QString("Processing 'a'"));
@@ -522,6 +530,7 @@ void TstGraphRun::duplicatingDuringARunDoesNothing()
 void TstGraphRun::progressIsCappedAt100()
 {
     SceneFixture f("a b");
+    setProgressClock(stillClock);
     f.scene.run(0, false);
     QCOMPARE(f.progress, (QList<int>{0, 50, 100, 100}));
     f.progress.clear();

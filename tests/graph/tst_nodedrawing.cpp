@@ -245,16 +245,24 @@ void TestNodeDrawing::paintingStartsNoFurtherPaint()
     view.resize(300, 200);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
+    // The paints a change asks for are done once no paint came for a while (a busy
+    // machine may take longer to do them); after that, none may follow.
+    const auto settledPaints = [node] {
+        int before = -1;
+        for (int i = 0; i < 50 && node->paints != before; ++i) {
+            before = node->paints;
+            QTest::qWait(100);
+        }
+        return node->paints;
+    };
     QTRY_VERIFY(node->paints > 0);
-    QTest::qWait(100);
-    const int settled = node->paints;
+    const int settled = settledPaints();
     QTest::qWait(300);
     QCOMPARE(node->paints, settled);
     // A real change repaints once more, then the canvas is quiet again.
     node->setSelected(true);
     QTRY_VERIFY(node->paints > settled);
-    QTest::qWait(100);
-    const int afterChange = node->paints;
+    const int afterChange = settledPaints();
     QTest::qWait(300);
     QCOMPARE(node->paints, afterChange);
 }

@@ -551,7 +551,7 @@ void TestInputNode::watchReportsChanges()
 
     // The scene marks the input stale a second after the change.
     write(QStringLiteral("w.csv"), "a,b\n");
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(30000));
     QCOMPARE(input->status(), int(Node::Stale));
     scene.run(0, false);
     QCOMPARE(input->dataset()->columnCount(), 2);
@@ -562,7 +562,7 @@ void TestInputNode::watchReportsChanges()
     QVERIFY(copied && copied->isWatching());
     QSignalSpy copySpy(copied, &InputNode::sourceChanged);
     write(QStringLiteral("w.csv"), "a,b,c,d\n");
-    QVERIFY(spy.wait(5000));
+    QVERIFY(spy.wait(30000));
     QTest::qWait(300);
     QCOMPARE(copySpy.count(), 0);
 

@@ -15,6 +15,7 @@
 #include <QStyleHints>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -495,6 +496,12 @@ void TestBalloonTip::closingClickLeavesWhatLiesBeneath()
     QFETCH(QString, next);
     QFETCH(int, pause);
     QFETCH(bool, kept);
+    // Clicks "at once" stay within the double-click time however busy the machine.
+    QStyleHints *hints = QGuiApplication::styleHints();
+    const int doubleClick = hints->mouseDoubleClickInterval();
+    if (pause == 0)
+        hints->setMouseDoubleClickInterval(30000);
+    const auto restore = qScopeGuard([hints, doubleClick] { hints->setMouseDoubleClickInterval(doubleClick); });
 
     QGraphicsScene scene(0, 0, 600, 400);
     QGraphicsView view(&scene);

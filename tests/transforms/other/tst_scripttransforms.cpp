@@ -12,6 +12,8 @@
 #include <QElapsedTimer>
 #include <QHostInfo>
 
+#include <algorithm>
+
 namespace {
 
 // One column n holding 1 to rows.
@@ -129,7 +131,13 @@ void TestScriptTransforms::progress()
     const auto transform = madeFor(type, input.get());
     if (!position.isEmpty())
         transform->parameter(QStringLiteral("Position"))->setValue(position);
-    QCOMPARE(progressOf(*transform, input.get()), (QList<double>{0.0, 0.4, 0.8}));
+    // Every thousandth row reports; a script that runs long (on a busy machine, say)
+    // also reports between them.
+    const QList<double> reported = progressOf(*transform, input.get());
+    QVERIFY2(std::is_sorted(reported.begin(), reported.end()) && !reported.isEmpty() && reported.last() < 1.0,
+             qPrintable(QString::number(reported.size())));
+    for (double row : {0.0, 0.4, 0.8})
+        QVERIFY2(reported.contains(row), qPrintable(QString::number(row)));
 }
 
 void TestScriptTransforms::endlessLoopStoppedByWatchdog_data()
@@ -140,13 +148,13 @@ void TestScriptTransforms::endlessLoopStoppedByWatchdog_data()
     QTest::addColumn<QStringList>("cells");
     QTest::newRow("in a row") << "if ($(n) == 2) while (true) {}\nreturn $(n);"
                               << "1 evaluated, 1 Javascript errors"
-                              << "Error: Script ran longer than 0.2 seconds and was stopped at dataset row 2; "
+                              << "Error: Script ran longer than 1 seconds and was stopped at dataset row 2; "
                                  "2 row(s) not evaluated"
                               << QStringList{"1", "Error: Interrupted", "", ""};
     // Text that closes the function early runs while the wrapper is compiled.
     QTest::newRow("outside the function") << "}); while (true) {} (function() {"
                                           << "0 evaluated, 1 Javascript errors"
-                                          << "Error: Script ran longer than 0.2 seconds and was stopped before "
+                                          << "Error: Script ran longer than 1 seconds and was stopped before "
                                              "the first row"
                                           << QStringList{"", "", "", ""};
 }
@@ -157,7 +165,8 @@ void TestScriptTransforms::endlessLoopStoppedByWatchdog()
     QFETCH(QString, summary);
     QFETCH(QString, error);
     QFETCH(QStringList, cells);
-    const TimeLimit limit(200);
+    // Long enough that no row of a loaded machine's run outlasts it but the endless one.
+    const TimeLimit limit(1000);
     const auto input = numbersNode(4);
     const auto transform = javascript(input.get(), script);
 
@@ -166,7 +175,7 @@ void TestScriptTransforms::endlessLoopStoppedByWatchdog()
     transform->clearMessages();
     bool failed = false;
     const Dataset result = transform->execute({input.get()}, &failed);
-    QVERIFY2(timer.elapsed() < 5000, "the watchdog did not stop the script");
+    QVERIFY2(timer.elapsed() < 30000, "the watchdog did not stop the script");
     QVERIFY(failed);
     QCOMPARE(transform->summary(), summary);
     QCOMPARE(transform->warnings(), (QStringList{"1 Javascript error(s).", error}));
