@@ -188,6 +188,13 @@ QString doubleToString(double value, bool keepGroupSeparators, int precision, bo
 
     const QLocale locale;
     QString s = locale.toString(value, 'f', precision);
+    // All the digits of a large whole part make it look like an id, which a double
+    // would not keep (numberKeepsValue), and the outputs would write it as text:
+    // such a value is written in the shortest exponent form that reads back as the
+    // same double, "2.532433705905047e+16", as other programs write it. A smaller
+    // whole part has at most 15 digits.
+    if (std::fabs(value) >= 1e15 && !numberKeepsValue(CellText(s), locale.decimalPoint()))
+        return locale.toString(value, 'e', QLocale::FloatingPointShortest);
     const int pointAt = s.lastIndexOf(locale.decimalPoint());
     if (pointAt >= 0) {
         int end = s.size();

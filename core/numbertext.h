@@ -18,7 +18,11 @@ QString intToString(qint64 value, bool keepGroupSeparators);
 
 // The value with precision decimals; trimZeros drops trailing zeros and then a
 // trailing decimal point. Non-finite values are written "NaN", and a negative value
-// that rounds to zero is written without its sign.
+// that rounds to zero is written without its sign. A value whose whole part would
+// have more than MaxExactSignificantDigits significant digits (25324337059050472,
+// 6.02e23 written out) is written in the shortest exponent form that reads back as
+// the same double ("2.532433705905047e+16", "6.02e+23"), so that it stays a number
+// (numberKeepsValue); 1e20 keeps its digits.
 QString doubleToString(double value, bool keepGroupSeparators, int precision, bool trimZeros);
 
 // The values at ten decimals with trailing zeros trimmed, joined with ",".

@@ -848,13 +848,14 @@ QList<ColumnRef> OutputNode::choiceRefs(const QHash<ColumnRef, int> &choices) co
 }
 
 namespace {
-// The choices with the moved columns' under their new references; a moved choice
-// replaces one that stayed where it lands.
-QHash<ColumnRef, int> followedChoices(const QHash<ColumnRef, int> &choices, const QHash<ColumnRef, ColumnRef> &moves)
+// The choices with the moved columns' under their new references, without those of
+// the columns gone; a moved choice replaces one that stayed where it lands.
+QHash<ColumnRef, int> followedChoices(const QHash<ColumnRef, int> &choices, const QHash<ColumnRef, ColumnRef> &moves,
+                                      const QSet<ColumnRef> &dropped)
 {
     QHash<ColumnRef, int> followed;
     for (auto it = choices.constBegin(); it != choices.constEnd(); ++it) {
-        if (!moves.contains(it.key()))
+        if (!moves.contains(it.key()) && !dropped.contains(it.key()))
             followed.insert(it.key(), it.value());
     }
     for (auto it = choices.constBegin(); it != choices.constEnd(); ++it) {
@@ -879,19 +880,23 @@ void OutputNode::followMovedColumns()
                                    &moves);
         m_options.filesColumn = moves.value(m_options.filesColumn, m_options.filesColumn);
     }
+    // A choice belongs to its column: the one made for a column that is gone is not
+    // given to the column now at its place, which keeps its own.
     if (isExcel() && m_options.excelFormatting == ExcelFormatModeManual) {
         moves.clear();
+        ColumnChoices choices{QStringLiteral("its format is dropped"), true, {}};
         m_excelFormatsBinding.check(input, choiceRefs(m_options.excelColumnFormats), QStringLiteral("Formatting"),
-                                    &m_warnings, &moved, &moves);
-        if (!moves.isEmpty())
-            m_options.excelColumnFormats = followedChoices(m_options.excelColumnFormats, moves);
+                                    &m_warnings, &moved, &moves, &choices);
+        if (!moves.isEmpty() || !choices.dropped.isEmpty())
+            m_options.excelColumnFormats = followedChoices(m_options.excelColumnFormats, moves, choices.dropped);
     }
     if (fileType() == FileTypeJson && m_options.jsonTypes == JsonTypesManual) {
         moves.clear();
+        ColumnChoices choices{QStringLiteral("its value type is dropped"), true, {}};
         m_jsonTypesBinding.check(input, choiceRefs(m_options.jsonColumnTypes), QStringLiteral("Value types"),
-                                 &m_warnings, &moved, &moves);
-        if (!moves.isEmpty())
-            m_options.jsonColumnTypes = followedChoices(m_options.jsonColumnTypes, moves);
+                                 &m_warnings, &moved, &moves, &choices);
+        if (!moves.isEmpty() || !choices.dropped.isEmpty())
+            m_options.jsonColumnTypes = followedChoices(m_options.jsonColumnTypes, moves, choices.dropped);
     }
     m_infos += moved;
     m_movedColumnInfos = moved;

@@ -184,7 +184,7 @@ class CellConverter
 {
 public:
     CellConverter(const WriteStyles &styles, const QVector<int> &formats, bool date1904)
-        : m_styles(styles), m_date1904(date1904), m_decimalPoint(decimalPointChar()), m_dates(formats, date1904)
+        : m_styles(styles), m_date1904(date1904), m_dates(formats, date1904)
     {
     }
 
@@ -219,9 +219,10 @@ public:
         }
         case ExcelFormatNumber: {
             bool ok = false;
+            // Every number, as the user asked: under Automatic, a column holding a
+            // number that would show another value ("00501" as 501) is Text already.
             const double number = textToDouble(value, false, false, &ok);
-            // A number that would show another value ("00501" as 501) stays text.
-            if (ok && numberKeepsValue(text, m_decimalPoint))
+            if (ok)
                 return out.number(col, number, m_styles.general);
             break;
         }
@@ -249,7 +250,6 @@ public:
 private:
     const WriteStyles &m_styles;
     bool m_date1904;
-    QChar m_decimalPoint;
     DateSerials m_dates;
 };
 

@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <cmath>
+
 namespace {
 const QByteArray People = "name,city\r\nAnn,Oslo\r\nBob,\"Rome, Italy\"\r\n";
 
@@ -85,6 +87,7 @@ private slots:
     void unreadableNewPositionsKeepTheJoinSides();
     void columnsThatMovedAreFollowedByName();
     void computedNumbersStayNumbers();
+    void largeComputedNumbersStayNumbers();
     void outputOptionsFollowMovedColumns_data();
     void outputOptionsFollowMovedColumns();
 };
@@ -553,6 +556,141 @@ void TestUnattendedRun::computedNumbersStayNumbers()
     for (const QString &name : written)
         expected += name + '\n' + (name.startsWith("stats") ? stats : pivot);
     QCOMPARE(QString::fromUtf8(seen), expected);
+}
+
+void TestUnattendedRun::largeComputedNumbersStayNumbers()
+{
+    // Populations beside 16-digit ids (below 2^53): the variances and the squares
+    // of the populations are numbers of up to 37 digits, every reader sees them as
+    // the doubles computed, and the ids read from the file stay text; an id column
+    // set to Number holds numbers.
+    const QList<QPair<QString, double>> countries{{"China", 1376048943.0},
+                                                  {"India", 1311050527.0},
+                                                  {"United States", 321773631.0},
+                                                  {"Indonesia", 257563815.0},
+                                                  {"Iceland", 330823.0}};
+    QByteArray csv = "country,id,pop\n";
+    QStringList ids;
+    QList<double> squares;
+    for (int i = 0; i < countries.size(); ++i) {
+        ids.append(QString::number(1234567890123456LL + i));
+        squares.append(countries.at(i).second * countries.at(i).second);
+        csv += QStringLiteral("%1,%2,%3\n")
+                   .arg(countries.at(i).first, ids.last())
+                   .arg(qint64(countries.at(i).second))
+                   .toUtf8();
+    }
+    // The sample variance as the statistics compute it: the square of the deviation.
+    const auto variance = [](const QList<double> &values) {
+        double sum = 0.0;
+        for (double v : values)
+            sum += v;
+        const double mean = sum / values.size();
+        double squared = 0.0;
+        for (double v : values)
+            squared += (v - mean) * (v - mean);
+        const double deviation = std::sqrt(squared / (values.size() - 1));
+        return deviation * deviation;
+    };
+    QList<double> populations;
+    for (const auto &country : countries)
+        populations.append(country.second);
+
+    QuarrowProcess quarrow;
+    writeFile(quarrow.path("pop.csv"), csv);
+    const QStringList computed{"stats.xlsx", "stats.xls", "stats.json", "stats.csv"};
+    const QStringList manual{"ids.xlsx", "ids.xls", "ids.json"};
+    {
+        GraphScene scene;
+        scene.setUnattended(true);
+        auto *input = new InputNode(FileTypeDelimited, quarrow.path("pop.csv"), QString(), "pop", 0, QString());
+        scene.addItem(input);
+        TransformNode *square = addTransform(scene, TransformType::Calculate, input, 200);
+        TransformNode *stats = addTransform(scene, TransformType::Stats, square, 400);
+        scene.run(0, false);
+        choose(square, {"Operation=%2A%20Multiply", "Column1=3", "Column2=3"});
+        scene.run(0, false);
+        choose(stats, {"Columns=3^4", "Calculation=Variance"});
+        const QStringList names = computed + manual;
+        QList<OutputNode *> idOutputs;
+        for (int i = 0; i < names.size(); ++i) {
+            const QString name = names.at(i);
+            const int type = name.endsWith(".xlsx") ? FileTypeExcelXlsx
+                : name.endsWith(".xls")             ? FileTypeExcelXls
+                : name.endsWith(".json")            ? FileTypeJson
+                                                    : FileTypeDelimited;
+            auto *output = new OutputNode(type, quarrow.path(name), QString(), name);
+            output->setPos(600, 100 * i);
+            scene.addItem(output);
+            if (i < computed.size()) {
+                scene.addItem(new Connection(stats, output));
+            } else {
+                scene.addItem(new Connection(input, output));
+                idOutputs.append(output);
+            }
+        }
+        scene.run(0, false);
+        for (OutputNode *output : idOutputs) {
+            if (output->fileType() == FileTypeJson) {
+                output->setJsonTypes(JsonTypesManual);
+                output->setJsonColumnTypeList({0, JsonValueNumber, 0});
+            } else {
+                output->setExcelFormatting(ExcelFormatModeManual);
+                output->setExcelColumnFormatList({0, ExcelFormatNumber, 0});
+            }
+        }
+        writeTestDocument(scene, quarrow.path("doc.transform"));
+    }
+
+    QVERIFY(quarrow.run({"-cli", "doc.transform"}));
+    QVERIFY(!quarrow.crashed());
+    QCOMPARE(quarrow.exitCode(), 0);
+    // The text written read with Python's float, as the other readers show numbers.
+    writeFile(quarrow.path("csv_values.py"),
+              "import csv, sys\n"
+              "def shown(text):\n"
+              "    try:\n"
+              "        value = float(text)\n"
+              "    except ValueError:\n"
+              "        return 's:' + text if text else '-'\n"
+              "    return 'n:%d' % int(value) if value.is_integer() else 'n:%r' % value\n"
+              "for path in sys.argv[1:]:\n"
+              "    print(path.rsplit('/', 1)[-1])\n"
+              "    with open(path, encoding='utf-8-sig', newline='') as f:\n"
+              "        for row in csv.reader(f):\n"
+              "            print('\\t'.join(shown(cell) for cell in row))\n");
+    QByteArray seen;
+    QByteArray seenCsv;
+    QStringList paths;
+    for (const QString &name : computed + manual) {
+        if (!name.endsWith(".csv"))
+            paths.append(quarrow.path(name));
+    }
+    QVERIFY(runPython(QFINDTESTDATA("data/cell_values.py"), paths, &seen));
+    QVERIFY(runPython(quarrow.path("csv_values.py"), {quarrow.path("stats.csv")}, &seenCsv));
+
+    // Every value here is a whole number, which the readers show with all its digits.
+    const auto number = [](double value) { return QStringLiteral("n:") + QString::number(value, 'f', 0); };
+    const auto statsTable = [&](const QString &id) {
+        QString table = QStringLiteral("s:country\ts:id\ts:pop\ts:pop*pop\n");
+        for (int i = 0; i < countries.size(); ++i)
+            table += QStringLiteral("s:%1\t%2\t%3\t%4\n")
+                         .arg(countries.at(i).first, id.arg(ids.at(i)), number(countries.at(i).second),
+                              number(squares.at(i)));
+        return table + QStringLiteral("s:Variance\t-\t%1\t%2\n").arg(number(variance(populations)),
+                                                                     number(variance(squares)));
+    };
+    QString idsTable = QStringLiteral("s:country\ts:id\ts:pop\n");
+    for (int i = 0; i < countries.size(); ++i)
+        idsTable += QStringLiteral("s:%1\tn:%2\t%3\n")
+                        .arg(countries.at(i).first, ids.at(i), number(countries.at(i).second));
+    QString expected;
+    for (const QString &name : computed + manual) {
+        if (!name.endsWith(".csv"))
+            expected += name + '\n' + (name.startsWith("stats") ? statsTable("s:%1") : idsTable);
+    }
+    QCOMPARE(QString::fromUtf8(seen), expected);
+    QCOMPARE(QString::fromUtf8(seenCsv), QStringLiteral("stats.csv\n") + statsTable("n:%1"));
 }
 
 void TestUnattendedRun::outputOptionsFollowMovedColumns_data()

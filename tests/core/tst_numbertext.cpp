@@ -25,6 +25,8 @@ private slots:
     void textToBoolTable();
     void numberKeepsValueTable_data();
     void numberKeepsValueTable();
+    void computedResultsStayNumbers_data();
+    void computedResultsStayNumbers();
     void defaultLocaleChangeTakesEffect();
     void removeCurrency();
 };
@@ -59,6 +61,27 @@ void TestNumberText::doubleToStringTable_data()
     // A locale whose minus sign is U+2212 loses it too.
     QTest::newRow("sv negative to zero") << "sv_SE" << -0.001 << false << 2 << false << "0,00";
     QTest::newRow("sv negative kept") << "sv_SE" << -1.5 << false << 1 << true << QString(QChar(0x2212)) + "1,5";
+    // A whole part of more than 15 significant digits: the shortest exponent form.
+    QTest::newRow("en variance") << "en_US" << 25324337059050472.0 << false << 10 << true << "2.532433705905047e+16";
+    QTest::newRow("en variance, groups kept") << "en_US" << 25324337059050472.0 << true << 10 << true
+                                              << "2.532433705905047e+16";
+    QTest::newRow("en 2^53") << "en_US" << 9007199254740992.0 << false << 10 << true << "9.007199254740992e+15";
+    QTest::newRow("en 6.02e23") << "en_US" << 6.02e23 << false << 10 << true << "6.02e+23";
+    QTest::newRow("en 1e300") << "en_US" << 1e300 << false << 10 << true << "1e+300";
+    QTest::newRow("en negative product") << "en_US" << -1.8934107258470528e18 << false << 10 << true
+                                         << "-1.8934107258470528e+18";
+    QTest::newRow("en largest double") << "en_US" << std::numeric_limits<double>::max() << false << 10 << true
+                                       << "1.7976931348623157e+308";
+    QTest::newRow("de variance") << "de_DE" << 25324337059050472.0 << false << 10 << true << "2,532433705905047e+16";
+    QTest::newRow("sv negative variance") << "sv_SE" << -25324337059050472.0 << false << 10 << true
+                                          << QString(QChar(0x2212)) + "2,532433705905047e+16";
+    // Up to 15 significant digits the digits stay, as for smaller values.
+    QTest::newRow("en 1e15") << "en_US" << 1e15 << false << 10 << true << "1000000000000000";
+    QTest::newRow("en 1e20") << "en_US" << 1e20 << false << 10 << true << "100000000000000000000";
+    QTest::newRow("en -1e20") << "en_US" << -1e20 << false << 10 << true << "-100000000000000000000";
+    QTest::newRow("en below 1e15") << "en_US" << 999999999999999.9 << false << 10 << true << "999999999999999.875";
+    QTest::newRow("en 15 digits, groups kept") << "en_US" << 123456789012345.0 << true << 2 << true
+                                               << "123,456,789,012,345";
 }
 
 void TestNumberText::doubleToStringTable()
@@ -304,6 +327,7 @@ void TestNumberText::numberKeepsValueTable_data()
     QTest::newRow("15 significant digits in a fraction") << "en_US" << "0.000123456789012345" << true;
     QTest::newRow("15 digits with group separators") << "en_US" << "123,456,789,012,345" << true;
     QTest::newRow("16 digits") << "en_US" << "1234567890123456" << false;
+    QTest::newRow("16-digit id above 2^53") << "en_US" << "9007199254740993" << false;
     QTest::newRow("19-digit id") << "en_US" << "1234567890123456789" << false;
     // Computed results and read values: the fraction's digits never make text.
     QTest::newRow("sum of tenths") << "en_US" << "0.30000000000000004" << true;
@@ -340,6 +364,42 @@ void TestNumberText::numberKeepsValueTable()
     if (CellText(text).fitsLatin1()) {
         const QByteArray latin1 = text.toLatin1();
         QCOMPARE(numberKeepsValue(CellText(QLatin1String(latin1)), decimalPointChar()), keeps);
+    }
+}
+
+void TestNumberText::computedResultsStayNumbers_data()
+{
+    QTest::addColumn<double>("value");
+
+    QTest::newRow("variance of populations") << 25324337059050472.0;
+    QTest::newRow("population squared") << 1376048943.0 * 1376048943.0;
+    QTest::newRow("negative") << -25324337059050472.0;
+    QTest::newRow("6.02e23") << 6.02e23;
+    QTest::newRow("1e300") << 1e300;
+    QTest::newRow("-1e20") << -1e20;
+    QTest::newRow("2^53") << 9007199254740992.0;
+    QTest::newRow("2^53 + 2") << 9007199254740994.0;
+    QTest::newRow("1e15") << 1e15;
+    QTest::newRow("1e15 and a half") << 1e15 + 0.5;
+    QTest::newRow("1e16 and two") << 1e16 + 2;
+    QTest::newRow("below 1e15") << 999999999999999.9;
+    QTest::newRow("largest double") << std::numeric_limits<double>::max();
+}
+
+// A result of any size, as a transform writes it, reads back as the same double and
+// is a number to the outputs' rule: beside it, ids read from a file of 16 and 19
+// digits stay text (numberKeepsValueTable).
+void TestNumberText::computedResultsStayNumbers()
+{
+    QFETCH(double, value);
+
+    for (const char *locale : {"C", "en_US", "de_DE", "sv_SE", "ar_EG"}) {
+        LocaleGuard guard(QString::fromLatin1(locale));
+        const QString text = doubleToString(value, false, 10, true);
+        bool ok = false;
+        QCOMPARE(textToDouble(text, false, false, &ok), value);
+        QVERIFY2(ok, qPrintable(text));
+        QVERIFY2(numberKeepsValue(CellText(text), decimalPointChar()), qPrintable(text));
     }
 }
 

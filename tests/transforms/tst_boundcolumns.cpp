@@ -166,6 +166,8 @@ private slots:
     void fileReadAgain();
     void columnsMovedAreFollowed_data();
     void columnsMovedAreFollowed();
+    void followedColumnKeepsItsOwnOption_data();
+    void followedColumnKeepsItsOwnOption();
     void renamedOnTheWayIsTheSameColumn();
     void duplicatedBranchesNameTheirOwnColumns();
     void documentsKeepTheNames_data();
@@ -371,6 +373,67 @@ void TestBoundColumns::columnsMovedAreFollowed()
     diagram.scene.run(0, false);
     QCOMPARE(columnLines(node, true), QStringList());
     QCOMPARE(columnLines(node), QStringList());
+}
+
+// An option per column: where the column now at a gone column's place was followed
+// there with its own entry, that entry counts and the gone column's is dropped, as
+// the warning says, wherever the two stood in the option's list.
+void TestBoundColumns::followedColumnKeepsItsOwnOption_data()
+{
+    QTest::addColumn<TransformType>("type");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("text"); // the option's text, one field a column
+    QTest::addColumn<QStringList>("columnsNow");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QStringList>("infos");
+    QTest::addColumn<QString>("textNow");
+
+    const QString noRename = QStringLiteral("%2ANORENAME%2A");
+    const QString dropped =
+        QStringLiteral("Option \"%1\": column \"country\" is not in the input; its %2 is dropped, and \"%3\", now at "
+                       "its place, keeps its own");
+    const QString moved = QStringLiteral("Option \"%1\": column \"%2\" moved from column %3 to column %4");
+    // Country kept unique, signup dates joined.
+    QTest::newRow("unique, the column from further right")
+        << TransformType::Unique << "Column_Options" << "1^1^0^7^1" << QStringList{"id", "name", "signup_date", "amount"}
+        << dropped.arg("Column options", "option", "signup_date")
+        << QStringList{moved.arg("Column options", "signup_date").arg(4).arg(3)} << "1^1^7^1";
+    QTest::newRow("new names, the column from further right")
+        << TransformType::RenameCols << "RenameColumns"
+        << QStringList{noRename, noRename, "land", "date", noRename}.join('^')
+        << QStringList{"id", "name", "signup_date", "amount"} << dropped.arg("Columns", "new name", "signup_date")
+        << QStringList{moved.arg("Columns", "signup_date").arg(4).arg(3)}
+        << QStringList{noRename, noRename, "date", noRename}.join('^');
+    QTest::newRow("new names, the column from further left")
+        << TransformType::RenameCols << "RenameColumns" << QStringList{noRename, "nm", "land", "date", noRename}.join('^')
+        << QStringList{"id", "signup_date", "name", "amount"} << dropped.arg("Columns", "new name", "name")
+        << QStringList{moved.arg("Columns", "name").arg(2).arg(3), moved.arg("Columns", "signup_date").arg(4).arg(2)}
+        << QStringList{noRename, "date", "nm", noRename}.join('^');
+}
+
+void TestBoundColumns::followedColumnKeepsItsOwnOption()
+{
+    QFETCH(TransformType, type);
+    QFETCH(QString, option);
+    QFETCH(QString, text);
+    QFETCH(QStringList, columnsNow);
+    QFETCH(QString, warning);
+    QFETCH(QStringList, infos);
+    QFETCH(QString, textNow);
+
+    Diagram diagram(1);
+    TransformNode *node = diagram.add(type, diagram.inputs, 300);
+    diagram.inputs.first()->process(false, false);
+    choose(node, {option + '=' + text});
+    diagram.scene.run(0, false);
+    QCOMPARE(node->status(), int(Node::UpToDate));
+
+    diagram.replaceFile(0, columnsNow);
+    diagram.scene.run(0, false);
+    QCOMPARE(node->status(), int(Node::UpToDate));
+    QCOMPARE(columnLines(node), QStringList{warning});
+    QCOMPARE(columnLines(node, true), infos);
+    QCOMPARE(node->transform()->parameter(option)->toText().split(QChar(0x1F)), textNow.split('^'));
 }
 
 // A column renamed between the file and the option is still the option's column,

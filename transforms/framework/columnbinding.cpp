@@ -145,15 +145,26 @@ QString goneText(const QString &option, const QString &was)
     return QStringLiteral("Option \"%1\": column \"%2\" is gone").arg(option, was);
 }
 
+// For an option holding a choice per column, whose choice for the column at the
+// place is that column's own.
+QString notInInputDroppedText(const QString &option, const QString &was, const QString &dropped, const QString &now)
+{
+    return QStringLiteral("Option \"%1\": column \"%2\" is not in the input; %3, and \"%4\", now at its place, keeps "
+                          "its own")
+        .arg(option, was, dropped, now);
+}
+
 // The name is at several other places: which one is meant is the user's to say.
 QString severalPlacesText(const QString &option, const QString &was, const QList<ColumnIndex> &places,
-                          const QString &now)
+                          const QString &now, const QString &dropped = QString())
 {
     const QString found =
         QStringLiteral("Option \"%1\": column \"%2\" is at columns %3 of the input").arg(option, was, placeList(places));
     const QString choose = QStringLiteral("choose the column in the option");
     if (now.isNull())
         return found + QStringLiteral(": ") + choose;
+    if (!dropped.isEmpty())
+        return found + QStringLiteral("; %1, and \"%2\", now at its place, keeps its own: ").arg(dropped, now) + choose;
     return found + QStringLiteral("; \"%1\", now at its place, used instead: ").arg(now) + choose;
 }
 
@@ -178,7 +189,8 @@ void ColumnBinding::remember(const Node *source, const QList<ColumnRef> &refs)
 }
 
 bool ColumnBinding::check(const Node *source, const QList<ColumnRef> &refs, const QString &option,
-                          QStringList *warnings, QStringList *infos, QHash<ColumnRef, ColumnRef> *moves)
+                          QStringList *warnings, QStringList *infos, QHash<ColumnRef, ColumnRef> *moves,
+                          ColumnChoices *choices)
 {
     const Dataset *data = source ? source->dataset() : nullptr;
     if (!data)
@@ -191,6 +203,16 @@ bool ColumnBinding::check(const Node *source, const QList<ColumnRef> &refs, cons
     QHash<ColumnRef, BoundColumn> bound;
     Upstream upstream(source);
     NamePlaces names(data);
+    // Warnings that a column at the place takes a missing column's choice, with the
+    // text to say instead when that column turns out to have been followed there.
+    struct TakenChoice
+    {
+        int line;
+        ColumnRef ref;
+        QString droppedLine;
+    };
+    QList<TakenChoice> takenChoices;
+    QSet<ColumnRef> followedTo;
     for (const ColumnRef &ref : refs) {
         const auto it = m_bound.constFind(ref);
         const ColumnIndex index = data->columnIndex(ref);
@@ -217,6 +239,7 @@ bool ColumnBinding::check(const Node *source, const QList<ColumnRef> &refs, cons
             const ColumnIndex place = places.first();
             const ColumnRef there = data->columnRef(place);
             moves->insert(ref, there);
+            followedTo.insert(there);
             bound.insert(there, boundColumnNow(data, place, there, upstream));
             infos->append(followedText(option, was.name, was.place > 0 ? was.place : index.value() + 1,
                                        place.value() + 1));
@@ -226,8 +249,23 @@ bool ColumnBinding::check(const Node *source, const QList<ColumnRef> &refs, cons
         if (index.isValid()) {
             const bool byOrigin = was.originKnown && now.originKnown;
             const QString nowName = byOrigin ? now.originName : now.name;
-            warnings->append(places.isEmpty() ? notInInputText(option, byOrigin ? was.originName : was.name, nowName)
-                                              : severalPlacesText(option, was.name, places, nowName));
+            const QString wasName = places.isEmpty() && byOrigin ? was.originName : was.name;
+            const QString used = places.isEmpty() ? notInInputText(option, wasName, nowName)
+                                                  : severalPlacesText(option, wasName, places, nowName);
+            if (!choices) {
+                warnings->append(used);
+            } else {
+                const QString dropped =
+                    places.isEmpty() ? notInInputDroppedText(option, wasName, choices->droppedText, nowName)
+                                     : severalPlacesText(option, wasName, places, nowName, choices->droppedText);
+                if (choices->dropAtOtherColumn) {
+                    choices->dropped.insert(ref);
+                    warnings->append(dropped);
+                } else {
+                    takenChoices.append({int(warnings->size()), ref, dropped});
+                    warnings->append(used);
+                }
+            }
             bound.insert(ref, now);
         } else {
             warnings->append(places.isEmpty() ? goneText(option, was.name)
@@ -235,6 +273,12 @@ bool ColumnBinding::check(const Node *source, const QList<ColumnRef> &refs, cons
             bound.insert(ref, was);
             ok = false;
         }
+    }
+    // A column followed to the place brought its own choice, which replaced the
+    // missing column's.
+    for (const TakenChoice &taken : qAsConst(takenChoices)) {
+        if (followedTo.contains(taken.ref))
+            (*warnings)[taken.line] = taken.droppedLine;
     }
     m_bound = bound;
     return ok;

@@ -23,6 +23,22 @@ struct BoundColumn
     int place = 0; // its number in the source table then; 0 when not known
 };
 
+// An option that holds one choice per column (a format, a type, an aggregation),
+// for ColumnBinding::check: a column followed to another place brings its choice
+// along, and it replaces the one made for the column that was there.
+struct ColumnChoices
+{
+    // How the messages name what the option holds for a column: "its format is
+    // dropped".
+    QString droppedText;
+    // Where another column stands at a missing column's place: with dropAtOtherColumn
+    // the missing column's choice is dropped, its reference added to dropped for the
+    // caller to remove, and the column there keeps its own choice; without, that
+    // column takes the choice, unless it was followed there with its own.
+    bool dropAtOtherColumn = false;
+    QSet<ColumnRef> dropped;
+};
+
 // The names of the columns an option names, so that a run can tell when another
 // column, or none, stands at the option's place, and find the column where it went.
 // Every option that names columns of its source (a transform's, an output's) keeps
@@ -43,9 +59,10 @@ public:
     // the column now at the place is used with a warning; where no column is left at
     // the place, a line in warnings and false. Columns remembered without a name are
     // not checked. The names now found are remembered for the next run. option is
-    // the option's label, as its messages name it.
+    // the option's label, as its messages name it. choices, for an option that holds
+    // a choice per column, decides what becomes of the missing column's choice.
     bool check(const Node *source, const QList<ColumnRef> &refs, const QString &option, QStringList *warnings,
-               QStringList *infos, QHash<ColumnRef, ColumnRef> *moves);
+               QStringList *infos, QHash<ColumnRef, ColumnRef> *moves, ColumnChoices *choices = nullptr);
 
     // The remembered names in the document form: pairs of fields, the column's number
     // in source's table (0 when it has none) and its encoded name.

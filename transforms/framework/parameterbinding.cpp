@@ -64,8 +64,9 @@ void addVerifiedColumns(RefList &refs, const QVariant &value)
 }
 
 // The value of an option of that kind with every reference replaced by map's. In
-// per-column values (Unique, verify rules) an entry whose reference stays and that
-// a moved entry now names is dropped, so that the moved entry is the one that counts.
+// per-column values (new names, Unique, verify rules) an entry whose reference stays
+// and that a moved entry now names is dropped, so that the moved entry is the one
+// that counts, wherever the two stand in the list.
 template <typename Map>
 QVariant mappedValue(ParameterKind kind, const QVariant &value, Map map, bool *changed)
 {
@@ -83,6 +84,18 @@ QVariant mappedValue(ParameterKind kind, const QVariant &value, Map map, bool *c
     const auto mapConditions = [&mapped](QList<Condition> &conditions) {
         for (Condition &condition : conditions)
             mapped(condition.column);
+    };
+    // A list of per-column entries, each naming its column through columnOf.
+    const auto followedEntries = [&mapped, &targets](auto entries, auto columnOf) {
+        QVector<bool> moved(entries.size());
+        for (int i = 0; i < entries.size(); ++i)
+            moved[i] = mapped(columnOf(entries[i]));
+        decltype(entries) kept;
+        for (int i = 0; i < entries.size(); ++i) {
+            if (moved.at(i) || !targets.contains(columnOf(entries[i])))
+                kept.append(entries.at(i));
+        }
+        return kept;
     };
 
     switch (kind) {
@@ -117,10 +130,8 @@ QVariant mappedValue(ParameterKind kind, const QVariant &value, Map map, bool *c
         return ifTableToVariant(table);
     }
     case ParameterKind::RenameColumns: {
-        QList<ColumnRename> renames = columnRenamesFromVariant(value);
-        for (ColumnRename &rename : renames)
-            mapped(rename.column);
-        return columnRenamesToVariant(renames);
+        return columnRenamesToVariant(followedEntries(
+            columnRenamesFromVariant(value), [](ColumnRename &rename) -> ColumnRef & { return rename.column; }));
     }
     case ParameterKind::SplitRows: {
         SplitRowsSpec spec = splitRowsSpecFromVariant(value);
@@ -128,16 +139,8 @@ QVariant mappedValue(ParameterKind kind, const QVariant &value, Map map, bool *c
         return splitRowsSpecToVariant(spec);
     }
     case ParameterKind::Unique: {
-        QList<UniqueColumnOption> options = uniqueOptionsFromVariant(value);
-        QVector<bool> moved(options.size());
-        for (int i = 0; i < options.size(); ++i)
-            moved[i] = mapped(options[i].column);
-        QList<UniqueColumnOption> kept;
-        for (int i = 0; i < options.size(); ++i) {
-            if (moved.at(i) || !targets.contains(options.at(i).column))
-                kept.append(options.at(i));
-        }
-        return uniqueOptionsToVariant(kept);
+        return uniqueOptionsToVariant(followedEntries(
+            uniqueOptionsFromVariant(value), [](UniqueColumnOption &option) -> ColumnRef & { return option.column; }));
     }
     case ParameterKind::VerifyRules: {
         VerifyRules rules = verifyRulesFromVariant(value);
@@ -229,7 +232,17 @@ void Parameter::rememberBoundColumns()
 bool Parameter::checkBoundColumns(QStringList *warnings, QStringList *infos)
 {
     QHash<ColumnRef, ColumnRef> moves;
-    const bool ok = m_binding.check(m_sourceNode, boundColumnRefs(), m_label, warnings, infos, &moves);
+    // Per-column values: a column followed to the place of one that is missing
+    // brings its own entry, which replaces the missing column's (mappedValue).
+    ColumnChoices choices;
+    if (m_kind == ParameterKind::RenameColumns)
+        choices.droppedText = QStringLiteral("its new name is dropped");
+    else if (m_kind == ParameterKind::Unique)
+        choices.droppedText = QStringLiteral("its option is dropped");
+    else if (m_kind == ParameterKind::VerifyRules)
+        choices.droppedText = QStringLiteral("its rules are dropped");
+    const bool ok = m_binding.check(m_sourceNode, boundColumnRefs(), m_label, warnings, infos, &moves,
+                                    choices.droppedText.isEmpty() ? nullptr : &choices);
     if (!moves.isEmpty()) {
         bool changed = false;
         m_value = mappedValue(m_kind, m_value, [&moves](const ColumnRef &ref) { return moves.value(ref, ref); },

@@ -183,13 +183,16 @@ void TestExcelWriting::numbersKeepTheirValues_data()
 void TestExcelWriting::numbersKeepTheirValues()
 {
     QFETCH(int, type);
-    // A Number column: a text whose number would show another value is written
-    // as the text, as a text that is no number is. Computed results and long
-    // decimals are numbers that the reader reads back as the value written.
-    const QStringList texts{"00501", "007", "-01", "1234567890123456789", "1234567890123456", "abc"};
-    const QStringList numbers{"0", "0.5", "-0.25", "123456789012345", "1.5e3", "0.0001234567890123456",
-                              "0.30000000000000004", "392053.5999999997", "100000.6666666667",
-                              "-0.1724099452164216", "123456789012345.67", "1234567890123450000"};
+    // A Number column, as the user set it: every text that reads as a number is
+    // one, a code or an id too (the user's choice; under Automatic their column is
+    // Text). Computed results and long decimals are numbers that the reader reads
+    // back as the value written; a text that is no number stays text.
+    const QStringList texts{"abc", "12 apples"};
+    const QStringList numbers{"00501", "007", "-01", "1234567890123456789", "1234567890123456", "0", "0.5",
+                              "-0.25", "123456789012345", "1.5e3", "0.0001234567890123456", "0.30000000000000004",
+                              "392053.5999999997", "100000.6666666667", "-0.1724099452164216",
+                              "123456789012345.67", "1234567890123450000", "2.532433705905047e+16", "6.02e+23",
+                              "1e+300", "-1.8934107258470528e+18"};
     Dataset table = tableOf({}, {"v"});
     for (const QString &text : texts + numbers)
         table.appendRow({text}, false);
