@@ -68,12 +68,19 @@ CommandLineOptions parseCommandLine(const QStringList &arguments, RunLog &log)
         const QString &argument = arguments.at(i);
         if (!argument.startsWith(QLatin1Char('-'))) {
             // Only the first document counts; later ones are not even checked.
-            if (options.document.isEmpty()) {
-                options.error = documentError(argument);
-                if (!options.error.isEmpty())
+            if (options.document.isEmpty() && options.documentError.isEmpty()) {
+                const QString error = documentError(argument);
+                if (error.isEmpty()) {
+                    // Opened from the folder in which it was found.
+                    options.document = QFileInfo(argument).absoluteFilePath();
+                } else if (argumentsAskForCommandLineMode(arguments)) {
+                    options.error = error;
                     return options;
-                // Opened from the folder in which it was found.
-                options.document = QFileInfo(argument).absoluteFilePath();
+                } else {
+                    // The window tells it: a user who opened a moved document, or
+                    // another file, from a file manager sees no console.
+                    options.documentError = error;
+                }
             }
             continue;
         }

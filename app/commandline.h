@@ -17,6 +17,10 @@ struct CommandLineOptions
     QStringList fileAliases;  // the values of -file: "alias=location"
     // The message that ends the process; empty when the arguments are sound.
     QString error;
+    // Why the named document cannot be opened (not there, or no project document),
+    // when the window is to open: it opens without a document and says so. In
+    // command-line mode the same message is the error.
+    QString documentError;
 };
 
 // Reads the arguments (the program's name first). Options begin with one or two
@@ -24,7 +28,8 @@ struct CommandLineOptions
 // verbatim. The log sees the options as they are read: -cli switches it to
 // command-line mode and -log opens its file at once; the version and build lines
 // are reported through it. The first error stops the parse and is returned in
-// CommandLineOptions::error.
+// CommandLineOptions::error; a document that cannot be opened is no error when no
+// -cli is given (CommandLineOptions::documentError).
 CommandLineOptions parseCommandLine(const QStringList &arguments, RunLog &log);
 
 // The option name of an argument: lower case, without one leading dash and, when

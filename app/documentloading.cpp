@@ -206,8 +206,11 @@ bool MainWindow::loadDocument(const QString &path)
                           "existing document.\n"
                           "It is recommended that you click 'Save' and save to a new document before continuing."),
                        QMessageBox::Ok | QMessageBox::Save);
-        if (answer == QMessageBox::Save)
-            saveAs();
+        if (answer == QMessageBox::Save) {
+            const QString previousPath = m_documentPath;
+            if (saveAs())
+                updateDocumentPathReaders(previousPath);
+        }
     }
     // A document opens fitted in the view, also after the user turned fitting off.
     m_viewZoomFitAction->setChecked(true);

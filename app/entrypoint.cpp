@@ -116,8 +116,10 @@ int reportNoDisplay(const QStringList &arguments)
 {
     RunLog log;
     const CommandLineOptions options = parseCommandLine(arguments, log);
-    if (!options.error.isEmpty()) {
-        log.warning(options.error);
+    // Without a window to tell it, a document that cannot be opened ends the start.
+    const QString error = options.error.isEmpty() ? options.documentError : options.error;
+    if (!error.isEmpty()) {
+        log.warning(error);
         log.warning(QStringLiteral("Aborted processing"));
         return -1;
     }

@@ -23,7 +23,8 @@ bool displayAvailable();
 
 // What starting the window without a display ends with, after the lines that
 // -version and -build ask for: one line saying so and suggesting -cli (exit code
-// 1); or, for arguments in error, their message (exit code -1).
+// 1); or, for arguments in error (a document that cannot be opened among them),
+// their message (exit code -1).
 int reportNoDisplay(const QStringList &arguments);
 
 // Installs the program's message handler; call before the application exists. The

@@ -114,7 +114,11 @@ MainWindow::MainWindow(QWidget *parent)
     turnEventLoop(QEventLoop::ExcludeUserInputEvents);
 
     QString document = offerAutoRecovery();
-    if (document.isEmpty())
+    // A document named that cannot be opened: the window opens without one (not the
+    // previous one) and says why, as opening it from the File menu would.
+    if (!options.documentError.isEmpty())
+        criticalBox(this, options.documentError);
+    else if (document.isEmpty())
         document = documentToOpen(options.document, options.newWindow);
     if (!document.isEmpty() && QFileInfo::exists(document) && document != m_documentPath)
         loadDocument(document); // in command-line mode this ends the process

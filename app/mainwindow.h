@@ -126,6 +126,11 @@ public:
     bool save(const QString &path);
     // Asks for a name; false when cancelled or failed.
     bool saveAs();
+    // After a save: when the document was saved for the first time or elsewhere than
+    // previousPath, the items whose results read its path (relative file names
+    // taken from its folder, the path written out) need an update, as after an
+    // edit; Auto Run runs them.
+    void updateDocumentPathReaders(const QString &previousPath);
     UndoHistory *undoHistory() const { return m_undoHistory; }
     // Empties the undo history (a new or loaded document).
     void clearUndoSnapshots();

@@ -114,14 +114,39 @@ void MainWindow::onFileOpen(const QString &path)
 
 void MainWindow::onFileSaveAction()
 {
-    if (saveCurrent())
-        removeAutoRecoveryFile();
+    const QString previousPath = m_documentPath;
+    if (!saveCurrent())
+        return;
+    removeAutoRecoveryFile();
+    updateDocumentPathReaders(previousPath);
 }
 
 void MainWindow::onFileSaveAsAction()
 {
-    if (saveAs())
-        removeAutoRecoveryFile();
+    const QString previousPath = m_documentPath;
+    if (!saveAs())
+        return;
+    removeAutoRecoveryFile();
+    updateDocumentPathReaders(previousPath);
+}
+
+void MainWindow::updateDocumentPathReaders(const QString &previousPath)
+{
+    if (m_documentPath == previousPath)
+        return;
+    bool marked = false;
+    const QList<Node *> nodes = m_scene->nodes(false);
+    for (Node *node : nodes) {
+        if (node->readDocumentPath() && node->status() != Node::Stale) {
+            node->setStatus(Node::Stale, true);
+            marked = true;
+        }
+    }
+    if (!marked)
+        return;
+    updateNodeStatusSummary();
+    onUpdateRunStatus();
+    m_scene->autoRun();
 }
 
 bool MainWindow::saveCurrent()

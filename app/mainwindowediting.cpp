@@ -134,7 +134,7 @@ void MainWindow::inputDataFromFile(const QPointF &pos)
     QFileDialog dialog(this, tr("Files to input"), app()->lastDataDir(), app()->settings()->inputFileDialogFilter());
     dialog.setOptions(fileDialogOptions());
     dialog.setFileMode(QFileDialog::ExistingFiles);
-    if (execDialog(&dialog, QDialog::Rejected) != QDialog::Accepted)
+    if (execFileDialog(&dialog) != QDialog::Accepted)
         return;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty())

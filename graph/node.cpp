@@ -124,6 +124,7 @@ void Node::shareResultOf(const Node &other)
     m_infos = other.m_infos;
     m_processingTime = other.m_processingTime;
     m_lastProcessed = other.m_lastProcessed;
+    m_readDocumentPath = other.m_readDocumentPath;
 }
 
 void Node::setId(int id)

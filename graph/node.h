@@ -188,6 +188,9 @@ public:
     virtual void reportProgress(qint64 done, qint64 total, qint64 every, double from, double to);
 
     virtual bool hasWarnings() const { return !m_warnings.isEmpty(); }
+    // Up to date with warnings: what the warning mark shows. An item stopped or in
+    // error keeps its messages but shows its state instead.
+    bool isUpToDateWithWarnings() const { return status() == UpToDate && hasWarnings(); }
     virtual QString warningsText(bool dropEmpty) const;
     virtual bool hasInfo() const { return !m_infos.isEmpty(); }
     virtual QString infoText(bool dropEmpty) const;
@@ -204,6 +207,10 @@ public:
     virtual void showTimingBar(double fraction);
     virtual void removeTimingBar();
     virtual qint64 processingTime() const { return m_processingTime; }
+    // Whether its last computation read the document's path (a relative file name
+    // resolved against the document's folder, or the path itself written out):
+    // once the document is saved elsewhere, it may give another result.
+    bool readDocumentPath() const { return m_readDocumentPath; }
     // The values of optionSummary(), in order (what find searches).
     virtual QStringList optionValues() const;
     // Called by process() before the work, and by an upstream transform node once it
@@ -313,6 +320,7 @@ protected:
     int m_status = Stale;
     qint64 m_processingTime = 0; // milliseconds of the last processing
     QDateTime m_lastProcessed;
+    bool m_readDocumentPath = false;
     QStringList m_warnings;
     QStringList m_infos;
     QGraphicsDropShadowEffect *m_shadow = nullptr; // owned by the item

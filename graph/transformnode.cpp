@@ -3,6 +3,7 @@
 #include "core/colorutils.h"
 #include "core/datasetrelease.h"
 #include "core/numbertext.h"
+#include "core/ui/uihelpers.h"
 #include "graph/connection.h"
 #include "graph/nodeordering.h"
 #include "graph/scenecolors.h"
@@ -212,6 +213,7 @@ void TransformNode::compute(bool batch)
     timer.start();
     setProgressFraction(0.0);
     m_transform->clearMessages();
+    const quint64 pathReads = documentPathReads();
 
     bool failed = false;
     if (inputs.size() < m_transform->minInputs()) {
@@ -233,6 +235,7 @@ void TransformNode::compute(bool batch)
         m_transform->reportUnsetOptions();
     }
 
+    m_readDocumentPath = documentPathReads() != pathReads;
     m_processingTime = timer.elapsed();
     m_lastProcessed = QDateTime::currentDateTime();
     setStatus(failed ? Error : UpToDate, false);

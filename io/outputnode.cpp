@@ -4,6 +4,7 @@
 #include "core/numbertext.h"
 #include "core/paths.h"
 #include "core/texthelpers.h"
+#include "core/ui/uihelpers.h"
 #include "graph/processingstopped.h"
 #include "graph/scenecolors.h"
 #include "io/blockwriter.h"
@@ -183,6 +184,7 @@ void OutputNode::process(bool, bool batch)
     m_warnings.clear();
     m_infos.clear();
     m_movedColumnInfos.clear();
+    m_readDocumentPath = false;
 
     const QList<Node *> upstream = upstreamNodes();
     if (upstream.size() != 1) {
@@ -204,6 +206,7 @@ void OutputNode::process(bool, bool batch)
         setProgressFraction(0.0);
         bool ok = true;
         quint64 number = 0;
+        const quint64 pathReads = documentPathReads();
         if (m_options.writeMode == WriteModeDisabled) {
             m_warnings.append(QStringLiteral("Write mode='%1'").arg(writeModeName(WriteModeDisabled)));
         } else {
@@ -224,6 +227,7 @@ void OutputNode::process(bool, bool batch)
                 return;
             }
         }
+        m_readDocumentPath = documentPathReads() != pathReads;
         if (ok)
             m_writeNumber = number;
         assignColumnRefs();

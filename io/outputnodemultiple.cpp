@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <optional>
+
 namespace {
 constexpr int MessageLimit = 1000;
 
@@ -60,8 +62,9 @@ bool OutputNode::writeMultipleFiles()
 
     const QSet<QString> blocked = extensionSet(
         settings() ? settings()->blockedOutputExtensions() : Settings::defaultBlockedOutputExtensions());
-    const QString documentPath = currentDocumentPath();
-    const QString documentFolder = documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
+    // Read only for a relative name: the files written then depend on where the
+    // document is saved (see Node::readDocumentPath).
+    std::optional<QString> documentFolder;
     QStringList targets;
     QHash<QString, QList<int>> groups;
     QSet<QString> blockedReported;
@@ -95,13 +98,17 @@ bool OutputNode::writeMultipleFiles()
         QString path = toWindowsPath(pathWithoutSheet(value));
         const QString sheet = sheetNameFromPath(value);
         if (QDir::isRelativePath(path)) {
-            if (documentFolder.isEmpty()) {
+            if (!documentFolder) {
+                const QString documentPath = currentDocumentPath();
+                documentFolder = documentPath.isEmpty() ? QString() : QFileInfo(documentPath).absolutePath();
+            }
+            if (documentFolder->isEmpty()) {
                 warn(QStringLiteral("Relative file path for '%1' at row %2, but .transform not saved for it to be "
                                     "relative to.")
                          .arg(value, row));
                 continue;
             }
-            path = QDir::cleanPath(absolutePath(path, documentFolder));
+            path = QDir::cleanPath(absolutePath(path, *documentFolder));
         }
         if (QDir::isRelativePath(path)) {
             warn(QStringLiteral("File path not valid for '%1' at row %2").arg(value, row));

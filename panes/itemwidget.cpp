@@ -411,8 +411,12 @@ void ItemWidget::fitOptionsToHeight()
 void ItemWidget::revealOptionForTip(QWidget *option, const QString &key)
 {
     const Settings *store = settings();
-    if (store && !store->flag(key))
-        m_optionsScrollArea->showControl(option);
+    if (!store || store->flag(key))
+        return;
+    // Where the option lies once the layouts waiting are done: a pane just shown
+    // is still being sized.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_optionsScrollArea->showControl(option);
 }
 
 void ItemWidget::setViewButtonsEnabled(bool enabled)

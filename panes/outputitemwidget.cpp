@@ -716,6 +716,13 @@ void OutputItemWidget::onAliasEdited()
 void OutputItemWidget::showEvent(QShowEvent *event)
 {
     ItemWidget::showEvent(event);
+    // Once the pane has its size: the chooser lies low in the options, and is
+    // scrolled to where the pane shows it.
+    QTimer::singleShot(0, this, &OutputItemWidget::onShowAutoOutputTip);
+}
+
+void OutputItemWidget::onShowAutoOutputTip()
+{
     if (m_writeModeWidget->isVisible()) {
         revealOptionForTip(m_writeModeWidget, QStringLiteral("tip_auto_output"));
         showTipOnce(m_writeModeWidget, nullptr, QStringLiteral("tip_auto_output"), tr("Automatic output"),

@@ -70,6 +70,7 @@ protected slots:
     void onRemoveEmptyToggled();
     void onWriteHeaderChanged();
     void onAliasEdited();
+    void onShowAutoOutputTip();
 
 protected:
     void optionChanged(bool startTimer) override;

@@ -39,6 +39,22 @@ bool platformShapesWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// Whether the point a balloon points at, the widget's centre, lies inside every
+// widget holding it (the view of a scroll area among them).
+bool centreInView(const QWidget *widget)
+{
+    if (widget->isWindow())
+        return true;
+    const QPoint centre = widget->rect().center();
+    for (const QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
+        if (!holder->rect().contains(widget->mapTo(holder, centre)))
+            return false;
+        if (holder->isWindow())
+            break;
+    }
+    return true;
+}
+
 void discard(BalloonTip *balloon)
 {
     balloon->hide();
@@ -321,6 +337,24 @@ void BalloonTip::reveal()
     if (m_closeMsecs > 0 && m_closeTimerId < 0)
         m_closeTimerId = startTimer(m_closeMsecs, Qt::CoarseTimer);
     show();
+    markKeyShown();
+}
+
+void BalloonTip::setKey(const QString &key)
+{
+    m_key = key;
+    if (isVisible())
+        markKeyShown();
+}
+
+void BalloonTip::markKeyShown()
+{
+    // A hint counts as shown only once it was seen: one that waited behind a
+    // question and went with its target is offered again.
+    if (m_key.isEmpty())
+        return;
+    if (Settings *store = settings())
+        store->testAndSetFlag(m_key);
 }
 
 void BalloonTip::setScrollArea(QScrollArea *scrollArea)
@@ -333,8 +367,15 @@ void BalloonTip::revealAgain()
     QWidget *target = parentWidget();
     if (!target)
         return;
-    if (m_scrollArea)
+    if (m_scrollArea && target->isVisible())
         m_scrollArea->ensureWidgetVisible(target, 50, 50);
+    // What the answer did can have hidden the target or moved it out of view: the
+    // hint goes unseen, to be offered again.
+    if (!target->isVisible() || !centreInView(target)) {
+        m_waiting = false;
+        close();
+        return;
+    }
     // Off the screen, it shows where it was placed before.
     if (place(target->mapToGlobal(target->rect().center())))
         m_referencePoint = targetReferencePoint();
@@ -481,12 +522,14 @@ bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, c
         return false;
     if (store->flag(key))
         return false;
-
-    // Stored first: a hint that cannot be displayed still counts as shown.
-    store->setFlag(key);
     if (scrollArea)
         scrollArea->ensureWidgetVisible(widget, 50, 50);
+    // A widget scrolled out of view would get a balloon pointing at nothing: the
+    // hint waits for its next chance.
+    if (!centreInView(widget))
+        return false;
     BalloonTip::showBalloon(widget, title, text, msecs, arrow);
+    // Marked shown once it shows: at once, or after the question it waits behind.
     if (BalloonTip *balloon = BalloonTip::current()) {
         balloon->setKey(key);
         balloon->setScrollArea(scrollArea);

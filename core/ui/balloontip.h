@@ -27,9 +27,10 @@ public:
     void showAt(const QPoint &globalPos, int msecs, bool showArrow);
     // Hidden until a modal window that blocks its widget's window is closed.
     bool isWaiting() const { return m_waiting; }
-    // The hint key it shows (showTipOnce), empty for a balloon shown directly.
+    // The hint key it shows (showTipOnce), empty for a balloon shown directly. The
+    // key is stored as shown once the balloon shows.
     QString key() const { return m_key; }
-    void setKey(const QString &key) { m_key = key; }
+    void setKey(const QString &key);
     // The scroll area that holds its widget: scrolled to it again when the balloon
     // shows after waiting, as what was in view when it was offered may have moved.
     void setScrollArea(QScrollArea *scrollArea);
@@ -68,6 +69,7 @@ private:
     // Shows a waiting balloon at its target's place now.
     void revealAgain();
     void wait();
+    void markKeyShown();
 
     QPixmap m_outline;
     int m_closeTimerId = -1;
@@ -85,9 +87,12 @@ private:
 // Shows the hint of the key once per user: false, showing nothing, when a balloon is
 // open, the afterKey hint (when given) was not shown yet, a modal window other than
 // the widget's own is active (unless evenIfModal), the widget is null, hidden, empty
-// or disabled (unless evenIfDisabled), or the hint was shown before. Otherwise the
-// key is stored as shown, scrollArea (when given) scrolls the widget into view and
-// the balloon appears (with evenIfModal, once the modal window is closed).
+// or disabled (unless evenIfDisabled), or the hint was shown before. Otherwise
+// scrollArea (when given) scrolls the widget into view; a widget whose centre is
+// still out of view (scrolled away in a pane) gets nothing either. Else the
+// balloon appears (with evenIfModal, once the modal window is closed), and the key
+// is stored as shown when it does: a hint that could not be seen is offered again
+// at the next chance.
 bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, const QString &title,
                  const QString &text, const QString &afterKey = QString(), int msecs = 20000, bool arrow = true,
                  bool evenIfModal = true, bool evenIfDisabled = false);

@@ -18,9 +18,13 @@
 #include <QUrl>
 #include <QVersionNumber>
 
+#include <atomic>
 #include <cmath>
 
 namespace {
+
+// Calls of currentDocumentPath(), from any thread.
+std::atomic<quint64> pathReads{0};
 const QString CsvMimeType = QStringLiteral("text/csv");
 constexpr double TwoPi = 2.0 * M_PI;
 }
@@ -60,10 +64,16 @@ QWidget *mainWindow()
 
 QString currentDocumentPath()
 {
+    ++pathReads;
     QString path;
     if (QWidget *window = mainWindow())
         QMetaObject::invokeMethod(window, "documentPath", Qt::DirectConnection, Q_RETURN_ARG(QString, path));
     return path;
+}
+
+quint64 documentPathReads()
+{
+    return pathReads;
 }
 
 bool isAutoRunOn()

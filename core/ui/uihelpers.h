@@ -33,6 +33,9 @@ QWidget *mainWindow();
 // documentPath() and isAutoRunChecked() as invokable methods.
 QString currentDocumentPath();
 bool isAutoRunOn();
+// How many times currentDocumentPath() has been called: a computation during which
+// it grows depends on where the document is saved.
+quint64 documentPathReads();
 
 // 1 light or 2 dark: the preference "ui_theme" when it chooses one, else the
 // system's appearance.

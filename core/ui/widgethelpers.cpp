@@ -108,16 +108,27 @@ void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUns
         return;
     }
     widget->restoreGeometry(saved);
-    const QScreen *screen = widget->screen();
+    fitWindowToScreen(widget);
+}
+
+void fitWindowToScreen(QWidget *window)
+{
+    const QScreen *screen = window ? window->screen() : nullptr;
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    if (available.contains(widget->geometry()))
+    if (available.contains(window->geometry()))
         return;
-    widget->setMaximumSize(int(0.95 * available.width()), int(0.95 * available.height()));
-    QRect moved = widget->geometry();
+    const QSize most(int(0.95 * available.width()), int(0.95 * available.height()));
+    // A window whose parts ask for more than the screen has (a file dialog at 200%
+    // on a small screen) gives way too, keeping its buttons on the screen.
+    const QSize least = window->minimumSize();
+    if (least.width() > most.width() || least.height() > most.height())
+        window->setMinimumSize(least.boundedTo(most));
+    window->setMaximumSize(most);
+    QRect moved = window->geometry();
     moved.moveCenter(available.center());
-    widget->move(moved.topLeft());
+    window->move(moved.topLeft());
 }
 
 int availableScreenHeight(const QWidget *widget)

@@ -21,9 +21,11 @@ int tableWidthShortfall(const QTableView *table);
 // Window geometry kept in the preferences under a key (direct path).
 void saveWidgetGeometry(QWidget *widget, const QString &key);
 // Restores the saved geometry (or, with adjustIfUnsaved and nothing saved, fits the
-// widget to its contents) and brings a window that does not fit its screen back
-// into the screen's centre.
+// widget to its contents) and fits the window to its screen (fitWindowToScreen).
 void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUnsaved);
+// Brings a window that does not fit its screen's available area back into it: at
+// most 95% of it (its least size giving way where it asks for more), centred.
+void fitWindowToScreen(QWidget *window);
 
 int availableScreenHeight(const QWidget *widget); // 0 without a screen
 int sizeHintHeight(const QWidget *widget);

@@ -50,6 +50,8 @@ private slots:
     void cleanupTestCase();
     void parse_data();
     void parse();
+    void documentThatCannotBeOpenedIsLeftToTheWindow_data();
+    void documentThatCannotBeOpenedIsLeftToTheWindow();
     void logFileTakesMessagesOnlyInCommandLineMode();
     void logFileThatCannotBeOpened();
     void logLinesEndInCrLf();
@@ -151,6 +153,45 @@ void TestCommandLine::parse()
     QCOMPARE(log.commandLineMode(), commandLineMode);
     QCOMPARE(options.document, document.isEmpty() ? QString() : m_dir.filePath(document));
     QCOMPARE(options.fileAliases, aliases);
+    QCOMPARE(capture.messages, messages);
+}
+
+void TestCommandLine::documentThatCannotBeOpenedIsLeftToTheWindow_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("documentError");
+    QTest::addColumn<QStringList>("messages");
+
+    const QString notFound = QStringLiteral("'none.transform' not found");
+    const QStringList none;
+    QTest::newRow("not found") << QStringList{"quarrow", "none.transform"} << QString() << notFound << none;
+    QTest::newRow("other suffix, options read on")
+        << QStringList{"quarrow", "notes.xml", "-version"} << QString()
+        << QStringLiteral("Unrecognized file suffix 'xml' in 'notes.xml'") << QStringList{versionLine()};
+    QTest::newRow("a later document is not taken instead")
+        << QStringList{"quarrow", "none.transform", "doc.transform"} << QString() << notFound << none;
+    QTest::newRow("an argument in error still ends the start")
+        << QStringList{"quarrow", "none.transform", "-bogus"} << QStringLiteral("Unrecognized argument: -bogus")
+        << notFound << none;
+    QTest::newRow("command-line mode ends with it")
+        << QStringList{"quarrow", "none.transform", "-cli"} << notFound << QString() << none;
+}
+
+// Without -cli the window opens and tells it.
+void TestCommandLine::documentThatCannotBeOpenedIsLeftToTheWindow()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, error);
+    QFETCH(QString, documentError);
+    QFETCH(QStringList, messages);
+
+    RunLog log;
+    MessageCapture capture;
+    const CommandLineOptions options = parseCommandLine(arguments, log);
+    QCOMPARE(options.error, error);
+    QCOMPARE(options.documentError, documentError);
+    QVERIFY(options.document.isEmpty());
     QCOMPARE(capture.messages, messages);
 }
 
@@ -301,6 +342,10 @@ void TestCommandLine::windowWithoutADisplay_data()
     QTest::newRow("arguments in error are reported first")
         << QStringList() << QStringList{"-version", "-bogus"}
         << QStringList{"Unrecognized argument: -bogus", "Aborted processing"} << 255;
+    // No window to tell it in.
+    QTest::newRow("a document that cannot be opened")
+        << QStringList() << QStringList{"none.transform"}
+        << QStringList{"'none.transform' not found", "Aborted processing"} << 255;
     QTest::newRow("a command-line run on a platform that does not exist")
         << QStringList{"QT_QPA_PLATFORM=nonesuch"} << QStringList{"-cli", "doc.transform"}
         << QStringList{"The Qt platform 'nonesuch' cannot start; leave QT_QPA_PLATFORM unset to run without a "

@@ -5,10 +5,13 @@
 
 #include "app/application.h"
 #include "app/autorecovery.h"
+#include "app/logpane.h"
+#include "app/logtextedit.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "core/paths.h"
 #include "core/systeminfo.h"
+#include "diagram/diagramedits.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/notenode.h"
@@ -59,6 +62,8 @@ private slots:
     void recentSubmenuOpensAndClears();
     void notesAreSavedWithTheDocument();
     void textTypedJustBeforeIsSavedAndUndoneFirst();
+    void savingElsewhereUpdatesWhatDependedOnTheFolder_data();
+    void savingElsewhereUpdatesWhatDependedOnTheFolder();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -506,6 +511,93 @@ void TestDocumentCommands::textTypedJustBeforeIsSavedAndUndoneFirst()
 
     QVERIFY(m_window->loadDocument(path("typed.transform")));
     QCOMPARE(m_window->scene()->noteNodes().value(0)->comment(), QStringLiteral("a note typed"));
+}
+
+void TestDocumentCommands::savingElsewhereUpdatesWhatDependedOnTheFolder_data()
+{
+    QTest::addColumn<bool>("autoRun");
+    QTest::newRow("auto run") << true;
+    QTest::newRow("run by hand") << false;
+}
+
+// An output that names its files by a column of relative names writes them beside
+// the document: in a new document it fails, as nothing is beside it yet. Saving the
+// document, or saving it in another folder, leaves the output needing an update,
+// and Auto Run writes the files; the input, which read nothing of the document's
+// place, is not read again. The output's log line and the run's summary agree.
+void TestDocumentCommands::savingElsewhereUpdatesWhatDependedOnTheFolder()
+{
+    QFETCH(bool, autoRun);
+    for (const QString &folder : {QStringLiteral("first"), QStringLiteral("second")}) {
+        QDir(path(folder)).removeRecursively();
+        QVERIFY(QDir(m_dir.path()).mkpath(folder));
+    }
+    writeFile(path("cities.csv"), "city,amount\r\nParis.csv,1\r\nRome.csv,2\r\nParis.csv,3\r\n");
+    {
+        ScriptedDialogs discard;
+        discard.answer(QMessageBox::Discard);
+        action("m_fileNewAction")->trigger();
+    }
+    ScriptedDialogs dialogs;
+    QAction *autoRunAction = action("m_runAutoAction");
+    autoRunAction->setChecked(false);
+    GraphScene *scene = m_window->scene();
+    Node *input = addInputFiles(*scene, {path("cities.csv")}).value(0);
+    QVERIFY(input);
+    scene->clearSelection();
+    input->setSelected(true);
+    auto *output = static_cast<OutputNode *>(addOutput(*scene, path("cities out.csv"), FileTypeDelimited));
+    QVERIFY(output);
+    action("m_runEverythingAction")->trigger();
+    output->setOutputType(OutputMultipleFiles);
+    output->setFilesColumn(input->dataset()->columnRef(ColumnIndex(0)));
+    output->setConfirmFiles(false);
+    output->setStatus(Node::Stale, false);
+    if (autoRun)
+        autoRunAction->setChecked(true);
+    else
+        action("m_runChangedAction")->trigger();
+    QCOMPARE(output->status(), int(Node::Error));
+    QVERIFY2(output->warningsText(true).startsWith(QStringLiteral(
+                 "Relative file path for 'Paris.csv' at row 1, but .transform not saved for it to be relative to.")),
+             qPrintable(output->warningsText(true)));
+    const auto logLines = [this] { return m_window->logPane()->textEdit()->toPlainText().split(QLatin1Char('\n')); };
+    const QString outputLine = logLines().filter(QStringLiteral("  Processed Output ")).constLast();
+    QVERIFY2(outputLine.endsWith(QStringLiteral(", Error")), qPrintable(outputLine));
+    QCOMPARE(logLines().filter(QStringLiteral(" item(s) with warnings")).constLast(),
+             QStringLiteral("0 item(s) with warnings"));
+
+    const auto inputReads = [&] { return logLines().filter(QStringLiteral("  Processed Input ")).size(); };
+    const int readsBefore = inputReads();
+    dialogs.handleDialog(choose(path("first/cities.transform")));
+    action("m_fileSaveAction")->trigger();
+    QCOMPARE(m_window->documentPath(), path("first/cities.transform"));
+    if (!autoRun) {
+        // Shown as needing an update, for Run Unprocessed.
+        QCOMPARE(output->status(), int(Node::Stale));
+        QVERIFY(!QFile::exists(path("first/Paris.csv")));
+        QVERIFY(action("m_runChangedAction")->isEnabled());
+        action("m_runChangedAction")->trigger();
+    }
+    QCOMPARE(output->status(), int(Node::UpToDate));
+    QVERIFY(!output->hasWarnings());
+    QVERIFY(QFile::exists(path("first/Paris.csv")) && QFile::exists(path("first/Rome.csv")));
+    QCOMPARE(inputReads(), readsBefore);
+
+    // Saved in another folder, the files follow the document.
+    dialogs.handleDialog(choose(path("second/cities.transform")));
+    action("m_fileSaveAsAction")->trigger();
+    if (!autoRun)
+        action("m_runChangedAction")->trigger();
+    QVERIFY(QFile::exists(path("second/Paris.csv")) && QFile::exists(path("second/Rome.csv")));
+
+    // Saved where it is, nothing needs an update.
+    const int linesBefore = logLines().size();
+    m_window->setWindowModified(true);
+    action("m_fileSaveAction")->trigger();
+    QCOMPARE(output->status(), int(Node::UpToDate));
+    QCOMPARE(logLines().size(), linesBefore);
+    QVERIFY(!m_window->isWindowModified());
 }
 
 int main(int argc, char *argv[])

@@ -32,6 +32,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
 #include <QSplitter>
@@ -40,7 +41,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
+// The arguments the application was made with: the window reads them as it is made.
+char **startArguments = nullptr;
+
 QAction *autoRunAction(MainWindow *window)
 {
     return window->findChild<QAction *>(QStringLiteral("m_runAutoAction"));
@@ -86,6 +92,8 @@ private slots:
     void cleanupTestCase();
     void init();
     void missingDocumentIsNeitherOpenedNorCreated();
+    void aDocumentNamedAtStartThatCannotBeOpened_data();
+    void aDocumentNamedAtStartThatCannotBeOpened();
     void openingWithAutoRun_data();
     void openingWithAutoRun();
     void theQuestionsKeepTheirButtonsOnTheScreen_data();
@@ -143,6 +151,41 @@ void TestMainWindow::missingDocumentIsNeitherOpenedNorCreated()
     QVERIFY(!m_window->loadDocument(path("nothing here.transform")));
     QCOMPARE(answerer.texts, QStringList{QStringLiteral("'%1' not found").arg(path("nothing here.transform"))});
     QVERIFY(!QFile::exists(path("nothing here.transform")));
+}
+
+void TestMainWindow::aDocumentNamedAtStartThatCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("named"); // in the test folder
+    QTest::addColumn<QString>("message"); // %1 the argument
+    QTest::newRow("not there") << "nosuch.transform" << "'%1' not found";
+    QTest::newRow("not a document") << "data.csv" << "Unrecognized file suffix 'csv' in '%1'";
+}
+
+// Opened from a file manager, or moved since: the window opens without a document
+// (not even the previous one) and says why through the dialog service, as File >
+// Open does.
+void TestMainWindow::aDocumentNamedAtStartThatCannotBeOpened()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, message);
+    writeCsvDocument(path("previous.transform"), path("data.csv"), {});
+    app()->settings()->setOpenPreviousAtStart(StartupOpenPrevious);
+    app()->settings()->setPreviousPath(path("previous.transform"));
+    const auto restore = qScopeGuard([] { app()->settings()->setOpenPreviousAtStart(StartupOpenNothing); });
+
+    QByteArray argument = QFile::encodeName(path(named));
+    char *saved = startArguments[1];
+    startArguments[1] = argument.data();
+    QCOMPARE(QCoreApplication::arguments().value(1), path(named));
+    std::unique_ptr<MainWindow> window;
+    ModalAnswerer answerer;
+    window = std::make_unique<MainWindow>();
+    startArguments[1] = saved;
+
+    QCOMPARE(answerer.texts, QStringList{message.arg(path(named))});
+    QVERIFY(!window->isCommandLineMode());
+    QVERIFY(window->documentPath().isEmpty());
+    QVERIFY(window->scene()->nodes().isEmpty());
 }
 
 void TestMainWindow::openingWithAutoRun_data()
@@ -692,6 +735,7 @@ int main(int argc, char *argv[])
     // The window reads the program's arguments: it is to open nothing by itself.
     char newWindow[] = "-new_window";
     char *arguments[] = {argv[0], newWindow, nullptr};
+    startArguments = arguments;
     IsolatedApplication application(2, arguments);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);

@@ -432,6 +432,9 @@ void TstGraphRun::warningsAreCountedForItemsThatShowThem()
     const QStringList log = f.timelessLog();
     QCOMPARE(log.mid(log.size() - 2),
              (QStringList{"Up to date: 2, Needs updating: 1, Error: 1", "1 item(s) with warnings\n"}));
+    // Each item's own line says what the summary counts.
+    QVERIFY(f.node("o")->processedLogLine().endsWith(" - has warnings"));
+    QVERIFY(f.node("bf")->processedLogLine().endsWith(", Error"));
     QCOMPARE(f.node("o")->statusIconType(), int(StatusIconWarnings));
     QCOMPARE(f.node("bs")->statusIconType(), int(StatusIconNeedsUpdate));
 }

@@ -206,6 +206,10 @@ void TstNodeInfo::processedLogLine()
                      "Up to date"));
     node.addWarning("careful");
     QVERIFY(node.processedLogLine().endsWith("], Up to date - has warnings"));
+    // An item in error shows its state, not the warning mark, and is counted so.
+    node.setState(Node::Error);
+    QVERIFY(node.processedLogLine().endsWith("], Error"));
+    node.setState(Node::UpToDate);
     node.setTable(0, 0);
     QVERIFY(node.processedLogLine().contains("[No data]"));
 }

@@ -1,9 +1,11 @@
 #include "tests/panes/iopanefixture.h"
 
 #include "core/filetype.h"
+#include "core/ui/balloontip.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "panes/transformitemwidget.h"
+#include "panes/writemodewidget.h"
 #include "parameters/parameterwidget.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 // The item pane: the pane of each kind of item, the hint without one, the tab kept
@@ -41,6 +45,7 @@ private slots:
     void aLargeResultShowsItsFirstRowsAtOnce();
     void manyOptionsScrollWithinThePanesHeight_data();
     void manyOptionsScrollWithinThePanesHeight();
+    void aHintCountsAsShownOnlyOnceItWasSeen();
 
 private:
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
@@ -382,6 +387,81 @@ void TestItemPane::manyOptionsScrollWithinThePanesHeight()
     }
     QVERIFY(reachedLast);
     QCOMPARE(scrollArea->verticalScrollBar()->value() > 0, scrolls);
+}
+
+// The write mode lies below what a short pane shows of an output's options: its
+// hint scrolls it into view once the pane has its size, and is marked shown once
+// it shows. A hint whose option is scrolled out of view, or hidden, shows nothing
+// and stays unmarked, for its next chance.
+void TestItemPane::aHintCountsAsShownOnlyOnceItWasSeen()
+{
+    const QString key = QStringLiteral("tip_auto_output");
+    PaneFixture f;
+    QTemporaryDir dir;
+    Node *output = addFileItems(f, dir, QStringLiteral("output"));
+    f.pane.resize(600, 300);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    f.select(output);
+    auto *chooser = f.shown()->findChild<WriteModeWidget *>();
+    auto *scrollArea = f.find<QAbstractScrollArea>("m_optionsScrollArea");
+    QVERIFY(chooser && scrollArea);
+    const auto inView = [&] {
+        const QWidget *view = scrollArea->viewport();
+        return view->rect().contains(chooser->mapTo(view, chooser->rect().center()));
+    };
+    QTRY_VERIFY(BalloonTip::current() && BalloonTip::current()->isVisible());
+    QCOMPARE(BalloonTip::current()->parentWidget(), chooser);
+    QVERIFY(inView());
+    QVERIFY(scrollArea->verticalScrollBar()->value() > 0);
+    QVERIFY(f.settings.store()->flag(key));
+
+    // Offered again with the chooser scrolled away, as a pane not yet brought to it.
+    BalloonTip::hideBalloon();
+    f.settings.store()->setValue(key, false);
+    scrollArea->verticalScrollBar()->setValue(0);
+    QVERIFY(!inView());
+    const QString title = QStringLiteral("Automatic output");
+    const QString text = QStringLiteral("Written automatically.");
+    QVERIFY(!showTipOnce(chooser, nullptr, key, title, text));
+    QVERIFY(!BalloonTip::isShowing());
+    QVERIFY(!f.settings.store()->flag(key));
+
+    // Hidden with the options (the pane shows the data only).
+    f.find<QToolButton>("m_dataButton")->click();
+    QTRY_VERIFY(!chooser->isVisible());
+    QVERIFY(!showTipOnce(chooser, nullptr, key, title, text));
+    QVERIFY(!f.settings.store()->flag(key));
+
+    // A hint waiting behind a question whose option is hidden meanwhile never showed.
+    f.find<QToolButton>("m_optionsAndDataButton")->click();
+    QTRY_VERIFY(chooser->isVisible());
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    QTRY_VERIFY(inView());
+    QPointer<BalloonTip> waited;
+    bool offered = false;
+    bool markedWhileWaiting = true;
+    QDialog question(&f.pane);
+    QTimer::singleShot(0, &question, [&] {
+        QTimer::singleShot(0, &question, &QDialog::reject);
+        offered = showTipOnce(chooser, nullptr, key, title, text);
+        waited = BalloonTip::current();
+        markedWhileWaiting = f.settings.store()->flag(key);
+        f.find<QToolButton>("m_dataButton")->click();
+    });
+    question.exec();
+    QVERIFY(offered && !markedWhileWaiting);
+    QTRY_VERIFY(!waited);
+    QVERIFY(!f.settings.store()->flag(key));
+
+    // The next chance, with the option in view, shows it and marks it.
+    f.find<QToolButton>("m_optionsAndDataButton")->click();
+    QTRY_VERIFY(chooser->isVisible());
+    scrollArea->verticalScrollBar()->setValue(scrollArea->verticalScrollBar()->maximum());
+    QTRY_VERIFY(inView());
+    QVERIFY(showTipOnce(chooser, nullptr, key, title, text));
+    QVERIFY(BalloonTip::current()->isVisible());
+    QVERIFY(f.settings.store()->flag(key));
+    BalloonTip::hideBalloon();
 }
 
 QTEST_MAIN(TestItemPane)

@@ -460,9 +460,19 @@ QString VerifyRun::summaryText(int inputRowCount) const
     return text;
 }
 
-// The folder that relative paths in cells are taken from: the document's.
-QString documentFolder()
+// The folder that relative paths in cells are taken from: the document's. Read
+// only for the rules "Is local folder" and "Is local file": their results depend
+// on where the document is saved (see Node::readDocumentPath).
+QString documentFolder(const VerifyRules &rules)
 {
+    const QList<ColumnRef> columns = rules.ruleColumns();
+    const bool checksPaths = std::any_of(columns.cbegin(), columns.cend(), [&rules](const ColumnRef &column) {
+        const QList<VerifyRule> checks = rules.enabledColumnRules(column);
+        return std::any_of(checks.cbegin(), checks.cend(),
+                           [](const VerifyRule &rule) { return rule.ruleId == 28 || rule.ruleId == 29; });
+    });
+    if (!checksPaths)
+        return QString();
     const QString path = currentDocumentPath();
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
@@ -583,7 +593,7 @@ Dataset TransformVerify::execute(const QList<Node *> &inputs, bool *failed)
                                 .arg(unknownSeverities));
     }
     run.checkDatasetRules();
-    run.checkColumns(documentFolder(), dateFormats, [this](double fraction) { emit processed(fraction); });
+    run.checkColumns(documentFolder(rules), dateFormats, [this](double fraction) { emit processed(fraction); });
     run.infos.prepend(QString());
     run.infos.prepend(run.reportText());
 

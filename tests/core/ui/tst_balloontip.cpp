@@ -182,15 +182,18 @@ void TestBalloonTip::modalWindowKeepsHintsInside()
                         true, false));
     QVERIFY(BalloonTip::current()->isVisible());
     BalloonTip::hideBalloon();
-    // Hints that may be offered over a modal window are taken, but wait for it to close.
+    // Hints that may be offered over a modal window are taken, but wait for it to
+    // close; they count as shown once they show.
     QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
     QPointer<BalloonTip> waiting = BalloonTip::current();
     QVERIFY(waiting->isWaiting());
     QTest::qWait(50);
     QVERIFY(!waiting->isVisible());
+    QVERIFY(!m_settings->store()->flag(Key));
     dialog.close();
     QTRY_VERIFY(waiting && waiting->isVisible());
     QVERIFY(!waiting->isWaiting());
+    QVERIFY(m_settings->store()->flag(Key));
 }
 
 // A hint shown before a question opens is hidden while the question is open, and its

@@ -1,0 +1,155 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
+
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "settings/settings.h"
+#include "widgets/browsefilewidget.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+// The window at 200% scaling on a small screen (the test's screen, at twice the
+// scale, is 400 by 300): the file dialogs keep within the screen, every control of
+// theirs in reach.
+class TestSmallScreen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void fileDialogsFitTheScreen_data();
+    void fileDialogsFitTheScreen();
+
+private:
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+void TestSmallScreen::initTestCase()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n");
+    writeCsvDocument(path("doc.transform"), path("data.csv"), {path("result.csv")});
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_window = new MainWindow;
+    QVERIFY(m_window->loadDocument(path("doc.transform")));
+    // Every dialog opens in the test folder.
+    app()->setLastDocumentDir(path("doc.transform"));
+    app()->setLastDataDir(path("data.csv"));
+}
+
+void TestSmallScreen::cleanupTestCase()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+}
+
+void TestSmallScreen::fileDialogsFitTheScreen_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("open") << "m_fileOpenAction" << "Open";
+    QTest::newRow("save as") << "m_fileSaveAsAction" << "Save";
+    QTest::newRow("input from file") << "input" << "Files to input";
+    QTest::newRow("input's browse button") << "input browse" << "Open";
+    QTest::newRow("output's browse button") << "output browse" << "Save";
+}
+
+void TestSmallScreen::fileDialogsFitTheScreen()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+
+    bool ready = false;
+    QString shownTitle;
+    QRect shown;
+    QRect screen;
+    QStringList cutOff;
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        shownTitle = dialog->windowTitle();
+        if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+            // Ready once it has read its folder, the test's, which holds a file of
+            // every type asked for.
+            const auto *model = files->findChild<QFileSystemModel *>();
+            ready = model && QTest::qWaitFor([&] {
+                return model->rowCount(model->index(files->directory().absolutePath())) > 0;
+            }, 30000);
+            shown = dialog->geometry();
+            screen = dialog->screen()->availableGeometry();
+            QList<QWidget *> controls;
+            for (QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                controls.append(button);
+            for (QComboBox *combo : dialog->findChildren<QComboBox *>())
+                controls.append(combo);
+            for (QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+                controls.append(edit);
+            for (const QWidget *control : qAsConst(controls)) {
+                if (control->isVisibleTo(dialog)
+                    && !screen.contains(QRect(control->mapToGlobal(QPoint(0, 0)), control->size())))
+                    cutOff.append(QString::fromLatin1(control->metaObject()->className()) + QLatin1Char(' ')
+                                  + control->objectName());
+            }
+        }
+        dialog->reject();
+    });
+
+    if (command.startsWith(QLatin1String("m_"))) {
+        m_window->findChild<QAction *>(command)->trigger();
+    } else if (command == QLatin1String("input")) {
+        QVERIFY(QMetaObject::invokeMethod(m_window, "onInputDataFromFile"));
+    } else {
+        GraphScene *scene = m_window->scene();
+        Node *item = command.startsWith(QLatin1String("input")) ? scene->inputNodes(false).value(0)
+                                                               : scene->outputNodes(false).value(0);
+        QVERIFY(item);
+        scene->clearSelection();
+        item->setSelected(true);
+        QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == item);
+        auto *browse = m_window->itemPane()->itemWidget()->findChild<BrowseFileWidget *>();
+        QVERIFY(browse);
+        browse->findChild<QToolButton *>()->click();
+    }
+
+    QCOMPARE(shownTitle, title);
+    QVERIFY(ready);
+    QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+                                                    .arg(shown.width())
+                                                    .arg(shown.height())
+                                                    .arg(shown.x())
+                                                    .arg(shown.y())
+                                                    .arg(screen.width())
+                                                    .arg(screen.height())));
+    QVERIFY2(cutOff.isEmpty(), qPrintable(cutOff.join(QStringLiteral(", "))));
+}
+
+int main(int argc, char *argv[])
+{
+    // 200% scaling, as a user on a small screen has it.
+    qputenv("QT_SCALE_FACTOR", "2");
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestSmallScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_smallscreen.moc"
