@@ -332,6 +332,16 @@ QByteArray XlsGlobals::write(const QVector<QByteArray> &sheets, quint32 referenc
 
     QByteArray out;
     const auto record = [&out](quint16 id, const QByteArray &data) { putRecord(out, id, data); };
+    const auto sheetRanges = [&] {
+        QByteArray data;
+        put16(data, quint16(m_sheetRanges.size()));
+        for (const SheetRange &range : m_sheetRanges) {
+            put16(data, quint16(range.supBook));
+            put16(data, quint16(range.first));
+            put16(data, quint16(range.last));
+        }
+        putContinued(out, RtExternSheet, data);
+    };
     const auto newSheetReferences = [&] {
         if (m_addInternalSupBook) {
             QByteArray data;
@@ -339,16 +349,8 @@ QByteArray XlsGlobals::write(const QVector<QByteArray> &sheets, quint32 referenc
             put16(data, InternalReferences);
             record(RtSupBook, data);
         }
-        if (m_sheetRangesAdded && externSheet < 0) {
-            QByteArray data;
-            put16(data, quint16(m_sheetRanges.size()));
-            for (const SheetRange &range : m_sheetRanges) {
-                put16(data, quint16(range.supBook));
-                put16(data, quint16(range.first));
-                put16(data, quint16(range.last));
-            }
-            putContinued(out, RtExternSheet, data);
-        }
+        if (m_sheetRangesAdded && externSheet < 0)
+            sheetRanges();
     };
     const auto sharedStrings = [&] { out += m_strings.records(out.size(), references); };
     bool skipContinue = false;
@@ -379,14 +381,7 @@ QByteArray XlsGlobals::write(const QVector<QByteArray> &sheets, quint32 referenc
             continue; // written with the strings
         case RtExternSheet:
             if (m_sheetRangesAdded) {
-                QByteArray data;
-                put16(data, quint16(m_sheetRanges.size()));
-                for (const SheetRange &range : m_sheetRanges) {
-                    put16(data, quint16(range.supBook));
-                    put16(data, quint16(range.first));
-                    put16(data, quint16(range.last));
-                }
-                putContinued(out, RtExternSheet, data);
+                sheetRanges();
                 skipContinue = true;
                 continue;
             }

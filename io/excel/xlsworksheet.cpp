@@ -285,7 +285,32 @@ void XlsWorksheet::appendRows(QVector<Row> &rows, int firstNewRow)
     m_rows += rows;
     rows.clear();
     if (!inOrder)
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.index < b.index; });
+        sortRows();
+}
+
+void XlsWorksheet::sortRows()
+{
+    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.index < b.index; });
+}
+
+QHash<int, int> XlsWorksheet::rowPositions() const
+{
+    QHash<int, int> positions;
+    positions.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        positions.insert(m_rows.at(i).index, i);
+    return positions;
+}
+
+XlsWorksheet::Row &XlsWorksheet::rowWithIndex(QHash<int, int> &positions, int index)
+{
+    auto it = positions.find(index);
+    if (it == positions.end()) {
+        it = positions.insert(index, m_rows.size());
+        m_rows.append(Row());
+        m_rows.last().index = index;
+    }
+    return m_rows[*it];
 }
 
 int XlsWorksheet::insertionPoint(const QVector<quint16> &after) const
@@ -369,21 +394,12 @@ void XlsWorksheet::setRowLayout(const QMap<int, QPair<double, bool>> &layout)
 {
     if (layout.isEmpty())
         return;
-    QHash<int, int> byIndex;
-    for (int i = 0; i < m_rows.size(); ++i)
-        byIndex.insert(m_rows.at(i).index, i);
-    bool added = false;
+    QHash<int, int> positions = rowPositions();
+    const int rowCount = m_rows.size();
     for (auto it = layout.cbegin(); it != layout.cend(); ++it) {
         if (it.key() < 0 || it.key() >= XlsMaxRows)
             continue;
-        int slot = byIndex.value(it.key(), -1);
-        if (slot < 0) {
-            slot = m_rows.size();
-            m_rows.append(Row());
-            m_rows.last().index = it.key();
-            added = true;
-        }
-        Row &row = m_rows[slot];
+        Row &row = rowWithIndex(positions, it.key());
         if (row.info.size() < RowRecordData) {
             QByteArray info;
             put16(info, quint16(row.index));
@@ -408,8 +424,8 @@ void XlsWorksheet::setRowLayout(const QMap<int, QPair<double, bool>> &layout)
             flags |= 0x20;
         set32(data + 12, flags);
     }
-    if (added)
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.index < b.index; });
+    if (m_rows.size() != rowCount)
+        sortRows();
 }
 
 void XlsWorksheet::setColumnLayout(const QMap<int, QPair<double, bool>> &layout, int defaultXf)
@@ -488,21 +504,12 @@ void XlsWorksheet::setCellStyles(const std::map<int, QMap<int, int>> &styles)
 {
     if (styles.empty())
         return;
-    QHash<int, int> byIndex;
-    for (int i = 0; i < m_rows.size(); ++i)
-        byIndex.insert(m_rows.at(i).index, i);
-    bool added = false;
+    QHash<int, int> positions = rowPositions();
+    const int rowCount = m_rows.size();
     for (const auto &styled : styles) {
         if (styled.first < 0 || styled.first >= XlsMaxRows || styled.second.isEmpty())
             continue;
-        int slot = byIndex.value(styled.first, -1);
-        if (slot < 0) {
-            slot = m_rows.size();
-            m_rows.append(Row());
-            m_rows.last().index = styled.first;
-            added = true;
-        }
-        Row &row = m_rows[slot];
+        Row &row = rowWithIndex(positions, styled.first);
         QMap<int, int> pending = styled.second;
         QByteArray cells;
         const auto blanksBefore = [&](int column) {
@@ -563,8 +570,8 @@ void XlsWorksheet::setCellStyles(const std::map<int, QMap<int, int>> &styles)
         if (row.lastCol == 0)
             row.firstCol = 0;
     }
-    if (added)
-        std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row &a, const Row &b) { return a.index < b.index; });
+    if (m_rows.size() != rowCount)
+        sortRows();
 }
 
 bool XlsWorksheet::markStrings(QVector<bool> &used, quint32 *references) const

@@ -3,6 +3,7 @@
 #include "io/excel/sheet.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QMap>
 #include <QPair>
 #include <QString>
@@ -84,6 +85,12 @@ private:
     };
 
     int insertionPoint(const QVector<quint16> &after) const;
+    void sortRows();
+    // Each row's position in m_rows, by its index.
+    QHash<int, int> rowPositions() const;
+    // The row of that index, added at the end when the sheet has none (sortRows()
+    // then puts it in its place).
+    Row &rowWithIndex(QHash<int, int> &positions, int index);
     QByteArray cellTable(qint64 start, QVector<qint64> *dbCells) const;
 
     QVector<Record> m_prefix; // from BOF to the cells
