@@ -30,6 +30,16 @@ const QList<QStringList> Weather{{"2012-01-01", "0.0", "12.8", "5.0", "4.7", "dr
                                  {"2013-07-04", "0.0", "25.6", "12.2", "3.1", "sun"},
                                  {"2014-02-05", "1.3", "8.9", "2.8", "6.1", "rain"}};
 
+// The cells of the files written under those names, as Python's readers of each
+// format see them (data/cell_values.py).
+bool cellValues(const QuarrowProcess &quarrow, const QStringList &names, QByteArray *seen)
+{
+    QStringList paths;
+    for (const QString &name : names)
+        paths.append(quarrow.path(name));
+    return runPython(QFINDTESTDATA("data/cell_values.py"), paths, seen);
+}
+
 // The weather table as CSV, with a location column in front when asked.
 QByteArray weatherCsv(bool withLocation)
 {
@@ -591,11 +601,8 @@ void TestUnattendedRun::computedNumbersStayNumbers()
     QVERIFY(quarrow.run({"-cli", "doc.transform"}));
     QVERIFY(!quarrow.crashed());
     QCOMPARE(quarrow.exitCode(), 0);
-    QStringList paths;
-    for (const QString &name : written)
-        paths.append(quarrow.path(name));
     QByteArray seen;
-    QVERIFY(runPython(QFINDTESTDATA("data/cell_values.py"), paths, &seen));
+    QVERIFY(cellValues(quarrow, written, &seen));
     const QString stats = QStringLiteral("s:zip\ts:id\ts:v\n"
                                          "s:00501\ts:1234567890123456789\tn:100000\n"
                                          "s:00544\ts:1234567890123456790\tn:100001\n"
@@ -800,11 +807,8 @@ void TestUnattendedRun::roundedLargeNumbersStayNumbers()
     QCOMPARE(quarrow.exitCode(), 0);
     const QString report = quarrow.messages().join('\n');
     QVERIFY2(!report.contains(QStringLiteral("Warning")), qPrintable(report));
-    QStringList paths;
-    for (const QString &name : names)
-        paths.append(quarrow.path(name));
     QByteArray seen;
-    QVERIFY(runPython(QFINDTESTDATA("data/cell_values.py"), paths, &seen));
+    QVERIFY(cellValues(quarrow, names, &seen));
 
     QString table = QStringLiteral("s:country\ts:year\ts:pop\ts:pop*pop\ts:Round(pop*pop)\ts:Floor(pop*pop)\t"
                                    "s:Ceiling(pop*pop)\n");
@@ -867,11 +871,8 @@ void TestUnattendedRun::workbookNumbersStayNumbers()
     QCOMPARE(quarrow.exitCode(), 0);
     const QString report = quarrow.messages().join('\n');
     QVERIFY2(!report.contains(QStringLiteral("Warning")), qPrintable(report));
-    QStringList paths;
-    for (const QString &name : names)
-        paths.append(quarrow.path(name));
     QByteArray seen;
-    QVERIFY(runPython(QFINDTESTDATA("data/cell_values.py"), paths, &seen));
+    QVERIFY(cellValues(quarrow, names, &seen));
     // As Python shows the doubles read (the writers of the workbooks kept 16 digits
     // of the product); a percentage below them in the XLS workbook.
     const QString fromXlsx = QStringLiteral("s:Label\ts:Value\ns:avogadro\tn:601999999999999995805696\n"
