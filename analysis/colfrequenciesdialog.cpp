@@ -17,6 +17,7 @@
 #include "settings/settingskeys.h"
 #include "widgets/columncombobox.h"
 #include "widgets/samplingcombobox.h"
+#include "widgets/screenfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -306,9 +307,8 @@ void ColFrequenciesDialog::showEvent(QShowEvent *event)
 
 void ColFrequenciesDialog::fitToTables()
 {
-    if (layout())
-        layout()->activate();
-    resize(size().expandedTo(minimumSizeHint()));
+    // Wide values would take the tables past the screen: there they scroll.
+    growDialogToParts(this);
 }
 
 void ColFrequenciesDialog::fillFrequencyTable(const ColumnStatistics &statistics, int sampleSize)

@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/mainwindow.h"
+#include "app/programstyle.h"
 #include "app/runlog.h"
 #include "core/codecnames.h"
 #include "core/paths.h"
@@ -27,7 +28,6 @@
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
-#include <QStyleFactory>
 #include <QTextCodec>
 #include <QTextEdit>
 
@@ -101,7 +101,7 @@ Application::Application(int &argc, char **argv)
     registerDefaultUiFont(m_uiFont);
 
     setAttribute(Qt::AA_UseHighDpiPixmaps);
-    setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    setStyle(new ProgramStyle);
 
     m_settings = openSettingsStore(m_appDir.absolutePath());
     registerSettings(m_settings.get());

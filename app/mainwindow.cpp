@@ -476,6 +476,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (window->isWindow() && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool))
             fitDialogToScreen(window);
     }
+    // And so it stays as it fills up or runs.
+    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && watched != this
+        && watched->isWidgetType() && keepDialogWithinScreen(static_cast<QWidget *>(watched), event))
+        return true;
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -85,6 +85,8 @@ void ItemPane::clearItemWidget()
     m_layout->removeWidget(widget);
     widget->hide();
     widget->deleteLater();
+    // Its table's selection statistics go with it.
+    emit selectedDataCellsChanged();
 }
 
 void ItemPane::showItemWidget(Node *node)
@@ -144,6 +146,36 @@ void ItemPane::autoSizeDataColumns()
 {
     if (m_itemWidget)
         m_itemWidget->autoSizeDataColumns();
+}
+
+QSize ItemPane::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    const int room = heightRoom();
+    if (room > 0)
+        least.setHeight(qMin(least.height(), room));
+    return least;
+}
+
+int ItemPane::heightRoom() const
+{
+    const int screenHeight = availableScreenHeight(this);
+    if (isWindow() || screenHeight <= 0 || !isVisible())
+        return 0;
+    // Everything above and below the pane, the window's frame and title included.
+    const int around = window()->frameGeometry().height() - height();
+    return around >= 0 ? screenHeight - around : 0;
+}
+
+void ItemPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The room is measured from where the pane lies: asked again once it is laid out.
+    const int room = heightRoom();
+    if (room != m_heightRoom) {
+        m_heightRoom = room;
+        updateGeometry();
+    }
 }
 
 QString ItemPane::selectionSummary() const
@@ -256,6 +288,8 @@ void ItemPane::onStopTimer()
 void ItemPane::onItemCurrentTabChanged(int index)
 {
     m_currentTabIndex = index;
+    // The statistics belong to the table in view.
+    emit selectedDataCellsChanged();
 }
 
 void ItemPane::changeEvent(QEvent *event)

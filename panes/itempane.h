@@ -62,6 +62,11 @@ public:
     void updateToolTips();
 
     ItemWidget *itemWidget() const { return m_itemWidget; }
+    // In the window, no taller at least than its screen leaves it beside the
+    // window's other rows: at 200% on a small screen a pane's least height (the
+    // verification colours below the table, the dark appearance's larger controls)
+    // would push the status bar off the screen. Shorter, the pane's table gives way.
+    QSize minimumSizeHint() const override;
     bool isRunPending() const { return m_processingTimer.isActive(); }
 
 signals:
@@ -85,11 +90,15 @@ protected slots:
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     void showItemWidget(Node *node);
+    // The height the screen leaves the pane beside the window's other rows; 0 when
+    // not known (hidden, or a window of its own).
+    int heightRoom() const;
 
     QVBoxLayout *m_layout;
     QPointer<ItemWidget> m_itemWidget;
@@ -99,4 +108,5 @@ private:
     // the user choose again, and the later choice stands.
     quint64 m_selectionSerial = 0;
     QPointer<GraphScene> m_scene;
+    int m_heightRoom = 0;
 };

@@ -370,6 +370,8 @@ void ItemWidget::setViewMode(ViewMode mode)
         setOptionsAreaPolicy(policy(QSizePolicy::Expanding, QSizePolicy::Maximum, 1));
         delete m_optionsLayout->takeAt(count - 1);
     }
+    // The table's selection statistics show only while the table does.
+    emit selectedDataCellsChanged();
 }
 
 void ItemWidget::setOptionsAreaPolicy(const QSizePolicy &areaPolicy)

@@ -61,10 +61,12 @@ QSize FormScrollArea::minimumSizeHint() const
     const int frame = 2 * frameWidth();
     if (!m_form)
         return QAbstractScrollArea::minimumSizeHint();
-    // Wide enough for the form beside the scroll bar.
+    // Wide enough for the form beside the scroll bar, where there is room for it.
     const QSize least = m_form->minimumSizeHint();
     const int height = qMin(least.height() + frame, qMax(m_room, shortestHeight()));
-    return QSize(least.width() + verticalScrollBar()->sizeHint().width() + frame, height);
+    const int width = least.width() + verticalScrollBar()->sizeHint().width() + frame;
+    const int shortestWidth = qMin(width, 2 * verticalScrollBar()->sizeHint().width() + frame);
+    return QSize(qMin(width, qMax(m_widthRoom, shortestWidth)), height);
 }
 
 int FormScrollArea::shortestHeight() const
@@ -78,6 +80,14 @@ void FormScrollArea::setRoom(int height)
     if (height == m_room)
         return;
     m_room = height;
+    updateGeometry();
+}
+
+void FormScrollArea::setWidthRoom(int width)
+{
+    if (width == m_widthRoom)
+        return;
+    m_widthRoom = width;
     updateGeometry();
 }
 
@@ -120,7 +130,10 @@ void FormScrollArea::layOutForm()
     // The form fills the view, and scrolls where the view is smaller than it can be.
     const QSize view = viewport()->size();
     const QSize least = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
-    const QSize size = view.expandedTo(least).boundedTo(m_form->maximumSize());
+    QSize size = view.expandedTo(least).boundedTo(m_form->maximumSize());
+    // Wrapped texts take more lines the narrower the form.
+    if (m_form->hasHeightForWidth())
+        size.setHeight(qMax(size.height(), qMin(m_form->heightForWidth(size.width()), m_form->maximumHeight())));
     verticalScrollBar()->setPageStep(view.height());
     verticalScrollBar()->setRange(0, qMax(0, size.height() - view.height()));
     horizontalScrollBar()->setPageStep(view.width());

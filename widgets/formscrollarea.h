@@ -31,6 +31,9 @@ public:
     int shortestHeight() const;
     // The height its holder has left for it beside its other parts at their least.
     void setRoom(int height);
+    // The same across: it then asks for no more width than that at least, and the
+    // form scrolls sideways instead of making the window wider than the screen.
+    void setWidthRoom(int width);
     // Scrolls a control of the form wholly into view, its top left first where it
     // is larger than the view.
     void showControl(QWidget *control);
@@ -46,4 +49,5 @@ private:
 
     QPointer<QWidget> m_form;
     int m_room = QWIDGETSIZE_MAX;
+    int m_widthRoom = QWIDGETSIZE_MAX;
 };

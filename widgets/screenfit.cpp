@@ -4,7 +4,10 @@
 #include "widgets/formscrollarea.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFormLayout>
+#include <QGridLayout>
+#include <QResizeEvent>
 #include <QWidget>
 
 namespace {
@@ -29,7 +32,8 @@ void addRow(QBoxLayout *layout, QLayoutItem *row)
 }
 
 // Takes the last row out of the window's rows (a stretch after it stays): the one
-// with its buttons. Null when the rows are not one above the other.
+// with its buttons. Null when the rows are not one above the other, or the last
+// one does not span the window's width (a grid's last cell beside others).
 QLayoutItem *takeLastRow(QLayout *rows)
 {
     if (auto *box = qobject_cast<QBoxLayout *>(rows)) {
@@ -51,13 +55,23 @@ QLayoutItem *takeLastRow(QLayout *rows)
         addRow(both, row.fieldItem);
         return both;
     }
+    if (auto *grid = qobject_cast<QGridLayout *>(rows)) {
+        const int lastRow = grid->rowCount() - 1;
+        for (int i = 0; lastRow > 0 && i < grid->count(); ++i) {
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+            if (row + rowSpan - 1 != lastRow)
+                continue;
+            return row == lastRow && column == 0 && columnSpan == grid->columnCount() ? grid->takeAt(i) : nullptr;
+        }
+    }
     return nullptr;
 }
 
 // Puts the window's parts, all but its last row, in a scroll area that asks for no
-// more height than the screen leaves it. False, and nothing done, for a window
-// whose rows cannot be told apart (Qt's file dialog): it is only made smaller.
-bool scrollParts(QWidget *window, QLayout *layout, int mostHeight)
+// more room than the screen leaves it. False, and nothing done, for a window whose
+// rows cannot be told apart (Qt's file dialog): it is only made smaller.
+bool scrollParts(QWidget *window, QLayout *layout, const QSize &most)
 {
     QLayoutItem *lastRow = takeLastRow(rowsLayout(layout));
     if (!lastRow)
@@ -87,10 +101,52 @@ bool scrollParts(QWidget *window, QLayout *layout, int mostHeight)
     outer->addLayout(below);
     area->show();
     outer->activate();
-    const int others = outer->totalMinimumSize().height() - area->minimumSizeHint().height();
-    area->setRoom(mostHeight - others);
+    const QSize others = outer->totalMinimumSize() - area->minimumSizeHint();
+    area->setRoom(most.height() - others.height());
+    area->setWidthRoom(most.width());
     outer->activate();
     return true;
+}
+
+bool isDialogWindow(const QWidget *window)
+{
+    return window->isWindow() && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool);
+}
+
+bool exceeds(const QSize &size, const QSize &most)
+{
+    return size.width() > most.width() || size.height() > most.height();
+}
+
+// Drops the cached sizes of every layout in the tree: a part whose size hint
+// changed marks only the outermost one until the layouts are next activated.
+void invalidateLayouts(QLayout *layout)
+{
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            invalidateLayouts(inner);
+    }
+}
+
+// The least size the window's layout holds it to, as its parts ask now; empty
+// where the window's size is its own business (a message box sizes itself).
+QSize heldLeastSize(QLayout *layout)
+{
+    switch (layout->sizeConstraint()) {
+    case QLayout::SetNoConstraint:
+    case QLayout::SetMaximumSize:
+        return QSize();
+    default:
+        break;
+    }
+    invalidateLayouts(layout);
+    return layout->sizeConstraint() == QLayout::SetFixedSize ? layout->totalSizeHint() : layout->totalMinimumSize();
+}
+
+bool isScrolled(const QWidget *window)
+{
+    return window->property(ScrolledProperty).toBool();
 }
 
 } // namespace
@@ -104,8 +160,52 @@ void fitDialogToScreen(QWidget *window)
     // Once: the parts stay in their scrolled area when the window shows again.
     if (layout && !window->property(ScrolledProperty).toBool()) {
         layout->activate();
-        if (layout->totalMinimumSize().height() > most.height() && scrollParts(window, layout, most.height()))
+        if (exceeds(heldLeastSize(layout), most) && scrollParts(window, layout, most))
             window->setProperty(ScrolledProperty, true);
     }
     fitShownWindowToScreen(window);
+}
+
+bool keepDialogWithinScreen(QWidget *window, QEvent *event)
+{
+    if (!window || !event || event->spontaneous() || !isDialogWindow(window) || !window->isVisible()
+        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return false;
+    const QSize most = largestWindowSize(window);
+    if (most.isEmpty())
+        return false;
+    if (event->type() == QEvent::LayoutRequest) {
+        // Seen before the layout grows the window to its parts' least size.
+        QLayout *layout = window->layout();
+        if (layout && !isScrolled(window) && exceeds(heldLeastSize(layout), most))
+            fitDialogToScreen(window);
+        return false;
+    }
+    if (event->type() == QEvent::Resize) {
+        // A size the window's own code gave it. One its least size forces on it was
+        // seen at the layout request; nothing can be done about it here.
+        const auto *resize = static_cast<const QResizeEvent *>(event);
+        if (!exceeds(resize->size(), most) || exceeds(window->minimumSize(), most))
+            return false;
+        window->resize(resize->size().boundedTo(most));
+        // The window had its resize event at the size it keeps.
+        return window->size() != resize->size();
+    }
+    return false;
+}
+
+void growDialogToParts(QWidget *window)
+{
+    QLayout *layout = window ? window->layout() : nullptr;
+    if (!layout)
+        return;
+    const QSize most = largestWindowSize(window);
+    if (window->isVisible() && !most.isEmpty() && !isScrolled(window) && exceeds(heldLeastSize(layout), most))
+        fitDialogToScreen(window);
+    layout = window->layout();
+    layout->activate();
+    QSize size = window->size().expandedTo(window->minimumSizeHint());
+    if (!most.isEmpty())
+        size = size.boundedTo(most);
+    window->resize(size);
 }

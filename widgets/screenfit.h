@@ -1,5 +1,6 @@
 #pragma once
 
+class QEvent;
 class QWidget;
 
 // Fits a dialog or tool window to its screen as it shows (call from its show event,
@@ -9,3 +10,14 @@ class QWidget;
 // is made no larger than the screen (fitShownWindowToScreen). On a screen with
 // room enough the window is left as it is.
 void fitDialogToScreen(QWidget *window);
+
+// Keeps a shown dialog or tool window within its screen as its parts change after
+// it showed (a refill, a run, more columns). Call from an event filter that sees
+// the window's events before the window does (the main window's sees them all):
+// before its layout would make it larger than the screen, its parts go into the
+// scrolled area; a size given to it beyond the screen is bounded. True when the
+// event is used up.
+bool keepDialogWithinScreen(QWidget *window, QEvent *event);
+// Makes a dialog or tool window at least as large as its parts ask for, as far as
+// its screen allows; a shown one scrolls what does not fit, as fitDialogToScreen.
+void growDialogToParts(QWidget *window);

@@ -171,6 +171,7 @@ BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &tex
     messageLabel->setTextFormat(Qt::PlainText);
     messageLabel->setText(text);
     messageLabel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    m_messageLabel = messageLabel;
 
     auto *layout = new QGridLayout(this);
     const QIcon icon = style()->standardIcon(QStyle::SP_MessageBoxInformation);
@@ -237,9 +238,7 @@ bool BalloonTip::place(const QPoint &p)
     // sides are chosen. A side is one where the whole balloon fits: within the
     // target's window when one of the two sides allows it, else on the screen.
     setContentsMargins(4, ArrowHeight + 3, 4, 3);
-    updateGeometry();
-    if (layout())
-        layout()->activate();
+    fitMessageToWidth(area.width() - 4);
     const QSize sh = sizeHint();
     const QRect windowArea = parentWidget() ? area & parentWidget()->window()->frameGeometry() : area;
     const auto fitsBelow = [&](const QRect &r) { return p.y() + sh.height() - 1 <= r.bottom(); };
@@ -317,6 +316,25 @@ bool BalloonTip::place(const QPoint &p)
     }
     update();
     return true;
+}
+
+void BalloonTip::fitMessageToWidth(int width)
+{
+    // Laid out on one line for each line of the text, as it reads best; wrapped only
+    // where that would reach past the screen's sides.
+    m_messageLabel->setWordWrap(false);
+    m_messageLabel->setMinimumWidth(0);
+    m_messageLabel->setMaximumWidth(QWIDGETSIZE_MAX);
+    updateGeometry();
+    if (layout())
+        layout()->activate();
+    const int excess = sizeHint().width() - width;
+    if (excess <= 0)
+        return;
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setFixedWidth(qMax(1, m_messageLabel->sizeHint().width() - excess));
+    if (layout())
+        layout()->activate();
 }
 
 bool BalloonTip::blockedByModalWindow() const

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QScrollArea;
 class QTimer;
 
@@ -64,6 +65,8 @@ private:
     // Shapes the balloon and moves it so that its arrow tip is at globalPos; false,
     // changing nothing, when no screen holds that point.
     bool place(const QPoint &globalPos);
+    // Wraps the message where the balloon would be wider than the screen's width.
+    void fitMessageToWidth(int width);
     bool blockedByModalWindow() const;
     void reveal();
     // Shows a waiting balloon at its target's place now.
@@ -71,6 +74,7 @@ private:
     void wait();
     void markKeyShown();
 
+    QLabel *m_messageLabel = nullptr;
     QPixmap m_outline;
     int m_closeTimerId = -1;
     int m_closeMsecs = 0;
