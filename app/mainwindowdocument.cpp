@@ -200,16 +200,17 @@ bool MainWindow::saveAs()
         proposed = QStringLiteral("%1%2.%3").arg(app()->lastDocumentDir(), QStringLiteral("MyTransform"),
                                                  DocumentExtension);
     QString filter = documentFilter();
+    // The dialog does not ask before replacing: the file typed may not be the one
+    // written (below), and one question, about the file written, is asked here.
     const QString typed = execFileDialog(this, QFileDialog::AcceptSave, tr("Save"), proposed, documentFilter(),
-                                         &filter);
+                                         &filter, QFileDialog::DontConfirmOverwrite);
     if (typed.isEmpty())
         return false;
     // A name typed with another suffix would give a document that the program does
     // not open by that name (the command line refuses it): it takes the document
-    // suffix, as the name proposed does. The dialog asked before replacing the file
-    // typed, not this one.
+    // suffix, as the name proposed does.
     const QString chosen = withDocumentSuffix(typed);
-    if (chosen != typed && chosen != m_documentPath && QFileInfo::exists(chosen)
+    if (QFileInfo::exists(chosen)
         && warningBox(this, tr("'%1' already exists.\nDo you want to replace it?").arg(chosen),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
                != QMessageBox::Yes)

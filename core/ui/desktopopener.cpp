@@ -40,13 +40,23 @@ class ErrorOutput
 public:
     ErrorOutput() : m_file(QDir::temp().filePath(QStringLiteral("quarrow-opener-XXXXXX.txt")))
     {
-        m_file.open();
+        // Without a file there is no name to remove either.
+        if (!m_file.open())
+            m_file.setAutoRemove(false);
     }
     bool isOpen() const { return m_file.isOpen(); }
     QString fileName() const { return m_file.fileName(); }
     // Once the opener holds the file, it needs no name: none is left behind by an
-    // opener still running when the program ends.
-    void unlink() { QFile::remove(m_file.fileName()); }
+    // opener still running when the program ends, and this side reads on through
+    // its own descriptor.
+    void unlink()
+    {
+        if (!m_file.autoRemove())
+            return;
+        QFile::remove(m_file.fileName());
+        // The name may be someone else's file by the time this object goes.
+        m_file.setAutoRemove(false);
+    }
     // The last line written, which says why the opener failed (before it, xdg-open
     // lists every browser it did not find).
     QString takeText()
@@ -120,13 +130,16 @@ bool openDesktopUrl(const QUrl &url, const DesktopOpenFailed &failed)
                          else
                              end(QString());
                      });
-    if (errors->isOpen())
-        QObject::connect(process, &QProcess::started, process, [errors] { errors->unlink(); });
     QObject::connect(process, &QProcess::errorOccurred, process, [end, name, process](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             end(QStringLiteral("%1 could not be started (%2)").arg(name, process->errorString()));
     });
     process->start();
+    // QProcess opens the file by its name before it forks, so the child holds it
+    // once start() returns. The name goes now, not on started(): that is reported
+    // through the event loop, which no longer runs when the install page is opened
+    // on the way out, and an opener that could not start never reports it.
+    errors->unlink();
     return true;
 }
 

@@ -20,7 +20,9 @@ class QUrl;
 // once, from the event loop, with the opener's reason for the user: what became of
 // it and the last line of its error output ("xdg-open ended with exit status
 // 3:\nxdg-open: no method available ..."). An opener that is still running when the program ends
-// is left running (it may be the browser itself). GUI thread only.
+// is left running (it may be the browser itself); the file that holds its error output
+// has lost its name by the time this returns, so none is left in the temporary folder.
+// GUI thread only.
 using DesktopOpenFailed = std::function<void(const QString &reason)>;
 bool openDesktopUrl(const QUrl &url, const DesktopOpenFailed &failed);
 

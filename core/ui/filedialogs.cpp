@@ -33,10 +33,10 @@ int execFileDialog(QFileDialog *dialog)
 }
 
 QString execFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &dir,
-                       const QString &filter, QString *selectedFilter)
+                       const QString &filter, QString *selectedFilter, QFileDialog::Options options)
 {
     QFileDialog dialog(parent, caption, dir, filter);
-    dialog.setOptions(fileDialogOptions());
+    dialog.setOptions(fileDialogOptions(options));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (selectedFilter && !selectedFilter->isEmpty())

@@ -17,6 +17,9 @@ int execFileDialog(QFileDialog *dialog);
 // The open or save dialog run through the dialog service, so that unattended runs
 // and tests answer it: the chosen file, empty when cancelled. selectedFilter (may
 // be null) preselects a filter and receives the one chosen; a saved name without
-// extension gets that filter's extension. The save dialog asks before replacing.
+// extension gets that filter's extension. The save dialog asks before replacing
+// unless options hold QFileDialog::DontConfirmOverwrite (for a caller that may
+// write another file than the one typed, and asks about that one itself).
 QString execFileDialog(QWidget *parent, QFileDialog::AcceptMode mode, const QString &caption, const QString &dir,
-                       const QString &filter, QString *selectedFilter);
+                       const QString &filter, QString *selectedFilter,
+                       QFileDialog::Options options = QFileDialog::Options());

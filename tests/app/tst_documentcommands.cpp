@@ -50,8 +50,8 @@ private slots:
     void saveOfAnUntitledDocumentProposesMyTransform();
     void saveAsGivesTheTransformSuffix_data();
     void saveAsGivesTheTransformSuffix();
-    void saveAsAsksBeforeReplacingTheNameGiven_data();
-    void saveAsAsksBeforeReplacingTheNameGiven();
+    void saveAsAsksOnceAboutTheFileWritten_data();
+    void saveAsAsksOnceAboutTheFileWritten();
     void saveAsIntoAMissingFolderIsRefused();
     void unsavedChangesQuestion_data();
     void unsavedChangesQuestion();
@@ -167,35 +167,78 @@ void TestDocumentCommands::saveAsGivesTheTransformSuffix()
     QVERIFY2(options.documentError.isEmpty(), qPrintable(options.documentError));
 }
 
-// The file dialog asked before replacing the name typed; the name given in its place
-// is asked about here.
-void TestDocumentCommands::saveAsAsksBeforeReplacingTheNameGiven_data()
+// The name typed is not always the file written (another suffix gives way to the
+// document's): the file dialog asks nothing, and the one question, when there is
+// one, names the file that would be replaced. Other files are never touched.
+void TestDocumentCommands::saveAsAsksOnceAboutTheFileWritten_data()
 {
+    QTest::addColumn<QStringList>("existing"); // files there before, with older content
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<bool>("asked");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<bool>("replaced");
-    QTest::newRow("no") << int(QMessageBox::No) << false;
-    QTest::newRow("yes") << int(QMessageBox::Yes) << true;
+    QTest::newRow("both names exist, replace") << QStringList{"both.txt", "both.transform"} << "both.txt"
+                                               << "both.transform" << true << int(QMessageBox::Yes);
+    QTest::newRow("both names exist, keep") << QStringList{"both.txt", "both.transform"} << "both.txt"
+                                            << "both.transform" << true << int(QMessageBox::No);
+    QTest::newRow("only the name typed exists") << QStringList{"solo.txt"} << "solo.txt" << "solo.transform"
+                                                << false << int(QMessageBox::No);
+    QTest::newRow("a new name with another suffix")
+        << QStringList{"kept.transform"} << "kept.csv" << "kept.transform" << true << int(QMessageBox::Yes);
+    QTest::newRow("document name typed, replace") << QStringList{"name.transform"} << "name.transform"
+                                                  << "name.transform" << true << int(QMessageBox::Yes);
+    QTest::newRow("document name typed, keep") << QStringList{"name.transform"} << "name.transform"
+                                               << "name.transform" << true << int(QMessageBox::No);
 }
 
-void TestDocumentCommands::saveAsAsksBeforeReplacingTheNameGiven()
+void TestDocumentCommands::saveAsAsksOnceAboutTheFileWritten()
 {
+    QFETCH(QStringList, existing);
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(bool, asked);
     QFETCH(int, answer);
-    QFETCH(bool, replaced);
-    writeFile(path("kept.transform"), "older");
     makeUntitledDiagram();
+    for (const QString &name : {typed, written})
+        QFile::remove(path(name));
+    for (const QString &name : existing)
+        writeFile(path(name), "older");
+    const auto content = [this](const QString &name) {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     ScriptedDialogs dialogs;
-    dialogs.handleDialog(choose(path("kept.csv")));
-    dialogs.answer(QMessageBox::StandardButton(answer));
+    bool dialogAsks = true;
+    dialogs.handleDialog([&](QDialog *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        dialogAsks = !files->testOption(QFileDialog::DontConfirmOverwrite);
+        files->selectFile(path(typed));
+        return int(QDialog::Accepted);
+    });
+    if (asked)
+        dialogs.answer(QMessageBox::StandardButton(answer));
     action("m_fileSaveAsAction")->trigger();
-    QCOMPARE(dialogs.texts(),
-             QStringList{QStringLiteral("'%1' already exists.\nDo you want to replace it?").arg(path("kept.transform"))});
-    QCOMPARE(dialogs.messages().constFirst().icon, QMessageBox::Warning);
-    QFile file(path("kept.transform"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll() != "older", replaced);
-    QCOMPARE(m_window->documentPath(), replaced ? path("kept.transform") : QString());
-    QCOMPARE(m_window->isWindowModified(), !replaced);
-    QVERIFY(!QFile::exists(path("kept.csv")));
+    QVERIFY(!dialogAsks);
+    if (asked) {
+        QCOMPARE(dialogs.texts(),
+                 QStringList{QStringLiteral("'%1' already exists.\nDo you want to replace it?").arg(path(written))});
+        QCOMPARE(dialogs.messages().constFirst().icon, QMessageBox::Warning);
+        QCOMPARE(dialogs.messages().constFirst().defaultButton, QMessageBox::No);
+    } else {
+        QCOMPARE(dialogs.texts(), QStringList());
+    }
+    const bool saved = !asked || answer == QMessageBox::Yes;
+    QCOMPARE(m_window->documentPath(), saved ? path(written) : QString());
+    QCOMPARE(m_window->isWindowModified(), !saved);
+    const QByteArray writtenContent = content(written);
+    QVERIFY(!writtenContent.isEmpty());
+    QCOMPARE(writtenContent != "older", saved);
+    for (const QString &name : existing) {
+        if (name != written)
+            QCOMPARE(content(name), QByteArray("older"));
+    }
+    if (typed != written && !existing.contains(typed))
+        QVERIFY(!QFile::exists(path(typed)));
 }
 
 void TestDocumentCommands::saveAsIntoAMissingFolderIsRefused()

@@ -346,6 +346,10 @@ void TestUiHelpers::openerEndIsWatched_data()
                             << "xdg-open crashed:\nabout to go";
     QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n")
                                   << "xdg-open could not be started (";
+    // Still running when the caller looks: what it writes later is still read.
+    QTest::newRow("slow to fail")
+        << "#!/bin/sh\n" + note + "sleep 1\necho 'xdg-open: no method available' >&2\nexit 3\n"
+        << "xdg-open ended with exit status 3:\nxdg-open: no method available";
 }
 
 void TestUiHelpers::openerEndIsWatched()
@@ -377,7 +381,11 @@ void TestUiHelpers::openerEndIsWatched()
     const bool started = openDesktopUrl(page, [&](const QString &told) { reasons.append(told); });
     qputenv("PATH", path);
     QVERIFY(started);
-    QTRY_COMPARE(runningDesktopOpeners(), 0);
+    // The program may end right now (the install page is opened on the way out),
+    // before the event loop hears of the opener again and while it may still run:
+    // its error output's file has no name left behind by then.
+    QCOMPARE(QDir(temp.path()).entryList(QDir::Files), QStringList());
+    QTRY_COMPARE_WITH_TIMEOUT(runningDesktopOpeners(), 0, 10000);
     QCoreApplication::processEvents();
     if (reason.isEmpty()) {
         QVERIFY2(reasons.isEmpty(), qPrintable(reasons.join('|')));
