@@ -11,11 +11,12 @@ void InputNode::readExcelFile()
     int hiddenColumns = 0;
     int hiddenRows = 0;
     QString error;
+    QStringList warnings;
     bool ok = false;
     try {
         ok = readExcelSheet(fileType(), location(false), worksheet(), m_trimWhitespace, m_simplifyWhitespace,
                             m_ignoreEmptyRows, m_ignoredRows, m_ignoreHiddenExcelColumns, m_ignoreHiddenExcelRows,
-                            &m_dataset, &emptyRows, &hiddenColumns, &hiddenRows, &error, this);
+                            &m_dataset, &emptyRows, &hiddenColumns, &hiddenRows, &error, this, &warnings);
     } catch (const std::bad_alloc &) {
         m_dataset.clear();
         error = QStringLiteral("'%1' is too big for Quarrow to read.").arg(location(false));
@@ -26,6 +27,7 @@ void InputNode::readExcelFile()
             m_warnings.append(error);
         return;
     }
+    m_warnings += warnings;
     if (hiddenRows > 0)
         m_infos.append(QStringLiteral("%1 hidden row(s) ignored").arg(hiddenRows));
     if (hiddenColumns > 0)

@@ -11,6 +11,7 @@
 #include "io/cellinterner.h"
 #include "io/excel/book.h"
 #include "io/excel/sheet.h"
+#include "io/excel/xlsxeditor.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -82,15 +83,17 @@ public:
     // separators). A whole part of more significant digits than a double keeps is
     // written in the shortest exponent form instead, as doubleToString writes a
     // computed number ("6.02e+23", not "601999999999999995805696"), so that it stays
-    // a number and is not taken for an id. -1 for a date that cannot be unpacked.
+    // a number and is not taken for an id. -1 for a date that cannot be unpacked;
+    // 0 for an infinity or NaN, which no program shows as a number.
     int chars(const excel::Sheet &sheet, const excel::Cell &cell, int precision, QChar *out) const
     {
+        if (!std::isfinite(cell.number))
+            return 0;
         if (sheet.isDate(cell))
             return dateChars(cell.number, precision, out);
         char digits[BufferSize];
-        const std::to_chars_result end = std::isfinite(cell.number)
-            ? std::to_chars(digits, digits + BufferSize, cell.number, std::chars_format::fixed)
-            : std::to_chars_result{digits, std::errc::value_too_large};
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + BufferSize, cell.number, std::chars_format::fixed);
         const bool exponentForm = end.ec == std::errc() && std::fabs(cell.number) >= 1e15
             && !numberKeepsValue(CellText(QLatin1String(digits, int(end.ptr - digits))), QLatin1Char('.'));
         if (end.ec != std::errc() || exponentForm) {
@@ -162,6 +165,40 @@ void cleanText(QString &text, bool trim, bool simplify)
     else if (text.contains(QLatin1Char('\r')))
         text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
+
+// Number cells whose value is no finite number, for one warning per sheet: the
+// first few cells named, the others counted.
+class UnreadNumbers
+{
+public:
+    static constexpr int Listed = 5;
+
+    void add(int row, int column)
+    {
+        if (++m_count <= Listed)
+            m_cells.append(excel::cellReference(row, column));
+    }
+
+    // The item's line; what says how the cells were read.
+    void warn(QStringList *warnings, const QString &sheet, const QString &what) const
+    {
+        if (!warnings || m_count == 0)
+            return;
+        QString cells = m_cells.join(QLatin1String(", "));
+        const int others = m_count - m_cells.size();
+        if (others > 0) {
+            const QString noun = others == 1 ? QStringLiteral("cell") : QStringLiteral("cells");
+            cells += QStringLiteral(" + %1 other %2").arg(intToString(others, true), noun);
+        }
+        // One multi-argument arg(): a "%1" in a sheet name stays as it is.
+        warnings->append(QStringLiteral("Sheet '%1': %2 number cell(s) %3: %4.")
+                             .arg(sheet, intToString(m_count, true), what, cells));
+    }
+
+private:
+    int m_count = 0;
+    QStringList m_cells;
+};
 
 struct LinkPart
 {
@@ -359,7 +396,7 @@ QString excelLibraryVersionText()
 bool readExcelSheet(int fileType, const QString &path, const QString &sheetReference, bool trim, bool simplify,
                     bool ignoreEmptyRows, int ignoredRows, bool ignoreHiddenColumns, bool ignoreHiddenRows,
                     Dataset *data, int *emptyRowsRemoved, int *hiddenColumnsRemoved, int *hiddenRowsRemoved,
-                    QString *error, Node *progressNode)
+                    QString *error, Node *progressNode, QStringList *warnings)
 {
     WaitCursor wait;
     *emptyRowsRemoved = *hiddenColumnsRemoved = *hiddenRowsRemoved = 0;
@@ -459,6 +496,8 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheetRefer
     }();
     qint64 reported = 0;
     QChar buffer[CellTexts::BufferSize];
+    UnreadNumbers keptAsText; // values past the largest double, or no number at all
+    UnreadNumbers readAsEmpty; // infinities and NaNs a binary workbook stores
     for (int r = firstRow; r < lastRow; ++r) {
         const bool hasCells = next != sheetRows.cend() && next->index == r;
         const excel::SheetRow *sheetRow = hasCells ? &*next : nullptr;
@@ -487,12 +526,18 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheetRefer
                     continue;
                 const int target = targetColumn.at(c);
                 if (cell.type == excel::CellNumber) {
+                    if (!std::isfinite(cell.number)) {
+                        readAsEmpty.add(r, cell.column);
+                        continue;
+                    }
                     // Numbers and dates hold no whitespace to clean.
                     const int size = texts.chars(*sheet, cell, precisions.at(c), buffer);
                     if (size > 0)
                         row[target] = intern ? interner.intern(target, buffer, size) : QString(buffer, size);
                     continue;
                 }
+                if (cell.flags & excel::Cell::NumberText)
+                    keptAsText.add(r, cell.column);
                 QString text = texts.text(*sheet, cell, precisions.at(c));
                 if (text.isEmpty())
                     continue;
@@ -531,5 +576,11 @@ bool readExcelSheet(int fileType, const QString &path, const QString &sheetRefer
         data->clear();
         *emptyRowsRemoved = 0;
     }
+    const QString sheetName = book->getSheetName(index);
+    keptAsText.warn(warnings, sheetName,
+                    QStringLiteral("hold no finite number (too large, or no number at all) and were read as their "
+                                   "text, as written"));
+    readAsEmpty.warn(warnings, sheetName,
+                     QStringLiteral("hold no finite number (infinity, or no number at all) and were read as empty"));
     return true;
 }

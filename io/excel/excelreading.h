@@ -57,12 +57,15 @@ QStringList chooseExcelSheets(QWidget *parent, int fileType, const QString &path
 // Reads a sheet into data (no header, null column references): rows from
 // ignoredRows to the last used row, columns from the first used column to the last.
 // Hyperlinks follow their cells' text after "|". The counters receive what was
-// removed; error a failure's message. progressNode may be null. True when the sheet
-// was read, also when it is empty.
+// removed; error a failure's message. progressNode may be null. A number cell
+// whose value is no finite number keeps the text an XLSX workbook writes for it
+// (an XLS infinity or NaN reads as empty), and *warnings (when given) receives a
+// line naming the sheet, the first five such cells and a count of the others.
+// True when the sheet was read, also when it is empty.
 bool readExcelSheet(int fileType, const QString &path, const QString &sheet, bool trim, bool simplify,
                     bool ignoreEmptyRows, int ignoredRows, bool ignoreHiddenColumns, bool ignoreHiddenRows,
                     Dataset *data, int *emptyRowsRemoved, int *hiddenColumnsRemoved, int *hiddenRowsRemoved,
-                    QString *error, Node *progressNode);
+                    QString *error, Node *progressNode, QStringList *warnings = nullptr);
 
 // True when the sheet holds no data or cannot be read: a header goes into it when
 // rows are appended.
@@ -74,7 +77,8 @@ QMap<int, int> excelDatePrecisions(excel::Book *book, excel::Sheet *sheet, int f
 
 // The text of a cell: a date as 2024-03-05 with the time part the precision asks
 // for, a number in its shortest exact form in the default locale without group
-// separators, a string, true or false; empty for anything else.
+// separators, a string, true or false; empty for anything else, an infinity or
+// NaN included.
 QString excelCellText(excel::Book *book, excel::Sheet *sheet, int row, int column, int precision);
 
 // The name and version of the workbook layer, for the about box.

@@ -18,6 +18,9 @@ struct Cell
         SharedText = 1, // text indexes the workbook's shared strings, else the sheet's own
         HasFormula = 2,
         IsoDate = 4, // a number read from a date written as text: always a date
+        // A number cell whose value is no finite double (1e400, "inf", a damaged
+        // value): a string holding the value as the file writes it.
+        NumberText = 8,
     };
     quint16 column = 0;
     quint8 type = CellEmpty;

@@ -11,6 +11,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace excel {
 namespace {
 bool isTrue(const QStringRef &value)
@@ -549,8 +551,19 @@ bool XlsxReader::loadSheet(Book &book, int index, Sheet &sheet)
                 }
             } else {
                 bool ok = false;
-                cell.number = value.toDouble(&ok);
-                cell.type = hasValue && ok ? CellNumber : (hasValue ? CellError : CellBlank);
+                const double number = value.toDouble(&ok);
+                if (hasValue && ok && std::isfinite(number)) {
+                    cell.type = CellNumber;
+                    cell.number = number;
+                } else if (hasValue && !value.trimmed().isEmpty()) {
+                    // Past the largest double, or no number at all: the value is
+                    // kept as written rather than lost.
+                    cell.type = CellString;
+                    cell.flags |= Cell::NumberText;
+                    cell.text = sheet.addText(value);
+                } else {
+                    cell.type = hasValue ? CellError : CellBlank;
+                }
             }
             if (cell.type == CellBlank && !m_keepBlankCells)
                 continue;

@@ -2,6 +2,7 @@
 #include "../../settings/testsettings.h"
 #include "../readfixture.h"
 #include "io/inputnode.h"
+#include "minimalxlsx.h"
 #include "pythontool.h"
 
 #include <QSignalSpy>
@@ -19,6 +20,7 @@ private slots:
     void cleanup();
     void readsTheSheetWithItsNotes();
     void failureReachesTheEnd();
+    void numberPastADoubleIsWarned();
     void reportsProgress();
 
 private:
@@ -81,6 +83,20 @@ void TestExcelInput::failureReachesTheEnd()
     QCOMPARE(other->status(), int(Node::UpToDate));
     QCOMPARE(other->warningsText(false),
              QStringLiteral("'%1' extension is 'xlsx' but file type is Excel XLS.").arg(m_dir.filePath("types.xlsx")));
+}
+
+void TestExcelInput::numberPastADoubleIsWarned()
+{
+    QVERIFY(writeMinimalXlsx(m_dir.filePath("max.xlsx"), QStringLiteral("Sheet1"),
+                             "<sheetData><row r=\"1\"><c t=\"inlineStr\"><is><t>Max</t></is></c></row>"
+                             "<row r=\"2\"><c><v>1.797693134862316e+308</v></c></row></sheetData>"));
+    std::unique_ptr<InputNode> input(newInput(QStringLiteral("max.xlsx"), QString()));
+    input->process(false, false);
+    QCOMPARE(input->status(), int(Node::UpToDate));
+    QCOMPARE(input->dataset()->cell(RowIndex(0), ColumnIndex(0)), QStringLiteral("1.797693134862316e+308"));
+    QCOMPARE(input->warningsText(false),
+             QStringLiteral("Sheet 'Sheet1': 1 number cell(s) hold no finite number (too large, or no number at all) "
+                            "and were read as their text, as written: A2."));
 }
 
 void TestExcelInput::reportsProgress()

@@ -6,6 +6,7 @@
 #include "io/excel/excelreading.h"
 #include "io/excel/olefile.h"
 #include "io/excel/sheet.h"
+#include "minimalxlsx.h"
 #include "pythontool.h"
 #include "tests/core/localeguard.h"
 
@@ -34,6 +35,7 @@ struct Result
     int hiddenColumns = -1;
     int hiddenRows = -1;
     QString error;
+    QStringList warnings;
 
     QString cell(int row, int column) const { return data.cell(RowIndex(row), ColumnIndex(column)); }
 };
@@ -48,7 +50,8 @@ Result read(const QString &path, const QString &sheet = QString(), const Options
 {
     Result r;
     r.ok = readExcelSheet(type, path, sheet, o.trim, o.simplify, o.ignoreEmptyRows, o.ignoredRows, o.hiddenColumns,
-                          o.hiddenRows, &r.data, &r.emptyRows, &r.hiddenColumns, &r.hiddenRows, &r.error, nullptr);
+                          o.hiddenRows, &r.data, &r.emptyRows, &r.hiddenColumns, &r.hiddenRows, &r.error, nullptr,
+                          &r.warnings);
     return r;
 }
 }
@@ -65,6 +68,8 @@ private slots:
     void numbersInTheLocale();
     void largeNumbersAsComputed_data();
     void largeNumbersAsComputed();
+    void numbersPastADoubleKeptAsWritten_data();
+    void numbersPastADoubleKeptAsWritten();
     void datePrecisionPerColumn();
     void date1904();
     void layout_data();
@@ -78,6 +83,7 @@ private slots:
     void xlsWorkbooks_data();
     void xlsWorkbooks();
     void excel95Workbooks();
+    void xlsInfinitiesReadAsEmpty();
     void overflowingIndexes();
     void contentDecidesTheKind();
     void versionText();
@@ -188,6 +194,68 @@ void TestExcelReading::largeNumbersAsComputed()
         QCOMPARE(doubleToString(textToDouble(text, false, false, &ok), false, 10, true), text);
         QVERIFY(ok);
     }
+}
+
+void TestExcelReading::numbersPastADoubleKeptAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("body"); // of the worksheet of sheet Data
+    QTest::addColumn<int>("ignoredRows");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<Rows>("expected");
+    QTest::addColumn<QStringList>("warnings");
+
+    const auto row = [](int number, std::initializer_list<const char *> values) {
+        QByteArray xml = "<row r=\"" + QByteArray::number(number) + "\">";
+        for (const char *value : values) {
+            const bool typed = value[0] == '=';
+            xml += (typed ? "<c t=\"n\"><v>" : "<c><v>") + QByteArray(value + (typed ? 1 : 0)) + "</v></c>";
+        }
+        return xml + "</row>";
+    };
+    const auto sheet = [](const QByteArray &rows) { return "<sheetData>" + rows + "</sheetData>"; };
+    const QString warning = QStringLiteral("Sheet 'Data': %1 number cell(s) hold no finite number (too large, or no "
+                                           "number at all) and were read as their text, as written: %2.");
+
+    // "=" marks a cell written with t="n"; the others have no type.
+    QTest::newRow("past the largest double")
+        << sheet(row(1, {"1.797693134862316e+308", "42"}) + row(2, {"=1e400", "=-1e400"})) << 0 << false
+        << Rows{{"1.797693134862316e+308", "42"}, {"1e400", "-1e400"}} << QStringList{warning.arg("3", "A1, A2, B2")};
+    QTest::newRow("no number at all") << sheet(row(1, {"inf", "=NaN", "1,5", "1e-400"})) << 0 << false
+                                      << Rows{{"inf", "NaN", "1,5", "1e-400"}}
+                                      << QStringList{warning.arg("4", "A1, B1, C1, D1")};
+    QTest::newRow("the first five and a count")
+        << sheet(row(1, {"1e400", "1e400", "1e400", "1e400"}) + row(2, {"2e400", "2e400", "2e400"})) << 0 << false
+        << Rows{{"1e400", "1e400", "1e400", "1e400"}, {"2e400", "2e400", "2e400", ""}}
+        << QStringList{warning.arg("7", "A1, B1, C1, D1, A2 + 2 other cells")};
+    QTest::newRow("one other") << sheet(row(1, {"1e400", "1e400", "1e400", "1e400", "1e400", "1e400"})) << 0 << false
+                               << Rows{{"1e400", "1e400", "1e400", "1e400", "1e400", "1e400"}}
+                               << QStringList{warning.arg("6", "A1, B1, C1, D1, E1 + 1 other cell")};
+    // Ignored rows, a hidden row and a hidden column are not read, so not named.
+    QTest::newRow("only the cells read")
+        << "<cols><col min=\"2\" max=\"2\" hidden=\"1\"/></cols>"
+               + sheet(row(1, {"1e400"}) + row(2, {"2e400", "3e400", "1"})
+                       + "<row r=\"3\" hidden=\"1\"><c><v>4e400</v></c></row>")
+        << 1 << true << Rows{{"2e400", "1"}} << QStringList{warning.arg("1", "A2")};
+    QTest::newRow("an empty value") << sheet(row(1, {"", "7"})) << 0 << false << Rows{{"", "7"}} << QStringList();
+}
+
+void TestExcelReading::numbersPastADoubleKeptAsWritten()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, ignoredRows);
+    QFETCH(bool, hidden);
+    QFETCH(Rows, expected);
+    QFETCH(QStringList, warnings);
+    const QString path = file(QStringLiteral("unread_numbers.xlsx"));
+    QFile::remove(path);
+    QVERIFY(writeMinimalXlsx(path, QStringLiteral("Data"), body));
+    Options o;
+    o.ignoredRows = ignoredRows;
+    o.hiddenColumns = o.hiddenRows = hidden;
+    const Result r = read(path, QString(), o);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(rowsOf(r.data), expected);
+    QCOMPARE(r.warnings, warnings);
 }
 
 void TestExcelReading::datePrecisionPerColumn()
@@ -478,7 +546,7 @@ void TestExcelReading::xlsWorkbooks()
 namespace {
 // A BIFF5 (Excel 5.0) workbook in code page 1251, made record by record: one sheet
 // "Лист" with labels (one in Cyrillic), a number and a date.
-QByteArray biff5Workbook()
+QByteArray biff5Workbook(bool nonFinite = false)
 {
     const auto record = [](quint16 id, const QByteArray &data) {
         QByteArray bytes;
@@ -508,7 +576,13 @@ QByteArray biff5Workbook()
     };
     QByteArray sheet = record(0x0809, fields({0x0500, 0x10, 0x0DBB, 0x07CC})) + record(0x0200, fields({0, 2, 0, 3, 0}))
         + label(0, 0, "Name") + label(0, 1, "Amount") + label(0, 2, "When") + label(1, 0, "\xC0\xED\xED\xE0")
-        + number(1, 1, 15, 1234.5) + number(1, 2, 16, 45356.0) + record(0x000A, QByteArray());
+        + number(1, 1, 15, 1234.5) + number(1, 2, 16, 45356.0);
+    if (nonFinite) {
+        // The last in a date format.
+        sheet += label(2, 0, "Bad") + number(2, 1, 15, qInf()) + number(2, 2, 16, -qInf()) + label(3, 0, "NaN")
+            + number(3, 1, 15, qQNaN());
+    }
+    sheet += record(0x000A, QByteArray());
     QByteArray formats;
     for (int i = 0; i < 5; ++i)
         formats += record(0x0031, fields({200, 0, 0x7FFF, 400, 0, 0, 0}, QByteArray("\x05") + "Arial"));
@@ -538,6 +612,23 @@ void TestExcelReading::excel95Workbooks()
 
     // A workbook Gnumeric saved as Excel 5.0/95 (BIFF7).
     QCOMPARE(listExcelSheets(2, QFINDTESTDATA("data/excel95.xls")), (QStringList{"Data", "Second"}));
+}
+
+void TestExcelReading::xlsInfinitiesReadAsEmpty()
+{
+    // No text was written for them: they read as empty, as Excel shows them as
+    // errors, and the rows stay.
+    QString error;
+    QVERIFY(excel::OleFile::writeStreams(file("infinities.xls"), {{"Book", biff5Workbook(true)}}, &error));
+    const Result r = read(file("infinities.xls"), QString(), Options(), 2);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(rowsOf(r.data), (Rows{{"Name", "Amount", "When"},
+                                   {QStringLiteral("Анна"), "1234.5", "2024-03-05"},
+                                   {"Bad", "", ""},
+                                   {"NaN", "", ""}}));
+    QCOMPARE(r.warnings, QStringList{QStringLiteral("Sheet 'Лист': 3 number cell(s) hold no finite number "
+                                                    "(infinity, or no number at all) and were read as empty: B3, "
+                                                    "C3, B4.")});
 }
 
 // Sizes and indexes from the file overflowed int (undefined
