@@ -122,8 +122,9 @@ int CellText::indexOf(CellText needle, int from, Qt::CaseSensitivity cs) const n
 
 bool CellText::equalsSameSize(CellText other) const noexcept
 {
+    // An empty text may have no storage at all, which memcmp must not be given.
     if (m_wide == other.m_wide)
-        return std::memcmp(m_data, other.m_data, size_t(m_size) * (m_wide ? 2 : 1)) == 0;
+        return m_size == 0 || std::memcmp(m_data, other.m_data, size_t(m_size) * (m_wide ? 2 : 1)) == 0;
     const ushort *wide = static_cast<const ushort *>(m_wide ? m_data : other.m_data);
     const uchar *narrow = static_cast<const uchar *>(m_wide ? other.m_data : m_data);
     for (int i = 0; i < m_size; ++i) {

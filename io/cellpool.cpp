@@ -24,8 +24,9 @@ uint CellPool::hashOf(const QChar *data, int size)
 
 bool CellPool::holds(uint hash, const QChar *data, int size, uint textHash, const QString &text)
 {
+    // An empty text may come with no characters behind it, which memcmp must not be given.
     return textHash == hash && text.size() == size
-        && std::memcmp(text.constData(), data, size_t(size) * sizeof(QChar)) == 0;
+        && (size == 0 || std::memcmp(text.constData(), data, size_t(size) * sizeof(QChar)) == 0);
 }
 
 int CellPool::slotOf(uint hash, const QChar *data, int size) const

@@ -22,7 +22,9 @@ void Utf8Decoder::decode(const char *bytes, int size, QString &out)
         uchar joined[8];
         const int taken = qMin(size, 4);
         std::memcpy(joined, m_held, size_t(m_heldSize));
-        std::memcpy(joined + m_heldSize, data, size_t(taken));
+        // An empty piece may come with no bytes behind it, which memcpy must not be given.
+        if (taken > 0)
+            std::memcpy(joined + m_heldSize, data, size_t(taken));
         const uchar *stop = decodeSpan(joined, joined + m_heldSize + taken, false, dst, m_offset);
         const int used = int(stop - joined);
         if (used < m_heldSize) {
@@ -40,7 +42,8 @@ void Utf8Decoder::decode(const char *bytes, int size, QString &out)
     const uchar *stop = decodeSpan(data, end, false, dst, m_offset);
     m_offset += stop - data;
     m_heldSize = int(end - stop);
-    std::memcpy(m_held, stop, size_t(m_heldSize));
+    if (m_heldSize > 0)
+        std::memcpy(m_held, stop, size_t(m_heldSize));
     out.resize(int(dst - start));
 }
 

@@ -55,6 +55,8 @@ private slots:
     void sealedBlockWritten_data();
     void sealedBlockWritten();
     void poolingVerdicts();
+    void emptyTextsOverEmptyCells_data();
+    void emptyTextsOverEmptyCells();
 };
 
 void TestCellColumn::readsBackEveryText_data()
@@ -423,6 +425,43 @@ void TestCellColumn::poolingVerdicts()
     QVERIFY(bytesOf(told) >= 3000 * 2);
     QCOMPARE(textsOf(told), expected);
     QCOMPARE(textsOf(repeating), expected);
+}
+
+void TestCellColumn::emptyTextsOverEmptyCells_data()
+{
+    QTest::addColumn<bool>("pooled");
+    QTest::newRow("pooled") << true;
+    QTest::newRow("as they come") << false;
+}
+
+// Empty cells never written (a null block) and written empty (a real block) read
+// as one text, also against texts with no storage at all; writing such a text
+// over an empty cell changes nothing, so it copies no shared block.
+void TestCellColumn::emptyTextsOverEmptyCells()
+{
+    QFETCH(bool, pooled);
+    CellColumn blank;
+    blank.appendEmpty(3);
+    QVERIFY(!blank.block(0));
+    CellColumn written;
+    written.append(QString(), pooled);
+    written.append(CellText(), pooled);
+    written.append(QStringLiteral("x"), pooled);
+    written.setText(2, CellText(), pooled);
+    QVERIFY(written.block(0));
+
+    const CellColumn copy(written);
+    CellColumn rewritten(written);
+    for (int r = 0; r < 3; ++r) {
+        QVERIFY(written.text(r).isEmpty());
+        QVERIFY(blank.text(r) == written.text(r));
+        QVERIFY(written.text(r) == CellText(QString()));
+        QVERIFY(CellColumn(blank).text(r) == blank.text(r));
+        rewritten.setText(r, QString(), pooled);
+        blank.setText(r, CellText(), pooled);
+    }
+    QCOMPARE(rewritten.block(0).get(), copy.block(0).get());
+    QVERIFY(!blank.block(0));
 }
 
 QTEST_GUILESS_MAIN(TestCellColumn)

@@ -23,6 +23,7 @@ private slots:
     void compareAndSearch();
     void differentTexts();
     void partsAndStrings();
+    void emptyTextsOfEveryOrigin();
 };
 
 void TestCellText::sameTextEitherForm_data()
@@ -108,6 +109,36 @@ void TestCellText::partsAndStrings()
     CellText(QStringLiteral("ć")).appendTo(joined);
     QCOMPARE(joined, QStringLiteral(">name=valueć"));
     QCOMPARE(text.at(4), QLatin1Char('='));
+}
+
+// An empty text may point at no storage at all (a null string, a default view), at
+// a table's bytes or at the end of another text: all are one text.
+void TestCellText::emptyTextsOfEveryOrigin()
+{
+    const QString null;
+    const QString empty = QLatin1String("");
+    const QString ab = QStringLiteral("ab");
+    const Narrow narrow(ab);
+    const CellText empties[] = {CellText(),
+                                CellText(null),
+                                CellText(empty),
+                                CellText(QLatin1String()),
+                                CellText(QLatin1String("")),
+                                narrow.text().mid(2, 1),
+                                CellText(ab).mid(0, 0)};
+    const CellText other = narrow.text();
+    for (const CellText a : empties) {
+        QVERIFY(a.isEmpty());
+        QVERIFY(a.toString().isEmpty());
+        QVERIFY(a != other && other != a);
+        QVERIFY(other.startsWith(a));
+        QCOMPARE(other.indexOf(a), 0);
+        for (const CellText b : empties) {
+            QVERIFY(a == b);
+            QCOMPARE(a.compare(b), 0);
+            QCOMPARE(qHash(a, 3), qHash(b, 3));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCellText)

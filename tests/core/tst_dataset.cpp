@@ -358,6 +358,14 @@ void TestDataset::equality()
     QVERIFY(plain != table({{"x", "Y"}}));
     QVERIFY(plain != table({{"a", "b"}, {"x", "y"}}, true));
     QVERIFY(plain != table({{"x", "y"}, {"x", "y"}}));
+
+    // Empty cells are equal however they are stored: never written, written empty
+    // or copied.
+    Dataset blank;
+    blank.resize(2, 2);
+    QCOMPARE(blank, table({{"", ""}, {"", ""}}));
+    QCOMPARE(Dataset(blank), blank);
+    QVERIFY(blank != table({{"", ""}, {"", "z"}}));
 }
 
 void TestDataset::interning()

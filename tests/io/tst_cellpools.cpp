@@ -8,6 +8,7 @@ class TestCellPools : public QObject
 
 private slots:
     void interner();
+    void emptyTextsNeverPooled();
 };
 
 void TestCellPools::interner()
@@ -28,6 +29,26 @@ void TestCellPools::interner()
     // The other column keeps its pool.
     QCOMPARE(interner.intern(0, a.constData(), a.size()).constData(),
              interner.intern(0, a.constData(), a.size()).constData());
+}
+
+// An empty text, which may have no storage behind it, is found in no pool however
+// many texts it holds, and interns as a null string.
+void TestCellPools::emptyTextsNeverPooled()
+{
+    CellPool pool(8);
+    const uint emptyHash = CellPool::hashOf(nullptr, 0);
+    QVERIFY(pool.lookup(emptyHash, nullptr, 0).isNull());
+    for (const QString &text : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}) {
+        bool added = false;
+        pool.find(CellPool::hashOf(text.constData(), text.size()), text.constData(), text.size(), nullptr, added);
+        QVERIFY(added);
+        QVERIFY(pool.lookup(emptyHash, nullptr, 0).isNull());
+    }
+
+    CellInterner interner;
+    QVERIFY(interner.intern(0, nullptr, 0).isNull());
+    QVERIFY(interner.intern(0, QString()).isNull());
+    QVERIFY(interner.intern(0, QLatin1String("")).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestCellPools)

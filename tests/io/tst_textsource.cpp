@@ -1,4 +1,5 @@
 #include "io/textsource.h"
+#include "io/utf8decoder.h"
 
 #include <QBuffer>
 #include <QTextCodec>
@@ -35,6 +36,7 @@ private slots:
     void firstInvalidByteLine();
     void lineOfCharacter_data();
     void lineOfCharacter();
+    void emptyUtf8Pieces();
 };
 
 void TestTextSource::utf8SameInEveryChunking_data()
@@ -149,6 +151,25 @@ void TestTextSource::lineOfCharacter()
         onDevice.setChunkSize(chunkSize);
         QCOMPARE(onDevice.lineOfCharacter(offset), qint64(line));
     }
+}
+
+// Pieces of no bytes, with no storage behind them, decode to nothing and leave
+// alone a sequence held from the piece before.
+void TestTextSource::emptyUtf8Pieces()
+{
+    Utf8Decoder decoder;
+    QString out = QStringLiteral("stale");
+    decoder.decode(nullptr, 0, out);
+    QVERIFY(out.isEmpty());
+    decoder.decode("a\xc3", 2, out);
+    QCOMPARE(out, QStringLiteral("a"));
+    decoder.decode(nullptr, 0, out);
+    QVERIFY(out.isEmpty());
+    decoder.decode("\xa9", 1, out);
+    QCOMPARE(out, QString::fromUtf8("\xc3\xa9"));
+    decoder.finish(out);
+    QVERIFY(out.isEmpty());
+    QCOMPARE(decoder.invalidCount(), qint64(0));
 }
 
 QTEST_GUILESS_MAIN(TestTextSource)
