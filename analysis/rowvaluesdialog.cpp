@@ -8,6 +8,7 @@
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
+#include "widgets/screenfit.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -92,6 +93,9 @@ RowValuesDialog::RowValuesDialog(QWidget *parent, DataTableModel *model, int row
 
     setMaximumHeight(int(availableScreenHeight(this) * 0.95));
     adjustSize();
+    // Sized to its hint, within two thirds of the screen: wide enough for the
+    // values, as far as the screen allows.
+    growDialogToParts(this);
 }
 
 RowValuesDialog::~RowValuesDialog() = default;
@@ -133,6 +137,9 @@ void RowValuesDialog::populate()
         }
     }
     m_tableWidget->setCurrentItem(nullptr);
+    // Longer values in another row widen it as well.
+    if (isVisible())
+        growDialogToParts(this);
 }
 
 void RowValuesDialog::updateButtons()

@@ -59,16 +59,21 @@ void HowDoIButton::updateIcon()
     setIcon(themedIcon(QStringLiteral("menu_button_arrow.png")));
 }
 
-void HowDoIButton::onClick()
+std::unique_ptr<QMenu> HowDoIButton::makeMenu()
 {
-    QMenu menu(this);
+    auto menu = std::make_unique<QMenu>(this);
     const QIcon icon = themedIcon(QStringLiteral("question-mark-button@2x.png"));
     for (const auto &entry : entries()) {
-        QAction *action = menu.addAction(icon, entry.first);
+        QAction *action = menu->addAction(icon, entry.first);
         action->setData(entry.second);
         connect(action, &QAction::triggered, this, &HowDoIButton::onMenuItemSelected);
     }
-    menu.exec(mapToGlobal(rect().bottomLeft()));
+    return menu;
+}
+
+void HowDoIButton::onClick()
+{
+    makeMenu()->exec(mapToGlobal(rect().bottomLeft()));
 }
 
 void HowDoIButton::onMenuItemSelected()

@@ -6,6 +6,10 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include <memory>
+
+class QMenu;
+
 // The tool bar's "How Do I?" button: a menu of common questions, each opening the
 // help topic that answers it. The questions come from howdoi.txt in the help
 // folder, read once when the button is made.
@@ -20,6 +24,8 @@ public:
     QList<QPair<QString, QString>> entries() const;
     // Sets the icon of the current light or dark appearance again.
     void updateIcon();
+    // The menu of the questions, each entry opening its topic.
+    std::unique_ptr<QMenu> makeMenu();
 
     // Questions of the list file's lines "platform^question^topic" in file order,
     // and the topic of each (a question listed twice keeps its last topic).

@@ -318,7 +318,7 @@ bool BalloonTip::place(const QPoint &p)
     return true;
 }
 
-void BalloonTip::fitMessageToWidth(int width)
+void BalloonTip::fitMessageToWidth(int most)
 {
     // Laid out on one line for each line of the text, as it reads best; wrapped only
     // where that would reach past the screen's sides.
@@ -328,11 +328,12 @@ void BalloonTip::fitMessageToWidth(int width)
     updateGeometry();
     if (layout())
         layout()->activate();
-    const int excess = sizeHint().width() - width;
+    const int excess = sizeHint().width() - most;
     if (excess <= 0)
         return;
+    const int unwrapped = m_messageLabel->sizeHint().width();
     m_messageLabel->setWordWrap(true);
-    m_messageLabel->setFixedWidth(qMax(1, m_messageLabel->sizeHint().width() - excess));
+    m_messageLabel->setFixedWidth(qMax(1, unwrapped - excess));
     if (layout())
         layout()->activate();
 }

@@ -66,7 +66,7 @@ private:
     // changing nothing, when no screen holds that point.
     bool place(const QPoint &globalPos);
     // Wraps the message where the balloon would be wider than the screen's width.
-    void fitMessageToWidth(int width);
+    void fitMessageToWidth(int most);
     bool blockedByModalWindow() const;
     void reveal();
     // Shows a waiting balloon at its target's place now.

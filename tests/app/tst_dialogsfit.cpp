@@ -2,9 +2,13 @@
 #include "tests/app/modalanswerer.h"
 #include "tests/app/testdocuments.h"
 
+#include "analysis/datatableview.h"
 #include "app/application.h"
+#include "app/howdoibutton.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
+#include "graph/graphpane.h"
+#include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "panes/itempane.h"
@@ -12,11 +16,15 @@
 #include "settings/settings.h"
 #include "widgets/formscrollarea.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,9 +44,16 @@ private slots:
     void dialogsFitTheScreen_data();
     void dialogsFitTheScreen();
     void findItemsFitsTheScreen();
+    void menusReachEveryEntry_data();
+    void menusReachEveryEntry();
+    void analysisWindowsFitAfterARefill_data();
+    void analysisWindowsFitAfterARefill();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    Node *item(const QString &name) const;
+    // Selects the item and waits for its pane.
+    ItemWidget *showItem(Node *node);
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -91,6 +106,44 @@ QString unfit(const QWidget *window)
         return QStringLiteral("buttons out of view: ") + hidden.join(QStringLiteral(", "));
     return QString();
 }
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Entries of the menu that cannot be reached or whose texts are cut, empty when
+// every one can: each made current (scrolled to, where the menu scrolls) must lie
+// wholly within the menu shown on the screen, as wide as its text.
+QStringList unreachableEntries(QMenu *menu)
+{
+    QStringList unreachable;
+    menu->popup(availableArea().topLeft());
+    if (!QTest::qWaitForWindowExposed(menu))
+        return {QStringLiteral("menu not shown")};
+    if (menu->actions().isEmpty())
+        return {QStringLiteral("no entries")};
+    // The test's scale is fractional: a menu as tall as the screen may round a
+    // pixel past it.
+    if (!availableArea().adjusted(0, 0, 1, 1).contains(menu->geometry()))
+        unreachable << QStringLiteral("the menu itself, %1x%2 at %3,%4")
+                           .arg(menu->width())
+                           .arg(menu->height())
+                           .arg(menu->x())
+                           .arg(menu->y());
+    const QFontMetrics metrics(menu->font());
+    for (QAction *action : menu->actions()) {
+        if (action->isSeparator() || !action->isVisible())
+            continue;
+        menu->setActiveAction(action);
+        const QRect entry = menu->actionGeometry(action);
+        const QString text = action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+        if (!menu->rect().contains(entry) || entry.width() < metrics.horizontalAdvance(text))
+            unreachable << text;
+    }
+    menu->close();
+    return unreachable;
+}
 } // namespace
 
 void TestDialogsFit::initTestCase()
@@ -100,6 +153,12 @@ void TestDialogsFit::initTestCase()
         QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
                             m_dir.filePath(QLatin1String(name))));
     }
+    // A short column beside one of long texts, and a row of both.
+    QByteArray wide = "n,text\r\n";
+    for (int row = 1; row <= 30; ++row)
+        wide += QByteArray::number(row) + ",Value " + QByteArray::number(row) + " is " + QByteArray(160, 'w') + "\r\n";
+    writeFile(path("wide.csv"), wide);
+    writeCsvDocument(path("wide.transform"), path("wide.csv"), {path("wide-out.csv")});
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
     m_window = new MainWindow;
     {
@@ -119,6 +178,7 @@ void TestDialogsFit::cleanupTestCase()
 // Each command's keys reach the window.
 void TestDialogsFit::init()
 {
+    m_window->activateWindow();
     QApplication::setActiveWindow(m_window);
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
@@ -194,6 +254,156 @@ void TestDialogsFit::findItemsFitsTheScreen()
     const auto *data = find->findChild<QWidget *>(QStringLiteral("m_inDataCheckBox"));
     QVERIFY(data->mapTo(find, QPoint(0, 0)).y() > names->mapTo(find, QPoint(0, 0)).y());
     find->close();
+}
+
+Node *TestDialogsFit::item(const QString &name) const
+{
+    for (Node *node : m_window->scene()->nodes(false)) {
+        if (node->displayName() == name)
+            return node;
+    }
+    return nullptr;
+}
+
+void TestDialogsFit::menusReachEveryEntry_data()
+{
+    QTest::addColumn<QStringList>("path"); // the entries leading to the menu
+    QTest::newRow("item menu") << QStringList();
+    QTest::newRow("all transforms") << QStringList{"Transform", "All transforms"};
+    QTest::newRow("main window's help") << QStringList{"Help"};
+    QTest::newRow("how do I") << QStringList{"How Do I?"};
+}
+
+void TestDialogsFit::menusReachEveryEntry()
+{
+    QFETCH(QStringList, path);
+
+    std::unique_ptr<QMenu> itemMenu;
+    QMenu *menu = nullptr;
+    if (path.value(0) == QLatin1String("How Do I?")) {
+        auto *button = m_window->findChild<HowDoIButton *>();
+        QVERIFY(button);
+        itemMenu = button->makeMenu();
+        menu = itemMenu.get();
+    } else if (path.value(0) == QLatin1String("Help")) {
+        for (QAction *action : m_window->menuBar()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == QLatin1String("Help"))
+                menu = action->menu();
+        }
+    } else {
+        // The menu of the Sort item, which takes every transform after it.
+        Node *sort = item(QStringLiteral("Sort"));
+        QVERIFY(sort);
+        GraphPane *pane = m_window->graphPane();
+        const QPoint at = pane->mapFromScene(sort->sceneBoundingRect().center());
+        itemMenu = pane->menus()->contextMenu(at);
+        menu = itemMenu.get();
+        for (const QString &entry : path) {
+            QMenu *next = nullptr;
+            for (QAction *action : menu->actions()) {
+                if (action->menu() && action->text().remove(QLatin1Char('&')) == entry)
+                    next = action->menu();
+            }
+            QVERIFY2(next, qPrintable(entry));
+            menu = next;
+        }
+    }
+    QVERIFY(menu);
+    if (path.endsWith(QStringLiteral("All transforms")))
+        QCOMPARE(menu->actions().size(), 67);
+    const QStringList unreachable = unreachableEntries(menu);
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral(", "))));
+}
+
+ItemWidget *TestDialogsFit::showItem(Node *node)
+{
+    m_window->scene()->clearSelection();
+    node->setSelected(true);
+    if (!QTest::qWaitFor([&] {
+            return m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == node;
+        }))
+        return nullptr;
+    return m_window->itemPane()->itemWidget();
+}
+
+void TestDialogsFit::analysisWindowsFitAfterARefill_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("explore duplicates") << "Explore Duplicates";
+    QTest::newRow("explore keys") << "Explore Keys";
+    QTest::newRow("column values") << "Column Values";
+    QTest::newRow("row values") << "Row Values";
+    QTest::newRow("compare data") << "Compare Data";
+}
+
+// Windows that fill up once open (a run, another column or row, long values) keep
+// within the screen as they do when they open.
+void TestDialogsFit::analysisWindowsFitAfterARefill()
+{
+    QFETCH(QString, window);
+
+    const bool wideValues = window == QLatin1String("Column Values") || window == QLatin1String("Row Values")
+                            || window == QLatin1String("Compare Data");
+    if (wideValues && !item(QStringLiteral("wide.csv"))) {
+        ModalAnswerer answerer;
+        m_window->setWindowModified(false);
+        QVERIFY(m_window->loadDocument(path("wide.transform")));
+        QTRY_VERIFY(m_window->scene()->nodesWithStatus(Node::Stale).isEmpty());
+    }
+
+    QString shownTitle;
+    QString atOpening = QStringLiteral("not shown");
+    QString afterRefill = QStringLiteral("not refilled");
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        shownTitle = dialog->windowTitle();
+        atOpening = unfit(dialog);
+        if (window == QLatin1String("Explore Duplicates") || window == QLatin1String("Explore Keys")) {
+            QVERIFY(QMetaObject::invokeMethod(dialog, window == QLatin1String("Explore Keys") ? "onUpdateResults"
+                                                                                               : "onRun"));
+        } else if (window == QLatin1String("Column Values")) {
+            auto *columns = dialog->findChild<QComboBox *>(QStringLiteral("m_colsComboBox"));
+            QVERIFY(columns);
+            columns->setCurrentIndex(1);
+            auto *values = dialog->findChild<QTableWidget *>(QStringLiteral("m_frequencyTableWidget"));
+            QTRY_VERIFY(values->item(0, 0) && values->item(0, 0)->text().startsWith(QLatin1String("Value ")));
+        } else if (window == QLatin1String("Row Values")) {
+            auto *next = dialog->findChild<QAbstractButton *>(QStringLiteral("m_downToolButton"));
+            QVERIFY(next);
+            next->click();
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        afterRefill = unfit(dialog);
+        dialog->reject();
+    });
+
+    if (window == QLatin1String("Explore Duplicates") || window == QLatin1String("Explore Keys")) {
+        const bool keys = window == QLatin1String("Explore Keys");
+        Node *node = item(keys ? QStringLiteral("Join") : QStringLiteral("Dedupe"));
+        QVERIFY(node);
+        ItemWidget *pane = showItem(node);
+        QVERIFY(pane);
+        auto *button = pane->findChild<QPushButton *>(keys ? QStringLiteral("m_exploreKeysButton")
+                                                          : QStringLiteral("m_exploreDuplicatesButton"));
+        QVERIFY(button);
+        button->click();
+    } else if (window == QLatin1String("Compare Data")) {
+        m_window->scene()->clearSelection();
+        for (Node *node : m_window->scene()->nodes(false))
+            node->setSelected(true);
+        QTest::keySequence(m_window, QKeySequence(QStringLiteral("Alt+D")));
+    } else {
+        ItemWidget *pane = showItem(item(QStringLiteral("wide.csv")));
+        QVERIFY(pane);
+        if (window == QLatin1String("Column Values"))
+            pane->dataView()->showColumnFrequencies(0);
+        else
+            QVERIFY(QMetaObject::invokeMethod(pane->dataView(), "onVerticalHeaderDoubleClicked", Q_ARG(int, 0)));
+    }
+    QCOMPARE(shownTitle, window);
+    QVERIFY2(atOpening.isEmpty(), qPrintable(atOpening));
+    QVERIFY2(afterRefill.isEmpty(), qPrintable(afterRefill));
 }
 
 int main(int argc, char *argv[])

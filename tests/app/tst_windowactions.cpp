@@ -2,6 +2,7 @@
 #include "tests/app/modalanswerer.h"
 #include "tests/app/testdocuments.h"
 
+#include "analysis/datatableview.h"
 #include "app/application.h"
 #include "app/logpane.h"
 #include "app/logtextedit.h"
@@ -17,6 +18,8 @@
 #include "graph/node.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
 #include "settings/settings.h"
 
 #include <QAction>
@@ -33,6 +36,7 @@
 #include <QTextBlock>
 #include <QVersionNumber>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -85,6 +89,8 @@ private slots:
     void actionsOfAnEmptyAndALoadedDocument();
     void menusAndToolbarHoldTheirCommandsInOrder();
     void statusTipsOfOtherWidgetsShowInTheStatusBar();
+    void selectionStatisticsGoWithTheTableShown_data();
+    void selectionStatisticsGoWithTheTableShown();
     void viewOptionsAreStoredAndRestoredAtStartUp();
     void themeToggleSwitchesStyleSheetAndIcons();
     void logPaneShowsAndStoresItsState();
@@ -321,6 +327,63 @@ void TestWindowActions::statusTipsOfOtherWidgetsShowInTheStatusBar()
     QStatusTipEvent tip(other.statusTip());
     QCoreApplication::sendEvent(&other, &tip);
     QCOMPARE(window->statusBar()->currentMessage(), QStringLiteral("A tip from another window"));
+}
+
+void TestWindowActions::selectionStatisticsGoWithTheTableShown_data()
+{
+    QTest::addColumn<QString>("then");
+    QTest::newRow("two items selected") << "two items";
+    QTest::newRow("no item selected") << "no item";
+    QTest::newRow("another tab") << "Characters";
+    QTest::newRow("options only") << "m_optionsButton";
+}
+
+// The statistics of the cells selected in a table show in the status bar while
+// that table does, and go with it.
+void TestWindowActions::selectionStatisticsGoWithTheTableShown()
+{
+    QFETCH(QString, then);
+
+    MainWindow *window = newWindow();
+    {
+        ModalAnswerer answerer;
+        QVERIFY(window->loadDocument(path("doc.transform")));
+    }
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    Node *input = window->scene()->inputNodes(false).value(0);
+    QVERIFY(input);
+    input->setSelected(true);
+    QTRY_VERIFY(window->itemPane()->itemWidget() && window->itemPane()->itemWidget()->node() == input);
+    ItemWidget *pane = window->itemPane()->itemWidget();
+    auto *statistics = window->findChild<QLabel *>(QStringLiteral("cellStatisticsLabel"));
+    auto *memory = window->findChild<QLabel *>(QStringLiteral("memoryUsageLabel"));
+    pane->dataView()->selectAll();
+    QTRY_VERIFY(statistics->isVisible());
+    QVERIFY(statistics->text().startsWith(QLatin1String("Selected: ")));
+    QVERIFY(!memory->isVisible());
+
+    if (then == QLatin1String("two items")) {
+        for (Node *node : window->scene()->nodes(false))
+            node->setSelected(true);
+    } else if (then == QLatin1String("no item")) {
+        window->scene()->clearSelection();
+    } else if (then.startsWith(QLatin1String("m_"))) {
+        auto *button = pane->findChild<QAbstractButton *>(then);
+        QVERIFY(button);
+        button->click();
+    } else {
+        auto *tabs = pane->findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (tabs->tabText(i) == then)
+                tabs->setCurrentIndex(i);
+        }
+        QCOMPARE(tabs->tabText(tabs->currentIndex()), then);
+    }
+    // A status message hides the label too, for a while: its text tells.
+    QTRY_COMPARE(statistics->text(), QString());
+    QVERIFY(!statistics->isVisible());
+    QVERIFY(memory->isVisible());
 }
 
 void TestWindowActions::viewOptionsAreStoredAndRestoredAtStartUp()

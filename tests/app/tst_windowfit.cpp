@@ -1,0 +1,198 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
+
+#include "app/application.h"
+#include "app/logpane.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "core/ui/balloontip.h"
+#include "graph/graphpane.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "settings/settings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The main window and its balloons on a screen that leaves the window
+// little room: the test's screen at the scale that makes it 384 pixels high, the
+// height the window has at 200% on a screen of 1366 by 768 (512 across, narrower
+// than there: the widths are the dialogs-fit test's).
+class TestWindowFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void windowFitsWithEveryPane_data();
+    void windowFitsWithEveryPane();
+    void balloonsWrapWithinTheScreen();
+
+private:
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    Node *item(const QString &name) const;
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+namespace {
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+void TestWindowFit::initTestCase()
+{
+    QCOMPARE(availableArea().height(), 384);
+    for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
+        QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
+                            m_dir.filePath(QLatin1String(name))));
+    }
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_window = new MainWindow;
+    {
+        ModalAnswerer answerer;
+        QVERIFY(m_window->loadDocument(path("sales.transform")));
+    }
+    QVERIFY(m_window->scene()->nodesWithStatus(Node::Stale).isEmpty());
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestWindowFit::cleanupTestCase()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+}
+
+void TestWindowFit::init()
+{
+    BalloonTip::hideBalloon();
+}
+
+Node *TestWindowFit::item(const QString &name) const
+{
+    for (Node *node : m_window->scene()->nodes(false)) {
+        if (node->displayName() == name)
+            return node;
+    }
+    return nullptr;
+}
+
+void TestWindowFit::windowFitsWithEveryPane_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("selected");
+    for (const bool dark : {false, true}) {
+        // Verify's pane has its colours below the table; the dark appearance's
+        // controls are larger.
+        for (const char *selected : {"", "sales.csv", "Sort", "Verify", "orders.csv"}) {
+            QTest::addRow("%s, %s", dark ? "dark" : "light", *selected ? selected : "nothing selected")
+                << dark << QString::fromLatin1(selected);
+        }
+    }
+}
+
+// With the log pane and the item pane shown, the window's least size leaves the
+// status bar on the screen.
+void TestWindowFit::windowFitsWithEveryPane()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, selected);
+
+    if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
+        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
+    QCOMPARE(m_window->appliedUiTheme() == AppearanceDark, dark);
+    auto *log = m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"));
+    if (!log->isChecked())
+        log->trigger();
+    m_window->scene()->clearSelection();
+    if (!selected.isEmpty()) {
+        Node *node = item(selected);
+        QVERIFY(node);
+        node->setSelected(true);
+        QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == node);
+    }
+    QVERIFY(m_window->logPane()->isVisible());
+    // Laid out, and laid out again once the pane knows its room.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const int least = m_window->minimumSizeHint().height();
+    QVERIFY2(least <= availableArea().height(),
+             qPrintable(QStringLiteral("least height %1 on a screen of %2").arg(least).arg(availableArea().height())));
+    // From top to bottom: this screen is narrower than the window's least width.
+    const auto withinHeight = [](const QRect &r) {
+        return r.top() >= availableArea().top() && r.bottom() <= availableArea().bottom();
+    };
+    QTRY_VERIFY(withinHeight(m_window->frameGeometry()));
+    QVERIFY(withinHeight(QRect(m_window->statusBar()->mapToGlobal(QPoint(0, 0)), m_window->statusBar()->size())));
+}
+
+// The longest hint is wrapped onto more lines than its own so that the balloon,
+// with its close button, keeps within the screen.
+void TestWindowFit::balloonsWrapWithinTheScreen()
+{
+    if (m_window->appliedUiTheme() == AppearanceDark)
+        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
+    QWidget *target = m_window->graphPane();
+    const QString text = QStringLiteral("Click the 'To File' button (below the transform buttons) to export the "
+                                        "transformed dataset to a file.\nMultiple file formats are supported.");
+    BalloonTip::showBalloon(target, QStringLiteral("Output transformed dataset"), text, 20000, true);
+    BalloonTip *balloon = BalloonTip::current();
+    QVERIFY(balloon);
+    QTRY_VERIFY(balloon->isVisible());
+    QVERIFY2(availableArea().contains(balloon->geometry()),
+             qPrintable(QStringLiteral("%1 wide at %2").arg(balloon->width()).arg(balloon->x())));
+    auto *close = balloon->findChild<QPushButton *>();
+    QVERIFY(close);
+    QVERIFY(availableArea().contains(QRect(close->mapToGlobal(QPoint(0, 0)), close->size())));
+    QLabel *message = nullptr;
+    for (QLabel *label : balloon->findChildren<QLabel *>()) {
+        if (label->text() == text)
+            message = label;
+    }
+    QVERIFY(message);
+    QVERIFY(message->wordWrap());
+    // Every word shows: the lines the label needs at its width fit in it.
+    QVERIFY2(message->height() >= message->heightForWidth(message->width()),
+             qPrintable(QStringLiteral("%1 high, %2 needed at %3 wide")
+                            .arg(message->height())
+                            .arg(message->heightForWidth(message->width()))
+                            .arg(message->width())));
+    BalloonTip::hideBalloon();
+
+    // A short one stays on its own lines.
+    BalloonTip::showBalloon(target, QStringLiteral("Run"), QStringLiteral("Press the 'Run' button."), 20000, true);
+    QTRY_VERIFY(BalloonTip::current() && BalloonTip::current()->isVisible());
+    for (QLabel *label : BalloonTip::current()->findChildren<QLabel *>())
+        QVERIFY(!label->wordWrap());
+    BalloonTip::hideBalloon();
+}
+
+int main(int argc, char *argv[])
+{
+    // 200% on a screen of 1366 by 768: the window has 384 pixels from top to bottom.
+    qputenv("QT_SCALE_FACTOR", "1.5625");
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestWindowFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowfit.moc"
