@@ -184,6 +184,8 @@ private slots:
     void aStopFromAnEarlierRunIsForgotten();
     void logFileModes();
     void multipleFilesOfADocumentNeverRun();
+    void multipleFilesThatWriteNothingAreErrors_data();
+    void multipleFilesThatWriteNothingAreErrors();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -536,6 +538,49 @@ void TestBatchRun::multipleFilesOfADocumentNeverRun()
         if (const auto *output = qobject_cast<const OutputNode *>(node); output && output->alias() == "byw")
             QVERIFY(output->hasPendingColumnTexts() && output->filesColumnText() == "2");
     }
+}
+
+void TestBatchRun::multipleFilesThatWriteNothingAreErrors_data()
+{
+    QTest::addColumn<QByteArray>("month");
+    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QStringList>("written");
+
+    const QString failed = QStringLiteral("** Output alias=byw (Multiple files) returns an error. **");
+    QTest::newRow("no rows") << QByteArray("day,weather\n") << QStringList{failed, "** 0 files written **"}
+                             << QStringList();
+    QTest::newRow("no files column")
+        << QByteArray("day\n1\n")
+        << QStringList{failed, "** Option \"Files column\": column \"weather\" is gone **",
+                       "** No column set for 'Files column'. **"}
+        << QStringList();
+    QTest::newRow("a row without a file") << QByteArray("day,weather\n1,\n2,%1\n")
+                                          << QStringList{failed, "** Empty value for row 1 **"}
+                                          << QStringList{"rain.csv: day 2"};
+}
+
+// An output that leaves rows or all of its table unwritten ends in error, as the
+// command-line run reports it: the log says why and counts it.
+void TestBatchRun::multipleFilesThatWriteNothingAreErrors()
+{
+    QFETCH(QByteArray, month);
+    QFETCH(QStringList, checks);
+    QFETCH(QStringList, written);
+
+    WeatherDocument doc;
+    writeBytes(doc.path("weather-2012-02.csv"), month.replace("%1", doc.path("rain.csv").toUtf8()));
+    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    QStringList lines;
+    connect(&batch, &BatchRun::lineLogged,
+            [&](const QString &text, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(text) : text); });
+    batch.run({doc.row("weather-2012-02.csv")}, {});
+
+    const QStringList expected = doc.combination("weather-2012-02.csv", checks)
+        + QStringList{"Completed in # second(s)", "** 1 error(s) **", "", "Finished in # second(s)",
+                      "** Total errors: 1 **"};
+    QCOMPARE(withoutTimes(lines).mid(3), expected);
+    QCOMPARE(batch.totalErrors(), 1);
+    QCOMPARE(doc.weatherFiles(), written);
 }
 
 QTEST_MAIN(TestBatchRun)
