@@ -218,8 +218,11 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
         const QString alias = output->alias();
         const int mode = output->writeMode();
         if (output->outputType() == OutputMultipleFiles) {
+            // It writes where its files column says; what it failed to write is
+            // examined after the run as any other output's.
             log(QStringLiteral("-Output: alias=%1, location=%2, write mode=%3")
                     .arg(alias, outputFilesName(OutputMultipleFiles), writeModeName(mode)));
+            watchedOutputs.append(output);
             continue;
         }
         const QString location = row.value(alias);
@@ -291,6 +294,18 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     for (const OutputNode *output : qAsConst(watchedOutputs)) {
         if (!isFinished(output))
             interrupted = true;
+        if (output->outputType() == OutputMultipleFiles) {
+            // No path names what it left unwritten: its own messages say what.
+            if (output->status() == Node::Error) {
+                log(QStringLiteral("Output alias=%1 (%2) returns an error.")
+                        .arg(output->alias(), outputFilesName(OutputMultipleFiles)),
+                    true);
+                for (const QString &line : output->warningsText(true).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                    log(line, true);
+                ++errors;
+            }
+            continue;
+        }
         if (output->status() == Node::Error) {
             log(QStringLiteral("File '%1' not written.").arg(output->expandedPath(true)), true);
             ++errors;

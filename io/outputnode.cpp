@@ -106,6 +106,12 @@ OutputNode::OutputNode(const OutputNode &source, CloneTag)
              source.location(false), source.worksheet(), source.delimiter(), source.customDelimiter(),
              source.encoding()),
       m_options(source.m_options),
+      // A document's column texts not yet bound go with the copy, to be bound
+      // against the copy's upstream table when it runs.
+      m_pendingColumnTexts(source.m_pendingColumnTexts),
+      m_filesColumnText(source.m_filesColumnText),
+      m_excelColumnFormatsText(source.m_excelColumnFormatsText),
+      m_jsonColumnTypesText(source.m_jsonColumnTypesText),
       m_filesColumnBinding(source.m_filesColumnBinding),
       m_excelFormatsBinding(source.m_excelFormatsBinding),
       m_jsonTypesBinding(source.m_jsonTypesBinding),
@@ -273,25 +279,44 @@ QString OutputNode::helpTopic() const
 
 void OutputNode::prepareProcessing()
 {
-    if (!m_pendingColumnTexts)
+    // Read against the table the texts were written for: an upstream item that
+    // failed, or has not run, has none, and the columns they name would be lost.
+    const Node *upstream = inputNode();
+    if (upstream && upstream->status() == UpToDate)
+        readPendingColumnTexts();
+}
+
+void OutputNode::choiceMade()
+{
+    // Made from the columns the upstream table shows: the document's texts are read
+    // against that table first, so that they never come back over the choice at the
+    // next run. Without columns there is nothing to read them against, and nothing
+    // to choose from either.
+    const Node *upstream = inputNode();
+    if (upstream && upstream->dataset()->hasColumns())
+        readPendingColumnTexts();
+}
+
+void OutputNode::readPendingColumnTexts()
+{
+    const Node *upstream = inputNode();
+    if (!m_pendingColumnTexts || !upstream)
         return;
     ColumnRef filesColumn;
     QHash<ColumnRef, int> excelFormats;
     QHash<ColumnRef, int> jsonTypes;
     const auto refOfNumber = [this](int number) { return upstreamColumnRefOfNumber(number, {}); };
-    if (inputNode()) {
-        if (!m_filesColumnText.isEmpty()) {
-            const int number = m_filesColumnText.toInt();
-            if (number > 0)
-                filesColumn = upstreamColumnRefOfNumber(number, m_filesColumnBinding.pendingNumbers());
-        }
-        excelFormats = choicesFromText(m_excelColumnFormatsText, [](int v) { return int(toExcelFormat(v)); },
-                                       m_excelFormatsBinding.pendingNumbers());
-        jsonTypes = choicesFromText(m_jsonColumnTypesText, enumOrZeroBelow5, m_jsonTypesBinding.pendingNumbers());
-        m_filesColumnBinding.applyPending(refOfNumber);
-        m_excelFormatsBinding.applyPending(refOfNumber);
-        m_jsonTypesBinding.applyPending(refOfNumber);
+    if (!m_filesColumnText.isEmpty()) {
+        const int number = m_filesColumnText.toInt();
+        if (number > 0)
+            filesColumn = upstreamColumnRefOfNumber(number, m_filesColumnBinding.pendingNumbers());
     }
+    excelFormats = choicesFromText(m_excelColumnFormatsText, [](int v) { return int(toExcelFormat(v)); },
+                                   m_excelFormatsBinding.pendingNumbers());
+    jsonTypes = choicesFromText(m_jsonColumnTypesText, enumOrZeroBelow5, m_jsonTypesBinding.pendingNumbers());
+    m_filesColumnBinding.applyPending(refOfNumber);
+    m_excelFormatsBinding.applyPending(refOfNumber);
+    m_jsonTypesBinding.applyPending(refOfNumber);
     m_options.filesColumn = filesColumn;
     m_options.excelColumnFormats = excelFormats;
     m_options.jsonColumnTypes = jsonTypes;
@@ -300,10 +325,9 @@ void OutputNode::prepareProcessing()
     m_jsonColumnTypesText.clear();
     m_pendingColumnTexts = false;
     // Only what the options still name; the rest are learned at the first write.
-    const Node *input = inputNode();
-    m_filesColumnBinding.remember(input, filesColumnRefs());
-    m_excelFormatsBinding.remember(input, choiceRefs(excelFormats));
-    m_jsonTypesBinding.remember(input, choiceRefs(jsonTypes));
+    m_filesColumnBinding.remember(upstream, filesColumnRefs());
+    m_excelFormatsBinding.remember(upstream, choiceRefs(excelFormats));
+    m_jsonTypesBinding.remember(upstream, choiceRefs(jsonTypes));
 }
 
 InfoRows OutputNode::specificInfoRows(bool brief, bool withOptions) const
@@ -402,6 +426,7 @@ QList<int> OutputNode::excelColumnFormatList() const
 
 void OutputNode::setFilesColumn(const ColumnRef &column)
 {
+    choiceMade();
     m_options.filesColumn = column;
     m_filesColumnBinding.clearGone();
     m_filesColumnBinding.remember(inputNode(), filesColumnRefs());
@@ -409,6 +434,7 @@ void OutputNode::setFilesColumn(const ColumnRef &column)
 
 void OutputNode::setExcelColumnFormatList(const QList<int> &formats)
 {
+    choiceMade();
     m_options.excelColumnFormats = choicesFromList(formats);
     m_excelFormatsBinding.clearGone();
     m_excelFormatsBinding.remember(inputNode(), choiceRefs(m_options.excelColumnFormats));
@@ -426,6 +452,7 @@ QList<int> OutputNode::jsonColumnTypeList() const
 
 void OutputNode::setJsonColumnTypeList(const QList<int> &types)
 {
+    choiceMade();
     m_options.jsonColumnTypes = choicesFromList(types);
     m_jsonTypesBinding.clearGone();
     m_jsonTypesBinding.remember(inputNode(), choiceRefs(m_options.jsonColumnTypes));

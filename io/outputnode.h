@@ -58,7 +58,8 @@ public:
     OutputNode(int fileType, const QString &path, const QString &sheet, const QString &alias);
     // An output read from a document. The files column and the per-column choices
     // are stored as texts (1-based column numbers, U+001F-separated lists) until the
-    // first prepareProcessing() with an upstream item turns them into references.
+    // first prepareProcessing() with an up-to-date upstream item turns them into
+    // references; a clone keeps them as they are.
     OutputNode(int id, int outputType, const QString &filesColumnText, bool confirmFiles, int fileType,
                const QString &comment, const QString &path, const QString &sheet, int delimiter,
                QChar customDelimiter, const QString &encoding, bool writeBom, int writeMode, int excelOverwriteMode,
@@ -239,6 +240,11 @@ private:
     // Before a write: the options in use follow the columns that moved upstream.
     void followMovedColumns();
     QHash<ColumnRef, int> choicesFromList(const QList<int> &values) const;
+    // Turns a document's column texts into references to the upstream table's
+    // columns, whatever state that table is in; nothing without an upstream item.
+    void readPendingColumnTexts();
+    // Before a column option is set.
+    void choiceMade();
     bool isBlocked(const QString &path) const;
 
     OutputOptions m_options;

@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/app/quarrowprocess.h"
 #include "tests/app/testdocuments.h"
 #include "tests/support/scripteddialogs.h"
 
@@ -11,11 +12,13 @@
 #include "app/logtextedit.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
+#include "document/documentreader.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodeprogress.h"
 #include "graph/nodestatuswidget.h"
+#include "graph/undoguard.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/paralleldelimitedreader.h"
@@ -120,6 +123,8 @@ private slots:
     void statusCountsFollowChangesWithoutARun();
     void commandLineReadsTheFilesColumnRunOrNot_data();
     void commandLineReadsTheFilesColumnRunOrNot();
+    void batchOfADocumentNeverRunWritesEveryOutput();
+    void anUndoBeforeTheFirstRunKeepsTheFilesColumn();
     void aRunLeavesTheRecentCommandsToTheirRule();
     void logPaneListsTheRunWithItsWarningAndError();
     void multipleFilesAreConfirmedBeforeWriting_data();
@@ -138,6 +143,13 @@ private slots:
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     void open(const QString &document);
+    // weather/weather.transform, saved with automatic running off: the input "m"
+    // reads a month of days and their weather and feeds the output "wet" (one file)
+    // and the output "byw", which writes each day to the file its weather names
+    // (rain.csv, ...) beside the document. Its batch table holds both months.
+    void writeWeatherDocument();
+    // The files the weather names, with their contents.
+    QMap<QString, QString> weatherFiles() const;
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -384,13 +396,15 @@ void TestWindowRun::commandLineReadsTheFilesColumnRunOrNot_data()
     QTest::addColumn<bool>("columnSet");
     QTest::addColumn<QByteArray>("readAtRun"); // the input's file at F5; empty: no run
     QTest::addColumn<QString>("warnings");
+    QTest::addColumn<bool>("undoFirst"); // an edit undone before anything runs
 
     const QString notSet = QStringLiteral(
         "Files column not set for multi-file output with alias 'x'.\nNo outputs that can be used.");
-    QTest::newRow("set, before a run") << true << QByteArray() << QString();
-    QTest::newRow("set, after a run") << true << QByteArray("city,name\r\nOslo,Ann\r\n") << QString();
-    QTest::newRow("not set, before a run") << false << QByteArray() << notSet;
-    QTest::newRow("its column gone at the run") << true << QByteArray("city\r\nOslo\r\n") << notSet;
+    QTest::newRow("set, before a run") << true << QByteArray() << QString() << false;
+    QTest::newRow("set, after a run") << true << QByteArray("city,name\r\nOslo,Ann\r\n") << QString() << false;
+    QTest::newRow("not set, before a run") << false << QByteArray() << notSet << false;
+    QTest::newRow("its column gone at the run") << true << QByteArray("city\r\nOslo\r\n") << notSet << false;
+    QTest::newRow("set, an undo before a run") << true << QByteArray() << QString() << true;
 }
 
 // A document whose multiple-files output has its files column, opened with
@@ -401,6 +415,7 @@ void TestWindowRun::commandLineReadsTheFilesColumnRunOrNot()
     QFETCH(bool, columnSet);
     QFETCH(QByteArray, readAtRun);
     QFETCH(QString, warnings);
+    QFETCH(bool, undoFirst);
 
     writeFile(path("people.csv"), "city,name\r\nOslo,Ann\r\nRome,Bob\r\n");
     {
@@ -427,6 +442,14 @@ void TestWindowRun::commandLineReadsTheFilesColumnRunOrNot()
         QCOMPARE(answerer.titles, QStringList{QStringLiteral("Disable Auto Run")});
     }
     QVERIFY(!action(m_window, "m_runAutoAction")->isChecked());
+    if (undoFirst) {
+        {
+            UndoGuard guard(QStringLiteral("move item(s)"));
+            m_window->scene()->outputNodes().constFirst()->moveBy(0, 50);
+        }
+        action(m_window, "m_editUndoAction")->trigger();
+        QVERIFY(!action(m_window, "m_editUndoAction")->isEnabled());
+    }
     if (!readAtRun.isEmpty()) {
         writeFile(path("people.csv"), readAtRun);
         action(m_window, "m_runEverythingAction")->trigger();
@@ -447,6 +470,126 @@ void TestWindowRun::commandLineReadsTheFilesColumnRunOrNot()
     QCOMPARE(warningsShown, !warnings.isEmpty());
     if (!warnings.isEmpty())
         QCOMPARE(shown, warnings);
+}
+
+void TestWindowRun::writeWeatherDocument()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("weather"));
+    writeFile(path("weather/weather-2012-01.csv"), "day,weather\r\n1,rain.csv\r\n2,snow.csv\r\n3,rain.csv\r\n");
+    writeFile(path("weather/weather-2012-02.csv"), "day,weather\r\n4,fog.csv\r\n5,rain.csv\r\n");
+    GraphScene scene;
+    auto *input = new InputNode(FileTypeDelimited, path("weather/weather-2012-01.csv"), QString(),
+                                QStringLiteral("m"), 0, QString());
+    scene.addItem(input);
+    auto *wet = new OutputNode(FileTypeDelimited, path("weather/wet.csv"), QString(), QStringLiteral("wet"));
+    wet->setPos(QPointF(300, 0));
+    scene.addItem(wet);
+    scene.addItem(new Connection(input, wet));
+    auto *byw = new OutputNode(FileTypeDelimited, path("weather/byw.csv"), QString(), QStringLiteral("byw"));
+    byw->setPos(QPointF(300, 100));
+    scene.addItem(byw);
+    scene.addItem(new Connection(input, byw));
+    input->process(false, false);
+    byw->setOutputType(OutputMultipleFiles);
+    byw->setFilesColumn(input->dataset()->columnRef(ColumnIndex(1)));
+    BatchSettings batch;
+    batch.setValue({0, "m"}, path("weather/weather-2012-01.csv"));
+    batch.setValue({0, "wet"}, path("weather/wet_{m}.csv"));
+    batch.setValue({1, "m"}, path("weather/weather-2012-02.csv"));
+    QString error;
+    QVERIFY2(writeDocument(nullptr, scene, QString(), batch, path("weather/weather.transform"), false, &error),
+             qPrintable(error));
+}
+
+QMap<QString, QString> TestWindowRun::weatherFiles() const
+{
+    QMap<QString, QString> files;
+    for (const QString &name : QDir(path("weather")).entryList({"rain.csv", "snow.csv", "fog.csv", "wet*"})) {
+        QFile file(path("weather/" + name));
+        if (file.open(QIODevice::ReadOnly))
+            files.insert(name, QString::fromUtf8(file.readAll()));
+    }
+    return files;
+}
+
+// Batch processing from the window before anything ran, automatic running off:
+// each combination writes every output, the multiple files beside the document as
+// the command-line run of the same document writes them.
+void TestWindowRun::batchOfADocumentNeverRunWritesEveryOutput()
+{
+    writeWeatherDocument();
+    open(path("weather/weather.transform"));
+    QVERIFY(!action(m_window, "m_runAutoAction")->isChecked());
+
+    QString results;
+    {
+        ModalAnswerer answerer;
+        answerer.add([&](QDialog *dialog) {
+            dialog->findChild<QPushButton *>(QStringLiteral("m_processButton"))->click();
+            results = dialog->findChild<QPlainTextEdit *>(QStringLiteral("m_logTextEdit"))->toPlainText();
+            dialog->reject();
+        });
+        action(m_window, "m_fileBatchProcessAction")->trigger();
+        QCOMPARE(answerer.titles, QStringList{QStringLiteral("Batch Process[*]")});
+    }
+    const QStringList lines = results.split('\n');
+    QCOMPARE(lines.count("-Output: alias=byw, location=Multiple files, write mode=Overwrite"), 2);
+    QCOMPARE(lines.count("0 error(s)"), 2);
+    QCOMPARE(lines.last(), QStringLiteral("Total errors: 0"));
+    const QMap<QString, QString> written = weatherFiles();
+    QCOMPARE(written.keys(), (QStringList{"fog.csv", "rain.csv", "snow.csv", "wet_weather-2012-01.csv",
+                                          "wet_weather-2012-02.csv"}));
+    QCOMPARE(written.value("rain.csv"), QStringLiteral("day\r\n5\r\n"));
+    // The window's diagram is neither run nor changed.
+    for (const Node *node : m_window->scene()->nodes(false))
+        QCOMPARE(node->status(), int(Node::Stale));
+    QVERIFY(!m_window->isWindowModified());
+
+    // The document run for each month from the command line writes the same.
+    for (const QString &name : written.keys())
+        QVERIFY(QFile::remove(path("weather/" + name)));
+    QuarrowProcess quarrow;
+    for (const QString month : {"weather-2012-01", "weather-2012-02"}) {
+        QVERIFY(quarrow.run({path("weather/weather.transform"), "-cli", "-file",
+                             "m=" + path("weather/" + month + ".csv"), "-file",
+                             "wet=" + path("weather/wet_" + month + ".csv")}));
+        QCOMPARE(quarrow.exitCode(), 0);
+    }
+    QCOMPARE(weatherFiles(), written);
+}
+
+// An undo step taken before the first run restores a copy of the diagram: its
+// multiple-files output still has the document's files column, to save and to run.
+void TestWindowRun::anUndoBeforeTheFirstRunKeepsTheFilesColumn()
+{
+    writeWeatherDocument();
+    open(path("weather/weather.transform"));
+    Node *input = m_window->scene()->inputNodes().value(0);
+    {
+        UndoGuard guard(QStringLiteral("move item(s)"));
+        input->moveBy(0, 50);
+    }
+    action(m_window, "m_editUndoAction")->trigger();
+    QVERIFY(m_window->scene()->inputNodes().value(0) != input);
+
+    action(m_window, "m_fileSaveAction")->trigger();
+    GraphScene saved;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(readDocument(&saved, path("weather/weather.transform"), {}, &properties, &error), qPrintable(error));
+    OutputNode *byw = nullptr;
+    for (Node *node : saved.outputNodes(false)) {
+        if (node->alias() == "byw")
+            byw = qobject_cast<OutputNode *>(node);
+    }
+    QVERIFY(byw);
+    QCOMPARE(byw->filesColumnText(), QStringLiteral("2"));
+
+    ModalAnswerer answerer;
+    answerer.add(ModalAnswerer::accept());
+    action(m_window, "m_runEverythingAction")->trigger();
+    QCOMPARE(answerer.titles, QStringList{QStringLiteral("Multi file output")});
+    QCOMPARE(weatherFiles().value("rain.csv"), QStringLiteral("day\r\n1\r\n3\r\n"));
 }
 
 void TestWindowRun::logPaneListsTheRunWithItsWarningAndError()

@@ -5,6 +5,8 @@
 #include "document/batchitems.h"
 #include "document/batchrun.h"
 #include "document/batchsettings.h"
+#include "document/documentreader.h"
+#include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "io/inputnode.h"
@@ -89,6 +91,78 @@ BatchRow row(const QString &in, const QString &out)
 {
     return BatchRow{{QStringLiteral("in"), in}, {QStringLiteral("out"), out}};
 }
+
+// A document read as the window reads it and never run: the input "m" feeds the
+// output "wet" (one file) and the output "byw", which writes one file per value of
+// the column "weather" (absolute paths: there is no document folder to be relative
+// to here).
+struct WeatherDocument
+{
+    WeatherDocument()
+    {
+        writeMonth("weather-2012-01.csv", {{"1", "rain"}, {"2", "snow"}, {"3", "rain"}});
+        GraphScene built;
+        auto *input = new InputNode(FileTypeDelimited, path("weather-2012-01.csv"), QString(), QStringLiteral("m"),
+                                    0, QString());
+        built.addItem(input);
+        auto *wet = new OutputNode(FileTypeDelimited, path("doc-wet.csv"), QString(), QStringLiteral("wet"));
+        wet->setPos(QPointF(300, 0));
+        built.addItem(wet);
+        built.addItem(new Connection(input, wet));
+        auto *byw = new OutputNode(FileTypeDelimited, path("doc-byw.csv"), QString(), QStringLiteral("byw"));
+        byw->setPos(QPointF(300, 100));
+        built.addItem(byw);
+        built.addItem(new Connection(input, byw));
+        input->process(false, false);
+        byw->setOutputType(OutputMultipleFiles);
+        byw->setFilesColumn(input->dataset()->columnRef(ColumnIndex(1)));
+        QString error;
+        QVERIFY2(writeDocument(nullptr, built, QString(), BatchSettings(), path("weather.transform"), false, &error),
+                 qPrintable(error));
+        DocumentProperties properties;
+        QVERIFY2(readDocument(&scene, path("weather.transform"), {}, &properties, &error), qPrintable(error));
+        QVERIFY(!properties.autoRunOn);
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // Rows of day and weather; the weather names a file of the folder.
+    void writeMonth(const QString &name, const QList<QPair<QString, QString>> &days)
+    {
+        QByteArray text = "day,weather\n";
+        for (const auto &day : days)
+            text += (day.first + ',' + (day.second.isEmpty() ? QString() : path(day.second + ".csv"))).toUtf8() + '\n';
+        writeBytes(path(name), text);
+    }
+    BatchRow row(const QString &month) const
+    {
+        return BatchRow{{QStringLiteral("m"), path(month)}, {QStringLiteral("wet"), path("wet_{m}.csv")}};
+    }
+    // The lines of each combination, from its "-Input" line to its error count.
+    QStringList combination(const QString &month, const QStringList &checks) const
+    {
+        const QString wet = path("wet_" + QFileInfo(month).completeBaseName() + ".csv");
+        return QStringList{"", "-Input: alias=m, location=" + path(month),
+                           "-Output: alias=byw, location=Multiple files, write mode=Overwrite",
+                           "-Output: alias=wet, location=" + wet + ", write mode=Overwrite, action=doesn't exist, create",
+                           "Processing..."}
+            + checks;
+    }
+    // The files of the folder the weather names, each with its rows.
+    QStringList weatherFiles() const
+    {
+        QStringList files;
+        for (const char *name : {"fog.csv", "rain.csv", "snow.csv"}) {
+            if (QFile::exists(path(name)))
+                files.append(QString::fromLatin1(name) + ": "
+                             + readWrittenText(path(name)).split('\n', Qt::SkipEmptyParts).join(' '));
+        }
+        return files;
+    }
+
+    TestSettings settingsStore;
+    QTemporaryDir dir;
+    GraphScene scene;
+};
 } // namespace
 
 class TestBatchRun : public QObject
@@ -109,6 +183,9 @@ private slots:
     void stop();
     void aStopFromAnEarlierRunIsForgotten();
     void logFileModes();
+    void multipleFilesOfADocumentNeverRun();
+    void multipleFilesThatWriteNothingAreErrors_data();
+    void multipleFilesThatWriteNothingAreErrors();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -425,6 +502,85 @@ void TestBatchRun::logFileModes()
     const QStringList lines = f.run({}, options);
     QCOMPARE(lines.first(), "** Unable to write to log file '" + options.logFile + "' **");
     QCOMPARE(lines.mid(1), (QStringList{"Started at #", "", "Finished in # second(s)", "Total errors: 0"}));
+}
+
+// The diagram of a document opened without a run (automatic running off) is copied
+// for each combination: every output of the copy writes as a run of the document
+// would, whether or not the diagram ever ran.
+void TestBatchRun::multipleFilesOfADocumentNeverRun()
+{
+    WeatherDocument doc;
+    doc.writeMonth("weather-2012-02.csv", {{"1", "fog"}, {"2", "rain"}});
+    QStringList writtenByCombination;
+    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    QStringList lines;
+    connect(&batch, &BatchRun::lineLogged, [&](const QString &text, bool error) {
+        lines.append(error ? QStringLiteral("** %1 **").arg(text) : text);
+        if (text.startsWith("Completed in"))
+            writtenByCombination.append(doc.weatherFiles().join(" | "));
+    });
+    batch.run({doc.row("weather-2012-01.csv"), doc.row("weather-2012-02.csv")}, {});
+
+    const QStringList done{"Completed in # second(s)", "0 error(s)"};
+    const QStringList expected = QStringList{"Started at #", "", "Processing row=1"}
+        + doc.combination("weather-2012-01.csv", done) + QStringList{"", "Processing row=2"}
+        + doc.combination("weather-2012-02.csv", done)
+        + QStringList{"", "Finished in # second(s)", "Total errors: 0"};
+    QCOMPARE(withoutTimes(lines), expected);
+    QCOMPARE(writtenByCombination, (QStringList{"rain.csv: day 1 3 | snow.csv: day 2",
+                                                "fog.csv: day 1 | rain.csv: day 2 | snow.csv: day 2"}));
+    QCOMPARE(readWrittenText(doc.path("wet_weather-2012-02.csv")),
+             QStringLiteral("day,weather\n1,%1\n2,%2\n").arg(doc.path("fog.csv"), doc.path("rain.csv")));
+    // The open diagram is left as it was read: not run, its files column still the
+    // document's.
+    for (const Node *node : doc.scene.nodes(false)) {
+        QCOMPARE(node->status(), int(Node::Stale));
+        if (const auto *output = qobject_cast<const OutputNode *>(node); output && output->alias() == "byw")
+            QVERIFY(output->hasPendingColumnTexts() && output->filesColumnText() == "2");
+    }
+}
+
+void TestBatchRun::multipleFilesThatWriteNothingAreErrors_data()
+{
+    QTest::addColumn<QByteArray>("month");
+    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QStringList>("written");
+
+    const QString failed = QStringLiteral("** Output alias=byw (Multiple files) returns an error. **");
+    QTest::newRow("no rows") << QByteArray("day,weather\n") << QStringList{failed, "** 0 files written **"}
+                             << QStringList();
+    QTest::newRow("no files column")
+        << QByteArray("day\n1\n")
+        << QStringList{failed, "** Option \"Files column\": column \"weather\" is gone **",
+                       "** No column set for 'Files column'. **"}
+        << QStringList();
+    QTest::newRow("a row without a file") << QByteArray("day,weather\n1,\n2,%1\n")
+                                          << QStringList{failed, "** Empty value for row 1 **"}
+                                          << QStringList{"rain.csv: day 2"};
+}
+
+// An output that leaves rows or all of its table unwritten ends in error, as the
+// command-line run reports it: the log says why and counts it.
+void TestBatchRun::multipleFilesThatWriteNothingAreErrors()
+{
+    QFETCH(QByteArray, month);
+    QFETCH(QStringList, checks);
+    QFETCH(QStringList, written);
+
+    WeatherDocument doc;
+    writeBytes(doc.path("weather-2012-02.csv"), month.replace("%1", doc.path("rain.csv").toUtf8()));
+    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    QStringList lines;
+    connect(&batch, &BatchRun::lineLogged,
+            [&](const QString &text, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(text) : text); });
+    batch.run({doc.row("weather-2012-02.csv")}, {});
+
+    const QStringList expected = doc.combination("weather-2012-02.csv", checks)
+        + QStringList{"Completed in # second(s)", "** 1 error(s) **", "", "Finished in # second(s)",
+                      "** Total errors: 1 **"};
+    QCOMPARE(withoutTimes(lines).mid(3), expected);
+    QCOMPARE(batch.totalErrors(), 1);
+    QCOMPARE(doc.weatherFiles(), written);
 }
 
 QTEST_MAIN(TestBatchRun)

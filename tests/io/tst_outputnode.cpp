@@ -86,11 +86,12 @@ private slots:
     void newOutputDefaults_data();
     void newOutputDefaults();
     void storedTextsBecomeColumnReferences();
+    void aChoiceMadeBeforeTheTextsAreReadStands();
     void choicesFollowTheirColumns();
     void optionsFollowMovedColumns_data();
     void optionsFollowMovedColumns();
     void columnChoiceModes();
-    void cloneCarriesResolvedChoices();
+    void cloneCarriesItsChoicesReadOrNot();
     void resolveColumnTypes();
     void numbersThatWouldChangeStayText_data();
     void numbersThatWouldChangeStayText();
@@ -196,7 +197,16 @@ void TestOutputNode::storedTextsBecomeColumnReferences()
     d.diagram.link(d.source, output);
     // Until resolved, the per-column lookups see no choices.
     QCOMPARE(output->excelColumnFormatList(), QList<int>({0, 0, 0}));
+    // An upstream item that has not run, or failed, has no table to read them
+    // against: they stay as stored.
+    for (const int status : {int(Node::Stale), int(Node::Error)}) {
+        d.source->setStatus(status, false);
+        output->prepareProcessing();
+        QVERIFY(output->hasPendingColumnTexts());
+        QCOMPARE(output->filesColumnText(), QStringLiteral("2"));
+    }
 
+    d.source->setStatus(Node::UpToDate, false);
     output->prepareProcessing();
     QVERIFY(!output->hasPendingColumnTexts());
     QVERIFY(output->filesColumnText().isEmpty() && output->excelColumnFormatsText().isEmpty()
@@ -382,7 +392,32 @@ void TestOutputNode::columnChoiceModes()
     QCOMPARE(d.output->filesColumnNumber(), 0);
 }
 
-void TestOutputNode::cloneCarriesResolvedChoices()
+// A column chosen in the pane from an upstream table that has columns but is not up
+// to date (it failed, say), while the document's texts wait for one that is.
+void TestOutputNode::aChoiceMadeBeforeTheTextsAreReadStands()
+{
+    OutputDiagram d;
+    auto *output = d.diagram.add(storedOutput(d.path("s.csv"), "2", "4" + Unit + "0" + Unit + "2", QString()));
+    d.diagram.link(d.source, output);
+    d.source->setStatus(Node::Error, false);
+    output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(0)));
+    QVERIFY(!output->hasPendingColumnTexts());
+
+    d.source->setStatus(Node::UpToDate, false);
+    output->prepareProcessing();
+    QCOMPARE(output->filesColumnNumber(), 1);
+    QCOMPARE(output->excelColumnFormatList(), QList<int>({4, 0, 2}));
+
+    // Nothing to choose from: the texts wait.
+    auto *waiting = d.diagram.add(storedOutput(d.path("t.csv"), "2", "4", QString()));
+    FakeNode *empty = d.diagram.fake("empty");
+    d.diagram.link(empty, waiting);
+    waiting->setFilesColumn(ColumnRef());
+    QVERIFY(waiting->hasPendingColumnTexts());
+    QCOMPARE(waiting->filesColumnText(), QStringLiteral("2"));
+}
+
+void TestOutputNode::cloneCarriesItsChoicesReadOrNot()
 {
     OutputDiagram d;
     d.output->setExcelFormatting(ExcelFormatModeManual);
@@ -397,13 +432,22 @@ void TestOutputNode::cloneCarriesResolvedChoices()
     QCOMPARE(clone->excelColumnFormatHash(), d.output->excelColumnFormatHash());
     QCOMPARE(clone->toVariantList().mid(5), d.output->toVariantList().mid(5)); // beyond connections and status
 
-    // A clone of an output with pending texts has none.
-    std::unique_ptr<OutputNode> stored(storedOutput("/o/s.csv", "1", "4", "2"));
+    // A clone of an output whose texts are still pending (a document not run yet,
+    // copied for an undo step or a batch run) keeps them, to read them when it runs.
+    std::unique_ptr<OutputNode> stored(storedOutput(d.path("s.csv"), "2", "4" + Unit + "0" + Unit + "2", "0^3"));
     std::unique_ptr<Node> storedCopy(stored->clone());
     auto *storedClone = dynamic_cast<OutputNode *>(storedCopy.get());
-    QVERIFY(!storedClone->hasPendingColumnTexts());
-    QVERIFY(storedClone->filesColumn().isNull() && storedClone->excelColumnFormatHash().isEmpty());
+    QVERIFY(storedClone->hasPendingColumnTexts());
+    QCOMPARE(storedClone->filesColumnText(), QStringLiteral("2"));
     QCOMPARE(storedClone->fileComment(false), QStringLiteral("made {version}"));
+    d.diagram.add(storedCopy.release());
+    d.diagram.link(d.source, storedClone);
+    d.source->setStatus(Node::UpToDate, false);
+    storedClone->prepareProcessing();
+    QCOMPARE(storedClone->filesColumnNumber(), 2);
+    QCOMPARE(storedClone->excelColumnFormatList(), QList<int>({4, 0, 2}));
+    QCOMPARE(storedClone->jsonColumnTypeList(), QList<int>({0, 3, 0}));
+    QVERIFY(stored->hasPendingColumnTexts());
 }
 
 void TestOutputNode::resolveColumnTypes()
