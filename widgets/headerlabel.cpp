@@ -43,6 +43,11 @@ QSize HeaderLabel::minimumSizeHint() const
 
 void HeaderLabel::paintEvent(QPaintEvent *event)
 {
+    // Squeezed below its margins there is no room for its text or frame: the frame
+    // would be drawn with a negative size, which Qt refuses with a warning.
+    const QRect frame = frameRect();
+    if (frame.width() <= 0 || frame.height() <= 0)
+        return;
     QLabel::paintEvent(event);
     if (!m_border.isValid())
         return;

@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/support/drawwarnings.h"
 #include "tests/app/testdocuments.h"
 
 #include "analysis/datatableview.h"
@@ -148,6 +149,8 @@ QStringList unreachableEntries(QMenu *menu)
 
 void TestDialogsFit::initTestCase()
 {
+    // No frame is drawn without room at this scale (counted for cleanupTestCase).
+    DrawWarnings::install();
     QVERIFY(qAbs(QGuiApplication::primaryScreen()->availableSize().width() - 683) <= 1);
     for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
         QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
@@ -160,6 +163,10 @@ void TestDialogsFit::initTestCase()
     writeFile(path("wide.csv"), wide);
     writeCsvDocument(path("wide.transform"), path("wide.csv"), {path("wide-out.csv")});
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    // Documents opened before, for Open Recent to list.
+    const QStringList recent{path("wide.transform"), path("sales.transform")};
+    app()->settings()->QSettings::setValue(QStringLiteral("recent_docs"), recent);
+    app()->settings()->QSettings::setValue(QStringLiteral("recent_docs_window"), recent);
     m_window = new MainWindow;
     {
         ModalAnswerer answerer;
@@ -173,6 +180,7 @@ void TestDialogsFit::cleanupTestCase()
 {
     m_window->setWindowModified(false);
     delete m_window;
+    QCOMPARE(DrawWarnings::count(), 0);
 }
 
 // Each command's keys reach the window.
@@ -192,6 +200,7 @@ void TestDialogsFit::dialogsFitTheScreen_data()
                                    << QStringList{"m_addButton", "m_tableWidget", "m_processButton",
                                                   "m_logTextEdit", "m_logCheckBox", "m_logModeComboBox"};
     QTest::newRow("preferences") << "Ctrl+," << "Preferences" << QStringList();
+    QTest::newRow("open recent") << "m_fileOpenRecentAction" << "Open Recent[*]" << QStringList();
     QTest::newRow("explore duplicates") << "explore" << "Explore Duplicates" << QStringList();
 }
 
@@ -232,6 +241,11 @@ void TestDialogsFit::dialogsFitTheScreen()
         QVERIFY(explore);
         answerer.add(check);
         explore->click();
+    } else if (command.startsWith(QLatin1String("m_"))) {
+        answerer.add(check);
+        QAction *action = m_window->findChild<QAction *>(command);
+        QVERIFY(action && action->isEnabled());
+        action->trigger();
     } else {
         answerer.add(check);
         QTest::keySequence(m_window, QKeySequence(command));

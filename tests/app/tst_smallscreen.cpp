@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/support/drawwarnings.h"
 #include "tests/app/testdocuments.h"
 
 #include "app/application.h"
@@ -50,6 +51,8 @@ private:
 
 void TestSmallScreen::initTestCase()
 {
+    // No frame is drawn without room at this scale (counted for cleanupTestCase).
+    DrawWarnings::install();
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
     writeFile(path("data.csv"), "a,b\r\n1,2\r\n");
     writeCsvDocument(path("doc.transform"), path("data.csv"), {path("result.csv")});
@@ -65,6 +68,7 @@ void TestSmallScreen::cleanupTestCase()
 {
     m_window->setWindowModified(false);
     delete m_window;
+    QCOMPARE(DrawWarnings::count(), 0);
 }
 
 void TestSmallScreen::fileDialogsFitTheScreen_data()

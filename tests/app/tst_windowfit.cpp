@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/support/drawwarnings.h"
 
 #include "app/application.h"
 #include "app/logpane.h"
@@ -56,6 +57,8 @@ QRect availableArea()
 
 void TestWindowFit::initTestCase()
 {
+    // No frame is drawn without room at this scale (counted for cleanupTestCase).
+    DrawWarnings::install();
     QCOMPARE(availableArea().height(), 384);
     for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
         QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
@@ -76,6 +79,7 @@ void TestWindowFit::cleanupTestCase()
 {
     m_window->setWindowModified(false);
     delete m_window;
+    QCOMPARE(DrawWarnings::count(), 0);
 }
 
 void TestWindowFit::init()

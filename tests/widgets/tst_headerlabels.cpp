@@ -1,6 +1,7 @@
 #include "widgets/collapsibleheaderlabel.h"
 #include "widgets/headerlabel.h"
 #include "widgets/labelwithellipsis.h"
+#include "tests/support/drawwarnings.h"
 
 #include <QSignalSpy>
 #include <QHBoxLayout>
@@ -38,6 +39,8 @@ private slots:
     void arrowPointsAndContrasts();
     void ellipsisAndToolTip();
     void textSetBeforeShowingIsWhole();
+    void squeezedBelowItsMarginsDrawsNothing_data();
+    void squeezedBelowItsMarginsDrawsNothing();
 };
 
 void TestHeaderLabels::headerTextAndStyle()
@@ -184,6 +187,37 @@ void TestHeaderLabels::textSetBeforeShowingIsWhole()
         QTRY_COMPARE(status->text(), text);
         QCOMPARE(status->toolTip(), QString());
     }
+}
+
+void TestHeaderLabels::squeezedBelowItsMarginsDrawsNothing_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("narrow") << QSize(5, 30);
+    QTest::newRow("flat") << QSize(100, 5);
+    QTest::newRow("tiny") << QSize(2, 2);
+    QTest::newRow("margins only") << QSize(6, 6);
+}
+
+// A pane squeezed to nothing leaves its header no room: it draws nothing, where its
+// frame would be drawn with a negative size (a warning each time it paints).
+void TestHeaderLabels::squeezedBelowItsMarginsDrawsNothing()
+{
+    QFETCH(QSize, size);
+    static const bool installed = (DrawWarnings::install(), true);
+    Q_UNUSED(installed)
+
+    QWidget window;
+    auto *label = new HeaderLabel(QStringLiteral("Sort"), Blue, White, Red, &window);
+    window.resize(200, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    label->setGeometry(QRect(QPoint(0, 0), size));
+    const int before = DrawWarnings::count();
+    window.grab();
+    QCOMPARE(DrawWarnings::count(), before);
+    // With room again it shows as before.
+    label->setGeometry(0, 0, 100, 30);
+    QVERIFY(!near(pixelAt(label, 50, 15), pixelAt(&window, 150, 45)));
 }
 
 QTEST_MAIN(TestHeaderLabels)
