@@ -44,6 +44,10 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node) : QWidget(parent), m_node(
     auto *controls = new QHBoxLayout;
     controls->setSpacing(4);
     layout->addLayout(controls);
+    m_controls = controls;
+    m_moreControls = new QHBoxLayout;
+    m_moreControls->setSpacing(4);
+    layout->addLayout(m_moreControls);
 
     controls->addWidget(new QLabel(tr("Sample:"), this));
     m_sampleComboBox = new SamplingComboBox(this);
@@ -180,6 +184,41 @@ void CharsWidget::showEvent(QShowEvent *event)
         setNeedsUpdate(true);
 }
 
+void CharsWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    wrapControls();
+}
+
+int CharsWidget::oneRowWidth() const
+{
+    int width = 0;
+    int shown = 0;
+    for (const QWidget *control : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control == m_tableWidget || control->isHidden() || control->isWindow())
+            continue;
+        width += qMax(control->minimumSizeHint().width(), control->minimumWidth());
+        ++shown;
+    }
+    const QMargins margins = layout()->contentsMargins();
+    return width + qMax(0, shown - 1) * m_controls->spacing() + margins.left() + margins.right();
+}
+
+void CharsWidget::wrapControls()
+{
+    const bool wrap = width() < oneRowWidth();
+    if (wrap == (m_moreControls->count() > 0))
+        return;
+    QHBoxLayout *from = wrap ? m_controls : m_moreControls;
+    QHBoxLayout *to = wrap ? m_moreControls : m_controls;
+    for (QWidget *control : {static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_scrollXLeftButton),
+                             static_cast<QWidget *>(m_scrollLeftButton), static_cast<QWidget *>(m_scrollRightButton),
+                             static_cast<QWidget *>(m_scrollXRightButton)}) {
+        from->removeWidget(control);
+        to->addWidget(control, control == m_progress ? 1 : 0);
+    }
+}
+
 void CharsWidget::updateCharacterTable()
 {
     m_progress->run([this]() { analyse(); });
@@ -300,6 +339,7 @@ void CharsWidget::onToggledFilterButton()
     for (QToolButton *button : {m_scrollXLeftButton, m_scrollLeftButton, m_scrollRightButton, m_scrollXRightButton})
         button->setVisible(!filtering);
     m_filterEdit->setVisible(filtering);
+    wrapControls();
     if (filtering)
         m_filterEdit->setFocus();
     else

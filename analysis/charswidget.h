@@ -11,6 +11,7 @@ class Node;
 class ProgressStrip;
 class QCheckBox;
 class QFont;
+class QHBoxLayout;
 class QTableWidget;
 class QToolButton;
 class SamplingComboBox;
@@ -40,6 +41,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 protected slots:
     void onSamplesComboChanged();
@@ -56,6 +58,11 @@ protected slots:
 private:
     QToolButton *addToolButton(const char *name, const QString &iconFile, const QString &toolTip);
     void analyse();
+    // The progress and the scroll buttons go below the other controls where the
+    // widget is narrower than one row of them (a pane at 200%), whose texts would
+    // otherwise be cut, and back beside them where there is room.
+    void wrapControls();
+    int oneRowWidth() const;
 
     QPointer<Node> m_node;
     bool m_needsUpdate = true;
@@ -73,4 +80,6 @@ private:
     QTableWidget *m_tableWidget;
     BarDelegate *m_delegate;
     QHash<QToolButton *, QString> m_iconFiles;
+    QHBoxLayout *m_controls;
+    QHBoxLayout *m_moreControls;
 };

@@ -381,6 +381,16 @@ void MainWindow::fitToScreen()
     move(available.topLeft());
 }
 
+void MainWindow::keepWithinScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible() || isFullScreen() || isCommandLineMode())
+        return;
+    const int room = screen->availableGeometry().height() - (frameGeometry().height() - height());
+    if (height() > room && minimumSizeHint().height() <= room)
+        resize(width(), room);
+}
+
 void MainWindow::restoreLastFolders()
 {
     Settings *store = app()->settings();
@@ -481,6 +491,16 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         && watched->isWidgetType() && keepDialogWithinScreen(static_cast<QWidget *>(watched), event))
         return true;
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    // A pane that asks for more room for a moment (the appearance changing) makes
+    // the window taller than its screen; once it gives way again, so does the window.
+    if (event->type() == QEvent::LayoutRequest)
+        keepWithinScreen();
+    return handled;
 }
 
 void MainWindow::changeEvent(QEvent *event)

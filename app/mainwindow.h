@@ -161,6 +161,7 @@ public slots:
     void onUpdateRunStatus();
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -292,6 +293,8 @@ private:
     void disconnectSceneSignals();
     void restoreWindow();
     void fitToScreen();
+    // Back within the screen's height once the panes give way again.
+    void keepWithinScreen();
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);
     void addShortcutsToToolTips();

@@ -109,6 +109,7 @@ private slots:
     void characterTableCopiesEveryColumnOfTheShownClasses();
     void characterFilterHidesColumnsByName();
     void characterAnalysisWaitsUntilShownAndForTheItem();
+    void characterControlsTakeTwoRowsWhenNarrow();
 
     void frequenciesShowSharesInTheLocaleAndBars();
     void frequenciesListTheChosenNumberOfValues();
@@ -285,6 +286,43 @@ void TestColumnAnalysis::characterAnalysisWaitsUntilShownAndForTheItem()
     QCoreApplication::processEvents();
     QCOMPARE(grid->item(rowOf(grid, QStringLiteral("Uppercase")), 0)->text(), QStringLiteral("2"));
     QVERIFY(grid->isRowHidden(rowOf(grid, QStringLiteral("Lowercase"))));
+}
+
+// In a narrow pane (200% on a small screen) the controls would be cut to fit one
+// row: the scroll buttons go below the others, and come back with room.
+void TestColumnAnalysis::characterControlsTakeTwoRowsWhenNarrow()
+{
+    std::unique_ptr<TransformNode> node(
+        resultNode<TransformType::Sort>(singleColumn(QStringLiteral("A"), {QStringLiteral("abc")})));
+    // In a pane that gives it less than its least width, as a pane at 200% does.
+    QWidget pane;
+    pane.resize(1000, 300);
+    auto *widget = new CharsWidget(&pane, node.get());
+    widget->setGeometry(0, 0, 1000, 300);
+    pane.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pane));
+    auto *bars = child<QCheckBox>(widget, "m_barsCheckBox");
+    auto *sample = child<QComboBox>(widget, "m_sampleComboBox");
+    auto *scrollRight = child<QToolButton>(widget, "m_scrollRightButton");
+    const auto below = [&] {
+        return scrollRight->mapTo(widget, QPoint(0, 0)).y() - bars->mapTo(widget, QPoint(0, 0)).y();
+    };
+    QTRY_VERIFY(qAbs(below()) < 10);
+
+    // Room for the first controls, not for the scroll buttons beside them.
+    int firstRow = 20;
+    for (QWidget *control : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!control->isHidden() && control->y() < scrollRight->y() + scrollRight->height()
+            && control->x() < scrollRight->x() && control->objectName() != QLatin1String("m_tableWidget"))
+            firstRow += control->minimumSizeHint().width() + 4;
+    }
+    widget->setGeometry(0, 0, firstRow, 300);
+    QTRY_VERIFY(below() > bars->height());
+    for (QWidget *control : {static_cast<QWidget *>(bars), static_cast<QWidget *>(sample)})
+        QVERIFY(control->width() >= control->minimumSizeHint().width());
+
+    widget->setGeometry(0, 0, 1000, 300);
+    QTRY_VERIFY(qAbs(below()) < 10);
 }
 
 void TestColumnAnalysis::frequenciesShowSharesInTheLocaleAndBars()
