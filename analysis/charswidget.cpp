@@ -49,7 +49,8 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node) : QWidget(parent), m_node(
     m_moreControls->setSpacing(4);
     layout->addLayout(m_moreControls);
 
-    controls->addWidget(new QLabel(tr("Sample:"), this));
+    m_sampleLabel = new QLabel(tr("Sample:"), this);
+    controls->addWidget(m_sampleLabel);
     m_sampleComboBox = new SamplingComboBox(this);
     m_sampleComboBox->setObjectName(QStringLiteral("m_sampleComboBox"));
     m_sampleComboBox->setToolTip(tr("How many rows of the data to sample. Rows are sampled evenly.\nSampling all rows "
@@ -184,18 +185,20 @@ void CharsWidget::showEvent(QShowEvent *event)
         setNeedsUpdate(true);
 }
 
-void CharsWidget::resizeEvent(QResizeEvent *event)
+bool CharsWidget::event(QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    wrapControls();
+    // Its width changed, or a control's (the sample's choices once the table is known).
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        wrapControls();
+    return QWidget::event(event);
 }
 
-int CharsWidget::oneRowWidth() const
+int CharsWidget::rowWidth(const QList<QWidget *> &controls) const
 {
     int width = 0;
     int shown = 0;
-    for (const QWidget *control : findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (control == m_tableWidget || control->isHidden() || control->isWindow())
+    for (const QWidget *control : controls) {
+        if (control->isHidden())
             continue;
         width += qMax(control->minimumSizeHint().width(), control->minimumWidth());
         ++shown;
@@ -206,17 +209,33 @@ int CharsWidget::oneRowWidth() const
 
 void CharsWidget::wrapControls()
 {
-    const bool wrap = width() < oneRowWidth();
-    if (wrap == (m_moreControls->count() > 0))
+    // The sample and bars first; then the copy and filter controls; then the
+    // progress and the scroll buttons, kept at the right of their row.
+    const QList<QWidget *> first{m_sampleLabel, m_sampleComboBox, m_barsCheckBox};
+    const QList<QWidget *> tools{m_clipboardButton, m_filterButton, m_filterEdit};
+    const QList<QWidget *> scrolls{m_progress, m_scrollXLeftButton, m_scrollLeftButton, m_scrollRightButton,
+                                   m_scrollXRightButton};
+    int rows = 1;
+    if (width() < rowWidth(first + tools + scrolls))
+        rows = width() < rowWidth(first + tools) ? 3 : 2;
+    if (rows == m_controlRows)
         return;
-    QHBoxLayout *from = wrap ? m_controls : m_moreControls;
-    QHBoxLayout *to = wrap ? m_moreControls : m_controls;
-    for (QWidget *control : {static_cast<QWidget *>(m_progress), static_cast<QWidget *>(m_scrollXLeftButton),
-                             static_cast<QWidget *>(m_scrollLeftButton), static_cast<QWidget *>(m_scrollRightButton),
-                             static_cast<QWidget *>(m_scrollXRightButton)}) {
-        from->removeWidget(control);
-        to->addWidget(control, control == m_progress ? 1 : 0);
+    m_controlRows = rows;
+    for (QHBoxLayout *row : {m_controls, m_moreControls}) {
+        while (QLayoutItem *item = row->takeAt(0))
+            delete item; // the widgets stay, only their places go
     }
+    const auto add = [this](QHBoxLayout *row, const QList<QWidget *> &controls) {
+        for (QWidget *control : controls)
+            row->addWidget(control, control == m_progress ? 1 : 0);
+    };
+    add(m_controls, first);
+    add(rows == 3 ? m_moreControls : m_controls, tools);
+    QHBoxLayout *last = rows == 1 ? m_controls : m_moreControls;
+    last->addStretch();
+    add(last, scrolls);
+    if (rows != 1)
+        m_controls->addStretch();
 }
 
 void CharsWidget::updateCharacterTable()

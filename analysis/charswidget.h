@@ -12,6 +12,7 @@ class ProgressStrip;
 class QCheckBox;
 class QFont;
 class QHBoxLayout;
+class QLabel;
 class QTableWidget;
 class QToolButton;
 class SamplingComboBox;
@@ -41,7 +42,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool event(QEvent *event) override;
 
 protected slots:
     void onSamplesComboChanged();
@@ -58,11 +59,12 @@ protected slots:
 private:
     QToolButton *addToolButton(const char *name, const QString &iconFile, const QString &toolTip);
     void analyse();
-    // The progress and the scroll buttons go below the other controls where the
-    // widget is narrower than one row of them (a pane at 200%), whose texts would
-    // otherwise be cut, and back beside them where there is room.
+    // Where the widget is narrower than one row of its controls (a pane at 200%),
+    // whose texts would otherwise be cut, the scroll buttons and then the copy and
+    // filter controls go to a second row, and come back where there is room.
     void wrapControls();
-    int oneRowWidth() const;
+    // The least width of the controls given on one row.
+    int rowWidth(const QList<QWidget *> &controls) const;
 
     QPointer<Node> m_node;
     bool m_needsUpdate = true;
@@ -80,6 +82,8 @@ private:
     QTableWidget *m_tableWidget;
     BarDelegate *m_delegate;
     QHash<QToolButton *, QString> m_iconFiles;
+    QLabel *m_sampleLabel;
     QHBoxLayout *m_controls;
     QHBoxLayout *m_moreControls;
+    int m_controlRows = 1;
 };

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QSet>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +49,13 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     m_lastModifiedCombo->setCurrentIndex(store->openRecentFilter());
     m_startOpenComboBox->addItems({tr("Don't open anything"), tr("Open previous"), tr("Show this window")});
     m_startOpenComboBox->setCurrentIndex(store->openPreviousAtStart());
+    // Wide enough for every choice where there is room; on a small screen they give
+    // way down to the choice shown, rather than squeezing the buttons beside them.
+    for (QComboBox *combo : {m_lastModifiedCombo, m_startOpenComboBox}) {
+        keepChoiceWhole(combo);
+        connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                [this, combo] { keepChoiceWhole(combo); });
+    }
 
     m_listView->setSortingEnabled(true);
     onChangeDateFilter();
@@ -64,6 +72,15 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     updateButtonStatus();
     fitModifiedColumn();
     restoreWidgetGeometry(this, RecentGeometryKey, false);
+}
+
+void OpenRecentDialog::keepChoiceWhole(QComboBox *combo)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    const QFontMetrics metrics = combo->fontMetrics();
+    const QSize text(metrics.horizontalAdvance(combo->currentText()) + metrics.averageCharWidth(), metrics.height());
+    combo->setMinimumWidth(combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width());
 }
 
 void OpenRecentDialog::fitModifiedColumn()
@@ -148,6 +165,7 @@ void OpenRecentDialog::buildForm()
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
     hboxLayout1->addWidget(m_buttonBox);
+
     vboxLayout->addLayout(hboxLayout1);
 
     setTabOrder(m_listView, m_lastModifiedCombo);

@@ -31,6 +31,8 @@ private slots:
 
 private:
     void buildForm();
+    // The combo gives way no further than its current choice needs.
+    static void keepChoiceWhole(QComboBox *combo);
     void fitModifiedColumn();
 
     QStringList m_entries;

@@ -8,6 +8,9 @@
 SamplingComboBox::SamplingComboBox(QWidget *parent)
     : HighlightNotLastItemCombo(parent)
 {
+    // Its items come with the table, after it shows: sized then, the whole choice
+    // shows ("All 1,234,567 rows").
+    setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(this, QOverload<int>::of(&QComboBox::currentIndexChanged), this, &SamplingComboBox::onSelectionChanged);
 }
 

@@ -304,9 +304,11 @@ void TestColumnAnalysis::characterControlsTakeTwoRowsWhenNarrow()
     auto *bars = child<QCheckBox>(widget, "m_barsCheckBox");
     auto *sample = child<QComboBox>(widget, "m_sampleComboBox");
     auto *scrollRight = child<QToolButton>(widget, "m_scrollRightButton");
-    const auto below = [&] {
-        return scrollRight->mapTo(widget, QPoint(0, 0)).y() - bars->mapTo(widget, QPoint(0, 0)).y();
+    // How far below the bars check box a control's middle lies.
+    const auto belowBars = [&](const QWidget *control) {
+        return control->mapTo(widget, control->rect().center()).y() - bars->mapTo(widget, bars->rect().center()).y();
     };
+    const auto below = [&] { return belowBars(scrollRight); };
     QTRY_VERIFY(qAbs(below()) < 10);
 
     // Room for the first controls, not for the scroll buttons beside them.
@@ -318,6 +320,14 @@ void TestColumnAnalysis::characterControlsTakeTwoRowsWhenNarrow()
     }
     widget->setGeometry(0, 0, firstRow, 300);
     QTRY_VERIFY(below() > bars->height());
+    // At the right of their row.
+    QVERIFY(scrollRight->mapTo(widget, QPoint(0, 0)).x() > widget->width() / 2);
+    auto *copy = child<QToolButton>(widget, "m_clipboardButton");
+    QVERIFY(qAbs(belowBars(copy)) < 10);
+
+    // Narrower still, the copy and filter buttons go below too.
+    widget->setGeometry(0, 0, bars->x() + bars->minimumSizeHint().width() + 10, 300);
+    QTRY_VERIFY(belowBars(copy) > bars->height());
     for (QWidget *control : {static_cast<QWidget *>(bars), static_cast<QWidget *>(sample)})
         QVERIFY(control->width() >= control->minimumSizeHint().width());
 

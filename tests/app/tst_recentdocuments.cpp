@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
@@ -36,6 +38,7 @@ private slots:
     void dialogFiltersByAge();
     void dialogListsEachExistingDocumentOnceNewestFirst();
     void dialogStoresItsChoicesEvenWhenCancelled();
+    void dialogChoicesGiveWayDownToTheChoiceShown();
 
 private:
     QString makeDocument(const QString &name, int daysOld = 0)
@@ -260,6 +263,35 @@ void TestRecentDocuments::dialogStoresItsChoicesEvenWhenCancelled()
     QCOMPARE(later->openPreviousAtStart(), int(StartupOpenPrevious));
     QCOMPARE(later->QSettings::value("open_recent_col_width_1").toInt(), 123);
     QVERIFY(later->QSettings::contains("open_recent_window_geometry"));
+}
+
+// On a screen too narrow for the row of choices and buttons (200% on a small one),
+// the choices give way rather than the buttons: down to the choice shown, whole.
+void TestRecentDocuments::dialogChoicesGiveWayDownToTheChoiceShown()
+{
+    OpenRecentDialog dialog(nullptr, {makeDocument("a.transform")}, QString());
+    auto *filter = dialog.findChild<QComboBox *>("m_lastModifiedCombo");
+    filter->setCurrentIndex(RecentFilterAll);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
+    QTRY_COMPARE(dialog.width(), dialog.minimumSizeHint().width());
+    // "All" is far shorter than the longest choice.
+    QVERIFY(filter->width() < filter->sizeHint().width());
+    for (QComboBox *combo : dialog.findChildren<QComboBox *>()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
+                                                           combo);
+        QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->currentText()) <= field.width(),
+                 qPrintable(combo->currentText()));
+    }
+    for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
+        QVERIFY(button->width() >= button->minimumSizeHint().width());
+    // Another choice, longer, keeps whole too.
+    filter->setCurrentIndex(RecentFilterLast30Days);
+    QTRY_VERIFY(filter->width() >= filter->minimumWidth());
+    QVERIFY(filter->minimumWidth() > 0);
 }
 
 QTEST_MAIN(TestRecentDocuments)
