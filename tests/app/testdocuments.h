@@ -4,6 +4,7 @@
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "graph/node.h"
 #include "core/filetype.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
@@ -13,6 +14,16 @@
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+
+// The item of the scene shown under that name; null when there is none.
+inline Node *nodeNamed(const GraphScene *scene, const QString &name)
+{
+    for (Node *node : scene->nodes(false)) {
+        if (node->displayName() == name)
+            return node;
+    }
+    return nullptr;
+}
 
 inline void writeFile(const QString &path, const QByteArray &bytes)
 {

@@ -224,11 +224,7 @@ void TestDialogsFit::dialogsFitTheScreen()
     };
     ModalAnswerer answerer;
     if (command == QLatin1String("explore")) {
-        Node *dedupe = nullptr;
-        for (Node *node : m_window->scene()->nodes(false)) {
-            if (node->displayName() == QLatin1String("Dedupe"))
-                dedupe = node;
-        }
+        Node *dedupe = item(QStringLiteral("Dedupe"));
         QVERIFY(dedupe);
         m_window->scene()->clearSelection();
         dedupe->setSelected(true);
@@ -272,11 +268,7 @@ void TestDialogsFit::findItemsFitsTheScreen()
 
 Node *TestDialogsFit::item(const QString &name) const
 {
-    for (Node *node : m_window->scene()->nodes(false)) {
-        if (node->displayName() == name)
-            return node;
-    }
-    return nullptr;
+    return nodeNamed(m_window->scene(), name);
 }
 
 void TestDialogsFit::menusReachEveryEntry_data()

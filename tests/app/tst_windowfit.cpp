@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
 #include "tests/support/drawwarnings.h"
 
 #include "app/application.h"
@@ -89,11 +90,7 @@ void TestWindowFit::init()
 
 Node *TestWindowFit::item(const QString &name) const
 {
-    for (Node *node : m_window->scene()->nodes(false)) {
-        if (node->displayName() == name)
-            return node;
-    }
-    return nullptr;
+    return nodeNamed(m_window->scene(), name);
 }
 
 void TestWindowFit::windowFitsWithEveryPane_data()
