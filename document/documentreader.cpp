@@ -120,6 +120,35 @@ QString connectionFault(const Node *from, const Node *to)
     return QString();
 }
 
+// Where a save writes an item: inputs, transforms, outputs, then notes.
+int savedKindRank(const Node *node)
+{
+    switch (node->type()) {
+    case InputNodeType:
+        return 0;
+    case TransformNodeType:
+        return 1;
+    case OutputNodeType:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+// The items in the reverse of the order a save writes them, which is the scene's own
+// order for a document read as saved. Items stacked on one grid point then move
+// apart in the same way whether the document was read as stored (ids repeated or out
+// of order) or as saved again.
+QList<Node *> lastSavedFirst(QList<Node *> nodes)
+{
+    std::stable_sort(nodes.begin(), nodes.end(), [](const Node *a, const Node *b) {
+        const int rankA = savedKindRank(a);
+        const int rankB = savedKindRank(b);
+        return rankA != rankB ? rankA > rankB : a->id() > b->id();
+    });
+    return nodes;
+}
+
 // One read of a document into a scene that has just been emptied.
 class DocumentLoader
 {
@@ -186,7 +215,10 @@ void DocumentLoader::load(const QDomElement &root, DocumentProperties *propertie
     readConnections(root);
     readBatchSettings(root, &properties->batch, &m_problems);
     // A document saved with the grid on shows its items on it, wherever it stored them.
-    m_scene->switchSnapToGrid(m_snapToGrid);
+    m_scene->setSnapToGrid(m_snapToGrid);
+    if (m_snapToGrid)
+        m_scene->settleNodesOnGrid(lastSavedFirst(m_scene->nodes(false)));
+    m_scene->update();
     updateConnectionPaths(m_scene->nodes(false));
     applyParameterTexts();
     Node::nodeIdCounter = qMax(Node::nodeIdCounter, m_highestId + 1);

@@ -7,13 +7,18 @@
 #include <QDomImplementation>
 #include <QDomNodeList>
 
+#include <cmath>
+
 namespace {
 
 const QString valueAttribute = QStringLiteral("value");
 
 QString coordinateText(qreal v)
 {
-    return QString::number(v, 'g', 6);
+    // Six significant digits hold a place to a tenth up to 100,000. Farther out they
+    // would round it to units, tens or more, and items snapped beside one another
+    // there would read back stacked.
+    return std::abs(v) < 1e5 ? QString::number(v, 'g', 6) : QString::number(v, 'f', 1);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cmath>
+
 namespace {
 
 const QString positionAttributeName = QStringLiteral("pos_v12");
@@ -45,6 +47,20 @@ QString rebasedPath(const QString &path, const ReadContext &context)
     return rebasePath(stored, from, context.documentPath);
 }
 
+// Far beyond any diagram. A damaged document's place out there counts as unreadable:
+// the grid's steps would be lost in rounding, and the view cannot scroll that far.
+constexpr double positionLimit = 1e9;
+
+bool readPosition(const QDomElement &element, const QString &name, QPointF *position)
+{
+    QPointF read;
+    if (!readPointAttribute(element, name, &read) || std::abs(read.x()) > positionLimit
+        || std::abs(read.y()) > positionLimit)
+        return false;
+    *position = read;
+    return true;
+}
+
 } // namespace
 
 void setPositionAttributes(QDomElement &element, const QPointF &position)
@@ -56,12 +72,12 @@ void setPositionAttributes(QDomElement &element, const QPointF &position)
 QPointF positionAttribute(const QDomElement &element, bool legacyFallback)
 {
     QPointF position;
-    if (readPointAttribute(element, positionAttributeName, &position))
+    if (readPosition(element, positionAttributeName, &position))
         return position;
     // The older form holds the same place, and the input order of a two-input
     // transform follows the places: an unreadable pos_v12 (its separator lost in an
     // editor) must not move the item to (0, 0).
-    if (legacyFallback && readPointAttribute(element, legacyPositionAttributeName, &position))
+    if (legacyFallback && readPosition(element, legacyPositionAttributeName, &position))
         return position;
     return QPointF();
 }
@@ -71,8 +87,8 @@ bool hasUnreadablePosition(const QDomElement &element, bool legacyFallback)
     const bool stored = hasAttributeText(element, positionAttributeName)
         || (legacyFallback && hasAttributeText(element, legacyPositionAttributeName));
     QPointF position;
-    return stored && !readPointAttribute(element, positionAttributeName, &position)
-        && !(legacyFallback && readPointAttribute(element, legacyPositionAttributeName, &position));
+    return stored && !readPosition(element, positionAttributeName, &position)
+        && !(legacyFallback && readPosition(element, legacyPositionAttributeName, &position));
 }
 
 QString movedInputPath(const QString &path, const ReadContext &context)

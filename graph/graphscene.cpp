@@ -37,6 +37,37 @@ constexpr double SnapTolerance = 0.2394;
 // Two centres closer than this in x and in y hide one another.
 constexpr double StackedDistance = 11.8503;
 constexpr double StackStep = 11.97;
+// Twenty steps on from a grid point is a grid point again (one column, two rows).
+constexpr int StackStepsPerColumn = 20;
+
+// Half up, as the grid has always rounded, in doubles: far-off places do not fit
+// in an int.
+double roundedToGrid(double value, double spacing)
+{
+    return std::floor(value / spacing + 0.5) * spacing;
+}
+
+QPointF nearestGridPoint(const QPointF &centre)
+{
+    return {roundedToGrid(centre.x(), GridColumn), roundedToGrid(centre.y(), GridRow)};
+}
+
+bool isNear(const QPointF &a, const QPointF &b)
+{
+    return std::abs(a.x() - b.x()) <= SnapTolerance && std::abs(a.y() - b.y()) <= SnapTolerance;
+}
+
+// Where snapping leaves a node: a grid point, or a point some diagonal steps on
+// from one, where it moved past nodes stacked on that grid point.
+bool isStackPlace(const QPointF &centre)
+{
+    for (int step = 0; step < StackStepsPerColumn; ++step) {
+        const QPointF base = centre - QPointF(step * StackStep, step * StackStep);
+        if (isNear(base, nearestGridPoint(base)))
+            return true;
+    }
+    return false;
+}
 
 // Time of the last progress report that let the event loop run, for the whole
 // process; -1 until the first.
@@ -266,10 +297,22 @@ GraphPane *GraphScene::graphPane() const
 
 void GraphScene::snapNodesToGrid(const QList<Node *> &nodes)
 {
+    snapNodes(nodes, false);
+}
+
+void GraphScene::settleNodesOnGrid(const QList<Node *> &nodes)
+{
+    snapNodes(nodes, true);
+}
+
+void GraphScene::snapNodes(const QList<Node *> &nodes, bool keepStackPlaces)
+{
     for (Node *node : nodes) {
         const QPointF centre = node->centerPos();
-        const QPointF target(qRound(centre.x() / GridColumn) * GridColumn, qRound(centre.y() / GridRow) * GridRow);
-        if (std::abs(centre.x() - target.x()) > SnapTolerance || std::abs(centre.y() - target.y()) > SnapTolerance)
+        if (keepStackPlaces && isStackPlace(centre))
+            continue;
+        const QPointF target = nearestGridPoint(centre);
+        if (!isNear(centre, target))
             node->setCenterPos(target);
     }
     // Nodes landing on one another move on diagonally until each shows.

@@ -121,6 +121,11 @@ public:
     // a node landing on another one moves on diagonally until both show.
     void snapNodesToGrid(const QList<Node *> &nodes) override;
     void snapNodeToGrid(Node *node);
+    // The same for the nodes of a diagram just read, except that a node standing
+    // where a snap leaves one (moved on past nodes stacked on its grid point) stays:
+    // a document opened and saved opens again with its nodes where they were. The
+    // list's order decides which of the nodes stacked on one point move.
+    void settleNodesOnGrid(const QList<Node *> &nodes);
 
     // The node before or after this one among its siblings, or among the roots
     // for a root, in position order; null at either end.
@@ -282,6 +287,8 @@ protected slots:
     void onStatusChanged(Node *node);
 
 private:
+    // keepStackPlaces: leave a node that stands where snapping would leave it.
+    void snapNodes(const QList<Node *> &nodes, bool keepStackPlaces);
     void runOnce(int mode, bool batch);
     // Marks the nodes stale that were asked for during the run, and tells whether
     // the queued follow-up run should start.

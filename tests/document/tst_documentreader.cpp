@@ -221,6 +221,15 @@ void TestDocumentReader::storedDocuments_data()
            "The id -3 is out of range; the item ('note' element) was given the id 8.\n"
            "The id 2000000000 is out of range; the item ('note' element) was given the id 9.\n"
            "A connection without valid item ids was left out.";
+    // Two items on one spot, one of them with a taken id: the snap at load must move
+    // the same one apart as it will when the saved document is read again.
+    QTest::newRow("repeated id, stacked")
+        << "document-repeated-id-stacked.transform"
+        << QStringList{"input 0 pos_v12=-90\x1f" "-45", "input 2 pos_v12=-90\x1f" "194.4",
+                       "input 3 pos_v12=-78.03\x1f" "206.37", "next id 4"}
+        << "Parts of the document could not be used as stored:\n"
+           "The id 0 occurs more than once; the later item ('input' element) was given the id 3, "
+           "and connections naming 0 go to the first.";
     QTest::newRow("bad connections")
         << "bad_connections.transform"
         << QStringList{"connection 1>2", "connection 1>4", "connection 2>3", "connection 2>4"}
@@ -289,6 +298,9 @@ void TestDocumentReader::unreadableValues_data()
     QTest::newRow("new position unreadable, no older one")
         << "<transforms><transform id='1' name='Calculate' pos_v12='12'/></transforms>"
         << QStringList{"transform 1 Calculate at 0,0 ''"} << lost.arg("transform");
+    QTest::newRow("position past any diagram")
+        << "<inputs><input id='1' pos='1e300^5' pos_v12='-2e9\x1f" "5'/></inputs>"
+        << QStringList{"input 1 pos_v12=0\x1f" "0"} << lost.arg("input");
     QTest::newRow("note colour that is no number")
         << "<notes><note id='1' color='10^x^30' pos_v12='3^4'/></notes>"
         << QStringList{"note 1 at 3,4 '' colour 255,255,255 arrow 0"} << "";

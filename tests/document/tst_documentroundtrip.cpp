@@ -218,6 +218,8 @@ private slots:
     void inputsAtOneHeightKeepTheirOrder();
     void schemaKeepsInputWithoutHeader();
     void unreadableNoteColourIsTheDefault();
+    void damagedDocumentSettlesInOneSave_data();
+    void damagedDocumentSettlesInOneSave();
 };
 
 void TestDocumentRoundTrip::emptyDiagram()
@@ -271,8 +273,8 @@ void TestDocumentRoundTrip::everyItemAndOptionKind()
     const QString notes = awkwardText();
     const QString first = f.write(diagram.scene, "full.transform", diagram.batch, notes, false);
     QVERIFY2(!first.contains("write failed"), qPrintable(first));
-    QVERIFY2(first.contains("pos_v12=\"1.5e%2B06\x1f" "3\""), qPrintable(first));
-    QVERIFY2(first.contains("pos=\"1.5e%2B06^3\""), qPrintable(first));
+    QVERIFY2(first.contains("pos_v12=\"1500000.0\x1f" "3\""), qPrintable(first));
+    QVERIFY2(first.contains("pos=\"1500000.0^3\""), qPrintable(first));
 
     GraphScene read;
     DocumentProperties properties;
@@ -461,3 +463,49 @@ void TestDocumentRoundTrip::unreadableNoteColourIsTheDefault()
 
 QTEST_MAIN(TestDocumentRoundTrip)
 #include "tst_documentroundtrip.moc"
+
+void TestDocumentRoundTrip::damagedDocumentSettlesInOneSave_data()
+{
+    QTest::addColumn<QString>("items"); // inside root, after a meta with the grid on
+    const auto inputs = [](int count, const QString &place) {
+        QString text;
+        for (int id = 0; id < count; ++id)
+            text += QStringLiteral("<input id='%1' pos='%2'/>").arg(id).arg(place);
+        return "<inputs>" + text + "</inputs>";
+    };
+    QTest::newRow("ids falling, on one spot") << "<inputs><input id='5'/><input id='0'/></inputs>";
+    // Five steps on, a stacked item is nearer the next grid row than its own.
+    QTest::newRow("six on one spot") << inputs(6, "0^0");
+    QTest::newRow("more on one spot than steps to the next grid point") << inputs(25, "0^0");
+    QTest::newRow("stacked far off") << inputs(7, "150000^-3000000");
+    QTest::newRow("kinds mixed on one spot")
+        << "<inputs><input id='4'/></inputs><outputs><output id='1'/></outputs>"
+           "<notes><note id='3' pos_v12='0^0'/><note id='2' pos_v12='0^0'/></notes>";
+}
+
+// A document that is not as a save writes it (damaged by hand, or by another tool)
+// is saved as it was shown, and that save opens to the same places again.
+void TestDocumentRoundTrip::damagedDocumentSettlesInOneSave()
+{
+    QFETCH(QString, items);
+    DocumentFixture f;
+    QFile file(f.path("damaged.transform"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(("<!DOCTYPE Quarrow>\n<root><meta><snap_to_grid value='1'/></meta>" + items + "</root>\n").toUtf8());
+    file.close();
+
+    GraphScene opened;
+    DocumentProperties properties;
+    QString error;
+    QVERIFY2(f.read(opened, "damaged.transform", &properties, &error), qPrintable(error));
+    QSet<QPair<qreal, qreal>> places;
+    for (const Node *node : opened.nodes(false))
+        places.insert({node->pos().x(), node->pos().y()});
+    QCOMPARE(places.size(), opened.nodes(false).size()); // every item shows
+    const QString saved = f.write(opened, "saved.transform");
+
+    GraphScene reopened;
+    QVERIFY2(f.read(reopened, "saved.transform", &properties, &error), qPrintable(error));
+    QCOMPARE(DocumentFixture::withoutSignature(f.write(reopened, "saved.transform")),
+             DocumentFixture::withoutSignature(saved));
+}

@@ -119,8 +119,11 @@ void TestDocumentXml::pointForms_data()
     QTest::addColumn<QPointF>("readBack");
     QTest::newRow("plain") << QPointF(12.25, -40) << QString("12.25") + unitSeparator + "-40" << "12.25^-40"
                            << QPointF(12.25, -40);
-    QTest::newRow("exponent") << QPointF(1500000, 0) << QString("1.5e%2B06") + unitSeparator + "0"
-                              << "1.5e%2B06^0" << QPointF(1500000, 0);
+    QTest::newRow("far off: a tenth kept") << QPointF(1500000.34, -123456.78)
+                                           << QString("1500000.3") + unitSeparator + "-123456.8"
+                                           << "1500000.3^-123456.8" << QPointF(1500000.3, -123456.8);
+    QTest::newRow("exponent read") << QPointF(0.0000125, 0) << QString("1.25e-05") + unitSeparator + "0"
+                                   << "1.25e-05^0" << QPointF(0.0000125, 0);
     QTest::newRow("six digits") << QPointF(1.23456789, 100.5) << QString("1.23457") + unitSeparator + "100.5"
                                 << "1.23457^100.5" << QPointF(1.23457, 100.5);
 }
