@@ -2,10 +2,12 @@
 // detection, delimiter and quoting guesses) with options taken from the input.
 // Besides not crashing, a read must give a rectangular table, and the same
 // table and messages however the file is cut into chunks or blocks read on
-// worker threads, and whichever way cells are pooled.
+// worker threads (where more than one core is there to run them), and whichever
+// way cells are pooled.
 #include "fuzzinput.h"
 
 #include "core/dataset.h"
+#include "core/systeminfo.h"
 #include "io/delimitedreader.h"
 #include "io/paralleldelimitedreader.h"
 #include "io/readreport.h"
@@ -30,11 +32,15 @@ struct Read
 Read read(const QByteArray &bytes, const TextReadOptions &options, int chunkSize, int optimizeFor,
           int blockBytes = 0)
 {
-    // Blocks on threads only when asked for, however small the text.
+    // Blocks on threads only when asked for, however small the text. Not on a single
+    // core: the gate of the tests runs each target on one, so that the same inputs
+    // take the same paths on every run, and threads would race over the coverage
+    // that steers the fuzzer. A longer campaign on more cores reads them.
+    static const bool manyCores = usableCores() > 1;
     ParallelReadLimits limits;
     limits.minimumBytes = blockBytes > 0 ? 0 : std::numeric_limits<qint64>::max();
     limits.blockBytes = blockBytes;
-    limits.threads = 3;
+    limits.threads = manyCores ? 3 : 1;
     setParallelReadLimits(limits);
     QBuffer buffer;
     buffer.setData(bytes);

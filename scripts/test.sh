@@ -6,5 +6,6 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/build.sh"
 build=${QUARROW_BUILD_DIR:-$root/build}
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
-# A short fuzzing run of the readers, when clang is installed.
-"$root/scripts/fuzz.sh"
+# The fuzz targets over their seeds and a fixed number of inputs made from them,
+# when clang is installed.
+"$root/scripts/fuzz.sh" --gate
