@@ -62,6 +62,14 @@ function(quarrow_add_test name)
     endif()
 endfunction()
 
+# quarrow_add_program_test(NAME ...): quarrow_add_test for a test that runs the
+# quarrow program itself, which it finds through QUARROW_EXECUTABLE.
+function(quarrow_add_program_test name)
+    quarrow_add_test(${name} ${ARGN})
+    target_compile_definitions(${name} PRIVATE QUARROW_EXECUTABLE="$<TARGET_FILE:quarrow>")
+    add_dependencies(${name} quarrow)
+endfunction()
+
 # quarrow_moc_test(TARGET)
 # Runs moc for a test program in place of AUTOMOC, which runs the compiler for its
 # predefined macros and then has moc follow every include of each source through

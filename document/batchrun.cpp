@@ -195,6 +195,13 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     QElapsedTimer timer;
     timer.start();
     const std::unique_ptr<GraphScene> copy(m_scene->clone());
+    // Nobody answers during a batch: its outputs write as a command-line run's do,
+    // without confirming their files. Confirming in New mode with every file there
+    // would leave each file unwritten before the writer says why it was kept.
+    for (Node *node : copy->outputNodes(false)) {
+        if (auto *output = qobject_cast<OutputNode *>(node))
+            output->setConfirmFiles(false);
+    }
 
     QList<IONode *> replacedInputs;
     for (int k = 0; k < aliases.size(); ++k) {

@@ -12,6 +12,7 @@
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
+#include "../app/quarrowprocess.h"
 #include "../io/excel/pythontool.h"
 #include "../settings/testsettings.h"
 #include "../support/writtenfiles.h"
@@ -95,10 +96,10 @@ BatchRow row(const QString &in, const QString &out)
 // A document read as the window reads it and never run: the input "m" feeds the
 // output "wet" (one file) and the output "byw", which writes one file per value of
 // the column "weather" (absolute paths: there is no document folder to be relative
-// to here).
+// to here), in Overwrite mode unless setUp changes its options.
 struct WeatherDocument
 {
-    WeatherDocument()
+    explicit WeatherDocument(const std::function<void(OutputNode *)> &setUp = {})
     {
         writeMonth("weather-2012-01.csv", {{"1", "rain"}, {"2", "snow"}, {"3", "rain"}});
         GraphScene built;
@@ -116,6 +117,8 @@ struct WeatherDocument
         input->process(false, false);
         byw->setOutputType(OutputMultipleFiles);
         byw->setFilesColumn(input->dataset()->columnRef(ColumnIndex(1)));
+        if (setUp)
+            setUp(byw);
         QString error;
         QVERIFY2(writeDocument(nullptr, built, QString(), BatchSettings(), path("weather.transform"), false, &error),
                  qPrintable(error));
@@ -186,6 +189,8 @@ private slots:
     void multipleFilesOfADocumentNeverRun();
     void multipleFilesThatWriteNothingAreErrors_data();
     void multipleFilesThatWriteNothingAreErrors();
+    void multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes_data();
+    void multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -581,6 +586,100 @@ void TestBatchRun::multipleFilesThatWriteNothingAreErrors()
     QCOMPARE(withoutTimes(lines).mid(3), expected);
     QCOMPARE(batch.totalErrors(), 1);
     QCOMPARE(doc.weatherFiles(), written);
+}
+
+void TestBatchRun::multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QStringList>("there"); // the weather's files before the run
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QStringList>("reasons"); // <dir>: the folder
+
+    const QString kept = QStringLiteral("Write mode='New' and '<dir>/%1' already exists");
+    const QStringList bothCsv{"rain.csv", "snow.csv"};
+    const QStringList bothCsvKept{kept.arg("rain.csv"), kept.arg("snow.csv"), "0 files written"};
+    QTest::newRow("all there, confirmed") << int(FileTypeDelimited) << bothCsv << true << bothCsvKept;
+    QTest::newRow("all there, not confirmed") << int(FileTypeDelimited) << bothCsv << false << bothCsvKept;
+    QTest::newRow("some there, confirmed")
+        << int(FileTypeDelimited) << QStringList{"snow.csv"} << true << QStringList{kept.arg("snow.csv")};
+    QTest::newRow("some there, not confirmed")
+        << int(FileTypeDelimited) << QStringList{"snow.csv"} << false << QStringList{kept.arg("snow.csv")};
+    QTest::newRow("workbooks all there, confirmed")
+        << int(FileTypeExcelXlsx) << QStringList{"rain.xlsx", "snow.xlsx"} << true
+        << QStringList{kept.arg("rain.xlsx"), kept.arg("snow.xlsx"), "0 files written"};
+}
+
+// A multiple-files output in New mode keeps the files that are there, and the batch
+// log says so file by file, as the command-line run of the same document and files
+// does, whether or not the output confirms its files.
+void TestBatchRun::multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes()
+{
+    QFETCH(int, fileType);
+    QFETCH(QStringList, there);
+    QFETCH(bool, confirm);
+    QFETCH(QStringList, reasons);
+
+    WeatherDocument doc([&](OutputNode *byw) {
+        byw->setFileType(fileType);
+        byw->setWriteMode(WriteModeNew);
+        byw->setConfirmFiles(confirm);
+    });
+    const QString suffix = fileType == FileTypeDelimited ? QStringLiteral(".csv") : QStringLiteral(".xlsx");
+    const QString month = doc.path("weather-2012-02.csv");
+    writeBytes(month, QStringLiteral("day,weather\n1,%1\n2,%2\n3,%1\n")
+                          .arg(doc.path("rain" + suffix), doc.path("snow" + suffix))
+                          .toUtf8());
+    const auto setUpFiles = [&] {
+        for (const char *name : {"rain", "snow"})
+            QFile::remove(doc.path(name + suffix));
+        for (const QString &name : there)
+            writeBytes(doc.path(name), "kept\n");
+    };
+    const auto weatherFiles = [&] {
+        QStringList names;
+        for (const char *name : {"rain", "snow"}) {
+            if (QFile::exists(doc.path(name + suffix)))
+                names.append(name + suffix);
+        }
+        return names;
+    };
+
+    setUpFiles();
+    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    QStringList lines;
+    connect(&batch, &BatchRun::lineLogged,
+            [&](const QString &text, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(text) : text); });
+    batch.run({doc.row("weather-2012-02.csv")}, {});
+    const QStringList writtenByBatch = weatherFiles();
+    for (const QString &name : there)
+        QCOMPARE(readWrittenText(doc.path(name)), QStringLiteral("kept\n"));
+
+    setUpFiles();
+    QuarrowProcess quarrow;
+    QVERIFY(quarrow.run({doc.path("weather.transform"), "-cli", "-verbose", "-file", "m=" + month, "-file",
+                         "wet=" + doc.path("wet_weather-2012-02.csv")}));
+    QCOMPARE(quarrow.exitCode(), 1);
+    const QStringList report = quarrow.messages();
+    const int byw = report.indexOf(" Output file: Multiple files, New, Error");
+    QVERIFY2(byw >= 0, qPrintable(report.join('\n')));
+    QStringList said;
+    // "  Error: " and the indent of its further lines are as wide.
+    for (int i = byw + 1; i < report.size() && report.at(i).startsWith("  "); ++i)
+        said.append(report.at(i).mid(9));
+    QStringList expected;
+    for (const QString &reason : reasons)
+        expected.append(QString(reason).replace("<dir>", doc.dir.path()));
+    QCOMPARE(said, expected);
+    QCOMPARE(weatherFiles(), writtenByBatch);
+
+    QStringList checks{"** Output alias=byw (Multiple files) returns an error. **"};
+    for (const QString &reason : said)
+        checks.append("** " + reason + " **");
+    checks += QStringList{"Completed in # second(s)", "** 1 error(s) **"};
+    const QStringList logged = withoutTimes(lines);
+    const int processing = logged.indexOf("Processing...");
+    QCOMPARE(logged.mid(processing + 1, checks.size()), checks);
+    QCOMPARE(batch.totalErrors(), 1);
 }
 
 QTEST_MAIN(TestBatchRun)
