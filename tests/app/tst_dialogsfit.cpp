@@ -10,6 +10,7 @@
 #include "app/mainwindow.h"
 #include "core/options.h"
 #include "core/ui/messagetext.h"
+#include "core/ui/uihelpers.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
@@ -473,6 +474,8 @@ void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("opening"); // of a message box's text
     QTest::newRow("disable auto run") << "sales.transform" << "Disable Auto Run" << QString();
+    QTest::newRow("missing input files") << "gone.transform" << "Quarrow"
+                                         << "The following 5 input files cannot be found:";
 }
 
 // The questions a document in a deep folder asks as it opens list its files whole:
@@ -491,6 +494,15 @@ void TestDialogsFit::messagesNamingDeepPathsShowWhole()
         for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"})
             QVERIFY(QFile::copy(path(QLatin1String(name)), inFolder(QLatin1String(name))));
         app()->settings()->setOpenAutoRun(AutoRunPromptToDisable);
+    } else {
+        GraphScene scene;
+        for (int i = 0; i < 5; ++i) {
+            auto *input = new InputNode(FileTypeDelimited, inFolder(QStringLiteral("gone%1.csv").arg(i)), QString(),
+                                        QStringLiteral("in%1").arg(i), 0, QString());
+            input->setPos(0, 100 * i);
+            scene.addItem(input);
+        }
+        writeTestDocument(scene, inFolder(document));
     }
     const auto restore = qScopeGuard([] { app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled); });
 
@@ -513,7 +525,8 @@ void TestDialogsFit::messagesNamingDeepPathsShowWhole()
     QVERIFY2(cut.isEmpty(), qPrintable(cut));
 }
 
-// A question that fits is shown at its text's own size.
+// Messages that fit are shown as they always were: a question at its text's own
+// size, a message box at the size Qt gives it.
 void TestDialogsFit::shortMessagesKeepTheirSize()
 {
     DisableAutoRunDlg question(m_window, QStringLiteral("/home/user/sales.transform"),
@@ -525,6 +538,22 @@ void TestDialogsFit::shortMessagesKeepTheirSize()
     QVERIFY(area && label);
     QCOMPARE(area->size(), QLabel(label->text()).sizeHint());
     question.close();
+
+    const QString text = QStringLiteral("'%1' already exists.\nDo you want to replace it?").arg(path("short.transform"));
+    QSize shown;
+    {
+        ModalAnswerer answerer;
+        answerer.add([&](QDialog *dialog) {
+            shown = dialog->size();
+            dialog->reject();
+        });
+        warningBox(m_window, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    }
+    QMessageBox plain(QMessageBox::Warning, QStringLiteral("Quarrow"), text, QMessageBox::Yes | QMessageBox::No,
+                      m_window);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QCOMPARE(shown, plain.size());
 }
 
 int main(int argc, char *argv[])
