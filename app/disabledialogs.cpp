@@ -1,13 +1,10 @@
 #include "app/disabledialogs.h"
 
+#include "core/ui/messagetext.h"
+
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QGuiApplication>
-#include <QLabel>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -22,23 +19,13 @@ void buildForm(QDialog *dialog, const QString &objectName, const QString &title,
     dialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     auto *layout = new QVBoxLayout(dialog);
     layout->setObjectName(QStringLiteral("verticalLayout"));
-    auto *label = new QLabel(message);
+    // The message names the document and every file its outputs write, in folders
+    // of any depth: it wraps to the room the screen has, deep paths broken where
+    // they must be, and a list taller than the screen scrolls.
+    auto *label = new WrappingLabel(message);
     label->setObjectName(QStringLiteral("m_messageLabel"));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A path has nowhere to wrap, and a deep one pushed the buttons off the screen:
-    // past most of the screen the message scrolls.
-    auto *area = new QScrollArea(dialog);
-    area->setObjectName(QStringLiteral("m_messageArea"));
-    area->setFrameShape(QFrame::NoFrame);
-    area->setWidgetResizable(true);
-    area->setWidget(label);
-    const QScreen *screen =
-        dialog->parentWidget() ? dialog->parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QSize room = screen ? screen->availableGeometry().size() * 0.8 : QSize(800, 600);
-    const QSize text = label->sizeHint();
-    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-    area->setMinimumSize(qMin(text.width() + (text.height() > room.height() ? bar : 0), room.width()),
-                         qMin(text.height() + (text.width() > room.width() ? bar : 0), room.height()));
+    auto *area = new MessageTextArea(label, dialog);
     layout->addWidget(area);
     auto *buttons = new QDialogButtonBox(Qt::Horizontal, dialog);
     buttons->setObjectName(QStringLiteral("m_buttonBox"));
@@ -48,6 +35,7 @@ void buildForm(QDialog *dialog, const QString &objectName, const QString &title,
     layout->addWidget(buttons);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(keep, &QPushButton::clicked, dialog, [dialog] { dialog->done(DisableDialogKeepResult); });
+    area->fitToWindowRoom();
     dialog->adjustSize();
 }
 }

@@ -1,9 +1,16 @@
 #include "core/ui/dialogservice.h"
 
+#include "core/ui/messagetext.h"
+#include "core/ui/widgethelpers.h"
+
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -37,6 +44,75 @@ public:
 private:
     InteractiveDialogService m_interactive;
     UnattendedDialogService m_unattended{[](QMessageBox::Icon, const QString &text) { qWarning("%s", qPrintable(text)); }};
+};
+
+// A message box that keeps within its screen. Where the size Qt gives it reaches
+// beyond (a list of deep paths, wrapped at half the screen's width, at 200% on a
+// small screen), its text wraps at the width the screen has room for and, taller
+// still, scrolls up and down, its buttons in view. A box that fits is left as Qt
+// made it. The text stays in Qt's own label, selectable and whole.
+class ScreenMessageBox : public QMessageBox
+{
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        const bool handled = QMessageBox::event(event);
+        // Qt sizes the box anew at every layout request.
+        if (event->type() == QEvent::LayoutRequest)
+            keepWithinScreen();
+        return handled;
+    }
+
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        keepWithinScreen();
+    }
+
+private:
+    void keepWithinScreen()
+    {
+        if (m_fitting || !isVisible())
+            return;
+        const QSize most = largestWindowSize(this);
+        if (most.isEmpty() || (!m_textArea && width() <= most.width() && height() <= most.height()))
+            return;
+        auto *grid = qobject_cast<QGridLayout *>(layout());
+        auto *text = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (!grid || !text)
+            return;
+        const QScopedValueRollback<bool> fitting(m_fitting, true);
+        if (!m_textArea) {
+            const int index = grid->indexOf(text);
+            if (index < 0)
+                return;
+            int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+            grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+            delete grid->takeAt(index);
+            m_textArea = new MessageTextArea(text, this);
+            grid->addWidget(m_textArea, row, column, rowSpan, columnSpan);
+            m_textArea->show();
+        }
+        m_textArea->fitToWindowRoom();
+        grid->activate();
+        const int width = qMin(most.width(), grid->totalMinimumSize().width());
+        const int height = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width)
+                                                     : grid->totalMinimumSize().height();
+        const QSize fitted(width, qMin(most.height(), height));
+        const bool resized = size() != fitted;
+        setFixedSize(fitted);
+        // Measuring asked for layout requests; the box has its size.
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+        // Placed by its first size, it is placed again by the one it keeps.
+        if (resized && !testAttribute(Qt::WA_Moved))
+            adjustPosition(parentWidget());
+    }
+
+    MessageTextArea *m_textArea = nullptr;
+    bool m_fitting = false;
 };
 
 QMessageBox::StandardButton firstButtonOf(QMessageBox::StandardButtons buttons)
@@ -82,8 +158,8 @@ DialogAnswer defaultAnswer(const DialogMessage &message)
 
 DialogAnswer InteractiveDialogService::message(QWidget *parent, const DialogMessage &message)
 {
-    QMessageBox box(message.icon, message.title.isEmpty() ? ProductName : message.title, message.text,
-                    message.customButtons.isEmpty() ? message.buttons : QMessageBox::NoButton, parent);
+    ScreenMessageBox box(message.icon, message.title.isEmpty() ? ProductName : message.title, message.text,
+                         message.customButtons.isEmpty() ? message.buttons : QMessageBox::NoButton, parent);
     box.setInformativeText(message.informativeText);
     QList<QPushButton *> custom;
     for (int i = 0; i < message.customButtons.size(); ++i) {

@@ -5,9 +5,12 @@
 
 #include "analysis/datatableview.h"
 #include "app/application.h"
+#include "app/disabledialogs.h"
 #include "app/howdoibutton.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
+#include "core/ui/messagetext.h"
+#include "core/ui/uihelpers.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
@@ -24,7 +27,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +55,9 @@ private slots:
     void menusReachEveryEntry();
     void analysisWindowsFitAfterARefill_data();
     void analysisWindowsFitAfterARefill();
+    void messagesNamingDeepPathsShowWhole_data();
+    void messagesNamingDeepPathsShowWhole();
+    void shortMessagesKeepTheirSize();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -105,6 +114,53 @@ QString unfit(const QWidget *window)
     }
     if (!hidden.isEmpty())
         return QStringLiteral("buttons out of view: ") + hidden.join(QStringLiteral(", "));
+    return QString();
+}
+
+// What of a message's text cannot be read without scrolling sideways, empty when
+// every line of it shows whole: the label within what shows of it, and each of its
+// lines within the label.
+QString textCut(const QDialog *dialog)
+{
+    const QLabel *label = dialog->findChild<QLabel *>(QStringLiteral("m_messageLabel"));
+    if (!label)
+        label = dialog->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return QStringLiteral("no message");
+    for (const QScrollBar *bar : dialog->findChildren<QScrollBar *>()) {
+        if (bar->orientation() == Qt::Horizontal && bar->isVisible())
+            return QStringLiteral("a horizontal scroll bar");
+    }
+    // The box itself, or the view of the area it scrolls in.
+    const QWidget *view = label->parentWidget();
+    if (label->x() < 0 || label->x() + label->width() > view->width())
+        return QStringLiteral("a label %1 px wide at %2 in a view %3 px wide")
+            .arg(label->width())
+            .arg(label->x())
+            .arg(view->width());
+    if (!dialog->rect().contains(QRect(view->mapTo(dialog, QPoint(0, 0)), view->size())))
+        return QStringLiteral("its view reaches out of the window");
+    const QRect room = label->contentsRect();
+    QSize drawn;
+    if (qobject_cast<const WrappingLabel *>(label)) {
+        const QStringList lines = wrappedLines(label->text(), label->font(), room.width());
+        for (QString line : lines) {
+            while (line.endsWith(QLatin1Char(' ')))
+                line.chop(1);
+            drawn.setWidth(qMax(drawn.width(), label->fontMetrics().horizontalAdvance(line)));
+        }
+        drawn.setHeight(label->heightForWidth(label->width()) - (label->height() - room.height()));
+    } else {
+        drawn = label->fontMetrics()
+                    .boundingRect(QRect(0, 0, room.width(), 1000000), Qt::TextWordWrap, label->text())
+                    .size();
+    }
+    if (drawn.width() > room.width() || drawn.height() > room.height())
+        return QStringLiteral("lines taking %1x%2 in a label of %3x%4")
+            .arg(drawn.width())
+            .arg(drawn.height())
+            .arg(room.width())
+            .arg(room.height());
     return QString();
 }
 
@@ -410,6 +466,94 @@ void TestDialogsFit::analysisWindowsFitAfterARefill()
     QCOMPARE(shownTitle, window);
     QVERIFY2(atOpening.isEmpty(), qPrintable(atOpening));
     QVERIFY2(afterRefill.isEmpty(), qPrintable(afterRefill));
+}
+
+void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("opening"); // of a message box's text
+    QTest::newRow("disable auto run") << "sales.transform" << "Disable Auto Run" << QString();
+    QTest::newRow("missing input files") << "gone.transform" << "Quarrow"
+                                         << "The following 5 input files cannot be found:";
+}
+
+// The questions a document in a deep folder asks as it opens list its files whole:
+// wrapped to the screen's width, deep paths broken where they must be, within the
+// screen with their buttons in view.
+void TestDialogsFit::messagesNamingDeepPathsShowWhole()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, title);
+    QFETCH(QString, opening);
+    const QString folder = path("Documents/projects/sales-archive/2024/quarter-one/january-orders-by-region/"
+                                "source-data-exported-from-the-accounting-system");
+    QVERIFY(QDir().mkpath(folder));
+    const auto inFolder = [&folder](const QString &name) { return QDir(folder).filePath(name); };
+    if (document == QLatin1String("sales.transform")) {
+        for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"})
+            QVERIFY(QFile::copy(path(QLatin1String(name)), inFolder(QLatin1String(name))));
+        app()->settings()->setOpenAutoRun(AutoRunPromptToDisable);
+    } else {
+        GraphScene scene;
+        for (int i = 0; i < 5; ++i) {
+            auto *input = new InputNode(FileTypeDelimited, inFolder(QStringLiteral("gone%1.csv").arg(i)), QString(),
+                                        QStringLiteral("in%1").arg(i), 0, QString());
+            input->setPos(0, 100 * i);
+            scene.addItem(input);
+        }
+        writeTestDocument(scene, inFolder(document));
+    }
+    const auto restore = qScopeGuard([] { app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled); });
+
+    QString problem = QStringLiteral("not shown");
+    QString cut = QStringLiteral("not shown");
+    ModalAnswerer answerer;
+    for (int i = 0; i < 3; ++i) {
+        answerer.add([&](QDialog *dialog) {
+            const auto *box = qobject_cast<QMessageBox *>(dialog);
+            if (dialog->windowTitle() == title && (!box || box->text().startsWith(opening))) {
+                problem = unfit(dialog);
+                cut = textCut(dialog);
+            }
+            dialog->reject();
+        });
+    }
+    m_window->setWindowModified(false);
+    QVERIFY(m_window->loadDocument(inFolder(document)));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut));
+}
+
+// Messages that fit are shown as they always were: a question at its text's own
+// size, a message box at the size Qt gives it.
+void TestDialogsFit::shortMessagesKeepTheirSize()
+{
+    DisableAutoRunDlg question(m_window, QStringLiteral("/home/user/sales.transform"),
+                               {QStringLiteral("/home/user/pivot.csv (Write mode=Overwrite, exists)")});
+    question.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&question));
+    const auto *area = question.findChild<QScrollArea *>(QStringLiteral("m_messageArea"));
+    const auto *label = question.findChild<QLabel *>(QStringLiteral("m_messageLabel"));
+    QVERIFY(area && label);
+    QCOMPARE(area->size(), QLabel(label->text()).sizeHint());
+    question.close();
+
+    const QString text = QStringLiteral("'%1' already exists.\nDo you want to replace it?").arg(path("short.transform"));
+    QSize shown;
+    {
+        ModalAnswerer answerer;
+        answerer.add([&](QDialog *dialog) {
+            shown = dialog->size();
+            dialog->reject();
+        });
+        warningBox(m_window, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    }
+    QMessageBox plain(QMessageBox::Warning, QStringLiteral("Quarrow"), text, QMessageBox::Yes | QMessageBox::No,
+                      m_window);
+    plain.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&plain));
+    QCOMPARE(shown, plain.size());
 }
 
 int main(int argc, char *argv[])

@@ -32,6 +32,8 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSettings>
@@ -249,7 +251,7 @@ void TestMainWindow::theQuestionsKeepTheirButtonsOnTheScreen_data()
     QTest::newRow("outputs, many files") << false << 1 << 80;
 }
 
-// A deep folder has nowhere to wrap: the message scrolls, the answers stay in reach.
+// A deep folder wraps, a long list scrolls up and down: the answers stay in reach.
 void TestMainWindow::theQuestionsKeepTheirButtonsOnTheScreen()
 {
     QFETCH(bool, autoRun);
@@ -276,11 +278,14 @@ void TestMainWindow::theQuestionsKeepTheirButtonsOnTheScreen()
     const auto *buttons = question->findChild<QDialogButtonBox *>();
     for (const QAbstractButton *button : buttons->buttons())
         QVERIFY(question->rect().contains(QRect(button->mapTo(question.get(), QPoint(0, 0)), button->size())));
-    // The whole message is there to scroll to; a short one shows whole.
+    // The whole message is there, wrapped to the box where it is wider, never
+    // scrolled sideways; a short one shows unwrapped.
     auto *label = question->findChild<QLabel *>(QStringLiteral("m_messageLabel"));
     QVERIFY(label->text().contains(lines.constLast()));
-    const bool fits = label->sizeHint().width() <= screen.width() * 4 / 5;
-    QCOMPARE(label->visibleRegion().boundingRect().width() >= label->sizeHint().width(), fits);
+    const auto *area = question->findChild<QScrollArea *>(QStringLiteral("m_messageArea"));
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    QVERIFY(label->width() <= area->viewport()->width());
+    QCOMPARE(label->width() >= label->sizeHint().width(), folderDepth == 0);
 }
 
 void TestMainWindow::describeOutputsListsAtMostTheLinesAsked()
