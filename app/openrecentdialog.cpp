@@ -54,7 +54,7 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     for (QComboBox *combo : {m_lastModifiedCombo, m_startOpenComboBox}) {
         keepChoiceWhole(combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this, combo] { keepChoiceWhole(combo); });
+                [combo] { keepChoiceWhole(combo); });
     }
 
     m_listView->setSortingEnabled(true);
