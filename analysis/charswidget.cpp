@@ -16,11 +16,11 @@
 #include "core/ui/widgethelpers.h"
 #include "graph/node.h"
 #include "settings/settings.h"
+#include "widgets/controlrows.h"
 #include "widgets/delayedfilteredit.h"
 #include "widgets/samplingcombobox.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -41,39 +41,26 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node) : QWidget(parent), m_node(
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(4);
     layout->setContentsMargins(1, 1, 1, 1);
-    auto *controls = new QHBoxLayout;
-    controls->setSpacing(4);
-    layout->addLayout(controls);
-    m_controls = controls;
-    m_moreControls = new QHBoxLayout;
-    m_moreControls->setSpacing(4);
-    layout->addLayout(m_moreControls);
-
     m_sampleLabel = new QLabel(tr("Sample:"), this);
-    controls->addWidget(m_sampleLabel);
     m_sampleComboBox = new SamplingComboBox(this);
     m_sampleComboBox->setObjectName(QStringLiteral("m_sampleComboBox"));
     m_sampleComboBox->setToolTip(tr("How many rows of the data to sample. Rows are sampled evenly.\nSampling all rows "
                                     "can be slow for large datasets."));
-    controls->addWidget(m_sampleComboBox);
     m_barsCheckBox = new QCheckBox(tr("show bars"), this);
     m_barsCheckBox->setObjectName(QStringLiteral("m_barsCheckBox"));
     m_barsCheckBox->setToolTip(tr("Display graphical bars to show % of each character type in each column."));
     const Settings *store = settings();
     m_barsCheckBox->setChecked(store ? store->showBarsInCharsTable() : true);
-    controls->addWidget(m_barsCheckBox);
 
     m_clipboardButton = addToolButton("m_clipboardButton", QStringLiteral("clipboard-arrow-right-circle_2@2x.png"),
                                       tr("Copy the characters table to the clipboard.\nNot affected by filtering of the "
                                          "characters table.\nChoose whether to copy to text/plain as Comma or Tab "
                                          "separated in 'Preferences'."));
     connect(m_clipboardButton, &QToolButton::clicked, this, &CharsWidget::onClickedClipboard);
-    controls->addWidget(m_clipboardButton);
     m_filterButton = addToolButton("m_filterButton", QStringLiteral("filter@2x.png"),
                                    tr("Show a filter control for the characters table."));
     m_filterButton->setCheckable(true);
     connect(m_filterButton, &QToolButton::clicked, this, &CharsWidget::onToggledFilterButton);
-    controls->addWidget(m_filterButton);
     m_filterEdit = new DelayedFilterEdit(this, tr("Filter columns"), true);
     m_filterEdit->setObjectName(QStringLiteral("m_filterEdit"));
     m_filterEdit->setToolTip(tr("Temporarily hide columns that do not contain this text. Not case sensitive."));
@@ -83,10 +70,7 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node) : QWidget(parent), m_node(
     m_filterEdit->setMaximumWidth(FilterEditWidth);
     m_filterEdit->hide();
     connect(m_filterEdit, &DelayedFilterEdit::delayedEditTextChanged, this, &CharsWidget::onColumnsFilterTextChanged);
-    controls->addWidget(m_filterEdit);
-    controls->addStretch();
     m_progress = new ProgressStrip(this);
-    controls->addWidget(m_progress, 1);
 
     m_scrollXLeftButton = addToolButton("m_scrollXLeftButton", QStringLiteral("arrow-xleft@2x.png"),
                                         tr("Scroll all the way left."));
@@ -104,8 +88,18 @@ CharsWidget::CharsWidget(QWidget *parent, Node *node) : QWidget(parent), m_node(
     for (const auto &scroll : scrolls) {
         scroll.first->setEnabled(false);
         connect(scroll.first, &QToolButton::clicked, this, scroll.second);
-        controls->addWidget(scroll.first);
     }
+
+    // Where the widget is narrower than one row of its controls (a pane at 200%),
+    // whose texts would otherwise be cut, the scroll buttons and then the copy and
+    // filter controls go to another row, and come back where there is room.
+    auto *controls = new ControlRowsLayout(4, 4);
+    controls->addGroup({m_sampleLabel, m_sampleComboBox, m_barsCheckBox});
+    controls->addGroup({m_clipboardButton, m_filterButton, m_filterEdit});
+    controls->addGroup({m_progress, m_scrollXLeftButton, m_scrollLeftButton, m_scrollRightButton, m_scrollXRightButton},
+                       ControlRowsLayout::End);
+    controls->setControlStretch(m_progress, 1);
+    layout->addLayout(controls);
 
     m_tableWidget = new QTableWidget(this);
     m_tableWidget->setObjectName(QStringLiteral("m_tableWidget"));
@@ -183,59 +177,6 @@ void CharsWidget::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (isVisible() && m_needsUpdate)
         setNeedsUpdate(true);
-}
-
-bool CharsWidget::event(QEvent *event)
-{
-    // Its width changed, or a control's (the sample's choices once the table is known).
-    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
-        wrapControls();
-    return QWidget::event(event);
-}
-
-int CharsWidget::rowWidth(const QList<QWidget *> &controls) const
-{
-    int width = 0;
-    int shown = 0;
-    for (const QWidget *control : controls) {
-        if (control->isHidden())
-            continue;
-        width += qMax(control->minimumSizeHint().width(), control->minimumWidth());
-        ++shown;
-    }
-    const QMargins margins = layout()->contentsMargins();
-    return width + qMax(0, shown - 1) * m_controls->spacing() + margins.left() + margins.right();
-}
-
-void CharsWidget::wrapControls()
-{
-    // The sample and bars first; then the copy and filter controls; then the
-    // progress and the scroll buttons, kept at the right of their row.
-    const QList<QWidget *> first{m_sampleLabel, m_sampleComboBox, m_barsCheckBox};
-    const QList<QWidget *> tools{m_clipboardButton, m_filterButton, m_filterEdit};
-    const QList<QWidget *> scrolls{m_progress, m_scrollXLeftButton, m_scrollLeftButton, m_scrollRightButton,
-                                   m_scrollXRightButton};
-    int rows = 1;
-    if (width() < rowWidth(first + tools + scrolls))
-        rows = width() < rowWidth(first + tools) ? 3 : 2;
-    if (rows == m_controlRows)
-        return;
-    m_controlRows = rows;
-    for (QHBoxLayout *row : {m_controls, m_moreControls}) {
-        while (QLayoutItem *item = row->takeAt(0))
-            delete item; // the widgets stay, only their places go
-    }
-    const auto add = [this](QHBoxLayout *row, const QList<QWidget *> &controls) {
-        for (QWidget *control : controls)
-            row->addWidget(control, control == m_progress ? 1 : 0);
-    };
-    add(m_controls, first);
-    add(rows == 3 ? m_moreControls : m_controls, tools);
-    QHBoxLayout *last = rows == 1 ? m_controls : m_moreControls;
-    last->addStretch();
-    add(last, scrolls);
-    if (rows != 1)
-        m_controls->addStretch();
 }
 
 void CharsWidget::updateCharacterTable()
@@ -358,7 +299,6 @@ void CharsWidget::onToggledFilterButton()
     for (QToolButton *button : {m_scrollXLeftButton, m_scrollLeftButton, m_scrollRightButton, m_scrollXRightButton})
         button->setVisible(!filtering);
     m_filterEdit->setVisible(filtering);
-    wrapControls();
     if (filtering)
         m_filterEdit->setFocus();
     else

@@ -11,7 +11,6 @@ class Node;
 class ProgressStrip;
 class QCheckBox;
 class QFont;
-class QHBoxLayout;
 class QLabel;
 class QTableWidget;
 class QToolButton;
@@ -42,7 +41,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool event(QEvent *event) override;
 
 protected slots:
     void onSamplesComboChanged();
@@ -59,12 +57,6 @@ protected slots:
 private:
     QToolButton *addToolButton(const char *name, const QString &iconFile, const QString &toolTip);
     void analyse();
-    // Where the widget is narrower than one row of its controls (a pane at 200%),
-    // whose texts would otherwise be cut, the scroll buttons and then the copy and
-    // filter controls go to a second row, and come back where there is room.
-    void wrapControls();
-    // The least width of the controls given on one row.
-    int rowWidth(const QList<QWidget *> &controls) const;
 
     QPointer<Node> m_node;
     bool m_needsUpdate = true;
@@ -83,7 +75,4 @@ private:
     BarDelegate *m_delegate;
     QHash<QToolButton *, QString> m_iconFiles;
     QLabel *m_sampleLabel;
-    QHBoxLayout *m_controls;
-    QHBoxLayout *m_moreControls;
-    int m_controlRows = 1;
 };

@@ -7,6 +7,7 @@
 #include "core/ui/widgethelpers.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
+#include "widgets/controlrows.h"
 
 #include <QComboBox>
 #include <QDateTime>
@@ -54,7 +55,7 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     for (QComboBox *combo : {m_lastModifiedCombo, m_startOpenComboBox}) {
         keepChoiceWhole(combo);
         connect(combo, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-                [this, combo] { keepChoiceWhole(combo); });
+                [combo] { keepChoiceWhole(combo); });
     }
 
     m_listView->setSortingEnabled(true);
@@ -141,30 +142,28 @@ void OpenRecentDialog::buildForm()
         tr("Double-click on a file to open. Or select and click 'OK'.\n\nClick on a column heading to sort."));
     vboxLayout->addWidget(m_listView);
 
-    auto *hboxLayout1 = new QHBoxLayout;
+    // The choices and the buttons share a row where there is room, and take more
+    // rows where there is not (200% on a small screen).
+    auto *hboxLayout1 = new ControlRowsLayout(6, 6);
     hboxLayout1->setObjectName(QStringLiteral("hboxLayout1"));
-    hboxLayout1->setSpacing(6);
     auto *showLabel = new QLabel(tr("Show:"), this);
     showLabel->setObjectName(QStringLiteral("label_2"));
-    hboxLayout1->addWidget(showLabel);
     m_lastModifiedCombo = new QComboBox(this);
     m_lastModifiedCombo->setObjectName(QStringLiteral("m_lastModifiedCombo"));
     m_lastModifiedCombo->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     m_lastModifiedCombo->setToolTip(tr("Filter files by how long ago they were last modified"));
-    hboxLayout1->addWidget(m_lastModifiedCombo);
-    hboxLayout1->addStretch();
+    hboxLayout1->addGroup({showLabel, m_lastModifiedCombo});
     auto *startLabel = new QLabel(tr("At start-up:"), this);
     startLabel->setObjectName(QStringLiteral("label"));
-    hboxLayout1->addWidget(startLabel);
     m_startOpenComboBox = new QComboBox(this);
     m_startOpenComboBox->setObjectName(QStringLiteral("m_startOpenComboBox"));
     m_startOpenComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
     m_startOpenComboBox->setToolTip(tr("File opening behavior at start-up."));
     startLabel->setBuddy(m_startOpenComboBox);
-    hboxLayout1->addWidget(m_startOpenComboBox);
+    hboxLayout1->addGroup({startLabel, m_startOpenComboBox}, ControlRowsLayout::End);
     m_buttonBox = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttonBox->setObjectName(QStringLiteral("m_buttonBox"));
-    hboxLayout1->addWidget(m_buttonBox);
+    hboxLayout1->addGroup({m_buttonBox}, ControlRowsLayout::End);
 
     vboxLayout->addLayout(hboxLayout1);
 

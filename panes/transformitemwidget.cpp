@@ -19,6 +19,7 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "widgets/colorbutton.h"
+#include "widgets/controlrows.h"
 #include "widgets/helpbutton.h"
 
 #include <QCheckBox>
@@ -373,20 +374,22 @@ void TransformItemWidget::buildCompareRow()
 
 void TransformItemWidget::buildVerifyColorRow()
 {
-    auto *row = new QHBoxLayout;
-    row->setSpacing(10);
-    row->addStretch();
+    // At the right of the pane; a pane too narrow for them (200% on a small screen)
+    // narrows their spacing, then puts the last ones on a second row, rather than
+    // cutting their labels.
+    auto *row = new ControlRowsLayout(10, 4);
+    row->setObjectName(QStringLiteral("verifyColorRow"));
+    row->setLeastSpacing(4);
     DataTableView *view = dataView();
     auto addColor = [this, row](const QString &label, const char *name, const QColor &color, const QString &toolTip,
                                 void (TransformItemWidget::*slot)(const QColor &)) {
         auto *labelWidget = new QLabel(label, this);
-        row->addWidget(labelWidget);
         auto *button = new ColorButton(this, color);
         button->setObjectName(QString::fromLatin1(name));
         button->setToolTip(toolTip);
         button->setMaximumHeight(labelWidget->sizeHint().height());
         connect(button, &ColorButton::colorChanged, this, slot);
-        row->addWidget(button);
+        row->addGroup({labelWidget, button}, ControlRowsLayout::End);
         return button;
     };
     m_verifyErrorColorButton =

@@ -1,6 +1,7 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
 #include "tests/support/drawwarnings.h"
+#include "tests/support/layoutfaults.h"
 #include "tests/app/testdocuments.h"
 
 #include "analysis/datatableview.h"
@@ -51,6 +52,8 @@ private slots:
     void dialogsFitTheScreen_data();
     void dialogsFitTheScreen();
     void findItemsFitsTheScreen();
+    void openRecentShowsEveryChoiceWhole_data();
+    void openRecentShowsEveryChoiceWhole();
     void menusReachEveryEntry_data();
     void menusReachEveryEntry();
     void analysisWindowsFitAfterARefill_data();
@@ -320,6 +323,39 @@ void TestDialogsFit::findItemsFitsTheScreen()
     const auto *data = find->findChild<QWidget *>(QStringLiteral("m_inDataCheckBox"));
     QVERIFY(data->mapTo(find, QPoint(0, 0)).y() > names->mapTo(find, QPoint(0, 0)).y());
     find->close();
+}
+
+void TestDialogsFit::openRecentShowsEveryChoiceWhole_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("startup");
+    for (const int filter : {RecentFilterAll, RecentFilterLast30Days, RecentFilterLast7Days}) {
+        for (const int startup : {StartupOpenNothing, StartupOpenPrevious, StartupShowOpenRecent})
+            QTest::addRow("filter %d, start-up %d", filter, startup) << filter << startup;
+    }
+}
+
+// Whatever its stored choices, Open Recent's choices and buttons keep whole, on
+// more than one row where one is too narrow for them.
+void TestDialogsFit::openRecentShowsEveryChoiceWhole()
+{
+    QFETCH(int, filter);
+    QFETCH(int, startup);
+
+    app()->settings()->setOpenRecentFilter(filter);
+    app()->settings()->setOpenPreviousAtStart(startup);
+    QStringList faults{QStringLiteral("not shown")};
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        faults = layoutFaults(dialog);
+        const QString problem = unfit(dialog);
+        if (!problem.isEmpty())
+            faults << problem;
+        dialog->reject();
+    });
+    m_window->findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"))->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 Node *TestDialogsFit::item(const QString &name) const

@@ -4,6 +4,7 @@
 #include "core/options.h"
 #include "settings/settings.h"
 #include "tests/settings/testsettings.h"
+#include "tests/support/layoutfaults.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -38,7 +39,7 @@ private slots:
     void dialogFiltersByAge();
     void dialogListsEachExistingDocumentOnceNewestFirst();
     void dialogStoresItsChoicesEvenWhenCancelled();
-    void dialogChoicesGiveWayDownToTheChoiceShown();
+    void dialogChoicesAndButtonsTakeMoreRowsWhereNarrow();
 
 private:
     QString makeDocument(const QString &name, int daysOld = 0)
@@ -266,32 +267,43 @@ void TestRecentDocuments::dialogStoresItsChoicesEvenWhenCancelled()
 }
 
 // On a screen too narrow for the row of choices and buttons (200% on a small one),
-// the choices give way rather than the buttons: down to the choice shown, whole.
-void TestRecentDocuments::dialogChoicesGiveWayDownToTheChoiceShown()
+// they take more rows rather than being drawn over one another or cut, the
+// choices giving way down to the choice shown; with room they share one row.
+void TestRecentDocuments::dialogChoicesAndButtonsTakeMoreRowsWhereNarrow()
 {
     OpenRecentDialog dialog(nullptr, {makeDocument("a.transform")}, QString());
     auto *filter = dialog.findChild<QComboBox *>("m_lastModifiedCombo");
+    auto *startup = dialog.findChild<QComboBox *>("m_startOpenComboBox");
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
     filter->setCurrentIndex(RecentFilterAll);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const auto top = [&dialog](const QWidget *control) { return control->mapTo(&dialog, QPoint(0, 0)).y(); };
+    const auto checkWhole = [&] {
+        const QStringList faults = layoutFaults(&dialog);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+        for (QComboBox *combo : dialog.findChildren<QComboBox *>()) {
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                               QStyle::SC_ComboBoxEditField, combo);
+            QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->currentText()) <= field.width(),
+                     qPrintable(combo->currentText()));
+        }
+    };
+
     dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
     QTRY_COMPARE(dialog.width(), dialog.minimumSizeHint().width());
-    // "All" is far shorter than the longest choice.
-    QVERIFY(filter->width() < filter->sizeHint().width());
-    for (QComboBox *combo : dialog.findChildren<QComboBox *>()) {
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField,
-                                                           combo);
-        QVERIFY2(combo->fontMetrics().horizontalAdvance(combo->currentText()) <= field.width(),
-                 qPrintable(combo->currentText()));
-    }
-    for (QAbstractButton *button : dialog.findChild<QDialogButtonBox *>()->buttons())
-        QVERIFY(button->width() >= button->minimumSizeHint().width());
+    QTRY_VERIFY(top(buttons) > top(startup) && top(startup) > top(filter));
+    checkWhole();
     // Another choice, longer, keeps whole too.
     filter->setCurrentIndex(RecentFilterLast30Days);
-    QTRY_VERIFY(filter->width() >= filter->minimumWidth());
-    QVERIFY(filter->minimumWidth() > 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    checkWhole();
+
+    dialog.resize(dialog.sizeHint().width(), dialog.height());
+    QTRY_VERIFY(top(buttons) == top(startup) && top(startup) == top(filter));
+    checkWhole();
 }
 
 QTEST_MAIN(TestRecentDocuments)

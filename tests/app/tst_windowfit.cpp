@@ -2,6 +2,7 @@
 #include "tests/app/modalanswerer.h"
 #include "tests/app/testdocuments.h"
 #include "tests/support/drawwarnings.h"
+#include "tests/support/layoutfaults.h"
 
 #include "app/application.h"
 #include "app/logpane.h"
@@ -39,6 +40,8 @@ private slots:
     void windowFitsWithEveryPane_data();
     void windowFitsWithEveryPane();
     void balloonsWrapWithinTheScreen();
+    void openRecentShowsEveryChoiceWhole_data();
+    void openRecentShowsEveryChoiceWhole();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -61,11 +64,16 @@ void TestWindowFit::initTestCase()
     // No frame is drawn without room at this scale (counted for cleanupTestCase).
     DrawWarnings::install();
     QCOMPARE(availableArea().height(), 384);
-    for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
+    for (const char *name :
+         {"sales.transform", "sales.csv", "products.csv", "regions.csv", "people.transform", "people.csv"}) {
         QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
                             m_dir.filePath(QLatin1String(name))));
     }
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    // A document opened before, for Open Recent to list.
+    const QStringList recent{path("people.transform"), path("sales.transform")};
+    app()->settings()->QSettings::setValue(QStringLiteral("recent_docs"), recent);
+    app()->settings()->QSettings::setValue(QStringLiteral("recent_docs_window"), recent);
     m_window = new MainWindow;
     {
         ModalAnswerer answerer;
@@ -183,6 +191,42 @@ void TestWindowFit::balloonsWrapWithinTheScreen()
     for (QLabel *label : BalloonTip::current()->findChildren<QLabel *>())
         QVERIFY(!label->wordWrap());
     BalloonTip::hideBalloon();
+}
+
+void TestWindowFit::openRecentShowsEveryChoiceWhole_data()
+{
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<int>("startup");
+    for (const int filter : {RecentFilterAll, RecentFilterLast30Days, RecentFilterLast7Days}) {
+        for (const int startup : {StartupOpenNothing, StartupOpenPrevious, StartupShowOpenRecent})
+            QTest::addRow("filter %d, start-up %d", filter, startup) << filter << startup;
+    }
+}
+
+// On this narrower screen too, whatever its stored choices, Open Recent's choices
+// and buttons keep whole and within the screen, on as many rows as they need.
+void TestWindowFit::openRecentShowsEveryChoiceWhole()
+{
+    QFETCH(int, filter);
+    QFETCH(int, startup);
+
+    app()->settings()->setOpenRecentFilter(filter);
+    app()->settings()->setOpenPreviousAtStart(startup);
+    QStringList faults{QStringLiteral("not shown")};
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        faults = layoutFaults(dialog);
+        if (!availableArea().contains(dialog->geometry()))
+            faults << QStringLiteral("%1x%2 at %3,%4")
+                          .arg(dialog->width())
+                          .arg(dialog->height())
+                          .arg(dialog->x())
+                          .arg(dialog->y());
+        dialog->reject();
+    });
+    m_window->findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"))->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 int main(int argc, char *argv[])

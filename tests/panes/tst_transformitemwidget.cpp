@@ -49,6 +49,8 @@ private slots:
     void compareRowMarksTheChangedCells();
     void exploredKeysShowInTheEditors();
     void optionsReadFromADocumentShowOnceTheirSourceRan();
+    void verifyColoursKeepTheirLabelsWhole_data();
+    void verifyColoursKeepTheirLabelsWhole();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
@@ -389,6 +391,69 @@ void TestTransformItemWidget::optionsReadFromADocumentShowOnceTheirSourceRan()
     QCOMPARE(join->status(), int(Node::UpToDate));
     QTRY_VERIFY2(shownKey("Column_1").contains(QStringLiteral("City")), qPrintable(shownKey("Column_1")));
     QVERIFY2(shownKey("Column_2").contains(QStringLiteral("City")), qPrintable(shownKey("Column_2")));
+}
+
+void TestTransformItemWidget::verifyColoursKeepTheirLabelsWhole_data()
+{
+    // The width the row gets: a share of what one row of them takes with room to
+    // spare, less a few pixels.
+    QTest::addColumn<double>("share");
+    QTest::addColumn<int>("shortBy");
+    QTest::addColumn<bool>("oneRow");
+    QTest::newRow("room") << 1.0 << -40 << true;
+    QTest::newRow("a little short") << 1.0 << 20 << true;
+    QTest::newRow("half") << 0.5 << 0 << false;
+}
+
+// A pane too narrow for the verification colours (200% on a small screen) narrows
+// their spacing, then puts the last on another row, rather than cutting a label.
+void TestTransformItemWidget::verifyColoursKeepTheirLabelsWhole()
+{
+    QFETCH(double, share);
+    QFETCH(int, shortBy);
+    QFETCH(bool, oneRow);
+
+    PaneFixture f;
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    TransformNode *verify =
+        f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Verify"))->clone(), {f.source}, QPointF(600, 0));
+    qDeleteAll(prototypes);
+    // Squeezed by whatever holds it, as a pane at 200% is, below its least width.
+    QWidget host;
+    host.resize(1200, 600);
+    auto *pane = new TransformItemWidget(&host, verify);
+    pane->setGeometry(0, 0, 1200, 600);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    auto *row = pane->findChild<QLayout *>(QStringLiteral("verifyColorRow"));
+    QVERIFY(row);
+    QList<QWidget *> controls;
+    for (int i = 0; i < row->count(); ++i) {
+        for (int j = 0; j < row->itemAt(i)->layout()->count(); ++j) {
+            if (QWidget *control = row->itemAt(i)->layout()->itemAt(j)->widget())
+                controls << control;
+        }
+    }
+    QCOMPARE(controls.size(), 6);
+    QCOMPARE(qobject_cast<QLabel *>(controls.at(2))->text(), QStringLiteral("Warning:"));
+    const auto left = [pane](const QWidget *control) { return control->mapTo(pane, QPoint(0, 0)).x(); };
+    const int oneRowWidth = left(controls.last()) + controls.last()->width() - left(controls.first());
+    const int around = pane->width() - row->geometry().width();
+
+    const int rowWidth = int(oneRowWidth * share) - shortBy;
+    pane->setGeometry(0, 0, rowWidth + around, 600);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(row->geometry().width(), rowWidth);
+    const auto middle = [pane](const QWidget *control) { return control->mapTo(pane, control->rect().center()).y(); };
+    QCOMPARE(middle(controls.last()) == middle(controls.first()), oneRow);
+    for (int i = 0; i < controls.size(); ++i) {
+        const QWidget *control = controls.at(i);
+        const QWidgetItem item(const_cast<QWidget *>(control));
+        QVERIFY2(item.geometry().width() >= item.minimumSize().width(), qPrintable(control->property("text").toString()));
+        QVERIFY(row->geometry().contains(control->geometry()));
+        for (int j = i + 1; j < controls.size(); ++j)
+            QVERIFY(!control->geometry().intersects(controls.at(j)->geometry()));
+    }
 }
 
 QTEST_MAIN(TestTransformItemWidget)
