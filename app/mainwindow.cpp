@@ -387,7 +387,17 @@ void MainWindow::keepWithinScreen()
     if (!screen || !isVisible() || isFullScreen() || isCommandLineMode())
         return;
     const int room = screen->availableGeometry().height() - (frameGeometry().height() - height());
-    if (height() > room && minimumSizeHint().height() <= room)
+    const int least = minimumSizeHint().height();
+    // Only when the panes or the screen changed: a window that the window manager
+    // holds at a height of its own (maximized or tiled, 374.5 pixels high at 200%
+    // and so measured one more than the room) answers with that height again, and
+    // the panes lay themselves out anew at each answer. Asked again at every layout,
+    // it would be asked without end.
+    if (least == m_keptLeastHeight && room == m_keptRoom)
+        return;
+    m_keptLeastHeight = least;
+    m_keptRoom = room;
+    if (height() > room && least <= room)
         resize(width(), room);
 }
 

@@ -435,6 +435,9 @@ private:
     std::optional<QString> m_documentBeingLoaded;
     // An item was chosen since the diagram was last empty: the item pane is shown.
     bool m_itemPaneWanted = false;
+    // The least height and the room keepWithinScreen last saw.
+    int m_keptLeastHeight = -1;
+    int m_keptRoom = -1;
     // The diagram merged datasets at the last updateActions: merging them since
     // closes the hint on merging.
     bool m_diagramMerged = false;

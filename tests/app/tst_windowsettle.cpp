@@ -1,0 +1,198 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
+
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "settings/settings.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+// The main window at 200% on a screen of 1366 by 768, where it has 683 pixels
+// across (the test's screen of 800 by 600 at the scale that makes it so; it is
+// then 512 high): once an item's pane shows, the window comes to rest.
+class TestWindowSettle : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void heldWindowComesToRest_data();
+    void heldWindowComesToRest();
+
+private:
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    // Selects the item and waits for its pane.
+    void showItem(const QString &name);
+    // Waits for the window to be no longer resized or laid out; false when it still
+    // is after 3 s.
+    bool comesToRest();
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+};
+
+namespace {
+
+// Counts the events of one kind that an object receives.
+class EventCounter : public QObject
+{
+public:
+    EventCounter(QObject *watched, QEvent::Type type) : m_type(type) { watched->installEventFilter(this); }
+    int count() const { return m_count; }
+    void reset() { m_count = 0; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == m_type)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int m_count = 0;
+};
+
+// A window manager's hold on a window it fitted to the screen's height (maximized,
+// or tiled): it keeps the window at its own height and answers any other height
+// the program sets with that one again, as the window managers of X11 do. At 200%
+// that height, in the program's pixels, can come out one more than the screen
+// leaves the window beside its frame (374.5 rounded up).
+class WindowManagerHold : public QObject
+{
+public:
+    WindowManagerHold(QWidget *window, int height) : m_window(window), m_height(height)
+    {
+        window->resize(window->width(), height);
+        window->installEventFilter(this);
+    }
+    ~WindowManagerHold() override
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && m_window->height() != m_height) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_window && m_window->height() != m_height)
+                    m_window->resize(m_window->width(), m_height);
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    int m_height;
+};
+
+QRect availableArea()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+} // namespace
+
+void TestWindowSettle::initTestCase()
+{
+    QCOMPARE(availableArea().width(), 683);
+    for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
+        QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
+                            m_dir.filePath(QLatin1String(name))));
+    }
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_window = new MainWindow;
+    ModalAnswerer answerer;
+    QVERIFY(m_window->loadDocument(path("sales.transform")));
+    QVERIFY(m_window->scene()->nodesWithStatus(Node::Stale).isEmpty());
+}
+
+void TestWindowSettle::cleanupTestCase()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+}
+
+void TestWindowSettle::showItem(const QString &name)
+{
+    Node *node = nodeNamed(m_window->scene(), name);
+    QVERIFY(node);
+    m_window->scene()->clearSelection();
+    node->setSelected(true);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == node);
+}
+
+void TestWindowSettle::heldWindowComesToRest_data()
+{
+    QTest::addColumn<QString>("selected");
+    // The panes lay their options out again at every change of height.
+    for (const char *selected : {"Verify", "Sort", "sales.csv"})
+        QTest::newRow(selected) << QString::fromLatin1(selected);
+}
+
+// A window that the window manager fitted to the screen's height (maximized or
+// tiled), and that the program measures one pixel taller than the screen leaves
+// it, is not made shorter again and again against the manager's hold, each answer
+// laying the pane out anew: a busy loop for as long as the pane shows.
+void TestWindowSettle::heldWindowComesToRest()
+{
+    QFETCH(QString, selected);
+
+    m_window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    showItem(selected);
+    QVERIFY(comesToRest());
+    const int around = m_window->frameGeometry().height() - m_window->height();
+    WindowManagerHold hold(m_window, availableArea().height() - around + 1);
+    QVERIFY(comesToRest());
+    QCOMPARE(m_window->frameGeometry().height(), availableArea().height() + 1);
+}
+
+bool TestWindowSettle::comesToRest()
+{
+    EventCounter resizes(m_window, QEvent::Resize);
+    EventCounter layouts(m_window, QEvent::LayoutRequest);
+    // A while without the window being resized or laid out (the status bar's
+    // memory figure may lay it out now and then, but not again at once).
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        resizes.reset();
+        layouts.reset();
+        QTest::qWait(300);
+        if (resizes.count() == 0 && layouts.count() <= 1)
+            return true;
+    } while (waited.elapsed() < 3000);
+    qWarning("%d resizes and %d layouts in 300 ms", resizes.count(), layouts.count());
+    return false;
+}
+
+int main(int argc, char *argv[])
+{
+    // 200% on a screen of 1366 by 768: the window has 683 pixels across.
+    qputenv("QT_SCALE_FACTOR", "1.1713");
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestWindowSettle test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowsettle.moc"
