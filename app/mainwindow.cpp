@@ -386,19 +386,26 @@ void MainWindow::keepWithinScreen()
     const QScreen *screen = this->screen();
     if (!screen || !isVisible() || isFullScreen() || isCommandLineMode())
         return;
-    const int room = screen->availableGeometry().height() - (frameGeometry().height() - height());
-    const int least = minimumSizeHint().height();
+    const QRect available = screen->availableGeometry();
+    const QSize least = minimumSizeHint();
     // Only when the panes or the screen changed: a window that the window manager
     // holds at a height of its own (maximized or tiled, 374.5 pixels high at 200%
     // and so measured one more than the room) answers with that height again, and
     // the panes lay themselves out anew at each answer. Asked again at every layout,
     // it would be asked without end.
-    if (least == m_keptLeastHeight && room == m_keptRoom)
+    if (least == m_keptLeastSize && available == m_keptScreenArea)
         return;
-    m_keptLeastHeight = least;
-    m_keptRoom = room;
-    if (height() > room && least <= room)
+    const bool widened = m_keptLeastSize.isValid() && least.width() > m_keptLeastSize.width();
+    m_keptLeastSize = least;
+    m_keptScreenArea = available;
+    const int room = available.height() - (frameGeometry().height() - height());
+    if (height() > room && least.height() <= room)
         resize(width(), room);
+    // Made wider to the right by a pane that showed, the window moves back within
+    // the screen where it fits.
+    const QRect frame = frameGeometry();
+    if (widened && frame.right() > available.right() && frame.width() <= available.width())
+        move(available.right() + 1 - frame.width(), y());
 }
 
 void MainWindow::restoreLastFolders()

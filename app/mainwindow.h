@@ -293,7 +293,8 @@ private:
     void disconnectSceneSignals();
     void restoreWindow();
     void fitToScreen();
-    // Back within the screen's height once the panes give way again.
+    // Back within the screen's height once the panes give way again, and back
+    // across it once they made the window wider.
     void keepWithinScreen();
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);
@@ -435,9 +436,9 @@ private:
     std::optional<QString> m_documentBeingLoaded;
     // An item was chosen since the diagram was last empty: the item pane is shown.
     bool m_itemPaneWanted = false;
-    // The least height and the room keepWithinScreen last saw.
-    int m_keptLeastHeight = -1;
-    int m_keptRoom = -1;
+    // The window's least size and its screen's area that keepWithinScreen last saw.
+    QSize m_keptLeastSize;
+    QRect m_keptScreenArea;
     // The diagram merged datasets at the last updateActions: merging them since
     // closes the hint on merging.
     bool m_diagramMerged = false;

@@ -464,14 +464,16 @@ void MainWindow::updateItemPaneVisibility()
         m_itemPaneWanted = true;
     if (m_itemPaneWanted == !m_itemPane->isHidden())
         return;
+    // Showing, the pane takes no more than half the window, whatever width it was
+    // left at; at 200% scaling its own minimum alone would take more. Half the
+    // window as it is before the pane shows: showing, it can make it wider.
+    const int half = width() / 2;
+    if (m_itemPaneWanted)
+        m_itemPane->setLeastWidth(qMin(int(ItemPane::MinimumWidth), half));
     m_itemPane->setVisible(m_itemPaneWanted);
     m_mainSplitter->refresh();
     if (!m_itemPaneWanted)
         return;
-    // Showing, the pane takes no more than half the window, whatever width it was
-    // left at; at 200% scaling its own minimum alone would take more.
-    const int half = width() / 2;
-    m_itemPane->setMinimumWidth(qMin(int(ItemPane::MinimumWidth), half));
     QList<int> sizes = m_mainSplitter->sizes();
     const int pane = m_mainSplitter->indexOf(m_itemPane);
     const int diagram = m_mainSplitter->indexOf(m_centerSplitter);

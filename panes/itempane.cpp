@@ -14,6 +14,8 @@
 #include "settings/settings.h"
 
 #include <QCloseEvent>
+#include <QScreen>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 ItemPane::ItemPane(QWidget *parent) : QWidget(parent)
@@ -21,7 +23,10 @@ ItemPane::ItemPane(QWidget *parent) : QWidget(parent)
     UpdateBlocker blocker(this);
     registerPaneDialogs();
     setObjectName(QStringLiteral("ItemPane"));
-    setMinimumWidth(MinimumWidth);
+    // In the window the least width goes through the size hints, within the room
+    // there is; a window of its own keeps it as its minimum.
+    if (isWindow())
+        setMinimumWidth(MinimumWidth);
     QSizePolicy policy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     policy.setHorizontalStretch(0);
     policy.setVerticalStretch(1);
@@ -148,13 +153,55 @@ void ItemPane::autoSizeDataColumns()
         m_itemWidget->autoSizeDataColumns();
 }
 
+void ItemPane::setLeastWidth(int width)
+{
+    m_leastWidth = width;
+    if (isWindow())
+        setMinimumWidth(width);
+    updateGeometry();
+}
+
+QSize ItemPane::sizeHint() const
+{
+    QSize hint = QWidget::sizeHint();
+    hint.setWidth(shownLeastWidth());
+    return hint;
+}
+
 QSize ItemPane::minimumSizeHint() const
 {
     QSize least = QWidget::minimumSizeHint();
+    least.setWidth(shownLeastWidth());
     const int room = heightRoom();
     if (room > 0)
         least.setHeight(qMin(least.height(), room));
     return least;
+}
+
+int ItemPane::shownLeastWidth() const
+{
+    if (m_measuringWidthRoom)
+        return 0;
+    const int room = widthRoom();
+    return room > 0 ? qMin(m_leastWidth, room) : m_leastWidth;
+}
+
+int ItemPane::widthRoom() const
+{
+    const auto *splitter = qobject_cast<const QSplitter *>(parentWidget());
+    const QScreen *screen = this->screen();
+    if (!splitter || !screen || isHidden() || m_measuringWidthRoom || !window()->isVisible())
+        return 0;
+    // The splitter's least width with this pane at none: the other panes and the
+    // handles between them.
+    m_measuringWidthRoom = true;
+    const int others = splitter->minimumSizeHint().width();
+    m_measuringWidthRoom = false;
+    // Everything beside the splitter, the window's frame included. A window made
+    // wider than the screen (restored from a larger one) keeps the room it has.
+    const QRect frame = window()->frameGeometry();
+    const int across = qMax(screen->availableGeometry().width(), frame.width());
+    return qMax(1, across - (frame.width() - splitter->width()) - others);
 }
 
 int ItemPane::heightRoom() const
@@ -171,9 +218,11 @@ void ItemPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The room is measured from where the pane lies: asked again once it is laid out.
-    const int room = heightRoom();
-    if (room != m_heightRoom) {
-        m_heightRoom = room;
+    const int heightRoomNow = heightRoom();
+    const int widthRoomNow = widthRoom();
+    if (heightRoomNow != m_heightRoom || widthRoomNow != m_widthRoom) {
+        m_heightRoom = heightRoomNow;
+        m_widthRoom = widthRoomNow;
         updateGeometry();
     }
 }
@@ -294,6 +343,8 @@ void ItemPane::onItemCurrentTabChanged(int index)
 
 void ItemPane::changeEvent(QEvent *event)
 {
+    if (event->type() == QEvent::ParentChange)
+        setMinimumWidth(isWindow() ? m_leastWidth : 0);
     // As a window of its own, the pane brings the main window to the front with it.
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && !parent()) {
         if (QWidget *window = mainWindow())

@@ -62,7 +62,15 @@ public:
     void updateToolTips();
 
     ItemWidget *itemWidget() const { return m_itemWidget; }
-    // In the window, no taller at least than its screen leaves it beside the
+    // The least width the window wants the pane to keep: MinimumWidth until it says
+    // otherwise.
+    void setLeastWidth(int width);
+    // The pane's width is its least width (its size policy's Minimum), in the
+    // window no wider than the screen leaves it beside the window's other panes at
+    // their least: at 200% on a small screen the window would otherwise grow past
+    // the screen as the pane shows. Narrower, the pane's parts give way.
+    QSize sizeHint() const override;
+    // In the window, also no taller at least than its screen leaves it beside the
     // window's other rows: at 200% on a small screen a pane's least height (the
     // verification colours below the table, the dark appearance's larger controls)
     // would push the status bar off the screen. Shorter, the pane's table gives way.
@@ -99,6 +107,11 @@ private:
     // The height the screen leaves the pane beside the window's other rows; 0 when
     // not known (hidden, or a window of its own).
     int heightRoom() const;
+    // The width the screen (or the window, where it is wider) leaves the pane beside
+    // the window's other panes at their least; 0 when not known.
+    int widthRoom() const;
+    // The least width, within the room there is.
+    int shownLeastWidth() const;
 
     QVBoxLayout *m_layout;
     QPointer<ItemWidget> m_itemWidget;
@@ -109,4 +122,8 @@ private:
     quint64 m_selectionSerial = 0;
     QPointer<GraphScene> m_scene;
     int m_heightRoom = 0;
+    int m_leastWidth = MinimumWidth;
+    int m_widthRoom = 0;
+    // While the room is measured, the pane counts as no width in its splitter.
+    mutable bool m_measuringWidthRoom = false;
 };

@@ -11,6 +11,7 @@
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
 
+#include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
@@ -21,7 +22,8 @@
 
 // The main window at 200% on a screen of 1366 by 768, where it has 683 pixels
 // across (the test's screen of 800 by 600 at the scale that makes it so; it is
-// then 512 high): once an item's pane shows, the window comes to rest.
+// then 512 high): once an item's pane shows, the window comes to rest and keeps
+// within the screen's width.
 class TestWindowSettle : public QObject
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ private slots:
     void cleanupTestCase();
     void heldWindowComesToRest_data();
     void heldWindowComesToRest();
+    void windowKeepsWithinTheScreensWidth_data();
+    void windowKeepsWithinTheScreensWidth();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -163,6 +167,66 @@ void TestWindowSettle::heldWindowComesToRest()
     WindowManagerHold hold(m_window, availableArea().height() - around + 1);
     QVERIFY(comesToRest());
     QCOMPARE(m_window->frameGeometry().height(), availableArea().height() + 1);
+}
+
+void TestWindowSettle::windowKeepsWithinTheScreensWidth_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("log");
+    QTest::addColumn<int>("width"); // the window's, frame included; 0 for the screen's
+    for (const bool dark : {false, true}) {
+        // The log pane asks for more width beside the diagram than the diagram alone.
+        for (const bool log : {false, true}) {
+            QTest::addRow("%s%s", dark ? "dark" : "light", log ? ", log shown" : "") << dark << log << 0;
+        }
+    }
+    // Narrower than the other panes and half the window take: it grows, but not
+    // past the screen's edge.
+    QTest::newRow("narrow, at the right edge") << false << true << 400;
+}
+
+// A window no wider than the screen, not maximized, stays within it when the first
+// item chosen shows its pane (Verify's, with its colours below the table): the
+// pane asks for no more width than the screen leaves it beside the other panes.
+void TestWindowSettle::windowKeepsWithinTheScreensWidth()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, log);
+    QFETCH(int, width);
+
+    if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
+        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
+    QAction *logAction = m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"));
+    if (logAction->isChecked() != log)
+        logAction->trigger();
+    // Opened anew: the item pane waits for an item to be chosen.
+    {
+        ModalAnswerer answerer;
+        m_window->setWindowModified(false);
+        QVERIFY(m_window->loadDocument(path("sales.transform")));
+    }
+    QVERIFY(m_window->itemPane()->isHidden());
+    m_window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QMargins frame(m_window->geometry().left() - m_window->frameGeometry().left(),
+                         m_window->geometry().top() - m_window->frameGeometry().top(),
+                         m_window->frameGeometry().right() - m_window->geometry().right(),
+                         m_window->frameGeometry().bottom() - m_window->geometry().bottom());
+    QRect placed = availableArea();
+    if (width > 0)
+        placed.setLeft(placed.right() + 1 - width);
+    m_window->setGeometry(placed - frame);
+    QTRY_COMPARE(m_window->frameGeometry(), placed);
+
+    showItem(QStringLiteral("Verify"));
+    QVERIFY(comesToRest());
+    const QRect shown = m_window->frameGeometry();
+    QVERIFY2(shown.left() >= availableArea().left() && shown.right() <= availableArea().right(),
+             qPrintable(QStringLiteral("%1 wide at %2").arg(shown.width()).arg(shown.left())));
+    QVERIFY(m_window->itemPane()->isVisible());
+    if (width > 0)
+        QVERIFY(shown.width() > width);
 }
 
 bool TestWindowSettle::comesToRest()
