@@ -68,11 +68,26 @@ protected:
 
     void showEvent(QShowEvent *event) override
     {
+        keepButtonTextsWhole();
         QMessageBox::showEvent(event);
         keepWithinScreen();
     }
 
 private:
+    // The dark appearance's style sheet gives a dialog's buttons a least width of
+    // its own (80), and Qt, sizing the box to half the screen, squeezed long button
+    // texts down to it. A button keeps room for its text, as in the light one.
+    void keepButtonTextsWhole()
+    {
+        for (QAbstractButton *button : buttons()) {
+            button->ensurePolished();
+            button->setMinimumWidth(qMax(button->minimumWidth(), button->sizeHint().width()));
+            // The box's layout holds the button row's least size until told.
+            if (QWidget *row = button->parentWidget())
+                row->updateGeometry();
+        }
+    }
+
     void keepWithinScreen()
     {
         if (m_fitting || !isVisible())

@@ -10,6 +10,7 @@
 #include "app/howdoibutton.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
+#include "core/ui/dialogservice.h"
 #include "core/ui/messagetext.h"
 #include "core/ui/uihelpers.h"
 #include "graph/graphpane.h"
@@ -61,6 +62,8 @@ private slots:
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
+    void messageButtonTextsStayWhole_data();
+    void messageButtonTextsStayWhole();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -590,6 +593,52 @@ void TestDialogsFit::shortMessagesKeepTheirSize()
     plain.show();
     QVERIFY(QTest::qWaitForWindowExposed(&plain));
     QCOMPARE(shown, plain.size());
+}
+
+void TestDialogsFit::messageButtonTextsStayWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The dark appearance's style sheet gives a dialog's buttons a least width of 80:
+// a box sized to half the screen squeezed long button texts down to it.
+void TestDialogsFit::messageButtonTextsStayWhole()
+{
+    QFETCH(bool, dark);
+    const QString before = qApp->styleSheet();
+    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(before); });
+    if (dark) {
+        QFile sheet(QStringLiteral(":qdarkstyle/style.qss"));
+        QVERIFY(sheet.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    }
+    DialogMessage question;
+    question.icon = QMessageBox::Warning;
+    question.title = QStringLiteral("Locale difference");
+    question.text = QStringLiteral("This file was saved with locale 'English/United States'. The current locale is "
+                                   "'C/Default'. A difference in locale could make a difference to processing.");
+    question.customButtons = QStringList{QStringLiteral("Change locale to English/United States"),
+                                         QStringLiteral("Keep C/Default locale")};
+    QStringList cut;
+    QRect shown;
+    {
+        ModalAnswerer answerer;
+        answerer.add([&](QDialog *dialog) {
+            shown = dialog->frameGeometry();
+            for (const QPushButton *button : dialog->findChildren<QPushButton *>()) {
+                if (button->isVisible() && button->width() < button->sizeHint().width())
+                    cut << QStringLiteral("'%1' %2 of %3").arg(button->text()).arg(button->width()).arg(
+                        button->sizeHint().width());
+            }
+            dialog->reject();
+        });
+        dialogService()->message(m_window, question);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(screen.contains(shown), qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
 }
 
 int main(int argc, char *argv[])
