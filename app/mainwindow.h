@@ -21,6 +21,7 @@ class GraphPane;
 class GraphScene;
 class HowDoIButton;
 class ItemPane;
+class LabelWithEllipsis;
 class LogPane;
 class Node;
 class NodeStatusWidget;
@@ -275,6 +276,7 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBarWidgets();
+    void showMemoryUsageText();
     void connectActions();
     void createShortcuts();
     void applyViewPreferences();
@@ -416,7 +418,11 @@ private:
     QProgressBar *m_progressBar = nullptr;
     NodeStatusWidget *m_nodeStatusWidget = nullptr;
     QLabel *m_memoryUsageLabel = nullptr;
-    QLabel *m_cellStatisticsLabel = nullptr;
+    // The memory use as last measured, for the label's whole and short texts.
+    QString m_memoryUsagePercent;
+    double m_memoryUsageMaximum = 0;
+    bool m_memoryUsageShort = false;
+    LabelWithEllipsis *m_cellStatisticsLabel = nullptr;
     QPushButton *m_feedbackButton = nullptr;
     HowDoIButton *m_howDoIButton = nullptr;
     UpdateChecker *m_updateChecker = nullptr;
