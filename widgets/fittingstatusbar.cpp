@@ -43,13 +43,19 @@ void invalidateInnerLayouts(QLayout *layout)
     }
 }
 
-// The width a layout gives a widget at its size hint.
+// The width a layout gives a widget at its size hint, and the least it gives it.
 int itemWidth(const QWidget *widget)
 {
     const QSize size = widget->sizeHint()
                            .expandedTo(widget->minimumSizeHint())
                            .boundedTo(widget->maximumSize())
                            .expandedTo(widget->minimumSize());
+    return qMax(0, size.width());
+}
+
+int itemMinimumWidth(const QWidget *widget)
+{
+    const QSize size = widget->minimumSizeHint().boundedTo(widget->maximumSize()).expandedTo(widget->minimumSize());
     return qMax(0, size.width());
 }
 
@@ -133,6 +139,16 @@ void FittingStatusBar::paintEvent(QPaintEvent *event)
                      fontMetrics().elidedText(oneLine(currentMessage()), Qt::ElideRight, rect.width()));
 }
 
+QSize FittingStatusBar::minimumSizeHint() const
+{
+    // As narrow as it can be with everything given way: the whole forms ask for no
+    // room of the window, which a maximised window would take beyond the screen.
+    QSize least = QStatusBar::minimumSizeHint();
+    if (m_leastWidth >= 0)
+        least.setWidth(qMin(least.width(), m_leastWidth));
+    return least;
+}
+
 void FittingStatusBar::fit()
 {
     if (m_fitting || !layout())
@@ -144,13 +160,17 @@ void FittingStatusBar::fit()
     const auto wanted = [this](const QWidget *widget) {
         return !widget->isHidden() || isHiddenByStep(widget, m_stepsGivenWay);
     };
+    const auto shorten = [this](int steps) {
+        for (int i = 0; i < m_steps.size(); ++i) {
+            if (m_steps.at(i).shorten)
+                m_steps.at(i).shorten(i < steps);
+        }
+        // A layout keeps what its inner layouts asked for until it is next activated.
+        invalidateInnerLayouts(layout());
+        layout()->invalidate();
+    };
     // Measured from every text in its whole form.
-    for (const Step &step : qAsConst(m_steps)) {
-        if (step.shorten)
-            step.shorten(false);
-    }
-    invalidateInnerLayouts(layout());
-    layout()->invalidate();
+    shorten(0);
     int shown = 0;
     for (const QWidget *widget : widgets) {
         if (!widget->isHidden())
@@ -161,27 +181,33 @@ void FittingStatusBar::fit()
     const QString message = currentMessage();
     // At its hint the layout gives the message's stretch no room.
     const int messageRoom = message.isEmpty() ? 0 : qMax(0, MessageLeft + messageWidth() + MessageGap - Lead);
-    const int room = contentsRect().width();
-    int steps = 0;
-    for (;; ++steps) {
-        for (int i = 0; i < m_steps.size(); ++i) {
-            if (m_steps.at(i).shorten)
-                m_steps.at(i).shorten(i < steps);
-        }
-        int needed = chrome + messageRoom;
+    QVector<int> needed;
+    for (int steps = 0; steps <= m_steps.size(); ++steps) {
+        shorten(steps);
+        int width = chrome + messageRoom;
         for (const QWidget *widget : widgets) {
             if (!wanted(widget) || isHiddenByStep(widget, steps))
                 continue;
-            const int width = itemWidth(widget);
-            needed += ItemSpacing + width;
+            const int hint = itemWidth(widget);
+            width += ItemSpacing + hint;
             // A widget that grows (the progress bar) shares the room beyond the hints
             // with the message, up to its largest width.
             if (messageRoom > 0 && (widget->sizePolicy().horizontalPolicy() & QSizePolicy::ExpandFlag))
-                needed += qBound(0, widget->maximumWidth() - width, messageRoom);
+                width += qBound(0, widget->maximumWidth() - hint, messageRoom);
         }
-        if (needed <= room || steps == m_steps.size())
-            break;
+        needed.append(width);
     }
+    // Every step taken: the least the bar needs.
+    int least = QStatusBar::minimumSizeHint().width();
+    for (const QWidget *widget : widgets) {
+        if (!widget->isHidden() && isHiddenByStep(widget, m_steps.size()))
+            least -= ItemSpacing + itemMinimumWidth(widget);
+    }
+    const int room = contentsRect().width();
+    int steps = 0;
+    while (steps < m_steps.size() && needed.at(steps) > room)
+        ++steps;
+    shorten(steps);
     for (int i = 0; i < m_steps.size(); ++i) {
         for (QWidget *widget : m_steps.at(i).widgets) {
             if (i < steps && !widget->isHidden())
@@ -191,10 +217,10 @@ void FittingStatusBar::fit()
         }
     }
     m_stepsGivenWay = steps;
-    // Asked for again in the forms shown: what the whole forms asked for would
-    // widen the window.
-    invalidateInnerLayouts(layout());
-    layout()->invalidate();
+    if (least != m_leastWidth) {
+        m_leastWidth = least;
+        updateGeometry();
+    }
     m_fitted = shownState();
     m_fittedWidth = width();
     m_fittedMessage = message;

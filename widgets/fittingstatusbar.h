@@ -30,6 +30,7 @@ public:
     int stepsGivenWay() const { return m_stepsGivenWay; }
     // Whether the message shown is cut.
     bool isMessageCut() const;
+    QSize minimumSizeHint() const override;
 
 protected:
     bool event(QEvent *event) override;
@@ -63,6 +64,8 @@ private:
 
     QList<Step> m_steps;
     int m_stepsGivenWay = 0;
+    // The least width with every step taken (-1 before the first fit).
+    int m_leastWidth = -1;
     bool m_fitting = false;
     // What the bar showed when it was last fitted: the layout that follows a fit
     // (its own changes) does not fit it again.

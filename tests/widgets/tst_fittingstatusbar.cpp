@@ -20,6 +20,7 @@ private slots:
     void cleanup();
     void widgetsGiveWayInTurnAndComeBack();
     void aMessageGetsTheRoomFirstAndIsCutLast();
+    void longerTextsDoNotWidenTheWindow();
 
 private:
     // How far the bar has given way, as its widgets show it.
@@ -33,6 +34,7 @@ private:
     LabelWithEllipsis *m_summary = nullptr;
     QPushButton *m_feedback = nullptr;
     QList<QWidget *> m_buttons;
+    QString m_longMemory;
 };
 
 namespace {
@@ -66,7 +68,8 @@ void TestFittingStatusBar::init()
     m_feedback = new QPushButton(Feedback, m_bar);
     m_bar->addPermanentWidget(m_feedback);
     m_bar->addGiveWay([this](bool shorten) { m_feedback->setText(shorten ? QString() : Feedback); });
-    m_bar->addGiveWay([this](bool shorten) { m_memory->setText(shorten ? ShortMemory : LongMemory); });
+    m_longMemory = LongMemory;
+    m_bar->addGiveWay([this](bool shorten) { m_memory->setText(shorten ? ShortMemory : m_longMemory); });
     m_bar->addGiveWay(m_buttons);
     m_window->resize(2000, 300);
     m_window->show();
@@ -180,6 +183,33 @@ void TestFittingStatusBar::aMessageGetsTheRoomFirstAndIsCutLast()
     QCOMPARE(m_bar->toolTip(), QString());
     setBarWidth(wide);
     QCOMPARE(m_bar->stepsGivenWay(), 0);
+}
+
+// A text that grows where the window has just room for the whole forms makes the
+// widgets give way: the window is not widened for them (a maximised window would
+// reach beyond its screen), down to the room of the shortest forms.
+void TestFittingStatusBar::longerTextsDoNotWidenTheWindow()
+{
+    setBarWidth(m_bar->sizeHint().width() + 10);
+    QCOMPARE(m_bar->stepsGivenWay(), 0);
+    const int width = m_window->width();
+    m_longMemory = LongMemory + QStringLiteral(" (of which 3.5GB in use by this window's tables)");
+    m_memory->setText(m_longMemory);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(m_window->width(), width);
+    QVERIFY(m_bar->stepsGivenWay() > 0);
+    QVERIFY(m_memory->width() >= m_memory->sizeHint().width());
+
+    const int whole = m_count->sizeHint().width() + m_buttons.at(0)->sizeHint().width()
+                      + m_buttons.at(1)->sizeHint().width() + m_feedback->fontMetrics().horizontalAdvance(Feedback)
+                      + m_memory->fontMetrics().horizontalAdvance(m_longMemory);
+    setBarWidth(100);
+    QCOMPARE(m_bar->stepsGivenWay(), 3);
+    QVERIFY2(m_window->width() < whole, qPrintable(QStringLiteral("%1 of %2").arg(m_window->width()).arg(whole)));
+    for (const QWidget *widget : {static_cast<QWidget *>(m_count), static_cast<QWidget *>(m_memory),
+                                  static_cast<QWidget *>(m_feedback)})
+        QVERIFY(widget->width() >= widget->sizeHint().width());
 }
 
 QTEST_MAIN(TestFittingStatusBar)
