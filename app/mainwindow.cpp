@@ -388,13 +388,14 @@ void MainWindow::fitToScreen()
 void MainWindow::keepWithinScreen()
 {
     const QScreen *screen = this->screen();
-    // A maximised window is the window manager's to size: one resized by the window
-    // is no longer maximised for Qt while it stays so for the manager (at 200% its
-    // height can round a pixel over the room counted here).
-    if (!screen || !isVisible() || isFullScreen() || isMaximized() || isCommandLineMode())
+    if (!screen || !isVisible() || isFullScreen() || isCommandLineMode())
         return;
     const int room = screen->availableGeometry().height() - (frameGeometry().height() - height());
-    if (height() > room && minimumSizeHint().height() <= room)
+    // A window the manager maximised to the screen can count a pixel over at 200%,
+    // its frame's height rounded up: resized, it would stay maximised for the
+    // manager but no longer for Qt, and never come back within the screen.
+    const int rounding = isMaximized() ? 1 : 0;
+    if (height() > room + rounding && minimumSizeHint().height() <= room)
         resize(width(), room);
 }
 
