@@ -390,12 +390,13 @@ void MainWindow::keepWithinScreen()
     const QScreen *screen = this->screen();
     if (!screen || !isVisible() || isFullScreen() || isCommandLineMode())
         return;
+    // The height the manager gave a maximised window is the screen's, though at 200%
+    // it can count a pixel over, its frame's height rounded up: resized, the window
+    // would stay maximised for the manager but no longer for Qt.
+    if (isMaximized() && height() == m_managedHeight)
+        return;
     const int room = screen->availableGeometry().height() - (frameGeometry().height() - height());
-    // A window the manager maximised to the screen can count a pixel over at 200%,
-    // its frame's height rounded up: resized, it would stay maximised for the
-    // manager but no longer for Qt, and never come back within the screen.
-    const int rounding = isMaximized() ? 1 : 0;
-    if (height() > room + rounding && minimumSizeHint().height() <= room)
+    if (height() > room && minimumSizeHint().height() <= room)
         resize(width(), room);
 }
 
@@ -503,6 +504,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 bool MainWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize && event->spontaneous())
+        m_managedHeight = height();
     const bool handled = QMainWindow::event(event);
     // A pane that asks for more room for a moment (the appearance changing) makes
     // the window taller than its screen; once it gives way again, so does the window.

@@ -441,6 +441,8 @@ private:
     std::optional<QString> m_documentBeingLoaded;
     // An item was chosen since the diagram was last empty: the item pane is shown.
     bool m_itemPaneWanted = false;
+    // The height the window manager last gave the window.
+    int m_managedHeight = -1;
     // The diagram merged datasets at the last updateActions: merging them since
     // closes the hint on merging.
     bool m_diagramMerged = false;
