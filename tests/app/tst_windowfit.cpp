@@ -21,10 +21,10 @@
 #include <QAction>
 #include <QDir>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -227,17 +227,22 @@ void TestWindowFit::statusBarTextsReadWholeOrInTheirToolTips()
         sales->setSelected(true);
         QTRY_VERIFY(salesShown());
     }
-    auto *statistics = m_window->findChild<LabelWithEllipsis *>(QStringLiteral("cellStatisticsLabel"));
-    // A run's end hides the statistics, its memory use shown in their place: none is due.
-    const auto *progress = m_window->findChild<QProgressBar *>(QStringLiteral("progressBar"));
-    const auto *memory = m_window->findChild<QLabel *>(QStringLiteral("memoryUsageLabel"));
-    QTRY_VERIFY(m_window->scene()->nodesWithStatus(Node::Stale).isEmpty() && progress->isHidden()
-                && (memory->isVisible() || statistics->isVisible()));
-    // The quantities and amounts of 15 orders.
-    DataTableView *view = m_window->itemPane()->itemWidget()->dataView();
+    // The statistics are those of the table shown.
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    auto *tabs = pane->findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Data"))
+            tabs->setCurrentIndex(i);
+    }
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Data"));
+    // The quantities and amounts of 15 orders, selected in the table as shown.
+    DataTableView *view = pane->dataView();
+    QTRY_VERIFY(view->isVisible());
     view->clearSelection();
     view->selectionModel()->select(QItemSelection(view->model()->index(0, 4), view->model()->index(14, 5)),
                                    QItemSelectionModel::ClearAndSelect);
+    auto *statistics = m_window->findChild<LabelWithEllipsis *>(QStringLiteral("cellStatisticsLabel"));
     QTRY_VERIFY(statistics->isVisible());
     QVERIFY2(statistics->fullText().startsWith(QLatin1String("Selected: 30 Empty: 0 Numeric: 30 Sum: ")),
              qPrintable(statistics->fullText()));
@@ -248,11 +253,13 @@ void TestWindowFit::statusBarTextsReadWholeOrInTheirToolTips()
         bar->showMessage(message);
     else
         bar->clearMessage();
+    // Laid out, and laid out again as the status bar's widgets give way; no timer
+    // runs meanwhile (the memory use measured shows in place of the statistics).
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 
     const auto *feedback = m_window->findChild<QPushButton *>(QStringLiteral("feedbackButton"));
+    const auto *memory = m_window->findChild<QLabel *>(QStringLiteral("memoryUsageLabel"));
     const bool allGaveWay = feedback->text().isEmpty()
                             && !memory->text().startsWith(QLatin1String(" Memory usage"))
                             && m_window->findChild<QToolButton *>(QStringLiteral("m_viewLogActionButton"))->isHidden();
@@ -262,6 +269,7 @@ void TestWindowFit::statusBarTextsReadWholeOrInTheirToolTips()
         QVERIFY2(!bar->isMessageCut() || (allGaveWay && bar->toolTip() == message),
                  qPrintable(QStringLiteral("%1 wide, given way %2").arg(bar->width()).arg(allGaveWay)));
     } else {
+        QVERIFY(statistics->isVisible());
         QVERIFY2(statistics->text() == statistics->fullText()
                      || (allGaveWay && statistics->toolTip().startsWith(statistics->fullText() + QLatin1Char('\n'))),
                  qPrintable(QStringLiteral("%1 wide: %2").arg(bar->width()).arg(statistics->text())));
