@@ -15,6 +15,7 @@
 #include "core/paths.h"
 #include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/widgethelpers.h"
 #include "document/documentwriter.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
@@ -54,6 +55,7 @@ const QString LastOutputDataDirKey = QStringLiteral("last_output_data_dir");
 const QString WindowGeometryKey = QStringLiteral("geometry");
 const QString WindowStateKey = QStringLiteral("window_state");
 constexpr int ThemeFollowIntervalMs = 5000;
+constexpr int FrameSettleMs = 250;
 
 // An output writing one file per value shows the files it will write and goes on
 // when the user agrees.
@@ -357,13 +359,10 @@ void MainWindow::restoreWindow()
     // Also the size to return to from maximised, and the size where no window
     // manager maximises: the window as first laid out can be wider than the screen
     // (a geometry stored at another scale is not restored).
-    if (screen) {
-        const QRect frame = frameGeometry();
-        const QRect inner = geometry();
-        setGeometry(screen->availableGeometry().adjusted(inner.left() - frame.left(), inner.top() - frame.top(),
-                                                         inner.right() - frame.right(),
-                                                         inner.bottom() - frame.bottom()));
-    }
+    // A window manager that has not framed the window yet shows no frame here: the
+    // window is fitted again as it leaves the maximised state (changeEvent).
+    if (screen)
+        setGeometry(screen->availableGeometry().marginsRemoved(windowFrameMargins(this)));
     showMaximized();
 }
 
@@ -374,11 +373,16 @@ void MainWindow::fitToScreen()
     // Pending layouts first: the minimum size must be that of the panes as shown.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const QScreen *screen = this->screen();
-    if (!screen || isMaximized() || screen->availableGeometry().contains(frameGeometry()))
+    if (!screen || isMaximized() || isFullScreen() || isMinimized()
+        || screen->availableGeometry().contains(frameGeometry()))
         return;
     const QRect available = screen->availableGeometry();
-    resize(size().boundedTo(available.size() - (frameGeometry().size() - size())));
-    move(available.topLeft());
+    const QMargins frame = windowFrameMargins(this);
+    resize(geometryWithinArea(geometry(), frame, available).size());
+    // Placed at the size it took: one kept larger than the screen by its least size
+    // keeps its title bar on the screen.
+    const QRect placed = geometryWithinArea(QRect(geometry().topLeft(), size()), frame, available);
+    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
 }
 
 void MainWindow::keepWithinScreen()
@@ -398,8 +402,11 @@ void MainWindow::keepWithinScreen()
     const bool widened = m_keptLeastSize.isValid() && least.width() > m_keptLeastSize.width();
     m_keptLeastSize = least;
     m_keptScreenArea = available;
+    // The height the manager gave a maximised window is the screen's, though at 200%
+    // it can count a pixel over, its frame's height rounded up: resized, the window
+    // would stay maximised for the manager but no longer for Qt.
     const int room = available.height() - (frameGeometry().height() - height());
-    if (height() > room && least.height() <= room)
+    if (!(isMaximized() && height() == m_managedHeight) && height() > room && least.height() <= room)
         resize(width(), room);
     // Made wider to the right by a pane that showed, the window moves back within
     // the screen where it fits.
@@ -512,6 +519,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 
 bool MainWindow::event(QEvent *event)
 {
+    if (event->type() == QEvent::Resize && event->spontaneous())
+        m_managedHeight = height();
     const bool handled = QMainWindow::event(event);
     // A pane that asks for more room for a moment (the appearance changing) makes
     // the window taller than its screen; once it gives way again, so does the window.
@@ -522,6 +531,18 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::changeEvent(QEvent *event)
 {
+    // The size a window manager returns to from maximised can be that of the whole
+    // screen without the frame it adds (the first start maximises a window not
+    // framed yet): once it has placed the window, the window comes within the screen.
+    // (Code that sets the window back to normal places it itself.)
+    if (event->type() == QEvent::WindowStateChange && event->spontaneous()
+        && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
+        QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+        // The frame the manager draws around the window unmaximised can reach Qt
+        // after the window's new state and size.
+        QTimer::singleShot(FrameSettleMs, this, &MainWindow::fitToScreen);
+    }
     if (event->type() == QEvent::ModifiedChange && m_documentBeingLoaded && isWindowModified())
         setWindowModified(false);
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_viewTwoScreensAction->isChecked()

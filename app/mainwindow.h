@@ -21,6 +21,7 @@ class GraphPane;
 class GraphScene;
 class HowDoIButton;
 class ItemPane;
+class LabelWithEllipsis;
 class LogPane;
 class Node;
 class NodeStatusWidget;
@@ -275,6 +276,7 @@ private:
     void createMenus();
     void createToolBar();
     void createStatusBarWidgets();
+    void showMemoryUsageText();
     void connectActions();
     void createShortcuts();
     void applyViewPreferences();
@@ -417,7 +419,11 @@ private:
     QProgressBar *m_progressBar = nullptr;
     NodeStatusWidget *m_nodeStatusWidget = nullptr;
     QLabel *m_memoryUsageLabel = nullptr;
-    QLabel *m_cellStatisticsLabel = nullptr;
+    // The memory use as last measured, for the label's whole and short texts.
+    QString m_memoryUsagePercent;
+    double m_memoryUsageMaximum = 0;
+    bool m_memoryUsageShort = false;
+    LabelWithEllipsis *m_cellStatisticsLabel = nullptr;
     QPushButton *m_feedbackButton = nullptr;
     HowDoIButton *m_howDoIButton = nullptr;
     UpdateChecker *m_updateChecker = nullptr;
@@ -439,6 +445,8 @@ private:
     // The window's least size and its screen's area that keepWithinScreen last saw.
     QSize m_keptLeastSize;
     QRect m_keptScreenArea;
+    // The height the window manager last gave the window.
+    int m_managedHeight = -1;
     // The diagram merged datasets at the last updateActions: merging them since
     // closes the hint on merging.
     bool m_diagramMerged = false;

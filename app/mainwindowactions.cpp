@@ -21,6 +21,8 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "widgets/actionbutton.h"
+#include "widgets/fittingstatusbar.h"
+#include "widgets/labelwithellipsis.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
 
@@ -307,7 +309,8 @@ void MainWindow::createToolBar()
 
 void MainWindow::createStatusBarWidgets()
 {
-    QStatusBar *bar = statusBar();
+    auto *bar = new FittingStatusBar(this);
+    setStatusBar(bar);
     bar->setObjectName(QStringLiteral("m_statusBar"));
     m_heartLabel = new QLabel(bar);
     m_heartLabel->setObjectName(QStringLiteral("heartLabel"));
@@ -330,17 +333,20 @@ void MainWindow::createStatusBarWidgets()
     m_memoryUsageLabel->setObjectName(QStringLiteral("memoryUsageLabel"));
     bar->addPermanentWidget(m_memoryUsageLabel);
 
-    m_cellStatisticsLabel = new QLabel(bar);
+    // Cut where the status bar is short of room, with its whole text in its tool tip.
+    m_cellStatisticsLabel = new LabelWithEllipsis(QString(), bar);
     m_cellStatisticsLabel->setObjectName(QStringLiteral("cellStatisticsLabel"));
-    m_cellStatisticsLabel->setToolTip(tr("Simple statistics on up to %1 selected cells in the data table.")
-                                          .arg(intToString(DataCellsSummaryLimit, true)));
+    m_cellStatisticsLabel->setOwnToolTip(tr("Simple statistics on up to %1 selected cells in the data table.")
+                                             .arg(intToString(DataCellsSummaryLimit, true)));
     m_cellStatisticsLabel->hide();
     bar->addPermanentWidget(m_cellStatisticsLabel);
 
-    const auto addGap = [bar] {
+    QList<QWidget *> viewButtons;
+    const auto addGap = [bar, &viewButtons] {
         auto *gap = new QWidget(bar);
         gap->setFixedWidth(10);
         bar->addPermanentWidget(gap);
+        viewButtons.append(gap);
     };
     addGap();
     for (QAction *action : {m_viewLogAction, m_viewTwoScreensAction, m_viewToggleThemeAction}) {
@@ -349,16 +355,32 @@ void MainWindow::createStatusBarWidgets()
         button->setDefaultAction(action);
         button->setAutoRaise(true);
         bar->addPermanentWidget(button);
+        viewButtons.append(button);
     }
     addGap();
-    m_feedbackButton = new QPushButton(tr("Email us questions/feedback"), bar);
+    const QString feedback = tr("Email us questions/feedback");
+    const QString feedbackTip = tr("Email questions or feedback on Quarrow to %1.").arg(supportEmailAddress());
+    m_feedbackButton = new QPushButton(feedback, bar);
     m_feedbackButton->setObjectName(QStringLiteral("feedbackButton"));
     m_feedbackButton->setIconSize(QSize(18, 18));
     m_feedbackButton->setIcon(themedIcon(QStringLiteral("mail-back@2x.png")));
-    m_feedbackButton->setToolTip(tr("Email questions or feedback on Quarrow to %1.").arg(supportEmailAddress()));
+    m_feedbackButton->setToolTip(feedbackTip);
     connect(m_feedbackButton, &QPushButton::clicked, this, &MainWindow::onFeedbackClicked);
     bar->addPermanentWidget(m_feedbackButton);
     connect(bar, &QStatusBar::messageChanged, this, &MainWindow::onStatusMessageChanged);
+
+    // Short of room (200% on a small screen) the message and the statistics come
+    // first: the feedback button keeps its icon, the memory use its share, and the
+    // view buttons, whose commands the View menu has, go.
+    bar->addGiveWay([this, feedback, feedbackTip](bool shorten) {
+        m_feedbackButton->setText(shorten ? QString() : feedback);
+        m_feedbackButton->setToolTip(shorten ? feedback + QLatin1Char('\n') + feedbackTip : feedbackTip);
+    });
+    bar->addGiveWay([this](bool shorten) {
+        m_memoryUsageShort = shorten;
+        showMemoryUsageText();
+    });
+    bar->addGiveWay(viewButtons);
 }
 
 void MainWindow::connectActions()

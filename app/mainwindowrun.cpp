@@ -19,6 +19,7 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "widgets/labelwithellipsis.h"
 
 #include <QAction>
 #include <QApplication>
@@ -302,10 +303,22 @@ void MainWindow::updateMemoryUsage()
     const QString style = fraction * 100 >= HighMemoryShare ? HighMemoryStyle : QString();
     if (m_memoryUsageLabel->styleSheet() != style)
         m_memoryUsageLabel->setStyleSheet(style);
-    m_memoryUsageLabel->setText(tr(" Memory usage: %1 of %2GB").arg(percent).arg(maximum));
+    m_memoryUsagePercent = percent;
+    m_memoryUsageMaximum = maximum;
+    showMemoryUsageText();
     m_memoryUsageLabel->setToolTip(
         tr("%1 memory used of %2GB maximum. You can increase maximum memory in 'Preferences'.").arg(percent).arg(maximum));
     m_memoryUsageLabel->show();
+}
+
+void MainWindow::showMemoryUsageText()
+{
+    if (m_memoryUsagePercent.isEmpty())
+        return; // not measured yet
+    // Short of room the share alone; the tool tip has the whole of it.
+    m_memoryUsageLabel->setText(m_memoryUsageShort
+                                    ? tr("Memory: %1").arg(m_memoryUsagePercent)
+                                    : tr(" Memory usage: %1 of %2GB").arg(m_memoryUsagePercent).arg(m_memoryUsageMaximum));
 }
 
 void MainWindow::onCompletedTransforms()
@@ -353,8 +366,9 @@ void MainWindow::onUpdateSelectedDataCellsSummary()
 {
     const QString text = m_itemPane->selectionSummary();
     m_memoryUsageLabel->setVisible(text.isEmpty());
-    m_cellStatisticsLabel->setText(text);
+    // Shown first: the label is cut to the room it is given once shown.
     m_cellStatisticsLabel->setVisible(!text.isEmpty());
+    m_cellStatisticsLabel->setFullText(text);
 }
 
 void MainWindow::onShowStatusBarMessage(const QString &message)

@@ -61,5 +61,20 @@ void LabelWithEllipsis::elide()
 {
     const QString shown = fontMetrics().elidedText(m_fullText, Qt::ElideRight, width() - chromeWidth());
     setText(shown);
-    setToolTip(shown != m_fullText ? m_fullText : QString());
+    updateToolTip();
+}
+
+void LabelWithEllipsis::setOwnToolTip(const QString &tip)
+{
+    m_ownToolTip = tip;
+    updateToolTip();
+}
+
+void LabelWithEllipsis::updateToolTip()
+{
+    QString tip = m_ownToolTip;
+    if (text() != m_fullText)
+        tip = m_ownToolTip.isEmpty() ? m_fullText : m_fullText + QLatin1Char('\n') + m_ownToolTip;
+    if (toolTip() != tip)
+        setToolTip(tip);
 }

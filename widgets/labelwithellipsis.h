@@ -15,6 +15,9 @@ public:
     // Replaces the whole text (QLabel::setText would set the shown, cut text).
     void setFullText(const QString &text);
     QString fullText() const { return m_fullText; }
+    // The label's own tool tip: shown while the whole text is, and below the whole
+    // text while it is cut.
+    void setOwnToolTip(const QString &tip);
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -23,8 +26,10 @@ protected:
 
 private:
     void elide();
+    void updateToolTip();
     int textWidth(const QString &text) const;
     // The label's width beside its text.
     int chromeWidth() const;
     QString m_fullText;
+    QString m_ownToolTip;
 };

@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QMargins>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -167,6 +168,31 @@ void fitShownWindowToScreen(QWidget *window)
     shrinkToScreen(window, available);
     if (window->testAttribute(Qt::WA_Moved) && !available.contains(window->geometry()))
         centreOnScreen(window, available);
+}
+
+QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QRect &available)
+{
+    QRect outer = geometry.marginsAdded(frame);
+    outer.setSize(outer.size().boundedTo(available.size()));
+    if (outer.right() > available.right())
+        outer.moveRight(available.right());
+    if (outer.bottom() > available.bottom())
+        outer.moveBottom(available.bottom());
+    if (outer.left() < available.left())
+        outer.moveLeft(available.left());
+    if (outer.top() < available.top())
+        outer.moveTop(available.top());
+    return outer.marginsRemoved(frame);
+}
+
+QMargins windowFrameMargins(const QWidget *window)
+{
+    if (!window)
+        return {};
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
 }
 
 int availableScreenHeight(const QWidget *widget)

@@ -1,6 +1,8 @@
 #pragma once
 
 class QFont;
+class QMargins;
+class QRect;
 class QSize;
 class QString;
 class QTableView;
@@ -35,6 +37,13 @@ QSize largestWindowSize(const QWidget *window);
 // restored) is centred. One not placed yet is left to its dialog or the window
 // manager to place, which keep it on the screen when it fits there.
 void fitShownWindowToScreen(QWidget *window);
+
+// The geometry (frame excluded) that puts a window, frame included, within the
+// available area: no larger than the area leaves room for, and moved no further
+// than it must. frame holds the frame's margins around the geometry.
+QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QRect &available);
+// A shown window's frame margins (none where no window manager frames it).
+QMargins windowFrameMargins(const QWidget *window);
 
 int availableScreenHeight(const QWidget *widget); // 0 without a screen
 int sizeHintHeight(const QWidget *widget);

@@ -41,6 +41,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -662,6 +663,19 @@ void TestWindowActions::aWindowThatWouldNotFitOpensAtTheScreensSize()
     QVERIFY2(available.contains(window->normalGeometry()),
              qPrintable(QStringLiteral("%1 x %2").arg(window->normalGeometry().width()).arg(window->normalGeometry().height())));
     QVERIFY(window->normalGeometry().width() >= available.width() - 10);
+
+    // A window manager that maximised the window before it framed it returns it to
+    // the whole screen with the frame left out: the window comes back within the
+    // screen, frame included.
+    window->showNormal();
+    window->setGeometry(available);
+    window->showMaximized();
+    window->windowHandle()->showNormal(); // as the manager does, not through the widget
+    const auto shown = [window] {
+        const QRect frame = window->frameGeometry();
+        return QStringLiteral("%1,%2 %3 x %4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    };
+    QTRY_VERIFY2(available.contains(window->frameGeometry()), qPrintable(shown()));
     app()->settings()->QSettings::remove(QStringLiteral("geometry"));
 }
 

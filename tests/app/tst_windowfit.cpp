@@ -4,6 +4,7 @@
 #include "tests/support/drawwarnings.h"
 #include "tests/support/layoutfaults.h"
 
+#include "analysis/datatableview.h"
 #include "app/application.h"
 #include "app/logpane.h"
 #include "app/mainwindow.h"
@@ -15,6 +16,8 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "widgets/fittingstatusbar.h"
+#include "widgets/labelwithellipsis.h"
 
 #include <QAction>
 #include <QDir>
@@ -22,7 +25,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 // The main window and its balloons on a screen that leaves the window
@@ -42,8 +47,11 @@ private slots:
     void balloonsWrapWithinTheScreen();
     void openRecentShowsEveryChoiceWhole_data();
     void openRecentShowsEveryChoiceWhole();
+    void statusBarTextsReadWholeOrInTheirToolTips_data();
+    void statusBarTextsReadWholeOrInTheirToolTips();
 
 private:
+    void setDark(bool dark);
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
     Node *item(const QString &name) const;
 
@@ -115,6 +123,13 @@ void TestWindowFit::windowFitsWithEveryPane_data()
     }
 }
 
+void TestWindowFit::setDark(bool dark)
+{
+    if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
+        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
+    QCOMPARE(m_window->appliedUiTheme() == AppearanceDark, dark);
+}
+
 // With the log pane and the item pane shown, the window's least size leaves the
 // status bar on the screen.
 void TestWindowFit::windowFitsWithEveryPane()
@@ -122,9 +137,7 @@ void TestWindowFit::windowFitsWithEveryPane()
     QFETCH(bool, dark);
     QFETCH(QString, selected);
 
-    if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
-        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
-    QCOMPARE(m_window->appliedUiTheme() == AppearanceDark, dark);
+    setDark(dark);
     auto *log = m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"));
     if (!log->isChecked())
         log->trigger();
@@ -227,6 +240,93 @@ void TestWindowFit::openRecentShowsEveryChoiceWhole()
     });
     m_window->findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"))->trigger();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestWindowFit::statusBarTextsReadWholeOrInTheirToolTips_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("runMessage");
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s, cells selected", dark ? "dark" : "light") << dark << false;
+        QTest::addRow("%s, cells selected and a run's message", dark ? "dark" : "light") << dark << true;
+    }
+}
+
+// With 30 cells selected, the statistics of the selection and a run's message read
+// whole in the status bar, or show whole in a tool tip once every other widget
+// there has given way; those widgets are never cut.
+void TestWindowFit::statusBarTextsReadWholeOrInTheirToolTips()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, runMessage);
+
+    setDark(dark);
+    Node *sales = item(QStringLiteral("sales.csv"));
+    QVERIFY(sales);
+    const auto salesShown = [this, sales] {
+        return m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == sales;
+    };
+    if (!salesShown()) {
+        m_window->scene()->clearSelection();
+        sales->setSelected(true);
+        QTRY_VERIFY(salesShown());
+    }
+    // The statistics are those of the table shown.
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    auto *tabs = pane->findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
+    QVERIFY(tabs);
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == QLatin1String("Data"))
+            tabs->setCurrentIndex(i);
+    }
+    QCOMPARE(tabs->tabText(tabs->currentIndex()), QStringLiteral("Data"));
+    // The quantities and amounts of 15 orders, selected in the table as shown.
+    DataTableView *view = pane->dataView();
+    QTRY_VERIFY(view->isVisible());
+    view->clearSelection();
+    view->selectionModel()->select(QItemSelection(view->model()->index(0, 4), view->model()->index(14, 5)),
+                                   QItemSelectionModel::ClearAndSelect);
+    auto *statistics = m_window->findChild<LabelWithEllipsis *>(QStringLiteral("cellStatisticsLabel"));
+    QTRY_VERIFY(statistics->isVisible());
+    QVERIFY2(statistics->fullText().startsWith(QLatin1String("Selected: 30 Empty: 0 Numeric: 30 Sum: ")),
+             qPrintable(statistics->fullText()));
+    auto *bar = qobject_cast<FittingStatusBar *>(m_window->statusBar());
+    QVERIFY(bar);
+    const QString message = QStringLiteral("12 item(s) processed in 0.075 second(s)");
+    if (runMessage)
+        bar->showMessage(message);
+    else
+        bar->clearMessage();
+    // Laid out, and laid out again as the status bar's widgets give way; no timer
+    // runs meanwhile (the memory use measured shows in place of the statistics).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const auto *feedback = m_window->findChild<QPushButton *>(QStringLiteral("feedbackButton"));
+    const auto *memory = m_window->findChild<QLabel *>(QStringLiteral("memoryUsageLabel"));
+    const bool allGaveWay = feedback->text().isEmpty()
+                            && !memory->text().startsWith(QLatin1String(" Memory usage"))
+                            && m_window->findChild<QToolButton *>(QStringLiteral("m_viewLogActionButton"))->isHidden();
+    if (runMessage) {
+        // The message hides the statistics.
+        QVERIFY(!statistics->isVisible());
+        QVERIFY2(!bar->isMessageCut() || (allGaveWay && bar->toolTip() == message),
+                 qPrintable(QStringLiteral("%1 wide, given way %2").arg(bar->width()).arg(allGaveWay)));
+    } else {
+        QVERIFY(statistics->isVisible());
+        QVERIFY2(statistics->text() == statistics->fullText()
+                     || (allGaveWay && statistics->toolTip().startsWith(statistics->fullText() + QLatin1Char('\n'))),
+                 qPrintable(QStringLiteral("%1 wide: %2").arg(bar->width()).arg(statistics->text())));
+    }
+    for (const QWidget *widget : bar->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (widget != statistics && widget->isVisible())
+            QVERIFY2(widget->width() >= widget->sizeHint().width(),
+                     qPrintable(QStringLiteral("%1: %2 of %3")
+                                    .arg(QString::fromLatin1(widget->metaObject()->className()))
+                                    .arg(widget->width())
+                                    .arg(widget->sizeHint().width())));
+    }
+    bar->clearMessage();
 }
 
 int main(int argc, char *argv[])

@@ -206,6 +206,8 @@ void TestWindowSettle::windowKeepsWithinTheScreensWidth()
         QVERIFY(m_window->loadDocument(path("sales.transform")));
     }
     QVERIFY(m_window->itemPane()->isHidden());
+    // The run's progress bar takes room in the status bar until it hides.
+    QTRY_VERIFY(m_window->findChild<QWidget *>(QStringLiteral("progressBar"))->isHidden());
     m_window->showNormal();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);

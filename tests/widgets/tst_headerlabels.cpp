@@ -164,6 +164,14 @@ void TestHeaderLabels::ellipsisAndToolTip()
     label.resize(label.fontMetrics().horizontalAdvance(text) + 20, 20);
     QTRY_COMPARE(label.text(), text);
     QCOMPARE(label.toolTip(), QString());
+
+    // A tip of its own shows while the text is whole, and below the whole text
+    // while it is cut.
+    label.setOwnToolTip(QStringLiteral("What the text tells."));
+    QCOMPARE(label.toolTip(), QStringLiteral("What the text tells."));
+    label.resize(60, 20);
+    QTRY_VERIFY(label.text().endsWith(QChar(0x2026)));
+    QCOMPARE(label.toolTip(), text + QStringLiteral("\nWhat the text tells."));
 }
 
 // A label whose text is set before the layout gives it its room, in a row with room

@@ -31,6 +31,8 @@
 #include <cmath>
 #include <limits>
 
+Q_DECLARE_METATYPE(QMargins)
+
 // Stands in for the application's main window: found by its class name.
 class MainWindow : public QWidget
 {
@@ -105,6 +107,8 @@ private slots:
     void geometryBroughtOntoScreen();
     void shownWindowKeepsWithinTheScreen_data();
     void shownWindowKeepsWithinTheScreen();
+    void geometryWithinArea_data();
+    void geometryWithinArea();
     void geometryUnsavedIsAdjusted();
     void sizes();
     void placeholderText();
@@ -574,6 +578,45 @@ void TestUiHelpers::shownWindowKeepsWithinTheScreen()
     else
         QCOMPARE(window.pos(), before);
     QCOMPARE(window.testAttribute(Qt::WA_Moved), placed);
+}
+
+void TestUiHelpers::geometryWithinArea_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("fitted");
+    // Unmaximised to the whole screen, as a window manager that had not framed the
+    // window yet remembers it: 1366 by 768 at 100%, and at 200% (title bar and
+    // borders of half as many pixels; the bottom border of 5 rounded up).
+    QTest::newRow("whole screen at 100%") << QRect(0, 0, 1366, 768) << QMargins(1, 20, 1, 5)
+                                         << QRect(0, 0, 1366, 768) << QRect(1, 20, 1364, 743);
+    QTest::newRow("whole screen at 200%") << QRect(0, 0, 683, 384) << QMargins(1, 10, 1, 3)
+                                         << QRect(0, 0, 683, 384) << QRect(1, 10, 681, 371);
+    QTest::newRow("title bar above the screen") << QRect(0, 0, 600, 300) << QMargins(1, 10, 1, 3)
+                                                << QRect(0, 0, 683, 384) << QRect(1, 10, 600, 300);
+    QTest::newRow("within: left as it is") << QRect(50, 60, 400, 200) << QMargins(1, 10, 1, 3)
+                                           << QRect(0, 0, 683, 384) << QRect(50, 60, 400, 200);
+    QTest::newRow("over the right and bottom edges: moved no further than needed")
+        << QRect(400, 200, 400, 200) << QMargins(1, 10, 1, 3) << QRect(0, 0, 683, 384)
+        << QRect(282, 181, 400, 200);
+    // A panel at the top of a second screen.
+    QTest::newRow("area off the origin") << QRect(1366, 0, 1366, 768) << QMargins(1, 20, 1, 5)
+                                         << QRect(1366, 30, 1366, 738) << QRect(1367, 50, 1364, 713);
+    QTest::newRow("no frame") << QRect(-10, -10, 2000, 1000) << QMargins() << QRect(0, 0, 1366, 768)
+                              << QRect(0, 0, 1366, 768);
+}
+
+// The window, frame included, lies within the available area.
+void TestUiHelpers::geometryWithinArea()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(QMargins, frame);
+    QFETCH(QRect, available);
+    QFETCH(QRect, fitted);
+    const QRect result = ::geometryWithinArea(geometry, frame, available);
+    QCOMPARE(result, fitted);
+    QVERIFY(available.contains(result.marginsAdded(frame)));
 }
 
 void TestUiHelpers::geometryUnsavedIsAdjusted()
