@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/app/openrecentchoices.h"
 #include "tests/support/drawwarnings.h"
 #include "tests/support/layoutfaults.h"
 #include "tests/app/testdocuments.h"
@@ -330,34 +331,15 @@ void TestDialogsFit::findItemsFitsTheScreen()
 
 void TestDialogsFit::openRecentShowsEveryChoiceWhole_data()
 {
-    QTest::addColumn<int>("filter");
-    QTest::addColumn<int>("startup");
-    for (const int filter : {RecentFilterAll, RecentFilterLast30Days, RecentFilterLast7Days}) {
-        for (const int startup : {StartupOpenNothing, StartupOpenPrevious, StartupShowOpenRecent})
-            QTest::addRow("filter %d, start-up %d", filter, startup) << filter << startup;
-    }
+    addOpenRecentChoiceRows();
 }
 
-// Whatever its stored choices, Open Recent's choices and buttons keep whole, on
-// more than one row where one is too narrow for them.
 void TestDialogsFit::openRecentShowsEveryChoiceWhole()
 {
     QFETCH(int, filter);
     QFETCH(int, startup);
-
-    app()->settings()->setOpenRecentFilter(filter);
-    app()->settings()->setOpenPreviousAtStart(startup);
-    QStringList faults{QStringLiteral("not shown")};
-    ModalAnswerer answerer;
-    answerer.add([&](QDialog *dialog) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        faults = layoutFaults(dialog);
-        const QString problem = unfit(dialog);
-        if (!problem.isEmpty())
-            faults << problem;
-        dialog->reject();
-    });
-    m_window->findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"))->trigger();
+    const QStringList faults =
+        openRecentFaults(m_window, filter, startup, [](const QDialog *dialog) { return unfit(dialog); });
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 

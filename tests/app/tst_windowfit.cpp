@@ -1,5 +1,6 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/app/openrecentchoices.h"
 #include "tests/app/testdocuments.h"
 #include "tests/support/drawwarnings.h"
 #include "tests/support/layoutfaults.h"
@@ -208,37 +209,22 @@ void TestWindowFit::balloonsWrapWithinTheScreen()
 
 void TestWindowFit::openRecentShowsEveryChoiceWhole_data()
 {
-    QTest::addColumn<int>("filter");
-    QTest::addColumn<int>("startup");
-    for (const int filter : {RecentFilterAll, RecentFilterLast30Days, RecentFilterLast7Days}) {
-        for (const int startup : {StartupOpenNothing, StartupOpenPrevious, StartupShowOpenRecent})
-            QTest::addRow("filter %d, start-up %d", filter, startup) << filter << startup;
-    }
+    addOpenRecentChoiceRows();
 }
 
-// On this narrower screen too, whatever its stored choices, Open Recent's choices
-// and buttons keep whole and within the screen, on as many rows as they need.
 void TestWindowFit::openRecentShowsEveryChoiceWhole()
 {
     QFETCH(int, filter);
     QFETCH(int, startup);
-
-    app()->settings()->setOpenRecentFilter(filter);
-    app()->settings()->setOpenPreviousAtStart(startup);
-    QStringList faults{QStringLiteral("not shown")};
-    ModalAnswerer answerer;
-    answerer.add([&](QDialog *dialog) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        faults = layoutFaults(dialog);
-        if (!availableArea().contains(dialog->geometry()))
-            faults << QStringLiteral("%1x%2 at %3,%4")
-                          .arg(dialog->width())
-                          .arg(dialog->height())
-                          .arg(dialog->x())
-                          .arg(dialog->y());
-        dialog->reject();
+    const QStringList faults = openRecentFaults(m_window, filter, startup, [](const QDialog *dialog) {
+        return availableArea().contains(dialog->geometry())
+            ? QString()
+            : QStringLiteral("%1x%2 at %3,%4")
+                  .arg(dialog->width())
+                  .arg(dialog->height())
+                  .arg(dialog->x())
+                  .arg(dialog->y());
     });
-    m_window->findChild<QAction *>(QStringLiteral("m_fileOpenRecentAction"))->trigger();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
