@@ -670,6 +670,13 @@ bool OutputNode::writeOutputFile(const QString &path, const QString &sheet, cons
     QString expandedPath = path;
     QString expandedSheet = sheet;
     expandPathPlaceholders(expandedPath, expandedSheet);
+    return writeExpandedFile(expandedPath, expandedSheet, dataset, excelFormats, dateFormats, jsonTypes);
+}
+
+bool OutputNode::writeExpandedFile(const QString &expandedPath, const QString &expandedSheet, const Dataset &dataset,
+                                   const QMap<int, int> &excelFormats, const QMap<int, QString> &dateFormats,
+                                   const QMap<int, int> &jsonTypes)
+{
     // Checked again once expanded, so that no variable can produce a blocked extension.
     if (isBlocked(expandedPath)) {
         m_warnings.append(QStringLiteral("The extension for this file is blocked in 'Preferences>Output "

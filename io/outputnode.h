@@ -201,6 +201,10 @@ public:
     bool writeOutputFile(const QString &path, const QString &sheet, const Dataset &dataset,
                          const QMap<int, int> &excelFormats, const QMap<int, QString> &dateFormats,
                          const QMap<int, int> &jsonTypes);
+    // The same for a path and sheet whose variables are already filled in.
+    bool writeExpandedFile(const QString &path, const QString &sheet, const Dataset &dataset,
+                           const QMap<int, int> &excelFormats, const QMap<int, QString> &dateFormats,
+                           const QMap<int, int> &jsonTypes);
     bool writeTextOutput(const QString &path, const Dataset &dataset, const QMap<int, int> &jsonTypes);
     // The Excel write of one workbook sheet (outputnodeexcel.cpp): the write mode
     // turned into the writer's flags, then the style template when there is one.
@@ -260,4 +264,8 @@ private:
     ColumnBinding m_excelFormatsBinding;
     ColumnBinding m_jsonTypesBinding;
     QStringList m_movedColumnInfos;
+    // The workbooks that the multiple-file write under way has written: its later
+    // sheets go into them beside the earlier ones, whatever the write mode. In New
+    // mode a workbook that was there before the write is kept whole.
+    QSet<QString> m_workbooksOfThisWrite;
 };

@@ -4,6 +4,7 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "io/excel/excelwriting.h"
+#include "io/textfileoutput.h"
 #include "core/filetype.h"
 #include "core/options.h"
 
@@ -13,15 +14,19 @@
 bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, const Dataset &dataset,
                                   const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats)
 {
+    // A workbook the multiple-file write under way has already written takes its
+    // later sheets beside the earlier ones, in every write mode.
+    const bool ofThisWrite = m_workbooksOfThisWrite.contains(path);
     bool loadExisting = false;
     bool append = false;
     switch (m_options.writeMode) {
     case WriteModeDisabled:
         return false;
     case WriteModeNew:
-        if (QFileInfo::exists(path)) {
-            m_warnings.append(
-                QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeName(WriteModeNew), path));
+        if (ofThisWrite) {
+            loadExisting = true;
+        } else if (QFileInfo::exists(path)) {
+            m_warnings.append(newModeKeptWarning(path));
             return false;
         }
         break;
@@ -29,7 +34,7 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
         loadExisting = append = true;
         break;
     default:
-        loadExisting = m_options.excelOverwriteMode == 1;
+        loadExisting = m_options.excelOverwriteMode == 1 || ofThisWrite;
         break;
     }
     const QString sheetName = sheet.isEmpty() ? QStringLiteral("Quarrow") : sheet;
@@ -39,6 +44,8 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
                                     dateFormats, header, &error, this, &m_warnings);
     if (!ok && !error.isEmpty())
         m_warnings.append(error);
+    if (ok && m_options.outputType == OutputMultipleFiles)
+        m_workbooksOfThisWrite.insert(path);
 
     const QString templateText = m_options.excelStyleTemplatePath.trimmed();
     if (!m_options.useStyleTemplate || templateText.isEmpty())

@@ -6,14 +6,17 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
+#include "io/textfileoutput.h"
 #include "graph/nodeprogress.h"
 #include "core/filetype.h"
 #include "settings/fileextensions.h"
 #include "settings/settings.h"
 #include "core/options.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSet>
 
 #include <optional>
@@ -65,6 +68,11 @@ bool OutputNode::writeMultipleFiles()
     // Read only for a relative name: the files written then depend on where the
     // document is saved (see Node::readDocumentPath).
     std::optional<QString> documentFolder;
+    // The variables of the values are filled in once, before the checks, so that the
+    // checks, the confirmation, the writes and the messages all go by the file
+    // written; and all with one moment of {date} and {time}.
+    std::optional<QHash<QString, QString>> variables;
+    const QDateTime now = QDateTime::currentDateTime();
     QStringList targets;
     QHash<QString, QList<int>> groups;
     QSet<QString> blockedReported;
@@ -95,8 +103,18 @@ bool OutputNode::writeMultipleFiles()
             warn(QStringLiteral("no file name for row %1").arg(row));
             continue;
         }
-        QString path = toWindowsPath(pathWithoutSheet(value));
-        const QString sheet = sheetNameFromPath(value);
+        QString path = pathWithoutSheet(value);
+        QString sheet = sheetNameFromPath(value);
+        if (path.contains(QLatin1Char('{')) || sheet.contains(QLatin1Char('{'))) {
+            if (!variables)
+                variables = locationsByAlias(diagramInputs());
+            substitutePathVariables(*variables, path, sheet, now);
+            if (path.endsWith(QLatin1Char('\\')) || path.endsWith(QLatin1Char('/'))) {
+                warn(QStringLiteral("no file name for row %1").arg(row));
+                continue;
+            }
+        }
+        path = toWindowsPath(path);
         if (QDir::isRelativePath(path)) {
             if (!documentFolder) {
                 const QString documentPath = currentDocumentPath();
@@ -190,6 +208,9 @@ bool OutputNode::writeMultipleFiles()
     }
 
     // Pass 2: one table a target, without the files column.
+    m_workbooksOfThisWrite.clear();
+    const auto forgetWorkbooks = qScopeGuard([this] { m_workbooksOfThisWrite.clear(); });
+    QSet<QString> keptFiles;
     int written = 0;
     bool failed = false;
     if (!cancelled && !targets.isEmpty()) {
@@ -204,6 +225,17 @@ bool OutputNode::writeMultipleFiles()
         for (const QString &key : qAsConst(targets)) {
             const QString path = pathWithoutSheet(key);
             const QString sheet = sheetNameFromPath(key);
+            // In New mode a file that is there is kept whole, and named once, not once
+            // a sheet. A workbook this write created takes its later sheets.
+            if (m_options.writeMode == WriteModeNew && !m_workbooksOfThisWrite.contains(path)
+                && QFileInfo::exists(path)) {
+                failed = true;
+                if (!keptFiles.contains(path)) {
+                    keptFiles.insert(path);
+                    m_warnings.append(newModeKeptWarning(path));
+                }
+                continue;
+            }
             Dataset table;
             table.setColumnCount(m_dataset.columnCount());
             if (m_dataset.hasHeader())
@@ -211,10 +243,7 @@ bool OutputNode::writeMultipleFiles()
             for (const int r : groups.value(key))
                 table.appendRowOf(m_dataset, RowIndex(r));
             table.removeColumn(ColumnIndex(filesColumn));
-            // A text output in New mode keeps a file that is there: nothing of it
-            // is written.
-            const bool kept = m_options.writeMode == WriteModeNew && QFileInfo::exists(path);
-            if (!writeOutputFile(path, sheet, table, excelFormats, dateFormats, jsonTypes) || kept) {
+            if (!writeExpandedFile(path, sheet, table, excelFormats, dateFormats, jsonTypes)) {
                 failed = true;
                 continue;
             }

@@ -123,8 +123,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
             const QFileInfo info(path);
             if (info.exists() || info.isSymLink()) {
                 result.ok = true;
-                result.warning = QStringLiteral("Write mode='%1' and '%2' already exists")
-                                     .arg(writeModeName(WriteModeNew), path);
+                result.warning = newModeKeptWarning(path);
             } else {
                 result.warning = writeFailureMessage(failed, path, reasonOf(reserved));
             }
@@ -162,6 +161,11 @@ bool shouldWriteBom(bool writeBom, const QString &encoding, int writeMode, const
         return true;
     const QFileInfo info(path);
     return !info.exists() || info.size() == 0;
+}
+
+QString newModeKeptWarning(const QString &path)
+{
+    return QStringLiteral("Write mode='%1' and '%2' already exists").arg(writeModeName(WriteModeNew), path);
 }
 
 bool shouldWriteTextHeader(bool writeHeader, bool onlyIfEmpty, int writeMode, const QString &path)

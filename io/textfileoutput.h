@@ -26,6 +26,9 @@ struct TextFileResult
 // after a failure.
 TextFileResult writeTextFile(const QString &path, int writeMode, const std::function<void(QTextStream &)> &write);
 
+// The warning of a write in New mode that finds its file there and keeps it.
+QString newModeKeptWarning(const QString &path);
+
 // True when the encoding name has a byte order mark: any name holding "utf", any
 // letter case.
 bool encodingHasBom(const QString &encoding);

@@ -14,6 +14,7 @@
 #include "io/pathvariables.h"
 #include "../app/quarrowprocess.h"
 #include "../io/excel/pythontool.h"
+#include "../io/excel/workbookoracle.h"
 #include "../settings/testsettings.h"
 #include "../support/writtenfiles.h"
 
@@ -191,6 +192,7 @@ private slots:
     void multipleFilesThatWriteNothingAreErrors();
     void multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes_data();
     void multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes();
+    void newWorkbooksTakeEverySheetOfTheirWrite();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -680,6 +682,79 @@ void TestBatchRun::multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes()
     const int processing = logged.indexOf("Processing...");
     QCOMPARE(logged.mid(processing + 1, checks.size()), checks);
     QCOMPARE(batch.totalErrors(), 1);
+}
+
+// Each month's run creates a workbook a city, a sheet a weather: in New mode a
+// workbook its own write created takes all its sheets, and a second batch over the
+// same months keeps them all, with a reason for each.
+void TestBatchRun::newWorkbooksTakeEverySheetOfTheirWrite()
+{
+    WeatherDocument doc([](OutputNode *byw) {
+        byw->setFileType(FileTypeExcelXlsx);
+        byw->setWriteMode(WriteModeNew);
+    });
+    const QStringList months{"weather-2012-01.csv", "weather-2012-02.csv"};
+    for (const QString &month : months) {
+        QByteArray text = "day,weather\n";
+        int day = 0;
+        for (const char *city : {"Bergen", "Oslo"}) {
+            for (const char *weather : {"rain", "snow", "rain", "fog"})
+                text += QStringLiteral("%1,%2/{m.fname}_%3.xlsx[%4]\n")
+                            .arg(++day)
+                            .arg(doc.dir.path(), city, weather)
+                            .toUtf8();
+        }
+        writeBytes(doc.path(month), text);
+    }
+    const QList<BatchRow> rows{doc.row(months[0]), doc.row(months[1])};
+    const auto workbooks = [&] {
+        QStringList seen;
+        for (const QString &month : months) {
+            for (const char *city : {"Bergen", "Oslo"}) {
+                const QString name = QFileInfo(month).completeBaseName() + "_" + city + ".xlsx";
+                const WorkbookOracle book(doc.path(name));
+                QStringList sheets;
+                for (const QString &sheet : book.sheetNames())
+                    sheets.append(QStringLiteral("%1 %2").arg(sheet).arg(book.values(sheet).size() - 1));
+                seen.append(name + ": " + sheets.join(", "));
+            }
+        }
+        return seen;
+    };
+
+    BatchRun first(&doc.scene, batchItems(doc.scene));
+    first.run(rows, {});
+    QCOMPARE(first.totalErrors(), 0);
+    const QStringList expected{"weather-2012-01_Bergen.xlsx: rain 2, snow 1, fog 1",
+                               "weather-2012-01_Oslo.xlsx: rain 2, snow 1, fog 1",
+                               "weather-2012-02_Bergen.xlsx: rain 2, snow 1, fog 1",
+                               "weather-2012-02_Oslo.xlsx: rain 2, snow 1, fog 1"};
+    QCOMPARE(workbooks(), expected);
+
+    const auto bytesOf = [&](const QString &name) {
+        QFile file(doc.path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QMap<QString, QByteArray> before;
+    for (const QString &name : QDir(doc.dir.path()).entryList({"*.xlsx"}))
+        before.insert(name, bytesOf(name));
+    BatchRun second(&doc.scene, batchItems(doc.scene));
+    QStringList lines;
+    connect(&second, &BatchRun::lineLogged, [&](const QString &text, bool error) {
+        if (error)
+            lines.append(text);
+    });
+    second.run(rows, {});
+    QCOMPARE(second.totalErrors(), 2);
+    for (const QString &month : months) {
+        const QString stem = QFileInfo(month).completeBaseName();
+        for (const char *city : {"Bergen", "Oslo"})
+            QVERIFY2(lines.contains(QStringLiteral("Write mode='New' and '%1' already exists")
+                                        .arg(doc.path(stem + "_" + city + ".xlsx"))),
+                     qPrintable(lines.join('\n')));
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(bytesOf(it.key()), it.value());
 }
 
 QTEST_MAIN(TestBatchRun)

@@ -55,6 +55,8 @@ private slots:
     void styleTemplate();
     void multipleFiles();
     void multipleSheetsOfAWorkbook();
+    void multipleFilesByWriteMode_data();
+    void multipleFilesByWriteMode();
     void multipleFilesNeedTheColumn();
     void confirmation();
     void damagedPackageIsNotEdited_data();
@@ -212,6 +214,153 @@ void TestExcelOutput::multipleSheetsOfAWorkbook()
     QCOMPARE(book.values("North"), (QList<QStringList>{{"region", "amount"}, {"north", "1"}, {"north", "3"}}));
     QCOMPARE(book.values("South"), (QList<QStringList>{{"region", "amount"}, {"south", "2"}}));
     QCOMPARE(book.cellText("North", 1, 1), QStringLiteral("n 1 General")); // the amounts are numbers
+}
+
+void TestExcelOutput::multipleFilesByWriteMode_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("stem"); // of the file names in the files column
+    QTest::addColumn<QString>("writtenStem");
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("again"); // a second write over the files of the first
+    const QList<QPair<int, const char *>> types{{FileTypeDelimited, "CSV"}, {FileTypeExcelXlsx, "Excel"}};
+    const QList<QPair<QString, const char *>> stems{{"out", "plain name"}, {"{in.fname}", "path variable"}};
+    for (const auto &type : types) {
+        for (const auto &stem : stems) {
+            const QString writtenStem = stem.first == "out" ? "out" : "2024_01_jan";
+            const auto row = [&](const char *run) {
+                return &QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(type.second, stem.second, run)));
+            };
+            *row("new into an empty folder") << type.first << stem.first << writtenStem << int(WriteModeNew) << false;
+            *row("new again") << type.first << stem.first << writtenStem << int(WriteModeNew) << true;
+            *row("overwrite") << type.first << stem.first << writtenStem << int(WriteModeOverwrite) << true;
+        }
+    }
+}
+
+// A file per weather (CSV), or a workbook per city with a sheet per weather (Excel):
+// whatever its name is written with, a file is reported as what happened to it.
+void TestExcelOutput::multipleFilesByWriteMode()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, stem);
+    QFETCH(QString, writtenStem);
+    QFETCH(int, writeMode);
+    QFETCH(bool, again);
+
+    const bool excel = fileType == FileTypeExcelXlsx;
+    OutputDiagram d(fileType, excel ? "unused.xlsx" : "unused.csv");
+    d.diagram.add(new FakeInput("in", "/data/2024_01_jan.csv"));
+    MainWindow window(d.path("doc.transform")); // relative values are the document's
+    QVERIFY(QDir(d.dir.path()).mkdir("out"));
+    const QList<QStringList> weather{
+        {"Bergen", "rain", "1"}, {"Oslo", "sun", "2"}, {"Bergen", "sun", "3"}, {"Bergen", "rain", "4"}, {"Oslo", "rain", "5"}};
+    const auto tableWith = [&](const QString &suffix) {
+        Dataset table = tableOf({}, {"city", "weather", "n", "target"});
+        for (const QStringList &r : weather) {
+            const QString target = excel ? QStringLiteral("%1_%2.xlsx[%3]").arg(stem, r[0], r[1])
+                                         : QStringLiteral("out/%1_%2.csv").arg(stem, r[1]);
+            table.appendRow({r[0], r[1], r[2] + suffix, target}, false);
+        }
+        return table;
+    };
+    d.setTable(tableWith(QString()));
+    d.output->setOutputType(OutputMultipleFiles);
+    d.output->setFilesColumn(d.source->dataset()->columnRef(ColumnIndex(3)));
+    d.output->setConfirmFiles(true);
+    QStringList asked;
+    OutputNode::setFilesConfirmation([&](const QString &text) {
+        asked.append(text);
+        return true;
+    });
+    const auto forgetConfirmation = qScopeGuard([] { OutputNode::setFilesConfirmation(nullptr); });
+    d.output->setWriteMode(WriteModeNew);
+    d.output->setExcelOverwriteMode(0); // the whole workbook
+    if (again) {
+        d.run();
+        asked.clear();
+        QCOMPARE(d.output->status(), int(Node::UpToDate));
+        d.setTable(tableWith(QStringLiteral("0")));
+        d.output->setWriteMode(writeMode);
+    }
+    const QDir dir(d.dir.path());
+    const QStringList files = excel ? QStringList{writtenStem + "_Bergen.xlsx", writtenStem + "_Oslo.xlsx"}
+                                    : QStringList{"out/" + writtenStem + "_rain.csv", "out/" + writtenStem + "_sun.csv"};
+    // The targets in the order of their first rows.
+    const QString first = dir.filePath(files[0]);
+    const QString second = dir.filePath(files[1]);
+    const QStringList targets = excel ? QStringList{first + "[rain]", second + "[sun]", first + "[sun]", second + "[rain]"}
+                                      : QStringList{first, second};
+    const QString noun = excel ? QStringLiteral("file(s)/sheets(s)") : QStringLiteral("file(s)");
+    QList<QByteArray> before;
+    for (const QString &file : files)
+        before.append(fileBytes(dir.filePath(file)));
+
+    d.run();
+
+    QStringList writtenLines;
+    for (const QString &line : d.output->infoText(true).split('\n')) {
+        if (line.startsWith("Written to"))
+            writtenLines.append(line);
+    }
+    // The second table's numbers end in 0.
+    const QString ten = again ? QStringLiteral("0") : QString();
+    if (writeMode == WriteModeNew && again) {
+        // Every file is kept as it was, and the output fails: the confirmation finds
+        // nothing to write and asks nothing; unconfirmed (as from the command line),
+        // each kept file is named once.
+        QVERIFY(asked.isEmpty());
+        QCOMPARE(d.output->status(), int(Node::Error));
+        QCOMPARE(d.output->warningsText(true), QStringLiteral("0 files written"));
+        d.output->setConfirmFiles(false);
+        d.run();
+        QCOMPARE(d.output->status(), int(Node::Error));
+        QStringList kept; // in the order of their first rows
+        for (const QString &file : files)
+            kept.append(QStringLiteral("Write mode='New' and '%1' already exists").arg(dir.filePath(file)));
+        QCOMPARE(d.output->warningsText(true), (kept + QStringList{"0 files written"}).join('\n'));
+        QVERIFY(!d.output->infoText(true).contains(QStringLiteral("Written to")));
+        for (int f = 0; f < files.size(); ++f)
+            QCOMPARE(fileBytes(dir.filePath(files[f])), before[f]);
+        return;
+    }
+
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    QVERIFY2(!d.output->hasWarnings(), qPrintable(d.output->warningsText(true)));
+    QStringList sorted = targets;
+    sorted.sort();
+    const QString confirmation = again ? QStringLiteral("%1 existing %2 to be overwritten:\n%3\n")
+                                             .arg(targets.size())
+                                             .arg(noun, targets.join('\n'))
+                                       : QStringLiteral("%1 new %2 to be created:\n%3\n")
+                                             .arg(targets.size())
+                                             .arg(noun, sorted.join('\n'));
+    QCOMPARE(asked, QStringList{confirmation + QStringLiteral("\n%1 %2 will be written").arg(targets.size()).arg(noun)});
+    QStringList expectedLines;
+    for (const QString &target : targets)
+        expectedLines.append(QStringLiteral("Written to '%1'").arg(target));
+    if (excel) {
+        const WorkbookOracle bergenBook(first);
+        QCOMPARE(bergenBook.sheetNames(), (QStringList{"rain", "sun"}));
+        QCOMPARE(bergenBook.values("rain"),
+                 (QList<QStringList>{{"city", "weather", "n"}, {"Bergen", "rain", "1" + ten}, {"Bergen", "rain", "4" + ten}}));
+        QCOMPARE(bergenBook.values("sun"), (QList<QStringList>{{"city", "weather", "n"}, {"Bergen", "sun", "3" + ten}}));
+        const WorkbookOracle osloBook(second);
+        QCOMPARE(osloBook.sheetNames(), (QStringList{"sun", "rain"}));
+        QCOMPARE(osloBook.values("sun"), (QList<QStringList>{{"city", "weather", "n"}, {"Oslo", "sun", "2" + ten}}));
+        QCOMPARE(osloBook.values("rain"), (QList<QStringList>{{"city", "weather", "n"}, {"Oslo", "rain", "5" + ten}}));
+    } else {
+        QCOMPARE(rowsOfFile(first),
+                 (QList<QStringList>{{"city", "weather", "n"}, {"Bergen", "rain", "1" + ten}, {"Bergen", "rain", "4" + ten},
+                                     {"Oslo", "rain", "5" + ten}}));
+        QCOMPARE(rowsOfFile(second),
+                 (QList<QStringList>{{"city", "weather", "n"}, {"Oslo", "sun", "2" + ten}, {"Bergen", "sun", "3" + ten}}));
+    }
+    QCOMPARE(writtenLines, expectedLines);
+    QVERIFY(d.output->infoText(true).contains(QStringLiteral("\n%1 file(s) written").arg(expectedLines.size())));
+    // Nothing was written under the name as typed.
+    QCOMPARE(dir.entryList(QDir::Files).filter("{"), QStringList());
+    QCOMPARE(QDir(dir.filePath("out")).entryList(QDir::Files).filter("{"), QStringList());
 }
 
 void TestExcelOutput::multipleFilesNeedTheColumn()
