@@ -351,10 +351,11 @@ void TestDialogsFit::openRecentShowsEveryChoiceWhole_data()
 
 void TestDialogsFit::openRecentShowsEveryChoiceWhole()
 {
+    QFETCH(bool, dark);
     QFETCH(int, filter);
     QFETCH(int, startup);
     const QStringList faults =
-        openRecentFaults(m_window, filter, startup, [](const QDialog *dialog) { return unfit(dialog); });
+        openRecentFaults(m_window, dark, filter, startup, [](const QDialog *dialog) { return unfit(dialog); });
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
