@@ -33,6 +33,8 @@ const int DefaultColumnWidths[] = {250, 350, 200};
 constexpr int ColumnName = 0;
 constexpr int ColumnLocation = 1;
 constexpr int ColumnModified = 2;
+// The least a column gives way to for the last-modified time.
+constexpr int LeastGivenWidth = 100;
 }
 
 OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, const QString &documentPath,
@@ -73,6 +75,8 @@ OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, 
     updateButtonStatus();
     fitModifiedColumn();
     restoreWidgetGeometry(this, RecentGeometryKey, false);
+    // The table's width is known once it is laid out in the window as shown.
+    m_listView->viewport()->installEventFilter(this);
 }
 
 void OpenRecentDialog::keepChoiceWhole(QComboBox *combo)
@@ -87,8 +91,8 @@ void OpenRecentDialog::keepChoiceWhole(QComboBox *combo)
 void OpenRecentDialog::fitModifiedColumn()
 {
     // The last column shows a whole date and time: the dialog widens for it as far
-    // as the screen allows, then the location column (whose paths are cut anyway)
-    // gives up the rest.
+    // as the screen allows; the other columns give up the rest once it is shown
+    // (keepModifiedTimesWhole).
     const QString sample = QDateTime(QDate(2000, 12, 28), QTime(20, 48, 48)).toString(Qt::ISODate);
     const int needed = m_listView->fontMetrics().horizontalAdvance(sample) + 24;
     int chrome = 2 * m_listView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -100,9 +104,39 @@ void OpenRecentDialog::fitModifiedColumn()
         available = shownOn->availableGeometry().width();
     if (wanted > width())
         resize(qMin(wanted, available), height());
-    const int shortfall = wanted - width();
-    if (shortfall > 0)
-        m_listView->setColumnWidth(ColumnLocation, qMax(100, m_listView->columnWidth(ColumnLocation) - shortfall));
+}
+
+void OpenRecentDialog::keepModifiedTimesWhole()
+{
+    // Measured by the table itself (public as a view's): the style's margins and a
+    // style sheet's padding around a cell's text count.
+    const QAbstractItemView *view = m_listView;
+    const QHeaderView *header = m_listView->header();
+    const int needed = qMax(view->sizeHintForColumn(ColumnModified), header->sectionSizeHint(ColumnModified));
+    int shortfall = header->sectionPosition(ColumnModified) + needed - m_listView->viewport()->width();
+    // The location's paths are cut anyway; a name is cut only where that is not enough.
+    for (const int column : {ColumnLocation, ColumnName}) {
+        if (shortfall <= 0)
+            break;
+        const int width = m_listView->columnWidth(column);
+        const int narrower = qMax(LeastGivenWidth, width - shortfall);
+        if (narrower < width) {
+            m_listView->setColumnWidth(column, narrower);
+            shortfall -= width - narrower;
+        }
+    }
+    // Stretched to the table's edge, the last column keeps its own width as its
+    // least: wider than what is left, it would scroll sideways.
+    const int left = m_listView->viewport()->width() - header->sectionPosition(ColumnModified);
+    if (m_listView->columnWidth(ColumnModified) > left)
+        m_listView->setColumnWidth(ColumnModified, qMax(needed, left));
+}
+
+bool OpenRecentDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_listView->viewport() && event->type() == QEvent::Resize)
+        keepModifiedTimesWhole();
+    return QDialog::eventFilter(watched, event);
 }
 
 OpenRecentDialog::~OpenRecentDialog()
@@ -199,6 +233,9 @@ void OpenRecentDialog::onChangeDateFilter()
     if (m_listView->topLevelItemCount() > 0)
         m_listView->setCurrentItem(m_listView->topLevelItem(0));
     updateButtonStatus();
+    // Times listed only now (a wider filter chosen) show whole too.
+    if (isVisible())
+        keepModifiedTimesWhole();
 }
 
 void OpenRecentDialog::updateButtonStatus()

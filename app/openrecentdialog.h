@@ -25,6 +25,9 @@ public:
     // The location of the first selected row; empty when none is selected.
     QString selectedFile() const;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void onChangeDateFilter();
     void updateButtonStatus();
@@ -34,6 +37,9 @@ private:
     // The combo gives way no further than its current choice needs.
     static void keepChoiceWhole(QComboBox *combo);
     void fitModifiedColumn();
+    // The location column, then the name column, give the last-modified time the
+    // room it needs within the table as shown.
+    void keepModifiedTimesWhole();
 
     QStringList m_entries;
     QString m_documentPath;

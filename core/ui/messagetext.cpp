@@ -71,6 +71,8 @@ WrappingLabel::WrappingLabel(const QString &text, QWidget *parent)
 
 QSize WrappingLabel::extent() const
 {
+    // A style sheet's border, padding and margin count once it is applied.
+    ensurePolished();
     return size() - contentsRect().size() + QSize(2 * margin(), 2 * margin());
 }
 
@@ -132,26 +134,34 @@ void MessageTextArea::fitToRoom(const QSize &room)
     QLabel *text = label();
     if (!text)
         return;
+    // The text shows within the area's frame: a style sheet gives the area a border
+    // and padding even where it has no frame of its own.
+    ensurePolished();
+    const QMargins margins = contentsMargins() + viewportMargins();
+    const QSize frame(margins.left() + margins.right(), margins.top() + margins.bottom());
+    const QSize inside = (room - frame).expandedTo(QSize(1, 1));
     // Measured unwrapped, as it reads best where it fits.
     text->setWordWrap(false);
     const QSize natural = text->sizeHint();
     text->setWordWrap(true);
     QSize size = natural;
     bool scrolls = false;
-    if (natural.width() > room.width() || natural.height() > room.height()) {
-        size.setWidth(qMin(natural.width(), room.width()));
+    if (natural.width() > inside.width() || natural.height() > inside.height()) {
+        size.setWidth(qMin(natural.width(), inside.width()));
         size.setHeight(text->heightForWidth(size.width()));
-        scrolls = size.height() > room.height();
+        scrolls = size.height() > inside.height();
         if (scrolls) {
-            // The bar takes its width from the text's.
-            const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-            size = QSize(qMin(natural.width() + bar, room.width()), room.height());
+            // The bar, as the style draws it, takes its width from the text's.
+            int bar = verticalScrollBar()->sizeHint().width();
+            if (style()->styleHint(QStyle::SH_ScrollView_FrameOnlyAroundContents, nullptr, this))
+                bar += style()->pixelMetric(QStyle::PM_ScrollView_ScrollBarSpacing, nullptr, this);
+            size = QSize(qMin(natural.width() + bar, inside.width()), inside.height());
         }
     }
     // A bar shown while the window was still small would stay: the text's height is
     // taken at the width the bar leaves it.
     setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    m_fitted = size.expandedTo(QSize(1, 1));
+    m_fitted = (size + frame).expandedTo(QSize(1, 1));
     setMinimumSize(m_fitted);
     updateGeometry();
 }

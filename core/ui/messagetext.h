@@ -41,9 +41,10 @@ private:
     QSize textSize(int width) const;
 };
 
-// A frameless scroll area that shows a word-wrapping label's text whole within the
-// room it is given: unwrapped where that fits, else wrapped at the room's width;
-// taller than the room, it scrolls up and down. It takes the label.
+// A scroll area without a frame of its own (a style sheet may give it one) that
+// shows a word-wrapping label's text whole within the room it is given: unwrapped
+// where that fits, else wrapped at the room's width; taller than the room, it
+// scrolls up and down. It takes the label.
 class MessageTextArea : public QScrollArea
 {
     Q_OBJECT
@@ -52,7 +53,7 @@ public:
     explicit MessageTextArea(QLabel *label, QWidget *parent = nullptr);
 
     QLabel *label() const;
-    // Sizes the area (its least and preferred size) for the room.
+    // Sizes the area (its least and preferred size, its frame included) for the room.
     void fitToRoom(const QSize &room);
     // Fits it to the room its window has on its screen (largestWindowSize) beside
     // the window's other parts, as the window's layout places them.

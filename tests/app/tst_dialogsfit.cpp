@@ -1,6 +1,7 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
 #include "tests/app/openrecentchoices.h"
+#include "tests/support/darkappearance.h"
 #include "tests/support/drawwarnings.h"
 #include "tests/support/layoutfaults.h"
 #include "tests/app/testdocuments.h"
@@ -124,9 +125,10 @@ QString unfit(const QWidget *window)
     return QString();
 }
 
-// What of a message's text cannot be read without scrolling sideways, empty when
-// every line of it shows whole: the label within what shows of it, and each of its
-// lines within the label.
+// What of a message's text cannot be read, empty when every line of it shows whole:
+// no line to scroll sideways for, the label within what shows of it, each of its
+// lines within the label, and its last line within the view of the area it scrolls
+// in (scrolled to its end where it scrolls).
 QString textCut(const QDialog *dialog)
 {
     const QLabel *label = dialog->findChild<QLabel *>(QStringLiteral("m_messageLabel"));
@@ -168,6 +170,19 @@ QString textCut(const QDialog *dialog)
             .arg(drawn.height())
             .arg(room.width())
             .arg(room.height());
+    if (const auto *area = qobject_cast<const QScrollArea *>(view->parentWidget())) {
+        QScrollBar *bar = area->verticalScrollBar();
+        if (bar->isVisible())
+            bar->setValue(bar->maximum());
+        const int lineHeight = label->fontMetrics().height();
+        const QRect last(label->mapTo(view, QPoint(room.left(), room.top() + drawn.height() - lineHeight)),
+                         QSize(drawn.width(), lineHeight));
+        if (!view->rect().contains(last))
+            return QStringLiteral("the last line from %1 to %2 in a view %3 px high")
+                .arg(last.top())
+                .arg(last.bottom() + 1)
+                .arg(view->height());
+    }
     return QString();
 }
 
@@ -336,10 +351,11 @@ void TestDialogsFit::openRecentShowsEveryChoiceWhole_data()
 
 void TestDialogsFit::openRecentShowsEveryChoiceWhole()
 {
+    QFETCH(bool, dark);
     QFETCH(int, filter);
     QFETCH(int, startup);
     const QStringList faults =
-        openRecentFaults(m_window, filter, startup, [](const QDialog *dialog) { return unfit(dialog); });
+        openRecentFaults(m_window, dark, filter, startup, [](const QDialog *dialog) { return unfit(dialog); });
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
@@ -491,33 +507,45 @@ void TestDialogsFit::analysisWindowsFitAfterARefill()
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
 {
-    QTest::addColumn<QString>("document");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("opening"); // of a message box's text
-    QTest::newRow("disable auto run") << "sales.transform" << "Disable Auto Run" << QString();
-    QTest::newRow("missing input files") << "gone.transform" << "Quarrow"
-                                         << "The following 5 input files cannot be found:";
+    QTest::addColumn<int>("missing"); // inputs whose files are gone; none: the Disable Auto Run question
+    QTest::addColumn<bool>("dark");
+    for (const bool dark : {false, true}) {
+        const char *appearance = dark ? "dark" : "light";
+        QTest::addRow("disable auto run, %s", appearance) << 0 << dark;
+        for (const int missing : {3, 5})
+            QTest::addRow("%d missing input files, %s", missing, appearance) << missing << dark;
+    }
 }
 
 // The questions a document in a deep folder asks as it opens list its files whole:
 // wrapped to the screen's width, deep paths broken where they must be, within the
-// screen with their buttons in view.
+// screen with their buttons in view, to their last line in both appearances (the
+// dark one's style sheet frames and pads the text).
 void TestDialogsFit::messagesNamingDeepPathsShowWhole()
 {
-    QFETCH(QString, document);
-    QFETCH(QString, title);
-    QFETCH(QString, opening);
+    QFETCH(int, missing);
+    QFETCH(bool, dark);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
     const QString folder = path("Documents/projects/sales-archive/2024/quarter-one/january-orders-by-region/"
                                 "source-data-exported-from-the-accounting-system");
     QVERIFY(QDir().mkpath(folder));
     const auto inFolder = [&folder](const QString &name) { return QDir(folder).filePath(name); };
-    if (document == QLatin1String("sales.transform")) {
-        for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"})
-            QVERIFY(QFile::copy(path(QLatin1String(name)), inFolder(QLatin1String(name))));
+    QString document = QStringLiteral("sales.transform");
+    QString title = QStringLiteral("Disable Auto Run");
+    QString opening;
+    if (missing == 0) {
+        for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
+            const QString copy = inFolder(QLatin1String(name));
+            QVERIFY(QFile::exists(copy) || QFile::copy(path(QLatin1String(name)), copy));
+        }
         app()->settings()->setOpenAutoRun(AutoRunPromptToDisable);
     } else {
         GraphScene scene;
-        for (int i = 0; i < 5; ++i) {
+        document = QStringLiteral("gone%1.transform").arg(missing);
+        title = QStringLiteral("Quarrow");
+        opening = QStringLiteral("The following %1 input files cannot be found:").arg(missing);
+        for (int i = 0; i < missing; ++i) {
             auto *input = new InputNode(FileTypeDelimited, inFolder(QStringLiteral("gone%1.csv").arg(i)), QString(),
                                         QStringLiteral("in%1").arg(i), 0, QString());
             input->setPos(0, 100 * i);
@@ -589,13 +617,8 @@ void TestDialogsFit::messageButtonTextsStayWhole_data()
 void TestDialogsFit::messageButtonTextsStayWhole()
 {
     QFETCH(bool, dark);
-    const QString before = qApp->styleSheet();
-    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(before); });
-    if (dark) {
-        QFile sheet(QStringLiteral(":qdarkstyle/style.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    }
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
     DialogMessage question;
     question.icon = QMessageBox::Warning;
     question.title = QStringLiteral("Locale difference");

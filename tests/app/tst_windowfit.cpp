@@ -214,9 +214,10 @@ void TestWindowFit::openRecentShowsEveryChoiceWhole_data()
 
 void TestWindowFit::openRecentShowsEveryChoiceWhole()
 {
+    QFETCH(bool, dark);
     QFETCH(int, filter);
     QFETCH(int, startup);
-    const QStringList faults = openRecentFaults(m_window, filter, startup, [](const QDialog *dialog) {
+    const QStringList faults = openRecentFaults(m_window, dark, filter, startup, [](const QDialog *dialog) {
         return availableArea().contains(dialog->geometry())
             ? QString()
             : QStringLiteral("%1x%2 at %3,%4")

@@ -1,4 +1,5 @@
 #include "core/ui/messagetext.h"
+#include "tests/support/darkappearance.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -107,10 +108,12 @@ void TestMessageText::theAreaShowsTheWholeTextWithinItsRoom_data()
     QTest::addColumn<int>("depth"); // of the folder, in copies of the deep folder
     QTest::addColumn<bool>("wraps");
     QTest::addColumn<bool>("scrolls");
-    QTest::newRow("short") << 2 << 0 << false << false;
-    QTest::newRow("deep paths") << 2 << 2 << true << false;
-    QTest::newRow("deep paths, many") << 40 << 2 << true << true;
-    QTest::newRow("short paths, many") << 60 << 0 << false << true;
+    QTest::addColumn<bool>("dark"); // the dark appearance's style sheet frames the area and pads the label
+    QTest::newRow("short") << 2 << 0 << false << false << false;
+    QTest::newRow("deep paths") << 2 << 2 << true << false << false;
+    QTest::newRow("deep paths, many") << 40 << 2 << true << true << false;
+    QTest::newRow("short paths, many") << 60 << 0 << false << true << false;
+    QTest::newRow("deep paths, dark") << 2 << 2 << true << false << true;
 }
 
 // Within the room it is given, the text shows whole: wrapped to the room's width
@@ -122,6 +125,9 @@ void TestMessageText::theAreaShowsTheWholeTextWithinItsRoom()
     QFETCH(int, depth);
     QFETCH(bool, wraps);
     QFETCH(bool, scrolls);
+    QFETCH(bool, dark);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
     QString folder = QStringLiteral("/tmp");
     for (int i = 0; i < depth; ++i)
         folder += DeepFolder;
@@ -156,6 +162,12 @@ void TestMessageText::theAreaShowsTheWholeTextWithinItsRoom()
     QVERIFY(widest(drawn, label->font()) <= label->width());
     QVERIFY(label->width() <= area->viewport()->width());
     QVERIFY(label->height() >= label->heightForWidth(label->width()));
+    // Unscrolled, its last line shows too.
+    if (!scrolls)
+        QVERIFY2(label->height() <= area->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 px of text in %2")
+                                .arg(label->height())
+                                .arg(area->viewport()->height())));
     QCOMPARE(label->text(), text);
 }
 
