@@ -1,6 +1,7 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
 #include "tests/app/openrecentchoices.h"
+#include "tests/support/darkappearance.h"
 #include "tests/support/drawwarnings.h"
 #include "tests/support/layoutfaults.h"
 #include "tests/app/testdocuments.h"
@@ -60,6 +61,8 @@ private slots:
     void menusReachEveryEntry();
     void analysisWindowsFitAfterARefill_data();
     void analysisWindowsFitAfterARefill();
+    void compareDataTablesGiveWay_data();
+    void compareDataTablesGiveWay();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -71,6 +74,8 @@ private:
     Node *item(const QString &name) const;
     // Selects the item and waits for its pane.
     ItemWidget *showItem(Node *node);
+    // The example open again, where a test before opened another document.
+    bool openSales();
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -489,6 +494,69 @@ void TestDialogsFit::analysisWindowsFitAfterARefill()
     QVERIFY2(afterRefill.isEmpty(), qPrintable(afterRefill));
 }
 
+bool TestDialogsFit::openSales()
+{
+    if (item(QStringLiteral("sales.csv")))
+        return true;
+    ModalAnswerer answerer;
+    m_window->setWindowModified(false);
+    return m_window->loadDocument(path("sales.transform"))
+           && QTest::qWaitFor([this] { return m_window->scene()->nodesWithStatus(Node::Stale).isEmpty(); });
+}
+
+void TestDialogsFit::compareDataTablesGiveWay_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("compareBy");
+    QTest::newRow("row numbers") << false << 0;
+    QTest::newRow("key columns") << false << 1;
+    QTest::newRow("row numbers, dark") << true << 0;
+    QTest::newRow("key columns, dark") << true << 1;
+}
+
+// Compare Data by row numbers and by key columns: its two tables give way (narrower,
+// fewer rows) before its form has to scroll, so that its labels, choosers and
+// buttons show whole, the Swap button and the tables' scroll bars among them.
+void TestDialogsFit::compareDataTablesGiveWay()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, compareBy);
+    const DarkAppearance appearance(dark);
+    QVERIFY(!appearance.failed());
+    const auto restore = qScopeGuard([] { app()->settings()->setCompareDataByIndex(0); });
+    QVERIFY(openSales());
+    app()->settings()->setCompareDataByIndex(compareBy);
+
+    QStringList faults{QStringLiteral("not shown")};
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        faults = layoutFaults(dialog);
+        if (dialog->findChild<FormScrollArea *>())
+            faults << QStringLiteral("the form scrolls");
+        QList<QWidget *> parts;
+        for (QWidget *part : dialog->findChildren<QWidget *>()) {
+            if (qobject_cast<QLabel *>(part) || qobject_cast<QAbstractButton *>(part)
+                || qobject_cast<QComboBox *>(part))
+                parts << part;
+        }
+        for (const DataTableView *table : dialog->findChildren<DataTableView *>())
+            parts << table->horizontalScrollBar();
+        for (const QWidget *part : qAsConst(parts)) {
+            if (part->isVisibleTo(dialog) && part->visibleRegion().boundingRect() != part->rect())
+                faults << part->objectName() + QLatin1Char(' ') + part->property("text").toString() + " out of view";
+        }
+        dialog->reject();
+    });
+    m_window->scene()->clearSelection();
+    item(QStringLiteral("sales.csv"))->setSelected(true);
+    item(QStringLiteral("products.csv"))->setSelected(true);
+    QAction *compare = m_window->findChild<QAction *>(QStringLiteral("m_viewCompareDataAction"));
+    QVERIFY(compare);
+    QTRY_VERIFY(compare->isEnabled());
+    compare->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
 {
     QTest::addColumn<QString>("document");
@@ -589,13 +657,8 @@ void TestDialogsFit::messageButtonTextsStayWhole_data()
 void TestDialogsFit::messageButtonTextsStayWhole()
 {
     QFETCH(bool, dark);
-    const QString before = qApp->styleSheet();
-    const auto restore = qScopeGuard([&] { qApp->setStyleSheet(before); });
-    if (dark) {
-        QFile sheet(QStringLiteral(":qdarkstyle/style.qss"));
-        QVERIFY(sheet.open(QIODevice::ReadOnly));
-        qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
-    }
+    const DarkAppearance appearance(dark);
+    QVERIFY(!appearance.failed());
     DialogMessage question;
     question.icon = QMessageBox::Warning;
     question.title = QStringLiteral("Locale difference");
