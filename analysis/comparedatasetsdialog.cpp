@@ -18,6 +18,7 @@
 #include "widgets/colorbutton.h"
 #include "widgets/controlrows.h"
 #include "widgets/nodecolumncombobox.h"
+#include "widgets/taborder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,6 +295,8 @@ void CompareDatasetsDialog::buildForm()
     m_colorButton->setToolTip(tr("The color to shown differences in."));
     bottom->addGroup({new QLabel(tr("Differences:"), this), m_colorButton}, ControlRowsLayout::End);
     layout->addLayout(bottom);
+    // Each side's key chooser, then its table, with the buttons between the sides.
+    orderTabsByLayout(this);
 }
 
 Node *CompareDatasetsDialog::leftNode() const
