@@ -16,10 +16,13 @@
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "widgets/colorbutton.h"
+#include "widgets/controlrows.h"
 #include "widgets/nodecolumncombobox.h"
+#include "widgets/taborder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -38,8 +41,14 @@ namespace {
 // How many rows pass between two reports of progress.
 constexpr int ProgressRows = 4096;
 
-// The least a key chooser shows: its none entry or a column name of that length.
-constexpr int KeyComboCharacters = 16;
+// The characters a key chooser shows at least: enough for its none entry, counted
+// as a combo box counts them (in widths of an X).
+int leastKeyCharacters(const QComboBox *combo)
+{
+    const QFontMetrics metrics = combo->fontMetrics();
+    const qreal xWidth = metrics.horizontalAdvance(QLatin1Char('X'));
+    return int(std::ceil(metrics.horizontalAdvance(combo->itemText(0)) / xWidth));
+}
 
 enum MarkStep { NextCell, PreviousCell, NextRow, PreviousRow };
 
@@ -158,6 +167,7 @@ void CompareDatasetsDialog::buildForm()
     setWindowTitle(tr("Compare Data"));
     resize(800, 600);
     auto *layout = new QVBoxLayout(this);
+    const int spacing = layout->spacing();
 
     auto *form = new QFormLayout;
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -192,26 +202,30 @@ void CompareDatasetsDialog::buildForm()
     layout->addLayout(form);
 
     auto *grid = new QGridLayout;
-    const auto addItemRow = [this, grid](int column, QLabel **itemLabel, const char *itemName, QLabel **keyLabel,
-                                         const char *keyLabelName, NodeColumnComboBox **keyCombo,
-                                         const char *comboName, const QString &itemText, const QString &toolTip) {
+    const auto addItemRow = [this, grid, spacing](int column, QLabel **itemLabel, const char *itemName,
+                                                  QLabel **keyLabel, const char *keyLabelName,
+                                                  NodeColumnComboBox **keyCombo, const char *comboName,
+                                                  const QString &itemText, const QString &toolTip) {
         // The key chooser has a line of its own under the item's name: beside a long
-        // name it would be squeezed to its arrow.
+        // name it would be squeezed to its arrow. Where the table below is narrower
+        // than the label and the chooser side by side, the chooser goes under the
+        // label, so that the tables give way before the dialog has to scroll.
         auto *heading = new QVBoxLayout;
         *itemLabel = new QLabel(itemText, this);
         (*itemLabel)->setObjectName(QString::fromLatin1(itemName));
         heading->addWidget(*itemLabel);
-        auto *keyRow = new QHBoxLayout;
         *keyLabel = new QLabel(tr("Key column:"), this);
         (*keyLabel)->setObjectName(QString::fromLatin1(keyLabelName));
-        keyRow->addWidget(*keyLabel);
         *keyCombo = new NodeColumnComboBox(this);
         (*keyCombo)->setObjectName(QString::fromLatin1(comboName));
         (*keyCombo)->setToolTip(toolTip);
-        (*keyCombo)->setMinimumContentsLength(KeyComboCharacters);
+        (*keyCombo)->setMinimumContentsLength(leastKeyCharacters(*keyCombo));
         (*keyCombo)->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        keyRow->addWidget(*keyCombo, 1);
-        heading->addLayout(keyRow);
+        auto *keyRows = new ControlRowsLayout(spacing, spacing);
+        keyRows->addGroup({*keyLabel});
+        keyRows->addGroup({*keyCombo});
+        keyRows->setControlStretch(*keyCombo, 1);
+        heading->addLayout(keyRows);
         grid->addLayout(heading, 0, column);
     };
     addItemRow(1, &m_leftItemLabel, "m_leftItemLabel", &m_leftKeyLabel, "m_leftKeyLabel", &m_leftKeyComboBox,
@@ -246,7 +260,10 @@ void CompareDatasetsDialog::buildForm()
     m_scrollBottomButton = addButton("m_scrollBottomButton", tr("Scroll to the bottom of both datasets."));
     m_swapButton = addButton("m_swapButton", tr("Swap datasets left<->right."));
     buttons->addStretch();
-    grid->addLayout(buttons, 1, 2);
+    // Beside the headings as well as the tables: the seven buttons one above the
+    // other are taller than the least the tables need, and on a small screen the
+    // tables give way before the dialog has to scroll.
+    grid->addLayout(buttons, 0, 2, 2, 1);
     m_rightDataTableView = new DataTableView(this, false);
     m_rightDataTableView->setTabKeyNavigation(false); // Tab leaves the table
     m_rightDataTableView->setObjectName(QStringLiteral("m_rightDataTableView"));
@@ -256,27 +273,30 @@ void CompareDatasetsDialog::buildForm()
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid, 1);
 
-    auto *bottom = new QHBoxLayout;
+    // Where the dialog is narrower than one row of these, they take a second row
+    // rather than being cut.
+    auto *bottom = new ControlRowsLayout(spacing, spacing);
     m_syncVertScrollCheckBox = new QCheckBox(tr("synchronize vertical scroll"), this);
     m_syncVertScrollCheckBox->setObjectName(QStringLiteral("m_syncVertScrollCheckBox"));
     m_syncVertScrollCheckBox->setChecked(true);
     m_syncVertScrollCheckBox->setToolTip(tr("Check to synchonize vertical scolling in both datasets."));
-    bottom->addWidget(m_syncVertScrollCheckBox);
+    bottom->addGroup({m_syncVertScrollCheckBox});
     m_syncHorizScrollCheckBox = new QCheckBox(tr("synchronize horizontal scroll"), this);
     m_syncHorizScrollCheckBox->setObjectName(QStringLiteral("m_syncHorizScrollCheckBox"));
     m_syncHorizScrollCheckBox->setChecked(true);
     m_syncHorizScrollCheckBox->setToolTip(tr("Check to synchonize hoizontal scolling in both datasets."));
-    bottom->addWidget(m_syncHorizScrollCheckBox);
+    bottom->addGroup({m_syncHorizScrollCheckBox});
     m_progress = new ProgressStrip(this);
-    bottom->addWidget(m_progress, 1);
-    bottom->addStretch();
-    bottom->addWidget(new QLabel(tr("Differences:"), this));
+    bottom->addGroup({m_progress});
+    bottom->setControlStretch(m_progress, 1);
     m_colorButton = new ColorButton(this);
     m_colorButton->setObjectName(QStringLiteral("m_colorButton"));
     m_colorButton->setFocusPolicy(Qt::StrongFocus);
     m_colorButton->setToolTip(tr("The color to shown differences in."));
-    bottom->addWidget(m_colorButton);
+    bottom->addGroup({new QLabel(tr("Differences:"), this), m_colorButton}, ControlRowsLayout::End);
     layout->addLayout(bottom);
+    // Each side's key chooser, then its table, with the buttons between the sides.
+    orderTabsByLayout(this);
 }
 
 Node *CompareDatasetsDialog::leftNode() const

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QList>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 namespace {
@@ -19,6 +22,59 @@ void scrollToShow(QScrollBar *bar, int start, int end, int view)
 // A wheel turn or an arrow click moves by this many pixels, as in other scroll areas.
 constexpr int ScrollStep = 20;
 
+// Tells every scroll area of a form where the keyboard focus went, why, and where
+// the user last clicked when the mouse, not the keyboard, was used last. The
+// application's own notice of a focus change carries no reason, and a focus-in
+// event goes to the control, not to the area around it; one watcher serves all.
+class FocusWatcher : public QObject
+{
+public:
+    static void follow(FormScrollArea *area)
+    {
+        static QPointer<FocusWatcher> watcher;
+        if (!watcher) {
+            watcher = new FocusWatcher(qApp);
+            qApp->installEventFilter(watcher);
+        }
+        watcher->m_areas.removeAll(nullptr);
+        watcher->m_areas.append(area);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (event->spontaneous())
+                m_clickedAt = static_cast<QMouseEvent *>(event)->globalPos();
+            break;
+        case QEvent::KeyPress:
+            if (event->spontaneous())
+                m_clickedAt.reset();
+            break;
+        case QEvent::FocusIn:
+            if (watched->isWidgetType()) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                for (const QPointer<FormScrollArea> &area : qAsConst(m_areas)) {
+                    if (area)
+                        area->followFocus(static_cast<QWidget *>(watched), reason, m_clickedAt);
+                }
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    QList<QPointer<FormScrollArea>> m_areas;
+    std::optional<QPoint> m_clickedAt;
+};
+
 } // namespace
 
 FormScrollArea::FormScrollArea(QWidget *parent) : QAbstractScrollArea(parent)
@@ -31,7 +87,7 @@ FormScrollArea::FormScrollArea(QWidget *parent) : QAbstractScrollArea(parent)
     setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setSingleStep(ScrollStep);
     horizontalScrollBar()->setSingleStep(ScrollStep);
-    connect(qApp, &QApplication::focusChanged, this, &FormScrollArea::onFocusChanged);
+    FocusWatcher::follow(this);
 }
 
 void FormScrollArea::setWidget(QWidget *form)
@@ -142,8 +198,31 @@ void FormScrollArea::layOutForm()
                         size.height());
 }
 
-void FormScrollArea::onFocusChanged(QWidget *, QWidget *now)
+void FormScrollArea::followFocus(QWidget *control, Qt::FocusReason reason, const std::optional<QPoint> &clickedAt)
 {
-    // The whole field, not only its text cursor.
-    showControl(now);
+    if (!m_form || !control || !m_form->isAncestorOf(control))
+        return;
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        // The whole field, not only its text cursor.
+        showControl(control);
+        break;
+    case Qt::OtherFocusReason: {
+        // Given by the program: after a click on the form (a button that steps to
+        // the next row of a table) the form stays put under the mouse; otherwise it
+        // moves only where the control does not show at all.
+        if (clickedAt && viewport()->rect().contains(viewport()->mapFromGlobal(*clickedAt)))
+            break;
+        const QRect view(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+        if (!view.intersects(QRect(control->mapTo(m_form, QPoint(0, 0)), control->size())))
+            showControl(control);
+        break;
+    }
+    default:
+        // Clicked, or back from a popup or another window: the control is where
+        // the user sees it, and moving the form would move it from under the mouse.
+        break;
+    }
 }

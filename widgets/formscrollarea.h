@@ -3,13 +3,15 @@
 #include <QAbstractScrollArea>
 #include <QPointer>
 
+#include <optional>
+
 // A frameless scroll area for a form. In a layout it takes the room its form would
 // take without it: its size hint and least size are the form's. Its holder can
 // tell it the room there is: it then asks for no more than that at least (nor less
 // than shortestHeight), and the form scrolls up and down instead of making the
 // window taller than the screen. A form narrower than its least width scrolls
-// sideways rather than being cut off. The field that takes the keyboard focus is
-// scrolled into view.
+// sideways rather than being cut off. A field the keyboard focus moves to from the
+// keyboard or the program is scrolled into view (followFocus).
 //
 // Not a QScrollArea: style sheets give the controls inside one a look of their own
 // (the dark one paints the disabled ones on a background of its own), and a form
@@ -37,6 +39,11 @@ public:
     // Scrolls a control of the form wholly into view, its top left first where it
     // is larger than the view.
     void showControl(QWidget *control);
+    // The focus moved to a control of the form, for the reason given; clickedAt is
+    // where the user last clicked (on the screen), empty where a key was pressed
+    // since. Brings the control into view, and never moves the form from under the
+    // mouse.
+    void followFocus(QWidget *control, Qt::FocusReason reason, const std::optional<QPoint> &clickedAt);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,7 +52,6 @@ protected:
 
 private:
     void layOutForm();
-    void onFocusChanged(QWidget *old, QWidget *now);
 
     QPointer<QWidget> m_form;
     int m_room = QWIDGETSIZE_MAX;

@@ -14,8 +14,10 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QVector>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -62,33 +64,53 @@ void collectLayout(QLayout *layout, QList<QWidget *> &order)
 {
     struct Placed
     {
-        int row;
+        int band; // the rows read together
         int column;
+        int row;
         QLayoutItem *item;
     };
     QList<Placed> items;
     if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+        // Rows that an item spans (a column of buttons beside a heading and a table)
+        // are read as one band, column by column: the item comes after what lies to
+        // its left in any of its rows, and before what lies to its right.
+        QVector<int> lastSpanned(grid->rowCount());
+        std::iota(lastSpanned.begin(), lastSpanned.end(), 0);
         for (int i = 0; i < grid->count(); ++i) {
             int row, column, rows, columns;
             grid->getItemPosition(i, &row, &column, &rows, &columns);
-            items.append({row, column, grid->itemAt(i)});
+            lastSpanned[row] = qMax(lastSpanned.at(row), row + rows - 1);
+        }
+        QVector<int> band(grid->rowCount());
+        for (int row = 0, start = 0, end = -1; row < band.size(); ++row) {
+            if (row > end)
+                start = row;
+            band[row] = start;
+            end = qMax(end, lastSpanned.at(row));
+        }
+        for (int i = 0; i < grid->count(); ++i) {
+            int row, column, rows, columns;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            items.append({band.at(row), column, row, grid->itemAt(i)});
         }
     } else if (auto *form = qobject_cast<QFormLayout *>(layout)) {
         for (int i = 0; i < form->count(); ++i) {
             int row;
             QFormLayout::ItemRole role;
             form->getItemPosition(i, &row, &role);
-            items.append({row, role == QFormLayout::FieldRole ? 1 : 0, form->itemAt(i)});
+            items.append({row, role == QFormLayout::FieldRole ? 1 : 0, row, form->itemAt(i)});
         }
     } else {
         const auto *box = qobject_cast<QBoxLayout *>(layout);
         const bool reversed =
             box && (box->direction() == QBoxLayout::RightToLeft || box->direction() == QBoxLayout::BottomToTop);
         for (int i = 0; i < layout->count(); ++i)
-            items.append({reversed ? -i : i, 0, layout->itemAt(i)});
+            items.append({reversed ? -i : i, 0, 0, layout->itemAt(i)});
     }
     std::stable_sort(items.begin(), items.end(), [](const Placed &a, const Placed &b) {
-        return a.row != b.row ? a.row < b.row : a.column < b.column;
+        if (a.band != b.band)
+            return a.band < b.band;
+        return a.column != b.column ? a.column < b.column : a.row < b.row;
     });
     for (const Placed &placed : qAsConst(items)) {
         if (QWidget *widget = placed.item->widget())

@@ -61,6 +61,8 @@ private slots:
     void menusReachEveryEntry();
     void analysisWindowsFitAfterARefill_data();
     void analysisWindowsFitAfterARefill();
+    void compareDataTablesGiveWay_data();
+    void compareDataTablesGiveWay();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -72,6 +74,8 @@ private:
     Node *item(const QString &name) const;
     // Selects the item and waits for its pane.
     ItemWidget *showItem(Node *node);
+    // The example open again, where a test before opened another document.
+    bool openSales();
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -503,6 +507,69 @@ void TestDialogsFit::analysisWindowsFitAfterARefill()
     QCOMPARE(shownTitle, window);
     QVERIFY2(atOpening.isEmpty(), qPrintable(atOpening));
     QVERIFY2(afterRefill.isEmpty(), qPrintable(afterRefill));
+}
+
+bool TestDialogsFit::openSales()
+{
+    if (item(QStringLiteral("sales.csv")))
+        return true;
+    ModalAnswerer answerer;
+    m_window->setWindowModified(false);
+    return m_window->loadDocument(path("sales.transform"))
+           && QTest::qWaitFor([this] { return m_window->scene()->nodesWithStatus(Node::Stale).isEmpty(); });
+}
+
+void TestDialogsFit::compareDataTablesGiveWay_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("compareBy");
+    QTest::newRow("row numbers") << false << 0;
+    QTest::newRow("key columns") << false << 1;
+    QTest::newRow("row numbers, dark") << true << 0;
+    QTest::newRow("key columns, dark") << true << 1;
+}
+
+// Compare Data by row numbers and by key columns: its two tables give way (narrower,
+// fewer rows) before its form has to scroll, so that its labels, choosers and
+// buttons show whole, the Swap button and the tables' scroll bars among them.
+void TestDialogsFit::compareDataTablesGiveWay()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, compareBy);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    const auto restore = qScopeGuard([] { app()->settings()->setCompareDataByIndex(0); });
+    QVERIFY(openSales());
+    app()->settings()->setCompareDataByIndex(compareBy);
+
+    QStringList faults{QStringLiteral("not shown")};
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        faults = layoutFaults(dialog);
+        if (dialog->findChild<FormScrollArea *>())
+            faults << QStringLiteral("the form scrolls");
+        QList<QWidget *> parts;
+        for (QWidget *part : dialog->findChildren<QWidget *>()) {
+            if (qobject_cast<QLabel *>(part) || qobject_cast<QAbstractButton *>(part)
+                || qobject_cast<QComboBox *>(part))
+                parts << part;
+        }
+        for (const DataTableView *table : dialog->findChildren<DataTableView *>())
+            parts << table->horizontalScrollBar();
+        for (const QWidget *part : qAsConst(parts)) {
+            if (part->isVisibleTo(dialog) && part->visibleRegion().boundingRect() != part->rect())
+                faults << part->objectName() + QLatin1Char(' ') + part->property("text").toString() + " out of view";
+        }
+        dialog->reject();
+    });
+    m_window->scene()->clearSelection();
+    item(QStringLiteral("sales.csv"))->setSelected(true);
+    item(QStringLiteral("products.csv"))->setSelected(true);
+    QAction *compare = m_window->findChild<QAction *>(QStringLiteral("m_viewCompareDataAction"));
+    QVERIFY(compare);
+    QTRY_VERIFY(compare->isEnabled());
+    compare->trigger();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()

@@ -1,8 +1,11 @@
 #include "tests/app/isolatedapplication.h"
 #include "tests/app/modalanswerer.h"
+#include "tests/support/darkappearance.h"
 #include "tests/support/drawwarnings.h"
 #include "tests/app/testdocuments.h"
 
+#include "analysis/exploreduplicatesdialog.h"
+#include "analysis/explorekeysdialog.h"
 #include "app/application.h"
 #include "app/mainwindow.h"
 #include "core/options.h"
@@ -13,6 +16,7 @@
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/colorbutton.h"
+#include "widgets/formscrollarea.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,8 +24,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -41,6 +47,8 @@ private slots:
     void fileDialogsFitTheScreen();
     void tallDialogsKeepTheirButtonsOnTheScreen_data();
     void tallDialogsKeepTheirButtonsOnTheScreen();
+    void exploreFormsMoveOnlyForTheKeyboard_data();
+    void exploreFormsMoveOnlyForTheKeyboard();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -54,7 +62,7 @@ void TestSmallScreen::initTestCase()
     // No frame is drawn without room at this scale (counted for cleanupTestCase).
     DrawWarnings::install();
     QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), 2.0);
-    writeFile(path("data.csv"), "a,b\r\n1,2\r\n");
+    writeFile(path("data.csv"), "a,b\r\n1,2\r\n3,4\r\n1,2\r\n");
     writeCsvDocument(path("doc.transform"), path("data.csv"), {path("result.csv")});
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
     m_window = new MainWindow;
@@ -212,6 +220,108 @@ void TestSmallScreen::tallDialogsKeepTheirButtonsOnTheScreen()
     inView.sort();
     buttons.sort();
     QCOMPARE(inView, buttons);
+}
+
+void TestSmallScreen::exploreFormsMoveOnlyForTheKeyboard_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("keys"); // Explore Keys, else Explore Duplicates
+    QTest::newRow("explore keys") << false << true;
+    QTest::newRow("explore duplicates") << false << false;
+    QTest::newRow("explore keys, dark") << true << true;
+    QTest::newRow("explore duplicates, dark") << true << false;
+}
+
+// The explore windows' forms, taller than the screen, scroll. A click never moves
+// the form from under the mouse, not even where it gives another control the focus
+// (Next gives it to the table); Tab brings each control it reaches into view.
+void TestSmallScreen::exploreFormsMoveOnlyForTheKeyboard()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, keys);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    Node *input = m_window->scene()->inputNodes(false).value(0);
+    QVERIFY(input);
+    std::unique_ptr<QDialog> dialog;
+    if (keys)
+        dialog = std::make_unique<ExploreKeysDialog>(m_window, input, 1, input, 1, true);
+    else
+        dialog = std::make_unique<ExploreDuplicatesDialog>(m_window, input->dataset(), QList<int>{1, 2}, 100, true,
+                                                           false, false);
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    if (!keys)
+        QVERIFY(QMetaObject::invokeMethod(dialog.get(), "onRun"));
+    auto *area = dialog->findChild<FormScrollArea *>();
+    QVERIFY(area);
+    QWidget *form = area->widget();
+    QScrollBar *bar = area->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const auto place = [form](const QWidget *control) {
+        return QRect(control->mapTo(form, QPoint(0, 0)), control->size());
+    };
+    const auto view = [area, bar] {
+        return QRect(QPoint(area->horizontalScrollBar()->value(), bar->value()), area->viewport()->size());
+    };
+
+    // Each table, its top rows just above the bottom of the view, clicked there.
+    int cut = 0;
+    for (QAbstractItemView *table : form->findChildren<QAbstractItemView *>()) {
+        if (!table->isVisibleTo(dialog.get()) || qobject_cast<QHeaderView *>(table))
+            continue;
+        const int rowsTop = table->viewport()->mapTo(form, QPoint(0, 0)).y();
+        bar->setValue(rowsTop + 10 - area->viewport()->height());
+        const int shown = bar->value();
+        if (!view().contains(place(table)))
+            ++cut;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY2(table->hasFocus(), qPrintable(table->objectName()));
+        QCOMPARE(bar->value(), shown);
+    }
+    QVERIFY(cut > 0);
+
+    if (!keys) {
+        // Next, at the bottom of the view with the table below it out of view, steps
+        // to the duplicate row and gives the table the focus.
+        auto *next = form->findChild<QAbstractButton *>(QStringLiteral("m_nextToolButton"));
+        QVERIFY(next && next->isEnabled());
+        bar->setValue(place(next).bottom() + 1 - area->viewport()->height());
+        area->horizontalScrollBar()->setValue(place(next).right() + 1 - area->viewport()->width());
+        const int shown = bar->value();
+        auto *table = form->findChild<QAbstractItemView *>(QStringLiteral("m_tableView"));
+        QVERIFY(view().contains(place(next)) && !view().intersects(place(table)));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QVERIFY(table->hasFocus());
+        QVERIFY(table->currentIndex().isValid());
+        QCOMPARE(bar->value(), shown);
+    }
+
+    // Tab from the first control round the form: each control it reaches shows,
+    // whole or from its top left where it is larger than the view.
+    bar->setValue(0);
+    QWidget *first = form->nextInFocusChain();
+    while (first != form && (!first->isVisibleTo(dialog.get()) || !(first->focusPolicy() & Qt::TabFocus)))
+        first = first->nextInFocusChain();
+    first->setFocus(Qt::OtherFocusReason);
+    int scrolled = 0;
+    for (int stop = 0; stop < 20; ++stop) {
+        const int shown = bar->value();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (!form->isAncestorOf(now))
+            continue;
+        const QRect at = place(now);
+        const QRect seen = view();
+        const bool across = (at.left() >= seen.left() && at.right() <= seen.right())
+                            || (at.width() > seen.width() && at.left() == seen.left());
+        const bool down = (at.top() >= seen.top() && at.bottom() <= seen.bottom())
+                          || (at.height() > seen.height() && at.top() == seen.top());
+        QVERIFY2(across && down, qPrintable(now->objectName()));
+        scrolled += bar->value() != shown;
+    }
+    QVERIFY(scrolled > 0);
 }
 
 int main(int argc, char *argv[])

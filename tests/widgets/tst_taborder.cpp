@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -14,7 +15,15 @@
 
 namespace {
 
-enum Fixture { ControlsMadeLate, ForwardingButtonBox, TabWidget, TableCellWidgets, TableRowAddedLater, ScrollingForm };
+enum Fixture {
+    ControlsMadeLate,
+    ForwardingButtonBox,
+    TabWidget,
+    TableCellWidgets,
+    TableRowAddedLater,
+    ScrollingForm,
+    ColumnBesideRows
+};
 
 QLineEdit *field(QWidget *parent, const char *name)
 {
@@ -76,6 +85,24 @@ void build(Fixture fixture, QWidget *window)
         layout->addWidget(field(window, "below"));
         break;
     }
+    case ColumnBesideRows: {
+        // Two sides, a chooser over a list each, and buttons between them beside
+        // both rows, made row by row.
+        auto *grid = new QGridLayout;
+        layout->addLayout(grid);
+        grid->addWidget(field(window, "leftKey"), 0, 0);
+        grid->addWidget(field(window, "rightKey"), 0, 2);
+        grid->addWidget(field(window, "left"), 1, 0);
+        grid->addWidget(field(window, "right"), 1, 2);
+        auto *buttons = new QVBoxLayout;
+        for (const char *name : {"up", "down"}) {
+            auto *button = new QPushButton(QString::fromLatin1(name), window);
+            button->setObjectName(QLatin1String(name));
+            buttons->addWidget(button);
+        }
+        grid->addLayout(buttons, 0, 1, 2, 1);
+        break;
+    }
     case TableCellWidgets:
     case TableRowAddedLater: {
         auto *table = new TableWidget(window, false);
@@ -121,6 +148,8 @@ void TestTabOrder::tabGoesOnceRoundInLayoutOrder_data()
         << int(TableCellWidgets) << QStringList{"table", "combo0", "combo1", "after"};
     QTest::newRow("form in a scroll area")
         << int(ScrollingForm) << QStringList{"above", "first", "second", "below"};
+    QTest::newRow("column of buttons beside two rows")
+        << int(ColumnBesideRows) << QStringList{"leftKey", "left", "up", "down", "rightKey", "right"};
     QTest::newRow("table row added once the window is up")
         << int(TableRowAddedLater) << QStringList{"table", "combo0", "combo1", "combo2", "after"};
 }
