@@ -452,6 +452,20 @@ QSize VerifyRulesWidget::sizeHint() const
     return hint;
 }
 
+QSize VerifyRulesWidget::minimumSizeHint() const
+{
+    // As wide as its columns at their least: a scroll bar of its own for the width
+    // would lie below the last row, out of view, where the pane's is in view.
+    int width = 2 * frameWidth();
+    const QHeaderView *columns = header();
+    for (int i = 0; i < columns->count(); ++i) {
+        if (!columns->isSectionHidden(i))
+            width += columns->sectionResizeMode(i) == QHeaderView::Stretch ? columns->minimumSectionSize()
+                                                                            : columns->sectionSize(i);
+    }
+    return QSize(width, sizeHint().height());
+}
+
 void VerifyRulesWidget::onColumnTypeChange()
 {
     QTreeWidgetItem *typeRow = rowOfSender();

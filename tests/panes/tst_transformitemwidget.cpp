@@ -1,12 +1,17 @@
 #include "tests/io/roundtripfixture.h"
 #include "tests/panes/panefixture.h"
+#include "tests/support/darkappearance.h"
 
 #include "analysis/datatableview.h"
 #include "panes/outputfolder.h"
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
+#include "parameters/verifyruleswidget.h"
 #include "settings/settings.h"
+#include "transforms/framework/parametervalues.h"
+#include "transforms/framework/verifyrules.h"
 #include "transforms/transformregistry.h"
+#include "widgets/formscrollarea.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -51,9 +56,19 @@ private slots:
     void optionsReadFromADocumentShowOnceTheirSourceRan();
     void verifyColoursKeepTheirLabelsWhole_data();
     void verifyColoursKeepTheirLabelsWhole();
+    void verifyTreeShowsEveryRow_data();
+    void verifyTreeShowsEveryRow();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
+    static TransformNode *addVerify(PaneFixture &f)
+    {
+        const QList<Transform *> prototypes = createTransformPrototypes();
+        TransformNode *verify = f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Verify"))->clone(),
+                                               {f.source}, QPointF(600, 0));
+        qDeleteAll(prototypes);
+        return verify;
+    }
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
     // The export's save dialog answers with path.
     static void answerSaveDialog(PaneFixture &f, const QString &path)
@@ -414,10 +429,7 @@ void TestTransformItemWidget::verifyColoursKeepTheirLabelsWhole()
     QFETCH(bool, oneRow);
 
     PaneFixture f;
-    const QList<Transform *> prototypes = createTransformPrototypes();
-    TransformNode *verify =
-        f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Verify"))->clone(), {f.source}, QPointF(600, 0));
-    qDeleteAll(prototypes);
+    TransformNode *verify = addVerify(f);
     // Squeezed by whatever holds it, as a pane at 200% is, below its least width.
     QWidget host;
     host.resize(1200, 600);
@@ -454,6 +466,69 @@ void TestTransformItemWidget::verifyColoursKeepTheirLabelsWhole()
         for (int j = i + 1; j < controls.size(); ++j)
             QVERIFY(!control->geometry().intersects(controls.at(j)->geometry()));
     }
+}
+
+void TestTransformItemWidget::verifyTreeShowsEveryRow_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("twoRules");
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s, two rules", dark ? "dark" : "light") << dark << true;
+        QTest::addRow("%s, default rules", dark ? "dark" : "light") << dark << false;
+    }
+}
+
+// A pane far shorter than Verify's rules, as on a small screen: the tree is as tall
+// as its rows and never scrolls by itself; the pane's scroll bar brings its last
+// row into view.
+void TestTransformItemWidget::verifyTreeShowsEveryRow()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, twoRules);
+
+    PaneFixture f;
+    std::unique_ptr<DarkAppearance> appearance;
+    if (dark) {
+        appearance = std::make_unique<DarkAppearance>(f.settings.store());
+        QVERIFY(appearance->loaded());
+    }
+    TransformNode *verify = addVerify(f);
+    if (twoRules) {
+        // As a document stores them: the two rules checked, and only those.
+        const QList<ColumnRef> refs = f.source->dataset()->columnRefs();
+        VerifyRules rules;
+        rules.setColumnType(refs.at(0), VerifyIntegerColumn);
+        rules.addColumnRule(refs.at(0), 47, QVariant(), VerifyError, true);
+        rules.addColumnRule(refs.at(1), 16, 100, VerifyWarning, true);
+        verify->transform()->parameter(QStringLiteral("Rules"))->setValue(verifyRulesToVariant(rules));
+    }
+    f.pane.resize(560, 360);
+    f.select(verify);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+
+    auto *tree = f.shown()->findChild<VerifyRulesWidget *>();
+    auto *options = f.find<FormScrollArea>("m_optionsScrollArea");
+    QVERIFY(tree && options);
+    QCOMPARE(tree->topLevelItem(1)->childCount(), 2);
+    QVERIFY2(tree->verticalScrollBar()->maximum() == 0 && tree->horizontalScrollBar()->maximum() == 0,
+             qPrintable(QStringLiteral("the tree scrolls %1 down and %2 across of its own")
+                            .arg(tree->verticalScrollBar()->maximum())
+                            .arg(tree->horizontalScrollBar()->maximum())));
+    QTreeWidgetItem *last = tree->topLevelItem(0);
+    while (QTreeWidgetItem *below = tree->itemBelow(last))
+        last = below;
+    const QRect row = tree->visualItemRect(last);
+    QVERIFY2(row.top() >= 0 && row.bottom() < tree->viewport()->height(),
+             qPrintable(QStringLiteral("'%1' at %2 in a tree %3 high")
+                            .arg(last->text(0))
+                            .arg(row.y())
+                            .arg(tree->viewport()->height())));
+    // The pane's scroll bar reaches it.
+    const QScrollBar *paneBar = options->verticalScrollBar();
+    QVERIFY(paneBar->isVisible());
+    const int bottom = tree->viewport()->mapTo(options->widget(), row.bottomLeft()).y();
+    QVERIFY(bottom < paneBar->maximum() + options->viewport()->height());
 }
 
 QTEST_MAIN(TestTransformItemWidget)
