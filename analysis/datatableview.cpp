@@ -616,6 +616,35 @@ QSize DataTableView::sizeHint() const
     return QSize(base.width(), qMax(height, MinimumHeight));
 }
 
+QSize DataTableView::minimumSizeHint() const
+{
+    QSize least = QTableView::minimumSizeHint();
+    if (m_leastRows > 0)
+        least.setHeight(heightForRows(m_leastRows));
+    return least;
+}
+
+void DataTableView::setLeastRows(int rows)
+{
+    if (rows == m_leastRows)
+        return;
+    m_leastRows = rows;
+    updateGeometry();
+}
+
+int DataTableView::heightForRows(int rows) const
+{
+    int height = 2 * frameWidth() + rows * verticalHeader()->defaultSectionSize();
+    const QHeaderView *header = horizontalHeader();
+    if (!header->isHidden())
+        height += qMax(header->sizeHint().height(), header->minimumHeight());
+    // Counted whether shown or not: a least height that changed with the columns'
+    // width would lay the pane out anew at every fitting of the columns.
+    if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        height += horizontalScrollBar()->sizeHint().height();
+    return height;
+}
+
 bool DataTableView::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_resizePending

@@ -75,7 +75,16 @@ public:
     // The table as text in the preferred format, with HTML and CSV beside it.
     static void copyToClipboard(const Dataset &table);
 
+    // The least height shows the header, that many rows and the horizontal scroll
+    // bar; 0 (the default) leaves it to the style, which counts the vertical scroll
+    // bar's arrows rather than the header.
+    void setLeastRows(int rows);
+    // The height of the header and that many rows, with the horizontal scroll bar
+    // and the frame around them.
+    int heightForRows(int rows) const;
+
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
@@ -132,6 +141,7 @@ private:
     // sections' resizes are not the user's.
     bool m_fitting = false;
     bool m_isNodeView;
+    int m_leastRows = 0;
     bool m_columnsHidden = false;
     bool m_rowsHidden = false;
     QString m_placeholderText;

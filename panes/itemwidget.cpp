@@ -29,6 +29,7 @@
 #include <QCursor>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -136,6 +137,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     m_optionsForm->setContentsMargins(1, 1, 1, 6);
     m_optionsLayout->addLayout(m_optionsForm);
     m_optionsScrollArea->setWidget(m_optionsArea);
+    m_optionsScrollArea->setShortestRoom(0);
     m_mainLayout->addWidget(m_optionsScrollArea);
 
     connect(qApp, &QApplication::focusChanged, this, &ItemWidget::onApplicationFocusChanged);
@@ -382,10 +384,11 @@ void ItemWidget::setOptionsAreaPolicy(const QSizePolicy &areaPolicy)
 
 QSize ItemWidget::minimumSizeHint() const
 {
-    // The pane asks for a few of the options at least, not all of them: where it is
-    // shorter than they need, they scroll, rather than the window growing past the
-    // screen.
+    // The pane asks for a few of the options at least, not all of them, and for the
+    // table's header and a row: where it is shorter than they need, they scroll,
+    // rather than the window growing past the screen.
     QSize least = QFrame::minimumSizeHint();
+    least.rheight() -= dataRowsAboveLeast();
     if (!m_optionsScrollArea->isHidden())
         least.rheight() -= m_optionsScrollArea->minimumSizeHint().height() - m_optionsScrollArea->shortestHeight();
     return least;
@@ -402,12 +405,29 @@ bool ItemWidget::event(QEvent *event)
 void ItemWidget::fitOptionsToHeight()
 {
     // With room, the options take what they would without scrolling and the tabs
-    // the rest; in a shorter pane the tabs keep their least height and the options
-    // scroll in what is left.
+    // the rest. In a shorter pane the table keeps a few rows and the options scroll
+    // in what is left; shorter still, the table gives up rows down to one while the
+    // options keep their shortest height, and then the options give up theirs.
     if (m_optionsScrollArea->isHidden())
         return;
-    const int others = QFrame::minimumSizeHint().height() - m_optionsScrollArea->minimumSizeHint().height();
-    m_optionsScrollArea->setRoom(height() - others);
+    const int others =
+        QFrame::minimumSizeHint().height() - m_optionsScrollArea->minimumSizeHint().height() - dataRowsAboveLeast();
+    int spare = height() - others;
+    if (m_dataView && m_tabWidget && !m_tabWidget->isHidden()) {
+        const int rowHeight = m_dataView->verticalHeader()->defaultSectionSize();
+        const int more = rowHeight > 0 ? (spare - m_optionsScrollArea->shortestHeight()) / rowHeight : 0;
+        const int rows = LeastDataRows + qBound(0, more, PreferredDataRows - LeastDataRows);
+        m_dataView->setLeastRows(rows);
+        spare -= (rows - LeastDataRows) * rowHeight;
+    }
+    m_optionsScrollArea->setRoom(qMax(spare, 0));
+}
+
+int ItemWidget::dataRowsAboveLeast() const
+{
+    if (!m_dataView || !m_tabWidget || m_tabWidget->isHidden())
+        return 0;
+    return m_dataView->minimumSizeHint().height() - m_dataView->heightForRows(LeastDataRows);
 }
 
 void ItemWidget::revealOptionForTip(QWidget *option, const QString &key)

@@ -228,11 +228,17 @@ private:
         QLabel *label;
         QPointer<QWidget> editor;
     };
+    // The data table always shows its header and a row, and a few rows before the
+    // options take more of the pane's height than fits.
+    static constexpr int LeastDataRows = 1;
+    static constexpr int PreferredDataRows = 3;
     enum ScrollButton { ScrollXLeft = 0, ScrollLeft, ScrollRight, ScrollXRight, ScrollTop, ScrollUp, ScrollDown,
                         ScrollBottom, ScrollButtonCount };
 
     void setViewMode(ViewMode mode);
     void fitOptionsToHeight();
+    // What the data table's rows beyond its least add to its height.
+    int dataRowsAboveLeast() const;
     void enterFullScreen();
     void leaveFullScreen();
     void buildStatusRow();

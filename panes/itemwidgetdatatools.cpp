@@ -217,6 +217,7 @@ void ItemWidget::createDataView(Node *node)
     // The arrows move between cells; Tab leaves the table instead of walking its
     // millions of cells.
     m_dataView->setTabKeyNavigation(false);
+    m_dataView->setLeastRows(LeastDataRows);
     Dataset *source = nullptr;
     if (node) {
         const QList<Node *> upstream = node->upstreamNodes();

@@ -452,6 +452,13 @@ QSize VerifyRulesWidget::sizeHint() const
     return hint;
 }
 
+QSize VerifyRulesWidget::minimumSizeHint() const
+{
+    // Its width stays the tree's own: in a pane narrower than its columns the tree
+    // scrolls across by itself, rather than the whole form with the pane.
+    return QSize(QTreeWidget::minimumSizeHint().width(), sizeHint().height());
+}
+
 void VerifyRulesWidget::onColumnTypeChange()
 {
     QTreeWidgetItem *typeRow = rowOfSender();

@@ -54,6 +54,9 @@ public:
     bool isPopupVisible() const;
     // Tall enough for every expanded row, so that the pane around it scrolls.
     QSize sizeHint() const override;
+    // As tall: a scroll area lays its form out no larger than the form's least size,
+    // which would leave the tree a row or two scrolling up and down by themselves.
+    QSize minimumSizeHint() const override;
     // The editor in that column of the row (1: the value or the column type, 2: the
     // severity); null while the row is out of view.
     QWidget *rowEditor(QTreeWidgetItem *row, int column) const;

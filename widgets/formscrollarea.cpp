@@ -119,7 +119,8 @@ QSize FormScrollArea::minimumSizeHint() const
         return QAbstractScrollArea::minimumSizeHint();
     // Wide enough for the form beside the scroll bar, where there is room for it.
     const QSize least = m_form->minimumSizeHint();
-    const int height = qMin(least.height() + frame, qMax(m_room, shortestHeight()));
+    const int shortest = m_shortestRoom >= 0 ? m_shortestRoom : shortestHeight();
+    const int height = qMin(least.height() + frame, qMax(m_room, shortest));
     const int width = least.width() + verticalScrollBar()->sizeHint().width() + frame;
     const int shortestWidth = qMin(width, 2 * verticalScrollBar()->sizeHint().width() + frame);
     return QSize(qMin(width, qMax(m_widthRoom, shortestWidth)), height);
@@ -136,6 +137,14 @@ void FormScrollArea::setRoom(int height)
     if (height == m_room)
         return;
     m_room = height;
+    updateGeometry();
+}
+
+void FormScrollArea::setShortestRoom(int height)
+{
+    if (height == m_shortestRoom)
+        return;
+    m_shortestRoom = height;
     updateGeometry();
 }
 
@@ -183,6 +192,11 @@ void FormScrollArea::layOutForm()
 {
     if (!m_form)
         return;
+    // A strip below the shortest height shows no scroll bars, which would squeeze
+    // or fill it; the wheel and the keyboard focus still scroll it.
+    const Qt::ScrollBarPolicy bars = height() < shortestHeight() ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setVerticalScrollBarPolicy(bars);
+    setHorizontalScrollBarPolicy(bars);
     // The form fills the view, and scrolls where the view is smaller than it can be.
     const QSize view = viewport()->size();
     const QSize least = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());

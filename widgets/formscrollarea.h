@@ -33,6 +33,10 @@ public:
     int shortestHeight() const;
     // The height its holder has left for it beside its other parts at their least.
     void setRoom(int height);
+    // How short a room may make it: shortestHeight unless set. A holder whose other
+    // parts come first sets it lower; below shortestHeight the form shows in a strip
+    // without scroll bars.
+    void setShortestRoom(int height);
     // The same across: it then asks for no more width than that at least, and the
     // form scrolls sideways instead of making the window wider than the screen.
     void setWidthRoom(int width);
@@ -55,5 +59,6 @@ private:
 
     QPointer<QWidget> m_form;
     int m_room = QWIDGETSIZE_MAX;
+    int m_shortestRoom = -1;
     int m_widthRoom = QWIDGETSIZE_MAX;
 };

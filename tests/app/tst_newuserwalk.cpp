@@ -23,6 +23,7 @@
 #include "widgets/actionbutton.h"
 #include "widgets/columncombobox.h"
 #include "widgets/columnslistwidget.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/singlecolumnfilteredwidget.h"
 
 #include <QAction>
@@ -34,7 +35,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -454,16 +455,15 @@ void TestNewUserWalk::setVerify()
     auto *rules = editor<VerifyRulesParameterWidget>("Rules");
     QVERIFY(rules);
     VerifyRulesWidget *tree = rules->rulesWidget();
-    QScrollArea *area = nullptr;
+    FormScrollArea *area = nullptr;
     for (QWidget *parent = tree->parentWidget(); parent && !area; parent = parent->parentWidget())
-        area = qobject_cast<QScrollArea *>(parent);
+        area = qobject_cast<FormScrollArea *>(parent);
+    QVERIFY(area);
+    // The tree is as tall as its rows: the pane scrolls the row to the middle of its view.
     const auto bringIntoView = [&](QTreeWidgetItem *row) {
-        tree->scrollToItem(row);
-        if (area) {
-            const QRect rect = tree->visualItemRect(row);
-            const QPoint centre = tree->viewport()->mapTo(area->widget(), rect.center());
-            area->ensureVisible(centre.x(), centre.y(), 10, rect.height());
-        }
+        const QRect rect = tree->visualItemRect(row);
+        const int middle = tree->viewport()->mapTo(area->widget(), rect.center()).y();
+        area->verticalScrollBar()->setValue(middle - area->viewport()->height() / 2);
         QCoreApplication::processEvents();
     };
     const auto rowEditor = [&](QTreeWidgetItem *row, int column) {

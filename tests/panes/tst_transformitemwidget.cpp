@@ -1,12 +1,17 @@
 #include "tests/io/roundtripfixture.h"
 #include "tests/panes/panefixture.h"
+#include "tests/support/darkappearance.h"
 
 #include "analysis/datatableview.h"
 #include "panes/outputfolder.h"
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
+#include "parameters/verifyruleswidget.h"
 #include "settings/settings.h"
+#include "transforms/framework/parametervalues.h"
+#include "transforms/framework/verifyrules.h"
 #include "transforms/transformregistry.h"
+#include "widgets/formscrollarea.h"
 
 #include <QAbstractScrollArea>
 #include <QCheckBox>
@@ -14,6 +19,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -51,9 +57,49 @@ private slots:
     void optionsReadFromADocumentShowOnceTheirSourceRan();
     void verifyColoursKeepTheirLabelsWhole_data();
     void verifyColoursKeepTheirLabelsWhole();
+    void verifyTreeShowsEveryRow_data();
+    void verifyTreeShowsEveryRow();
+    void verifyTableKeepsItsHeaderAndRows_data();
+    void verifyTableKeepsItsHeaderAndRows();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
+    static TransformNode *addVerify(PaneFixture &f)
+    {
+        const QList<Transform *> prototypes = createTransformPrototypes();
+        TransformNode *verify = f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Verify"))->clone(),
+                                               {f.source}, QPointF(600, 0));
+        qDeleteAll(prototypes);
+        return verify;
+    }
+    // A transform's pane in a plain widget, which gives it the size it is told, below
+    // its least size too (as a pane at 200% on a small screen is given).
+    struct HostedPane
+    {
+        explicit HostedPane(TransformNode *item) : pane(new TransformItemWidget(&host, item))
+        {
+            host.resize(1200, 600);
+            pane->setGeometry(0, 0, 1200, 600);
+            host.show();
+            exposed = QTest::qWaitForWindowExposed(&host);
+        }
+        QWidget host;
+        TransformItemWidget *pane;
+        bool exposed = false;
+    };
+    // The verification colours' labels and buttons, in the order they show.
+    static QList<QWidget *> verifyColourControls(const QWidget *pane)
+    {
+        QList<QWidget *> controls;
+        const auto *row = pane->findChild<QLayout *>(QStringLiteral("verifyColorRow"));
+        for (int i = 0; row && i < row->count(); ++i) {
+            for (int j = 0; j < row->itemAt(i)->layout()->count(); ++j) {
+                if (QWidget *control = row->itemAt(i)->layout()->itemAt(j)->widget())
+                    controls << control;
+            }
+        }
+        return controls;
+    }
     static void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, QPoint(6, widget->height() / 2)); }
     // The export's save dialog answers with path.
     static void answerSaveDialog(PaneFixture &f, const QString &path)
@@ -414,26 +460,13 @@ void TestTransformItemWidget::verifyColoursKeepTheirLabelsWhole()
     QFETCH(bool, oneRow);
 
     PaneFixture f;
-    const QList<Transform *> prototypes = createTransformPrototypes();
-    TransformNode *verify =
-        f.addTransform(prototypeByTypeName(prototypes, QStringLiteral("Verify"))->clone(), {f.source}, QPointF(600, 0));
-    qDeleteAll(prototypes);
     // Squeezed by whatever holds it, as a pane at 200% is, below its least width.
-    QWidget host;
-    host.resize(1200, 600);
-    auto *pane = new TransformItemWidget(&host, verify);
-    pane->setGeometry(0, 0, 1200, 600);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    HostedPane hosted(addVerify(f));
+    QVERIFY(hosted.exposed);
+    TransformItemWidget *pane = hosted.pane;
     auto *row = pane->findChild<QLayout *>(QStringLiteral("verifyColorRow"));
     QVERIFY(row);
-    QList<QWidget *> controls;
-    for (int i = 0; i < row->count(); ++i) {
-        for (int j = 0; j < row->itemAt(i)->layout()->count(); ++j) {
-            if (QWidget *control = row->itemAt(i)->layout()->itemAt(j)->widget())
-                controls << control;
-        }
-    }
+    const QList<QWidget *> controls = verifyColourControls(pane);
     QCOMPARE(controls.size(), 6);
     QCOMPARE(qobject_cast<QLabel *>(controls.at(2))->text(), QStringLiteral("Warning:"));
     const auto left = [pane](const QWidget *control) { return control->mapTo(pane, QPoint(0, 0)).x(); };
@@ -454,6 +487,130 @@ void TestTransformItemWidget::verifyColoursKeepTheirLabelsWhole()
         for (int j = i + 1; j < controls.size(); ++j)
             QVERIFY(!control->geometry().intersects(controls.at(j)->geometry()));
     }
+}
+
+void TestTransformItemWidget::verifyTreeShowsEveryRow_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("twoRules");
+    for (const bool dark : {false, true}) {
+        QTest::addRow("%s, two rules", dark ? "dark" : "light") << dark << true;
+        QTest::addRow("%s, default rules", dark ? "dark" : "light") << dark << false;
+    }
+}
+
+// A pane far shorter than Verify's rules, as on a small screen: the tree is as tall
+// as its rows and never scrolls by itself; the pane's scroll bar brings its last
+// row into view.
+void TestTransformItemWidget::verifyTreeShowsEveryRow()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, twoRules);
+
+    PaneFixture f;
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    TransformNode *verify = addVerify(f);
+    if (twoRules) {
+        // As a document stores them: the two rules checked, and only those.
+        const QList<ColumnRef> refs = f.source->dataset()->columnRefs();
+        VerifyRules rules;
+        rules.setColumnType(refs.at(0), VerifyIntegerColumn);
+        rules.addColumnRule(refs.at(0), 47, QVariant(), VerifyError, true);
+        rules.addColumnRule(refs.at(1), 16, 100, VerifyWarning, true);
+        verify->transform()->parameter(QStringLiteral("Rules"))->setValue(verifyRulesToVariant(rules));
+    }
+    f.pane.resize(560, 360);
+    f.select(verify);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+
+    auto *tree = f.shown()->findChild<VerifyRulesWidget *>();
+    auto *options = f.find<FormScrollArea>("m_optionsScrollArea");
+    QVERIFY(tree && options);
+    QCOMPARE(tree->topLevelItem(1)->childCount(), 2);
+    QVERIFY2(tree->verticalScrollBar()->maximum() == 0,
+             qPrintable(QStringLiteral("the tree scrolls %1 down of its own").arg(tree->verticalScrollBar()->maximum())));
+    QTreeWidgetItem *last = tree->topLevelItem(0);
+    while (QTreeWidgetItem *below = tree->itemBelow(last))
+        last = below;
+    const QRect row = tree->visualItemRect(last);
+    QVERIFY2(row.top() >= 0 && row.bottom() < tree->viewport()->height(),
+             qPrintable(QStringLiteral("'%1' at %2 in a tree %3 high")
+                            .arg(last->text(0))
+                            .arg(row.y())
+                            .arg(tree->viewport()->height())));
+    // The pane's scroll bar reaches it.
+    const QScrollBar *paneBar = options->verticalScrollBar();
+    QVERIFY(paneBar->isVisible());
+    const int bottom = tree->viewport()->mapTo(options->widget(), row.bottomLeft()).y();
+    QVERIFY(bottom < paneBar->maximum() + options->viewport()->height());
+}
+
+void TestTransformItemWidget::verifyTableKeepsItsHeaderAndRows_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("rows");
+    for (const bool dark : {false, true}) {
+        const char *name = dark ? "dark" : "light";
+        // Shorter than the pane's least, as it is at 200% on a small screen: the
+        // options give way.
+        QTest::addRow("%s, short", name) << dark << -30 << 1;
+        QTest::addRow("%s, room for a few rows", name) << dark << 600 << 3;
+    }
+}
+
+// Verify's options are far taller than the pane, and its colours go onto more
+// rows in a narrow one: the table still shows its header whole and a few rows
+// (one where the pane is shorter than all its parts need), the options scroll.
+void TestTransformItemWidget::verifyTableKeepsItsHeaderAndRows()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, height);
+    QFETCH(int, rows);
+
+    Dataset table = namesTable();
+    for (int i = 0; i < 10; ++i)
+        table.appendRow({QStringLiteral("name %1").arg(i), QStringLiteral("city %1").arg(i)}, true);
+    PaneFixture f(table);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    TransformNode *verify = addVerify(f);
+    verify->process(true, false);
+    HostedPane hosted(verify);
+    QVERIFY(hosted.exposed);
+    TransformItemWidget *pane = hosted.pane;
+    // Narrow enough for the colours to take two rows.
+    const QList<QWidget *> colours = verifyColourControls(pane);
+    QCOMPARE(colours.size(), 6);
+    const int oneRow = colours.last()->geometry().right() - colours.first()->geometry().left();
+    const int around = pane->width() - colours.last()->parentWidget()->width();
+    if (height < 0)
+        height += pane->minimumSizeHint().height();
+    pane->setGeometry(0, 0, oneRow * 3 / 4 + around, height);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(colours.first()->y() < colours.last()->y());
+
+    DataTableView *view = pane->dataView();
+    QVERIFY(view->isVisible());
+    QVERIFY(view->model()->rowCount() >= rows);
+    QVERIFY2(view->viewport()->height() >= rows * view->rowHeight(0),
+             qPrintable(QStringLiteral("%1 high for rows of %2").arg(view->viewport()->height()).arg(view->rowHeight(0))));
+    QVERIFY(view->horizontalHeader()->height() >= view->horizontalHeader()->sizeHint().height());
+    const QScrollBar *across = view->horizontalScrollBar();
+    QVERIFY(across->isHidden() || across->height() >= across->sizeHint().height());
+    // The colours below it, on the pane.
+    const auto bottomOf = [pane](const QWidget *w) { return w->mapTo(pane, QPoint(0, w->height())).y(); };
+    QVERIFY(bottomOf(view) <= colours.first()->mapTo(pane, QPoint(0, 0)).y());
+    QVERIFY(bottomOf(colours.last()) <= pane->height());
+    // Above, the options scroll in what is left, their scroll bar whole or none.
+    const auto *options = pane->findChild<QAbstractScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+    const QScrollBar *down = options->verticalScrollBar();
+    QVERIFY(down->maximum() > 0);
+    QVERIFY2(!down->isVisible() || down->height() >= down->sizeHint().height(),
+             qPrintable(QStringLiteral("%1 of %2").arg(down->height()).arg(down->sizeHint().height())));
 }
 
 QTEST_MAIN(TestTransformItemWidget)
