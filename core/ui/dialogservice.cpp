@@ -74,9 +74,9 @@ protected:
     }
 
 private:
-    // The dark appearance's style sheet gives a dialog's buttons a least width of
-    // its own (80), and Qt, sizing the box to half the screen, squeezed long button
-    // texts down to it. A button keeps room for its text, as in the light one.
+    // Qt sizes a box to at most half the screen and lets its buttons shrink to their
+    // least width, which the dark appearance's style sheet sets (80) below a long
+    // text's: a button's least width is its text's, so that its text shows whole.
     void keepButtonTextsWhole()
     {
         for (QAbstractButton *button : buttons()) {
