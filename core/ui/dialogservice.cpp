@@ -1,7 +1,7 @@
 #include "core/ui/dialogservice.h"
 
 #include "core/ui/messagetext.h"
-#include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -124,6 +124,7 @@ private:
         // Placed by its first size, it is placed again by the one it keeps.
         if (resized && !testAttribute(Qt::WA_Moved))
             adjustPosition(parentWidget());
+        fitWindowToScreen(this);
     }
 
     MessageTextArea *m_textArea = nullptr;
