@@ -5,6 +5,7 @@
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "core/valuecompare.h"
 #include "graph/node.h"
 #include "settings/settings.h"
@@ -18,7 +19,6 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QLabel>
-#include <QScreen>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <QVector>
@@ -98,9 +98,7 @@ void CompareHeadersDialog::fitHeadings()
     }
     if (stretched)
         wanted += widest * header->count();
-    if (const QScreen *shownOn = screen())
-        wanted = qMin(wanted, shownOn->availableGeometry().width());
-    resize(qMax(width(), wanted), height());
+    resizeWithinScreen(this, QSize(qMax(width(), wanted), height()));
 }
 
 void CompareHeadersDialog::buildForm()

@@ -13,6 +13,7 @@
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "graph/undoguard.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
@@ -32,7 +33,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
-#include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStyle>
@@ -198,11 +198,9 @@ void ExploreDuplicatesDialog::showEvent(QShowEvent *event)
             const int aroundTable = results->minimumSizeHint().height() - m_tableView->minimumHeight();
             const int wanted =
                 optionsHeight + m_splitter->handleWidth() + aroundTable + tableHeightFor(FirstTableRows);
-            int grown = height() + wanted - m_splitter->height();
-            if (const QScreen *screen = this->screen())
-                grown = qMin(grown, int(0.95 * screen->availableGeometry().height()));
+            const int grown = height() + wanted - m_splitter->height();
             if (grown > height()) {
-                resize(width(), grown);
+                resizeWithinScreen(this, QSize(width(), grown));
                 layout()->activate();
             }
         }

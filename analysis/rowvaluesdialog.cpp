@@ -7,7 +7,7 @@
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
-#include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "widgets/screenfit.h"
 
 #include <QHBoxLayout>
@@ -91,7 +91,7 @@ RowValuesDialog::RowValuesDialog(QWidget *parent, DataTableModel *model, int row
         connect(model, &QObject::destroyed, this, &QDialog::reject);
     }
 
-    setMaximumHeight(int(availableScreenHeight(this) * 0.95));
+    setMaximumHeight(largestWindowSize(this).height());
     adjustSize();
     // Sized to its hint, within two thirds of the screen: wide enough for the
     // values, as far as the screen allows.

@@ -9,6 +9,7 @@
 #include "core/ui/helptopic.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "document/batchrun.h"
 #include "document/batchsettings.h"
 #include "graph/graphscene.h"
@@ -24,7 +25,6 @@
 #include <QHeaderView>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -140,18 +140,9 @@ void BatchProcessDialog::widenToFitColumns()
     const int shortfall = shared ? m_tableWidget->evenlySharedWidth() - m_tableWidget->width()
                                  : tableWidthShortfall(m_tableWidget);
     const int width = this->width() + shortfall;
-    if (width <= this->width())
-        return;
-    const QScreen *screen = this->screen();
-    if (!screen) {
-        resize(width, height());
-        return;
-    }
-    const QRect available = screen->availableGeometry();
-    resize(qMin(width, int(0.95 * available.width())), height());
-    // A kept position is not to push the wider dialog off the screen's right edge.
-    if (testAttribute(Qt::WA_Moved) && geometry().right() > available.right())
-        move(qMax(available.left(), available.right() - frameGeometry().width()), y());
+    // A kept position does not push the wider dialog off the screen's right edge.
+    if (width > this->width())
+        resizeWithinScreen(this, QSize(width, height()));
 }
 
 BatchProcessDialog::~BatchProcessDialog()

@@ -2,6 +2,7 @@
 
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"

@@ -16,6 +16,7 @@
 #include "core/ui/eventloopturn.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "document/documentwriter.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
@@ -372,47 +373,38 @@ void MainWindow::fitToScreen()
     // their start-up visibility (a hidden item pane asks for no room).
     // Pending layouts first: the minimum size must be that of the panes as shown.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QScreen *screen = this->screen();
-    if (!screen || isMaximized() || isFullScreen() || isMinimized()
-        || screen->availableGeometry().contains(frameGeometry()))
-        return;
-    const QRect available = screen->availableGeometry();
-    const QMargins frame = windowFrameMargins(this);
-    resize(geometryWithinArea(geometry(), frame, available).size());
-    // Placed at the size it took: one kept larger than the screen by its least size
-    // keeps its title bar on the screen.
-    const QRect placed = geometryWithinArea(QRect(geometry().topLeft(), size()), frame, available);
-    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+    fitWindowToScreen(this, WholeArea);
 }
 
 void MainWindow::keepWithinScreen()
 {
-    const QScreen *screen = this->screen();
-    if (!screen || !isVisible() || isFullScreen() || isCommandLineMode())
+    if (!isVisible() || isFullScreen() || isCommandLineMode())
         return;
-    const QRect available = screen->availableGeometry();
+    const QRect available = availableArea(this);
     const QSize least = minimumSizeHint();
     // Only when the panes or the screen changed: a window that the window manager
     // holds at a height of its own (maximized or tiled, 374.5 pixels high at 200%
     // and so measured one more than the room) answers with that height again, and
     // the panes lay themselves out anew at each answer. Asked again at every layout,
     // it would be asked without end.
-    if (least == m_keptLeastSize && available == m_keptScreenArea)
+    if (available.isEmpty() || (least == m_keptLeastSize && available == m_keptScreenArea))
         return;
-    const bool widened = m_keptLeastSize.isValid() && least.width() > m_keptLeastSize.width();
     m_keptLeastSize = least;
     m_keptScreenArea = available;
-    // The height the manager gave a maximised window is the screen's, though at 200%
-    // it can count a pixel over, its frame's height rounded up: resized, the window
-    // would stay maximised for the manager but no longer for Qt.
-    const int room = available.height() - (frameGeometry().height() - height());
-    if (!(isMaximized() && height() == m_managedHeight) && height() > room && least.height() <= room)
+    if (!isMaximized()) {
+        // A window wider than the screen (restored from a wider one, or spread over
+        // two screens) keeps its width; what its panes add is brought within the
+        // screen.
+        const bool wider = frameGeometry().width() > available.width();
+        fitWindowToScreen(this, WholeArea, QSize(wider ? width() : 0, 0));
+        return;
+    }
+    // A maximised window is placed by the window manager, at the height it holds:
+    // resized from that height, the window would stay maximised for the manager but
+    // no longer for Qt. Only a pane that made it taller gives that room back.
+    const int room = largestWindowSize(this, WholeArea).height();
+    if (height() != m_managedHeight && height() > room && least.height() <= room)
         resize(width(), room);
-    // Made wider to the right by a pane that showed, the window moves back within
-    // the screen where it fits.
-    const QRect frame = frameGeometry();
-    if (widened && frame.right() > available.right() && frame.width() <= available.width())
-        move(available.right() + 1 - frame.width(), y());
 }
 
 void MainWindow::restoreLastFolders()
@@ -522,8 +514,7 @@ bool MainWindow::event(QEvent *event)
     if (event->type() == QEvent::Resize && event->spontaneous())
         m_managedHeight = height();
     const bool handled = QMainWindow::event(event);
-    // A pane that asks for more room for a moment (the appearance changing) makes
-    // the window taller than its screen; once it gives way again, so does the window.
+    // The layout has given the window the least size its panes ask for now.
     if (event->type() == QEvent::LayoutRequest)
         keepWithinScreen();
     return handled;

@@ -294,9 +294,11 @@ private:
     void connectSceneSignals();
     void disconnectSceneSignals();
     void restoreWindow();
+    // Within the screen at start-up and after leaving the maximised state.
     void fitToScreen();
-    // Back within the screen's height once the panes give way again, and back
-    // across it once they made the window wider.
+    // Within the screen as the panes change the window's least size: moved up or
+    // left where they made it reach past the screen's edge, smaller again once they
+    // give way.
     void keepWithinScreen();
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);
@@ -445,7 +447,8 @@ private:
     // The window's least size and its screen's area that keepWithinScreen last saw.
     QSize m_keptLeastSize;
     QRect m_keptScreenArea;
-    // The height the window manager last gave the window.
+    // The height the window manager last gave the window: the one it holds a
+    // maximised window at.
     int m_managedHeight = -1;
     // The diagram merged datasets at the last updateActions: merging them since
     // closes the hint on merging.

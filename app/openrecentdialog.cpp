@@ -5,6 +5,7 @@
 #include "core/ui/mousewheeleventfilter.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "widgets/controlrows.h"
@@ -19,7 +20,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -99,11 +99,8 @@ void OpenRecentDialog::fitModifiedColumn()
     if (layout())
         chrome += layout()->contentsMargins().left() + layout()->contentsMargins().right();
     int wanted = m_listView->columnWidth(ColumnName) + m_listView->columnWidth(ColumnLocation) + needed + chrome;
-    int available = wanted;
-    if (const QScreen *shownOn = screen())
-        available = shownOn->availableGeometry().width();
     if (wanted > width())
-        resize(qMin(wanted, available), height());
+        resizeWithinScreen(this, QSize(wanted, height()));
 }
 
 void OpenRecentDialog::keepModifiedTimesWhole()

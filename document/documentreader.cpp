@@ -120,21 +120,6 @@ QString connectionFault(const Node *from, const Node *to)
     return QString();
 }
 
-// Where a save writes an item: inputs, transforms, outputs, then notes.
-int savedKindRank(const Node *node)
-{
-    switch (node->type()) {
-    case InputNodeType:
-        return 0;
-    case TransformNodeType:
-        return 1;
-    case OutputNodeType:
-        return 2;
-    default:
-        return 3;
-    }
-}
-
 // The items in the reverse of the order a save writes them, which is the scene's own
 // order for a document read as saved. Items stacked on one grid point then move
 // apart in the same way whether the document was read as stored (ids repeated or out
@@ -255,12 +240,10 @@ void DocumentLoader::reserveIds(const QDomElement &root)
 {
     // New ids for items whose stored id cannot be kept start above every stored id,
     // so that they never take the id of an item read later.
-    const QPair<const char *, const char *> containers[] = {
-        {"inputs", "input"}, {"transforms", "transform"}, {"outputs", "output"}, {"notes", "note"}};
     int highest = -1;
-    for (const auto &container : containers) {
-        const QDomElement parent = firstChildElementByTag(root, QLatin1String(container.first));
-        for (const QDomElement &element : elementsByTag(parent, QLatin1String(container.second))) {
+    for (const ItemContainer &container : savedItemContainers) {
+        const QDomElement parent = firstChildElementByTag(root, QLatin1String(container.tag));
+        for (const QDomElement &element : elementsByTag(parent, QLatin1String(container.itemTag))) {
             const int id = intAttribute(element, idAttribute, -1);
             if (id >= 0 && id < idLimit)
                 highest = qMax(highest, id);

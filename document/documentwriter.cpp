@@ -46,17 +46,33 @@ QList<T *> sortedById(QList<T *> nodes)
     return nodes;
 }
 
-// A container holding the element of every item of kind T, in ascending id.
-template <class T, class N>
-void appendItems(QDomDocument &document, QDomElement &root, const QString &containerTag, const QList<N *> &nodes,
-                 QDomElement (*itemElement)(QDomDocument &, const T &))
+// The item's element, by its kind.
+QDomElement itemElement(QDomDocument &document, const Node &node)
 {
-    QDomElement container = document.createElement(containerTag);
-    for (const N *node : sortedById(nodes)) {
-        if (const auto *item = qobject_cast<const T *>(node))
-            container.appendChild(itemElement(document, *item));
+    switch (node.type()) {
+    case InputNodeType:
+        return inputElement(document, static_cast<const InputNode &>(node));
+    case TransformNodeType:
+        return transformElement(document, static_cast<const TransformNode &>(node));
+    case OutputNodeType:
+        return outputElement(document, static_cast<const OutputNode &>(node));
+    default:
+        return noteElement(document, static_cast<const NoteNode &>(node));
     }
-    root.appendChild(container);
+}
+
+// The item containers in their order, each holding its items in ascending id.
+void appendItems(QDomDocument &document, QDomElement &root, const GraphScene &scene)
+{
+    const QList<Node *> nodes = sortedById(scene.nodes(false));
+    for (const ItemContainer &kind : savedItemContainers) {
+        QDomElement container = document.createElement(QLatin1String(kind.tag));
+        for (const Node *node : nodes) {
+            if (node->type() == kind.nodeType)
+                container.appendChild(itemElement(document, *node));
+        }
+        root.appendChild(container);
+    }
 }
 
 void appendMeta(QDomDocument &document, QDomElement &root, const GraphScene &scene, const QString &notes,
@@ -98,11 +114,7 @@ QString documentText(const GraphScene &scene, const QString &notes, const BatchS
     document.appendChild(root);
     appendMeta(document, root, scene, notes, path, autoRunOn);
 
-    appendItems<InputNode>(document, root, QStringLiteral("inputs"), scene.inputNodes(false), inputElement);
-    appendItems<TransformNode>(document, root, QStringLiteral("transforms"), scene.transformNodes(false),
-                               transformElement);
-    appendItems<OutputNode>(document, root, QStringLiteral("outputs"), scene.outputNodes(false), outputElement);
-    appendItems<NoteNode>(document, root, QStringLiteral("notes"), scene.noteNodes(false), noteElement);
+    appendItems(document, root, scene);
     appendConnections(document, root, scene);
     appendBatchSettings(document, root, batch);
     return document.toString(4);

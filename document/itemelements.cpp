@@ -2,11 +2,13 @@
 
 #include "core/paths.h"
 #include "document/documentxml.h"
+#include "graph/node.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -62,6 +64,21 @@ bool readPosition(const QDomElement &element, const QString &name, QPointF *posi
 }
 
 } // namespace
+
+const ItemContainer savedItemContainers[4] = {{InputNodeType, "inputs", "input"},
+                                              {TransformNodeType, "transforms", "transform"},
+                                              {OutputNodeType, "outputs", "output"},
+                                              {NoteNodeType, "notes", "note"}};
+
+int savedKindRank(const Node *node)
+{
+    const int kinds = int(std::size(savedItemContainers));
+    for (int rank = 0; rank < kinds; ++rank) {
+        if (savedItemContainers[rank].nodeType == node->type())
+            return rank;
+    }
+    return kinds;
+}
 
 void setPositionAttributes(QDomElement &element, const QPointF &position)
 {

@@ -29,6 +29,19 @@ struct ReadContext
     QString documentPath;
 };
 
+// The containers of the diagram's items, each holding the elements of one kind of
+// item (Node::type), in the order a save writes them: inputs, transforms, outputs,
+// then notes.
+struct ItemContainer
+{
+    int nodeType;
+    const char *tag;
+    const char *itemTag;
+};
+extern const ItemContainer savedItemContainers[4];
+// Where a save writes an item: its kind's place among savedItemContainers.
+int savedKindRank(const Node *node);
+
 QDomElement inputElement(QDomDocument &document, const InputNode &node);
 QDomElement transformElement(QDomDocument &document, const TransformNode &node);
 QDomElement outputElement(QDomDocument &document, const OutputNode &node);

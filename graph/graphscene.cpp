@@ -40,8 +40,9 @@ constexpr double StackStep = 11.97;
 // Twenty steps on from a grid point is a grid point again (one column, two rows).
 constexpr int StackStepsPerColumn = 20;
 
-// Half up, as the grid has always rounded, in doubles: far-off places do not fit
-// in an int.
+// Rounded as qRound rounds, halves up on both sides of zero, so that a place midway
+// between two grid points snaps the same way wherever it lies; but in doubles, as
+// far-off places do not fit in an int.
 double roundedToGrid(double value, double spacing)
 {
     return std::floor(value / spacing + 0.5) * spacing;

@@ -87,11 +87,14 @@ public:
     SelectionCounts selectionCounts() const;
 
     bool snapToGrid() const override { return m_snapToGrid; }
-    // The flag alone.
-    void setSnapToGrid(bool on) { m_snapToGrid = on; }
-    // The user's switch, and a document's at load: on snaps every node at once;
-    // the grid shows while on.
-    void switchSnapToGrid(bool on);
+    // The grid shows, or no longer shows, at once; the caller snaps the nodes.
+    void setSnapToGrid(bool on)
+    {
+        if (m_snapToGrid != on) {
+            m_snapToGrid = on;
+            update();
+        }
+    }
     // The edit that produced this scene when it is held as an undo snapshot.
     QString undoText() const { return m_undoText; }
     void setUndoText(const QString &text) { m_undoText = text; }

@@ -4,7 +4,6 @@
 
 #include "core/colorutils.h"
 #include "core/options.h"
-#include "core/ui/waitcursor.h"
 #include "graph/connection.h"
 #include "graph/connectionguide.h"
 #include "graph/node.h"
@@ -211,18 +210,6 @@ QList<NoteNode *> GraphScene::attachedNotes(Node *node) const
             result.append(note);
     }
     return result;
-}
-
-void GraphScene::switchSnapToGrid(bool on)
-{
-    m_snapToGrid = on;
-    if (on) {
-        WaitCursor waitCursor;
-        const QList<Node *> all = nodes(false);
-        snapNodesToGrid(all);
-        updateConnectionPaths(all);
-    }
-    update();
 }
 
 void GraphScene::drawBackground(QPainter *painter, const QRectF &rect)

@@ -4,6 +4,7 @@
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/transformnode.h"
@@ -14,7 +15,6 @@
 #include "settings/settings.h"
 
 #include <QCloseEvent>
-#include <QScreen>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -189,29 +189,28 @@ int ItemPane::shownLeastWidth() const
 int ItemPane::widthRoom() const
 {
     const auto *splitter = qobject_cast<const QSplitter *>(parentWidget());
-    const QScreen *screen = this->screen();
-    if (!splitter || !screen || isHidden() || m_measuringWidthRoom || !window()->isVisible())
+    // The room is that of the main window on its screen.
+    const QSize most = largestWindowSize(window(), WholeArea);
+    if (!splitter || most.isEmpty() || isHidden() || m_measuringWidthRoom || !window()->isVisible())
         return 0;
     // The splitter's least width with this pane at none: the other panes and the
     // handles between them.
     m_measuringWidthRoom = true;
     const int others = splitter->minimumSizeHint().width();
     m_measuringWidthRoom = false;
-    // Everything beside the splitter, the window's frame included. A window made
-    // wider than the screen (restored from a larger one) keeps the room it has.
-    const QRect frame = window()->frameGeometry();
-    const int across = qMax(screen->availableGeometry().width(), frame.width());
-    return qMax(1, across - (frame.width() - splitter->width()) - others);
+    // Everything beside the splitter. A window made wider than the screen (restored
+    // from a larger one) keeps the room it has.
+    const int across = qMax(most.width(), window()->width());
+    return qMax(1, across - (window()->width() - splitter->width()) - others);
 }
 
 int ItemPane::heightRoom() const
 {
-    const int screenHeight = availableScreenHeight(this);
-    if (isWindow() || screenHeight <= 0 || !isVisible())
+    const int most = largestWindowSize(window(), WholeArea).height();
+    if (isWindow() || most <= 0 || !isVisible())
         return 0;
-    // Everything above and below the pane, the window's frame and title included.
-    const int around = window()->frameGeometry().height() - height();
-    return around >= 0 ? screenHeight - around : 0;
+    // Everything above and below the pane in the window.
+    return most - (window()->height() - height());
 }
 
 void ItemPane::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,6 @@
 #include "widgets/screenfit.h"
 
-#include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "widgets/formscrollarea.h"
 
 #include <QBoxLayout>
@@ -163,7 +163,7 @@ void fitDialogToScreen(QWidget *window)
         if (exceeds(heldLeastSize(layout), most) && scrollParts(window, layout, most))
             window->setProperty(ScrolledProperty, true);
     }
-    fitShownWindowToScreen(window);
+    fitWindowToScreen(window, DialogShare, LeastSize::GivesWay);
 }
 
 bool keepDialogWithinScreen(QWidget *window, QEvent *event)
@@ -182,12 +182,10 @@ bool keepDialogWithinScreen(QWidget *window, QEvent *event)
         return false;
     }
     if (event->type() == QEvent::Resize) {
-        // A size the window's own code gave it. One its least size forces on it was
-        // seen at the layout request; nothing can be done about it here.
+        // A size the window's own code or its growing least size gave it: within its
+        // share of the screen, moved up or left where it grew past the screen's edge.
         const auto *resize = static_cast<const QResizeEvent *>(event);
-        if (!exceeds(resize->size(), most) || exceeds(window->minimumSize(), most))
-            return false;
-        window->resize(resize->size().boundedTo(most));
+        fitWindowToScreen(window);
         // The window had its resize event at the size it keeps.
         return window->size() != resize->size();
     }
@@ -204,8 +202,5 @@ void growDialogToParts(QWidget *window)
         fitDialogToScreen(window);
     layout = window->layout();
     layout->activate();
-    QSize size = window->size().expandedTo(window->minimumSizeHint());
-    if (!most.isEmpty())
-        size = size.boundedTo(most);
-    window->resize(size);
+    resizeWithinScreen(window, window->size().expandedTo(window->minimumSizeHint()));
 }

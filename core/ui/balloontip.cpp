@@ -2,6 +2,7 @@
 
 #include "core/options.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/windowfit.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -260,10 +261,11 @@ bool BalloonTip::place(const QPoint &p)
     QPoint topLeft(arrowAtLeft ? p.x() - ArrowOffset : p.x() - r + ArrowOffset,
                    arrowAtTop ? p.y() : p.y() - sh.height());
     // A point with room on neither side (a balloon taller or wider than the space
-    // beside it) still keeps the balloon on the screen.
+    // beside it) still keeps the balloon on the screen, as every window keeps, two
+    // pixels in from its sides where there is room; its size stays its text's.
     const int margin = sh.width() + 4 <= area.width() ? 2 : 0;
-    topLeft.setX(qMax(area.left() + margin, qMin(topLeft.x(), area.right() + 1 - margin - sh.width())));
-    topLeft.setY(qBound(area.top(), topLeft.y(), area.bottom() + 1 - sh.height()));
+    topLeft = geometryWithinArea(QRect(topLeft, sh), QMargins(), sh, area.adjusted(margin, 0, -margin, 0), WholeArea)
+                  .topLeft();
     // The arrow's edge stands at the point wherever the balloon had to go, as far as
     // its straight side reaches.
     const int arrowX = arrowAtLeft ? qBound(d / 2, p.x() - topLeft.x(), r - d / 2 - ArrowWidth)

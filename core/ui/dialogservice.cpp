@@ -1,7 +1,7 @@
 #include "core/ui/dialogservice.h"
 
 #include "core/ui/messagetext.h"
-#include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -74,9 +74,9 @@ protected:
     }
 
 private:
-    // The dark appearance's style sheet gives a dialog's buttons a least width of
-    // its own (80), and Qt, sizing the box to half the screen, squeezed long button
-    // texts down to it. A button keeps room for its text, as in the light one.
+    // Qt sizes a box to at most half the screen and lets its buttons shrink to their
+    // least width, which the dark appearance's style sheet sets (80) below a long
+    // text's: a button's least width is its text's, so that its text shows whole.
     void keepButtonTextsWhole()
     {
         for (QAbstractButton *button : buttons()) {
@@ -124,6 +124,7 @@ private:
         // Placed by its first size, it is placed again by the one it keeps.
         if (resized && !testAttribute(Qt::WA_Moved))
             adjustPosition(parentWidget());
+        fitWindowToScreen(this);
     }
 
     MessageTextArea *m_textArea = nullptr;

@@ -1,6 +1,6 @@
 #include "core/ui/messagetext.h"
 
-#include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 
 #include <QLayout>
 #include <QFontMetricsF>

@@ -1,10 +1,10 @@
 #include "core/ui/widgethelpers.h"
 
+#include "core/ui/windowfit.h"
 #include "settings/settings.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
-#include <QMargins>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -109,90 +109,7 @@ void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUns
         return;
     }
     widget->restoreGeometry(saved);
-    fitWindowToScreen(widget);
-}
-
-namespace {
-QSize mostOnScreen(const QRect &available)
-{
-    return {int(0.95 * available.width()), int(0.95 * available.height())};
-}
-
-// True when the window was made smaller.
-bool shrinkToScreen(QWidget *window, const QRect &available)
-{
-    const QSize most = mostOnScreen(available);
-    if (window->width() <= most.width() && window->height() <= most.height())
-        return false;
-    // A window whose parts ask for more than the screen has (a dialog at 200% on a
-    // small screen) gives way too, keeping its buttons on the screen.
-    const QSize least = window->minimumSize();
-    if (least.width() > most.width() || least.height() > most.height())
-        window->setMinimumSize(least.boundedTo(most));
-    window->resize(window->size().boundedTo(most));
-    return true;
-}
-
-void centreOnScreen(QWidget *window, const QRect &available)
-{
-    QRect moved = window->geometry();
-    moved.moveCenter(available.center());
-    window->move(moved.topLeft());
-}
-} // namespace
-
-QSize largestWindowSize(const QWidget *window)
-{
-    const QScreen *screen = window ? window->screen() : nullptr;
-    return screen ? mostOnScreen(screen->availableGeometry()) : QSize();
-}
-
-void fitWindowToScreen(QWidget *window)
-{
-    const QScreen *screen = window ? window->screen() : nullptr;
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    if (available.contains(window->geometry()))
-        return;
-    shrinkToScreen(window, available);
-    centreOnScreen(window, available);
-}
-
-void fitShownWindowToScreen(QWidget *window)
-{
-    const QScreen *screen = window ? window->screen() : nullptr;
-    if (!screen || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        return;
-    const QRect available = screen->availableGeometry();
-    shrinkToScreen(window, available);
-    if (window->testAttribute(Qt::WA_Moved) && !available.contains(window->geometry()))
-        centreOnScreen(window, available);
-}
-
-QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QRect &available)
-{
-    QRect outer = geometry.marginsAdded(frame);
-    outer.setSize(outer.size().boundedTo(available.size()));
-    if (outer.right() > available.right())
-        outer.moveRight(available.right());
-    if (outer.bottom() > available.bottom())
-        outer.moveBottom(available.bottom());
-    if (outer.left() < available.left())
-        outer.moveLeft(available.left());
-    if (outer.top() < available.top())
-        outer.moveTop(available.top());
-    return outer.marginsRemoved(frame);
-}
-
-QMargins windowFrameMargins(const QWidget *window)
-{
-    if (!window)
-        return {};
-    const QRect frame = window->frameGeometry();
-    const QRect inner = window->geometry();
-    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-            frame.bottom() - inner.bottom()};
+    fitWindowToScreen(widget, DialogShare, LeastSize::GivesWay);
 }
 
 int availableScreenHeight(const QWidget *widget)

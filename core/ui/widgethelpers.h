@@ -1,9 +1,6 @@
 #pragma once
 
 class QFont;
-class QMargins;
-class QRect;
-class QSize;
 class QString;
 class QTableView;
 class QTableWidget;
@@ -24,26 +21,9 @@ int tableWidthShortfall(const QTableView *table);
 // Window geometry kept in the preferences under a key (direct path).
 void saveWidgetGeometry(QWidget *widget, const QString &key);
 // Restores the saved geometry (or, with adjustIfUnsaved and nothing saved, fits the
-// widget to its contents) and fits the window to its screen (fitWindowToScreen).
+// widget to its contents) and fits the window to its screen (fitWindowToScreen; a
+// least size larger than a dialog's share gives way).
 void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUnsaved);
-// Brings a window that does not fit its screen's available area back into it: at
-// most 95% of it (its least size giving way where it asks for more), centred.
-void fitWindowToScreen(QWidget *window);
-// The largest size a window takes on its screen: 95% of the available area, room
-// left for its frame and title bar. Empty without a screen.
-QSize largestWindowSize(const QWidget *window);
-// The same for a window about to show (from its show event): one larger than that
-// share of its screen is made smaller; one placed off the screen (by a geometry
-// restored) is centred. One not placed yet is left to its dialog or the window
-// manager to place, which keep it on the screen when it fits there.
-void fitShownWindowToScreen(QWidget *window);
-
-// The geometry (frame excluded) that puts a window, frame included, within the
-// available area: no larger than the area leaves room for, and moved no further
-// than it must. frame holds the frame's margins around the geometry.
-QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QRect &available);
-// A shown window's frame margins (none where no window manager frames it).
-QMargins windowFrameMargins(const QWidget *window);
 
 int availableScreenHeight(const QWidget *widget); // 0 without a screen
 int sizeHintHeight(const QWidget *widget);

@@ -76,6 +76,8 @@ private:
     ItemWidget *showItem(Node *node);
     // The example open again, where a test before opened another document.
     bool openSales();
+    // The window's appearance, its style sheet loaded when dark.
+    void setDark(bool dark);
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -273,24 +275,42 @@ void TestDialogsFit::init()
     QVERIFY(QTest::qWaitForWindowActive(m_window));
 }
 
+void TestDialogsFit::setDark(bool dark)
+{
+    if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
+        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
+    QCOMPARE(m_window->appliedUiTheme() == AppearanceDark, dark);
+}
+
 void TestDialogsFit::dialogsFitTheScreen_data()
 {
+    QTest::addColumn<bool>("dark");
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("tabOrder"); // of some of its controls, kept in the scrolled area
-    QTest::newRow("batch process") << "Ctrl+B" << "Batch Process[*]"
-                                   << QStringList{"m_addButton", "m_tableWidget", "m_processButton",
-                                                  "m_logTextEdit", "m_logCheckBox", "m_logModeComboBox"};
-    QTest::newRow("preferences") << "Ctrl+," << "Preferences" << QStringList();
-    QTest::newRow("open recent") << "m_fileOpenRecentAction" << "Open Recent[*]" << QStringList();
-    QTest::newRow("explore duplicates") << "explore" << "Explore Duplicates" << QStringList();
+    for (const bool dark : {false, true}) {
+        const char *appearance = dark ? "dark" : "light";
+        QTest::addRow("batch process, %s", appearance)
+            << dark << "Ctrl+B" << "Batch Process[*]"
+            << QStringList{"m_addButton",  "m_tableWidget", "m_processButton",
+                           "m_logTextEdit", "m_logCheckBox", "m_logModeComboBox"};
+        QTest::addRow("preferences, %s", appearance) << dark << "Ctrl+," << "Preferences" << QStringList();
+        QTest::addRow("open recent, %s", appearance)
+            << dark << "m_fileOpenRecentAction" << "Open Recent[*]" << QStringList();
+        QTest::addRow("explore duplicates, %s", appearance)
+            << dark << "explore" << "Explore Duplicates" << QStringList();
+    }
 }
 
 void TestDialogsFit::dialogsFitTheScreen()
 {
+    QFETCH(bool, dark);
     QFETCH(QString, command);
     QFETCH(QString, title);
     QFETCH(QStringList, tabOrder);
+
+    setDark(dark);
+    const auto light = qScopeGuard([this] { setDark(false); });
 
     QString shownTitle;
     QString problem = QStringLiteral("not shown");
@@ -432,11 +452,13 @@ ItemWidget *TestDialogsFit::showItem(Node *node)
 void TestDialogsFit::analysisWindowsFitAfterARefill_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::newRow("explore duplicates") << "Explore Duplicates";
-    QTest::newRow("explore keys") << "Explore Keys";
-    QTest::newRow("column values") << "Column Values";
-    QTest::newRow("row values") << "Row Values";
-    QTest::newRow("compare data") << "Compare Data";
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("explore duplicates") << "Explore Duplicates" << false;
+    QTest::newRow("explore keys") << "Explore Keys" << false;
+    QTest::newRow("column values") << "Column Values" << false;
+    QTest::newRow("column values, dark") << "Column Values" << true;
+    QTest::newRow("row values") << "Row Values" << false;
+    QTest::newRow("compare data") << "Compare Data" << false;
 }
 
 // Windows that fill up once open (a run, another column or row, long values) keep
@@ -444,6 +466,10 @@ void TestDialogsFit::analysisWindowsFitAfterARefill_data()
 void TestDialogsFit::analysisWindowsFitAfterARefill()
 {
     QFETCH(QString, window);
+    QFETCH(bool, dark);
+
+    setDark(dark);
+    const auto light = qScopeGuard([this] { setDark(false); });
 
     const bool wideValues = window == QLatin1String("Column Values") || window == QLatin1String("Row Values")
                             || window == QLatin1String("Compare Data");

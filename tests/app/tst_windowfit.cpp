@@ -45,6 +45,8 @@ private slots:
     void init();
     void windowFitsWithEveryPane_data();
     void windowFitsWithEveryPane();
+    void windowGrownByAPaneMovesWithinTheScreen_data();
+    void windowGrownByAPaneMovesWithinTheScreen();
     void balloonsWrapWithinTheScreen();
     void openRecentShowsEveryChoiceWhole_data();
     void openRecentShowsEveryChoiceWhole();
@@ -164,6 +166,57 @@ void TestWindowFit::windowFitsWithEveryPane()
     };
     QTRY_VERIFY(withinHeight(m_window->frameGeometry()));
     QVERIFY(withinHeight(QRect(m_window->statusBar()->mapToGlobal(QPoint(0, 0)), m_window->statusBar()->size())));
+}
+
+void TestWindowFit::windowGrownByAPaneMovesWithinTheScreen_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// The window, not maximized, at its least height with no item's pane shown and its
+// bottom at the screen's: choosing an item shows the item's pane, which makes the
+// window's least height greater. The window moves up to stay within the screen,
+// its status bar in view.
+void TestWindowFit::windowGrownByAPaneMovesWithinTheScreen()
+{
+    QFETCH(bool, dark);
+
+    setDark(dark);
+    // Opened anew: the item pane waits for an item to be chosen.
+    {
+        ModalAnswerer answerer;
+        m_window->setWindowModified(false);
+        QVERIFY(m_window->loadDocument(path("sales.transform")));
+    }
+    QVERIFY(m_window->itemPane()->isHidden());
+    m_window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    m_window->resize(m_window->width(), m_window->minimumHeight());
+    const QRect area = availableArea();
+    const QSize frame = m_window->frameGeometry().size();
+    m_window->move(m_window->frameGeometry().x(), area.bottom() + 1 - frame.height());
+    QTRY_COMPARE(m_window->frameGeometry().bottom(), area.bottom());
+    const int leastBefore = m_window->minimumHeight();
+
+    Node *sort = item(QStringLiteral("Sort"));
+    QVERIFY(sort);
+    sort->setSelected(true);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == sort);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY2(m_window->minimumHeight() > leastBefore,
+             qPrintable(QStringLiteral("least height %1, before %2").arg(m_window->minimumHeight()).arg(leastBefore)));
+
+    const auto withinHeight = [&area](const QRect &r) { return r.top() >= area.top() && r.bottom() <= area.bottom(); };
+    QTRY_VERIFY2(withinHeight(m_window->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 high at %2").arg(m_window->frameGeometry().height()).arg(
+                     m_window->frameGeometry().y())));
+    QVERIFY(withinHeight(QRect(m_window->statusBar()->mapToGlobal(QPoint(0, 0)), m_window->statusBar()->size())));
+    // This screen is narrower than the window's least width: it keeps its left edge on it.
+    QVERIFY(m_window->frameGeometry().left() >= area.left());
+    m_window->showMaximized();
 }
 
 // The longest hint is wrapped onto more lines than its own so that the balloon,

@@ -588,7 +588,7 @@ void TestGraphPane::emptyDiagramShowsTheHint()
     f.scene.setSnapToGrid(false);
     QCOMPARE(inkedPixels(), 0);
     // With snapping on, the grid's dots show.
-    f.scene.switchSnapToGrid(true);
+    f.scene.setSnapToGrid(true);
     QVERIFY(inkedPixels() > 0);
 }
 

@@ -1,4 +1,4 @@
-#include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "widgets/formscrollarea.h"
 #include "widgets/screenfit.h"
 
@@ -37,6 +37,8 @@ private slots:
     void cleanupTestCase();
     void shownWindowsStayWithinTheScreen_data();
     void shownWindowsStayWithinTheScreen();
+    void grownWindowsMoveBackWithinTheScreen_data();
+    void grownWindowsMoveBackWithinTheScreen();
     void aMessageBoxSizesItself();
 
 private:
@@ -125,6 +127,47 @@ void TestScreenFit::shownWindowsStayWithinTheScreen()
         const QRect inWindow(button->mapTo(&dialog, QPoint(0, 0)), button->size());
         QVERIFY2(dialog.rect().contains(inWindow), qPrintable(button->text()));
     }
+}
+
+void TestScreenFit::grownWindowsMoveBackWithinTheScreen_data()
+{
+    QTest::addColumn<bool>("taller"); // or wider
+    QTest::newRow("taller, at the screen's bottom") << true;
+    QTest::newRow("wider, at the screen's right edge") << false;
+}
+
+// A window placed at the screen's bottom right whose parts then ask for more room,
+// still within its share of the screen, moves back within the screen as it grows
+// rather than reaching past the screen's edge; nothing needs to scroll.
+void TestScreenFit::grownWindowsMoveBackWithinTheScreen()
+{
+    QFETCH(bool, taller);
+
+    QDialog dialog;
+    auto *part = new QLabel(QStringLiteral("part"), &dialog);
+    part->setMinimumSize(200, 100);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(part);
+    layout->addWidget(new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect area = availableArea();
+    const QSize frame = dialog.frameGeometry().size();
+    dialog.move(area.bottomRight() + QPoint(1, 1) - QPoint(frame.width(), frame.height()));
+    QTRY_COMPARE(dialog.frameGeometry().bottomRight(), area.bottomRight());
+
+    const QSize grown = part->minimumSize() + (taller ? QSize(0, area.height() / 3) : QSize(area.width() / 3, 0));
+    part->setMinimumSize(grown);
+    QCoreApplication::processEvents();
+
+    QTRY_VERIFY2(area.contains(dialog.frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                                .arg(dialog.frameGeometry().width())
+                                .arg(dialog.frameGeometry().height())
+                                .arg(dialog.frameGeometry().x())
+                                .arg(dialog.frameGeometry().y())));
+    QVERIFY(part->width() >= grown.width() && part->height() >= grown.height());
+    QVERIFY(!dialog.findChild<FormScrollArea *>());
 }
 
 // Qt's message box sizes itself to its text: it is left to do so, however long the

@@ -6,6 +6,7 @@
 #include "core/ui/uihelpers.h"
 #include "core/ui/dialogservice.h"
 #include "core/ui/widgethelpers.h"
+#include "core/ui/windowfit.h"
 #include "core/options.h"
 
 #include <QApplication>
@@ -105,8 +106,8 @@ private slots:
     void tableWidthShortfall();
     void geometryRoundTrip();
     void geometryBroughtOntoScreen();
-    void shownWindowKeepsWithinTheScreen_data();
-    void shownWindowKeepsWithinTheScreen();
+    void windowFitsItsScreen_data();
+    void windowFitsItsScreen();
     void geometryWithinArea_data();
     void geometryWithinArea();
     void geometryUnsavedIsAdjusted();
@@ -525,58 +526,81 @@ void TestUiHelpers::geometryBroughtOntoScreen()
     saveWidgetGeometry(&saved, "batch_window_geometry");
     QWidget restored;
     restoreWidgetGeometry(&restored, "batch_window_geometry", false);
+    // Moved left no further than it must.
     QCOMPARE(restored.size(), QSize(300, 200));
-    QCOMPARE(restored.geometry().center(), available.center());
+    QVERIFY(available.contains(restored.geometry()));
+    QCOMPARE(restored.geometry().right(), available.right());
 
-    // Saved on a larger screen: at most 95% of this one, and free to be made larger
-    // again (maximized).
+    // Saved on a larger screen: at most a dialog's share of this one, and free to be
+    // made larger again (maximized).
     saved.setGeometry(available.left(), available.top(), 2 * available.width(), 2 * available.height());
     saveWidgetGeometry(&saved, "batch_window_geometry");
     QWidget larger;
     restoreWidgetGeometry(&larger, "batch_window_geometry", false);
-    QCOMPARE(larger.size(), QSize(int(0.95 * available.width()), int(0.95 * available.height())));
-    QCOMPARE(larger.geometry().center(), available.center());
+    const QSize most(int(0.95 * available.width()), int(0.95 * available.height()));
+    QCOMPARE(larger.size(), most);
+    QVERIFY(available.contains(larger.geometry()));
     QCOMPARE(larger.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
-void TestUiHelpers::shownWindowKeepsWithinTheScreen_data()
+void TestUiHelpers::windowFitsItsScreen_data()
 {
-    QTest::addColumn<double>("share");   // of the screen's size
+    QTest::addColumn<double>("share");   // the window's size, as a share of the screen's
+    QTest::addColumn<double>("least");   // its least size, as a share of the screen's
     QTest::addColumn<bool>("placed");    // moved by its own code (a geometry restored)
     QTest::addColumn<bool>("maximized");
-    QTest::addColumn<bool>("fitted");    // made 95% of the screen and centred
-    QTest::newRow("small, not placed yet") << 0.5 << false << false << false;
-    QTest::newRow("small, placed") << 0.5 << true << false << false;
-    QTest::newRow("too large, not placed yet") << 1.2 << false << false << true;
-    QTest::newRow("too large, placed") << 1.2 << true << false << true;
-    QTest::newRow("maximized") << 1.0 << false << true << false;
+    QTest::addColumn<bool>("givesWay");  // a least size larger than the share gives way
+    QTest::addColumn<QString>("fitted"); // "kept", "share" (a dialog's) or "least"
+    QTest::newRow("small, not placed yet") << 0.5 << 0.0 << false << false << true << "kept";
+    QTest::newRow("small, placed") << 0.5 << 0.0 << true << false << true << "kept";
+    QTest::newRow("too large, not placed yet") << 1.2 << 0.0 << false << false << true << "share";
+    QTest::newRow("too large, placed") << 1.2 << 0.0 << true << false << true << "share";
+    QTest::newRow("maximized") << 1.0 << 0.0 << false << true << true << "kept";
+    // A dialog whose parts scroll.
+    QTest::newRow("least size too large, gives way") << 1.2 << 1.1 << true << false << true << "share";
+    // The main window, whose panes give way where they can.
+    QTest::newRow("least size too large, holds") << 1.2 << 1.1 << true << false << false << "least";
+    QTest::newRow("least size larger than the share, holds") << 1.2 << 0.97 << true << false << false << "least";
 }
 
 // A window that fits is left where its dialog or the window manager puts it (over
-// its parent); one larger than the screen is made smaller.
-void TestUiHelpers::shownWindowKeepsWithinTheScreen()
+// its parent); one larger than its share of the screen is made smaller, down to
+// its least size where that holds, and where it was placed moves no further than it
+// must to lie within the screen (its top left on it where it cannot fit).
+void TestUiHelpers::windowFitsItsScreen()
 {
     QFETCH(double, share);
+    QFETCH(double, least);
     QFETCH(bool, placed);
     QFETCH(bool, maximized);
-    QFETCH(bool, fitted);
+    QFETCH(bool, givesWay);
+    QFETCH(QString, fitted);
     QWidget window;
     const QRect available = window.screen()->availableGeometry();
-    const QSize size(int(share * available.width()), int(share * available.height()));
-    window.resize(size);
+    const auto ofScreen = [&available](double part) {
+        return QSize(int(part * available.width()), int(part * available.height()));
+    };
+    window.setMinimumSize(ofScreen(least));
+    window.resize(ofScreen(share));
     if (placed)
         window.move(available.topLeft() + QPoint(100, 100));
     if (maximized)
         window.setWindowState(Qt::WindowMaximized);
-    const QPoint before = window.pos();
-    fitShownWindowToScreen(&window);
-    const QSize most(int(0.95 * available.width()), int(0.95 * available.height()));
-    QCOMPARE(window.size(), fitted ? most : size);
-    // Placed where, made smaller, it would reach beyond the screen: centred.
-    if (fitted && placed)
-        QCOMPARE(window.geometry().center(), available.center());
-    else
-        QCOMPARE(window.pos(), before);
+    const QRect before = window.geometry();
+    fitWindowToScreen(&window, DialogShare, givesWay ? LeastSize::GivesWay : LeastSize::Holds);
+
+    if (fitted == QLatin1String("kept")) {
+        QCOMPARE(window.geometry(), before);
+        return;
+    }
+    const QSize size = fitted == QLatin1String("share") ? ofScreen(0.95) : ofScreen(least);
+    QCOMPARE(window.size(), size);
+    QVERIFY(window.minimumWidth() <= size.width() && window.minimumHeight() <= size.height());
+    // Placed where, at its new size, it would reach beyond the screen: moved to the
+    // screen's right and bottom edges, or to its top left where it cannot fit.
+    const QPoint edges(qMax(available.left(), available.right() + 1 - size.width()),
+                       qMax(available.top(), available.bottom() + 1 - size.height()));
+    QCOMPARE(window.pos(), placed ? edges : before.topLeft());
     QCOMPARE(window.testAttribute(Qt::WA_Moved), placed);
 }
 
@@ -584,39 +608,69 @@ void TestUiHelpers::geometryWithinArea_data()
 {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QSize>("least");
     QTest::addColumn<QRect>("available");
+    QTest::addColumn<double>("across"); // the share of the area the window takes at most
+    QTest::addColumn<double>("down");
     QTest::addColumn<QRect>("fitted");
-    // Unmaximised to the whole screen, as a window manager that had not framed the
-    // window yet remembers it: 1366 by 768 at 100%, and at 200% (title bar and
-    // borders of half as many pixels; the bottom border of 5 rounded up).
-    QTest::newRow("whole screen at 100%") << QRect(0, 0, 1366, 768) << QMargins(1, 20, 1, 5)
-                                         << QRect(0, 0, 1366, 768) << QRect(1, 20, 1364, 743);
-    QTest::newRow("whole screen at 200%") << QRect(0, 0, 683, 384) << QMargins(1, 10, 1, 3)
-                                         << QRect(0, 0, 683, 384) << QRect(1, 10, 681, 371);
-    QTest::newRow("title bar above the screen") << QRect(0, 0, 600, 300) << QMargins(1, 10, 1, 3)
-                                                << QRect(0, 0, 683, 384) << QRect(1, 10, 600, 300);
-    QTest::newRow("within: left as it is") << QRect(50, 60, 400, 200) << QMargins(1, 10, 1, 3)
-                                           << QRect(0, 0, 683, 384) << QRect(50, 60, 400, 200);
+    // 1366 by 768 at 200%, and the frame there: title bar and borders of half as many
+    // pixels, the bottom border of 5 rounded up.
+    const QRect screen(0, 0, 683, 384);
+    const QMargins frame(1, 10, 1, 3);
+    QTest::newRow("within: left as it is")
+        << QRect(50, 60, 400, 200) << frame << QSize() << screen << 1.0 << 1.0 << QRect(50, 60, 400, 200);
     QTest::newRow("over the right and bottom edges: moved no further than needed")
-        << QRect(400, 200, 400, 200) << QMargins(1, 10, 1, 3) << QRect(0, 0, 683, 384)
-        << QRect(282, 181, 400, 200);
+        << QRect(400, 200, 400, 200) << frame << QSize() << screen << 1.0 << 1.0 << QRect(282, 181, 400, 200);
+    // The main window at its least height, placed low, when choosing an item makes
+    // that height greater.
+    QTest::newRow("grown below the area: moved up")
+        << QRect(1, 125, 632, 349) << frame << QSize(609, 349) << screen << 1.0 << 1.0 << QRect(1, 32, 632, 349);
+    QTest::newRow("title bar above the area: moved down")
+        << QRect(0, 0, 600, 300) << frame << QSize() << screen << 1.0 << 1.0 << QRect(1, 10, 600, 300);
+    // Unmaximised to the whole screen, as a window manager that had not framed the
+    // window yet remembers it: 1366 by 768 at 100%, and at 200%.
+    QTest::newRow("whole screen at 100%") << QRect(0, 0, 1366, 768) << QMargins(1, 20, 1, 5) << QSize()
+                                         << QRect(0, 0, 1366, 768) << 1.0 << 1.0 << QRect(1, 20, 1364, 743);
+    QTest::newRow("whole screen at 200%")
+        << QRect(0, 0, 683, 384) << frame << QSize() << screen << 1.0 << 1.0 << QRect(1, 10, 681, 371);
+    QTest::newRow("least size larger than the area: its frame's top left on it")
+        << QRect(100, 100, 500, 300) << frame << QSize(800, 500) << screen << 1.0 << 1.0
+        << QRect(1, 10, 800, 500);
+    // A dialog's share leaves room for the frame: the frame does not change its size.
+    QTest::newRow("a dialog's share") << QRect(0, 0, 683, 384) << frame << QSize() << screen << 0.95 << 0.95
+                                      << QRect(1, 10, 648, 364);
+    QTest::newRow("a dialog's share, no frame yet")
+        << QRect(0, 0, 683, 384) << QMargins() << QSize() << screen << 0.95 << 0.95 << QRect(0, 0, 648, 364);
+    QTest::newRow("a share of the width only, placed right")
+        << QRect(300, 10, 683, 300) << frame << QSize() << screen << 2.0 / 3 << 1.0 << QRect(227, 10, 455, 300);
+    QTest::newRow("least size larger than the share wins")
+        << QRect(300, 100, 683, 384) << frame << QSize(660, 370) << screen << 0.95 << 0.95
+        << QRect(22, 11, 660, 370);
     // A panel at the top of a second screen.
-    QTest::newRow("area off the origin") << QRect(1366, 0, 1366, 768) << QMargins(1, 20, 1, 5)
-                                         << QRect(1366, 30, 1366, 738) << QRect(1367, 50, 1364, 713);
-    QTest::newRow("no frame") << QRect(-10, -10, 2000, 1000) << QMargins() << QRect(0, 0, 1366, 768)
-                              << QRect(0, 0, 1366, 768);
+    QTest::newRow("area off the origin") << QRect(1366, 0, 1366, 768) << QMargins(1, 20, 1, 5) << QSize()
+                                         << QRect(1366, 30, 1366, 738) << 1.0 << 1.0
+                                         << QRect(1367, 50, 1364, 713);
+    // A balloon, drawn without a frame, at its text's size.
+    QTest::newRow("no frame, least size kept")
+        << QRect(600, 200, 200, 100) << QMargins() << QSize(200, 100) << screen << 1.0 << 1.0
+        << QRect(483, 200, 200, 100);
 }
 
-// The window, frame included, lies within the available area.
+// The window, frame included, lies within the available area, where its least size
+// allows.
 void TestUiHelpers::geometryWithinArea()
 {
     QFETCH(QRect, geometry);
     QFETCH(QMargins, frame);
+    QFETCH(QSize, least);
     QFETCH(QRect, available);
+    QFETCH(double, across);
+    QFETCH(double, down);
     QFETCH(QRect, fitted);
-    const QRect result = ::geometryWithinArea(geometry, frame, available);
+    const QRect result = ::geometryWithinArea(geometry, frame, least, available, ScreenShare{across, down});
     QCOMPARE(result, fitted);
-    QVERIFY(available.contains(result.marginsAdded(frame)));
+    if (least.width() <= available.width() && least.height() <= available.height())
+        QVERIFY(available.contains(result.marginsAdded(frame)));
 }
 
 void TestUiHelpers::geometryUnsavedIsAdjusted()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// How a top-level window fits the available area of its screen, the one rule of the
+// main window, every dialog and tool window, message box and balloon. The window's
+// frame (title bar and borders, where a window manager draws them) lies within the
+// area with it. The window takes no more than its share of the area, nor more than
+// the area leaves it beside its frame, and no less than its least size; it moves no
+// further than it must to lie within the area, and where it is larger than the area
+// the top left of its frame stays on it, its title bar in reach.
+
+// The most of the area a window takes, across and down (1 for all of it). A share
+// below 1 leaves a margin that takes the frame too: the window's largest size is
+// then the same before the window manager framed it as after, and the parts laid
+// out for it stay as they are.
+struct ScreenShare
+{
+    double across = 1.0;
+    double down = 1.0;
+};
+// Dialogs and tool windows leave a margin of the screen around them, where the
+// window behind them shows.
+constexpr ScreenShare DialogShare{0.95, 0.95};
+// The main window may take the whole area.
+constexpr ScreenShare WholeArea{1.0, 1.0};
+
+// Whether a least size larger than the window's share of the area stands (the
+// window is then larger than its share, a pane giving way where it can), or gives
+// way to the share (a dialog whose parts scroll).
+enum class LeastSize { Holds, GivesWay };
+
+// The largest size of a window (its frame left out) at the share of the area, with
+// room for its frame. Never empty.
+QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenShare share);
+// The geometry (frame left out) that puts a window, now at geometry with frame
+// margins around it, within the available area by the rule above: at most its
+// largest size there, at least least, moved no further than it must.
+QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
+                         ScreenShare share);
+
+// The available area of the window's screen; empty without a screen.
+QRect availableArea(const QWidget *window);
+// A shown window's frame margins (none where no window manager frames it, or has not
+// framed it yet).
+QMargins windowFrameMargins(const QWidget *window);
+// The largest size a window takes on its screen at the share, its frame left out.
+// Empty without a screen.
+QSize largestWindowSize(const QWidget *window, ScreenShare share = DialogShare);
+// Brings the window within its screen by the rule above: as it shows, when its least
+// size grew, after it left the maximised state. A window not placed yet (by its code
+// or on the screen) is only sized: its dialog or the window manager places it, and
+// keeps it on the screen. A maximised, full-screen or minimised window is left to
+// the window manager.
+void fitWindowToScreen(QWidget *window, ScreenShare share = DialogShare, LeastSize least = LeastSize::Holds);
+// The same for a window that keeps at least the size kept where that is larger than
+// its least size (a size the window has on purpose, larger than the screen).
+void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept);
+// Resizes the window to size as far as its share of the screen allows, and keeps it
+// within the screen (a window that widens or grows taller to show its parts).
+void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share = DialogShare);
