@@ -109,7 +109,10 @@ void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUns
         return;
     }
     widget->restoreGeometry(saved);
-    fitWindowToScreen(widget, DialogShare, LeastSize::GivesWay);
+    // Saved on another screen, or on a larger one: a dialog's share of this one, in
+    // its middle. A place within this screen is kept as it was.
+    if (!availableArea(widget).contains(widget->frameGeometry()))
+        fitWindowToScreen(widget, DialogShare, LeastSize::GivesWay, Placement::Centred);
 }
 
 int availableScreenHeight(const QWidget *widget)

@@ -67,7 +67,7 @@ QSize largestWindowSize(const QWidget *window, ScreenShare share)
 
 namespace {
 
-void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize &kept)
+void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize &kept, Placement placement)
 {
     const QRect available = availableArea(window);
     if (available.isEmpty()
@@ -79,8 +79,12 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
     if (least == LeastSize::GivesWay && (held.width() > most.width() || held.height() > most.height()))
         window->setMinimumSize(held.boundedTo(most));
     const QRect shown = window->geometry();
-    const QRect fitted =
-        geometryWithinArea(shown, frame, window->minimumSize().expandedTo(kept), available, share);
+    QRect fitted = geometryWithinArea(shown, frame, window->minimumSize().expandedTo(kept), available, share);
+    if (placement == Placement::Centred) {
+        QRect outer = fitted.marginsAdded(frame);
+        outer.moveCenter(available.center());
+        fitted = geometryWithinArea(outer.marginsRemoved(frame), frame, fitted.size(), available, share);
+    }
     if (fitted.size() != shown.size())
         window->resize(fitted.size());
     // A window moves by its frame's top left.
@@ -90,14 +94,14 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
 
 } // namespace
 
-void fitWindowToScreen(QWidget *window, ScreenShare share, LeastSize least)
+void fitWindowToScreen(QWidget *window, ScreenShare share, LeastSize least, Placement placement)
 {
-    fitWindow(window, share, least, QSize());
+    fitWindow(window, share, least, QSize(), placement);
 }
 
 void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept)
 {
-    fitWindow(window, share, LeastSize::Holds, kept);
+    fitWindow(window, share, LeastSize::Holds, kept, Placement::Nearest);
 }
 
 void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share)

@@ -33,6 +33,9 @@ constexpr ScreenShare WholeArea{1.0, 1.0};
 // window is then larger than its share, a pane giving way where it can), or gives
 // way to the share (a dialog whose parts scroll).
 enum class LeastSize { Holds, GivesWay };
+// Where a window that must move goes: no further than it must, or to the middle of
+// the area (a window whose saved place belongs to another screen).
+enum class Placement { Nearest, Centred };
 
 // The largest size of a window (its frame left out) at the share of the area, with
 // room for its frame. Never empty.
@@ -56,7 +59,8 @@ QSize largestWindowSize(const QWidget *window, ScreenShare share = DialogShare);
 // or on the screen) is only sized: its dialog or the window manager places it, and
 // keeps it on the screen. A maximised, full-screen or minimised window is left to
 // the window manager.
-void fitWindowToScreen(QWidget *window, ScreenShare share = DialogShare, LeastSize least = LeastSize::Holds);
+void fitWindowToScreen(QWidget *window, ScreenShare share = DialogShare, LeastSize least = LeastSize::Holds,
+                       Placement placement = Placement::Nearest);
 // The same for a window that keeps at least the size kept where that is larger than
 // its least size (a size the window has on purpose, larger than the screen).
 void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept);

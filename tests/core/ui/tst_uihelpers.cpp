@@ -526,10 +526,16 @@ void TestUiHelpers::geometryBroughtOntoScreen()
     saveWidgetGeometry(&saved, "batch_window_geometry");
     QWidget restored;
     restoreWidgetGeometry(&restored, "batch_window_geometry", false);
-    // Moved left no further than it must.
+    // Saved partly off this screen: centred on it.
     QCOMPARE(restored.size(), QSize(300, 200));
-    QVERIFY(available.contains(restored.geometry()));
-    QCOMPARE(restored.geometry().right(), available.right());
+    QCOMPARE(restored.geometry().center(), available.center());
+
+    // Saved within it: kept where it was.
+    saved.setGeometry(available.left() + 40, available.top() + 40, 300, 200);
+    saveWidgetGeometry(&saved, "batch_window_geometry");
+    QWidget kept;
+    restoreWidgetGeometry(&kept, "batch_window_geometry", false);
+    QCOMPARE(kept.geometry(), saved.geometry());
 
     // Saved on a larger screen: at most a dialog's share of this one, and free to be
     // made larger again (maximized).
@@ -539,7 +545,7 @@ void TestUiHelpers::geometryBroughtOntoScreen()
     restoreWidgetGeometry(&larger, "batch_window_geometry", false);
     const QSize most(int(0.95 * available.width()), int(0.95 * available.height()));
     QCOMPARE(larger.size(), most);
-    QVERIFY(available.contains(larger.geometry()));
+    QCOMPARE(larger.geometry().center(), available.center());
     QCOMPARE(larger.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
