@@ -28,21 +28,6 @@ bool isFinished(const Node *node)
     return node->status() == Node::UpToDate || node->status() == Node::Error;
 }
 
-// Moves the file out of the way under a new name beside it, to be deleted once the
-// output has written or put back when the run stopped first; empty when it could
-// not be moved.
-QString clearedAside(const QString &path)
-{
-    const QFileInfo info(path);
-    for (int n = 0; n < 100; ++n) {
-        const QString aside =
-            info.dir().filePath(QStringLiteral(".%1.cleared%2").arg(info.fileName()).arg(n == 0 ? QString() : QString::number(n)));
-        if (!QFileInfo::exists(aside))
-            return QFile::rename(path, aside) ? aside : QString();
-    }
-    return QString();
-}
-
 // The file type the preferences give the path's extension; FileTypeNone when unknown.
 int typeOfExtension(const QString &path, bool output)
 {
@@ -95,7 +80,11 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
     m_stopped = false;
     m_totalErrors = 0;
     m_overwriteCounts.clear();
-    m_clearedPaths.clear();
+    // A multiple-files output clears its files as it writes them, and says so then.
+    m_clearing = AppendClearing([this](const OutputNode *output, const QString &path, const QString &action) {
+        log(QStringLiteral("-Output: alias=%1, location=%2, write mode=%3, action=%4")
+                .arg(output->alias(), path, writeModeName(output->writeMode()), action));
+    });
     m_clearBeforeAppend = options.clearBeforeAppend;
 
     QElapsedTimer timer;
@@ -199,8 +188,11 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     // without confirming their files. Confirming in New mode with every file there
     // would leave each file unwritten before the writer says why it was kept.
     for (Node *node : copy->outputNodes(false)) {
-        if (auto *output = qobject_cast<OutputNode *>(node))
+        if (auto *output = qobject_cast<OutputNode *>(node)) {
             output->setConfirmFiles(false);
+            if (m_clearBeforeAppend && output->outputType() == OutputMultipleFiles)
+                output->setAppendClearing(&m_clearing);
+        }
     }
 
     QList<IONode *> replacedInputs;
@@ -246,20 +238,19 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
                 action = QStringLiteral("already exists, overwrite");
                 ++m_overwriteCounts[path];
             }
-        } else if (exists && mode == WriteModeAppend) {
-            const QString absolute = QFileInfo(path).absoluteFilePath();
-            if (m_clearBeforeAppend && !m_clearedPaths.contains(absolute)) {
-                const QString aside = clearedAside(path);
-                if (aside.isEmpty()) {
-                    action = QStringLiteral("already exists, unable to clear before first append");
-                } else {
-                    action = QStringLiteral("already exists, cleared before first append");
+        } else if (mode == WriteModeAppend) {
+            // Only the run's first append to a file clears it; the later ones add to
+            // it, also where the first one created it.
+            QString aside;
+            const AppendClearing::Outcome clearing =
+                m_clearBeforeAppend ? m_clearing.clear(path, &aside) : AppendClearing::AlreadyHandled;
+            if (clearing == AppendClearing::SetAside || clearing == AppendClearing::Unable) {
+                action = AppendClearing::actionText(clearing);
+                if (!aside.isEmpty())
                     cleared.append({output, aside});
-                }
-                m_clearedPaths.append(absolute);
-            } else if (output->isExcel()) {
+            } else if (exists && output->isExcel()) {
                 action = QStringLiteral("already exists, append to sheet '%1'").arg(output->worksheet());
-            } else {
+            } else if (exists) {
                 action = QStringLiteral("already exists, append");
             }
         } else if (exists && mode == WriteModeNew) {
@@ -299,8 +290,13 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     }
     bool interrupted = false;
     for (const OutputNode *output : qAsConst(watchedOutputs)) {
-        if (!isFinished(output))
+        if (!isFinished(output)) {
             interrupted = true;
+            if (m_stopRequested) {
+                logStoppedOutput(output);
+                continue;
+            }
+        }
         if (output->outputType() == OutputMultipleFiles) {
             // No path names what it left unwritten: its own messages say what.
             if (output->status() == Node::Error) {
@@ -331,11 +327,7 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     for (const auto &output : qAsConst(cleared)) {
         // Not written (stopped first, or its input failed): the file is as it was,
         // and the next combination clears it again.
-        const QString path = output.first->expandedPath(false);
-        if (!isFinished(output.first) && !QFileInfo::exists(path) && QFile::rename(output.second, path))
-            m_clearedPaths.removeAll(QFileInfo(path).absoluteFilePath());
-        else
-            QFile::remove(output.second);
+        m_clearing.settle(output.first->expandedPath(false), output.second, !isFinished(output.first));
     }
 
     if (interrupted)
@@ -345,6 +337,25 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     log(QStringLiteral("%1 error(s)").arg(errors), errors > 0);
     m_totalErrors += errors;
     return !interrupted;
+}
+
+void BatchRun::logStoppedOutput(const OutputNode *output)
+{
+    // Each file is written whole or left as it was: the files named are whole, and
+    // the others this output would have written are not there, or as they were.
+    if (output->outputType() == OutputMultipleFiles) {
+        const QStringList files = output->filesWritten();
+        log(QStringLiteral("Output alias=%1 (%2) stopped before it finished: %3 file(s) written")
+                .arg(output->alias(), outputFilesName(OutputMultipleFiles))
+                .arg(files.size()),
+            true);
+        for (const QString &file : files)
+            log(QStringLiteral("Written to '%1'").arg(file));
+    } else {
+        log(QStringLiteral("Output alias=%1 stopped before it finished: '%2' not written")
+                .arg(output->alias(), output->expandedPath(true)),
+            true);
+    }
 }
 
 void BatchRun::finish(qint64 elapsedMs)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/batchitems.h"
+#include "io/appendclearing.h"
 
 #include <QList>
 #include <QMap>
@@ -12,6 +13,7 @@
 
 class BatchSettings;
 class GraphScene;
+class OutputNode;
 class QFile;
 
 struct BatchRunOptions
@@ -34,8 +36,9 @@ struct BatchRunOptions
 //
 // The event loop turns during the run (before each combination and while a copy
 // runs), so that stop() can be called; a stopped run ends before the next file
-// action. An Append output cleared before its first append gets its old file back
-// when the copy ends without writing it.
+// action, and the combination it stopped names what its outputs wrote before. A file
+// cleared before its first append gets its old content back when the copy ends
+// without writing it.
 class BatchRun : public QObject
 {
     Q_OBJECT
@@ -68,6 +71,8 @@ private:
     void runRow(int r, const BatchRow &row);
     // False when the run was stopped before or during the combination.
     bool runCombination(const BatchRow &row, const QStringList &aliases, const QStringList &locations);
+    // An output that Stop cut short, with the files it wrote before.
+    void logStoppedOutput(const OutputNode *output);
     void finish(qint64 elapsedMs);
 
     const GraphScene *m_scene;
@@ -80,8 +85,8 @@ private:
     int m_totalErrors = 0;
     // Output path to the number of times an existing file was overwritten.
     QMap<QString, int> m_overwriteCounts;
-    // Absolute paths of the Append outputs already cleared in this run.
-    QStringList m_clearedPaths;
+    // The files of Append outputs cleared before their first append of the run.
+    AppendClearing m_clearing;
 };
 
 // Elapsed milliseconds as the batch log shows seconds: 6 significant digits.

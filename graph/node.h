@@ -131,6 +131,10 @@ public:
     virtual void setStatus(int status, bool propagate);
     virtual int status() const;
     virtual bool isProcessed() const { return m_status == UpToDate || m_status == Error; }
+    // Whether the warnings and infos are those of its last run, to be shown: those of
+    // an item that ran, and of one whose run Stop ended where its messages say what
+    // it did before.
+    virtual bool hasRunMessages() const { return isProcessed(); }
     // "3 cols x 1,200 rows", and the compact form "3 cols x 1.2k rows".
     virtual QString sizeText() const;
     virtual QString shortSizeText() const;

@@ -136,8 +136,11 @@ Node *OutputNode::clone() const
 void OutputNode::shareResultOf(const Node &other)
 {
     IONode::shareResultOf(other);
-    if (const auto *output = qobject_cast<const OutputNode *>(&other))
+    if (const auto *output = qobject_cast<const OutputNode *>(&other)) {
         m_writeNumber = output->m_writeNumber;
+        m_filesWritten = output->m_filesWritten;
+        m_stopped = output->m_stopped;
+    }
 }
 
 bool OutputNode::writtenResultIsCurrent() const
@@ -190,6 +193,8 @@ void OutputNode::process(bool, bool batch)
     m_warnings.clear();
     m_infos.clear();
     m_movedColumnInfos.clear();
+    m_filesWritten.clear();
+    m_stopped = false;
     m_readDocumentPath = false;
 
     const QList<Node *> upstream = upstreamNodes();
@@ -224,10 +229,15 @@ void OutputNode::process(bool, bool batch)
                 ok = writeOutputs();
             } catch (const ProcessingStopped &) {
                 // Stopped by the user: the file being written was left as it was,
-                // and the next run writes it. The messages so far stay: they name
-                // the files of a multiple-file output that were written whole.
+                // and the next run writes it. The messages so far stay, and are
+                // shown: they name the files of a multiple-file output that were
+                // written whole, which the others were not.
                 m_dataset.clear();
+                m_stopped = true;
                 m_warnings.append(QStringLiteral("Stopped by user"));
+                if (m_options.outputType == OutputMultipleFiles)
+                    m_infos.append(QStringLiteral("Stopped by user before it finished: %1 file(s) written")
+                                       .arg(m_filesWritten.size()));
                 setStatus(Stale, false);
                 update();
                 return;

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class AppendClearing;
 struct StructuredOutput;
 
 // The writing options of an output beyond those of IONode, with the values a new
@@ -213,6 +214,17 @@ public:
     // One file (or sheet) per value of the files column (outputnodemultiple.cpp).
     bool writeMultipleFiles();
 
+    // The files (or sheets) that the last multiple-files write wrote, as "Written to"
+    // names them; also those written whole before a Stop ended the write.
+    QStringList filesWritten() const { return m_filesWritten; }
+    // Whether Stop ended the last write before it finished.
+    bool wasStopped() const { return m_stopped; }
+    bool hasRunMessages() const override { return IONode::hasRunMessages() || m_stopped; }
+    // A batch run's clearing of the files it appends to: in Append mode a multiple-files
+    // write clears each file through it before its first append of the run. Not
+    // owned, not cloned; null (the default) clears nothing.
+    void setAppendClearing(AppendClearing *clearing) { m_appendClearing = clearing; }
+
     // Asks before multiple files are written, with the list of what will be; true
     // to go on. The main window registers its dialog; without one nobody is asked.
     using FilesConfirmation = std::function<bool(const QString &text)>;
@@ -268,4 +280,7 @@ private:
     // sheets go into them beside the earlier ones, whatever the write mode. In New
     // mode a workbook that was there before the write is kept whole.
     QSet<QString> m_workbooksOfThisWrite;
+    QStringList m_filesWritten;
+    bool m_stopped = false;
+    AppendClearing *m_appendClearing = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
+#include "io/appendclearing.h"
 #include "io/textfileoutput.h"
 #include "graph/nodeprogress.h"
 #include "core/filetype.h"
@@ -209,6 +210,7 @@ bool OutputNode::writeMultipleFiles()
 
     // Pass 2: one table a target, without the files column.
     m_workbooksOfThisWrite.clear();
+    m_filesWritten.clear();
     const auto forgetWorkbooks = qScopeGuard([this] { m_workbooksOfThisWrite.clear(); });
     QSet<QString> keptFiles;
     int written = 0;
@@ -243,11 +245,23 @@ bool OutputNode::writeMultipleFiles()
             for (const int r : groups.value(key))
                 table.appendRowOf(m_dataset, RowIndex(r));
             table.removeColumn(ColumnIndex(filesColumn));
+            QString aside;
+            if (m_appendClearing && m_options.writeMode == WriteModeAppend) {
+                if (m_appendClearing->clear(path, &aside) == AppendClearing::Unable)
+                    m_appendClearing->report(this, path, AppendClearing::Unable);
+            }
+            // Also when Stop ends the write here: a file it did not write gets its old
+            // content back, and is not reported cleared.
+            const auto settle = qScopeGuard([&] {
+                if (!aside.isEmpty() && !m_appendClearing->settle(path, aside, true))
+                    m_appendClearing->report(this, path, AppendClearing::SetAside);
+            });
             if (!writeExpandedFile(path, sheet, table, excelFormats, dateFormats, jsonTypes)) {
                 failed = true;
                 continue;
             }
             ++written;
+            m_filesWritten.append(key);
             if (!infosFull) {
                 m_infos.append(QStringLiteral("Written to '%1'").arg(key));
                 infosFull = m_infos.size() >= MessageLimit;

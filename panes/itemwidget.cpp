@@ -615,7 +615,7 @@ void ItemWidget::updateStatusRow()
 
 void ItemWidget::fillMessagePage(int tab, QPlainTextEdit *view, bool warnings)
 {
-    if (!m_node || !m_node->isProcessed()) {
+    if (!m_node || !m_node->hasRunMessages()) {
         m_tabWidget->setTabIcon(tab, QIcon());
         view->clear();
         return;

@@ -802,6 +802,11 @@ void TestWindowRun::stopDuringAnOutputsWriteIsShownAsStopped()
     const auto *status = m_window->itemPane()->itemWidget()->findChild<LabelWithEllipsis *>(QStringLiteral("m_statusLabel"));
     QVERIFY(status);
     QCOMPARE(status->fullText(), QStringLiteral("Run to update"));
+    // The pane shows what the stopped write said, as after any run.
+    const auto *warnings =
+        m_window->itemPane()->itemWidget()->findChild<QPlainTextEdit *>(QStringLiteral("m_warningsView"));
+    QVERIFY(warnings);
+    QCOMPARE(warnings->toPlainText(), QStringLiteral("Stopped by user"));
 }
 
 // A command's key typed during a run does nothing, as the command is locked; the

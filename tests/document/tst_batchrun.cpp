@@ -1,6 +1,7 @@
 #include "core/filetype.h"
 #include "core/options.h"
 #include "core/paths.h"
+#include "core/ui/eventloopturn.h"
 #include "document/batchfiles.h"
 #include "document/batchitems.h"
 #include "document/batchrun.h"
@@ -9,6 +10,7 @@
 #include "document/documentwriter.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
+#include "graph/nodeprogress.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
@@ -193,6 +195,10 @@ private slots:
     void multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes_data();
     void multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes();
     void newWorkbooksTakeEverySheetOfTheirWrite();
+    void multipleFilesClearedBeforeTheirFirstAppend_data();
+    void multipleFilesClearedBeforeTheirFirstAppend();
+    void stopDuringAMultipleFilesWrite_data();
+    void stopDuringAMultipleFilesWrite();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -370,24 +376,30 @@ void TestBatchRun::writeModesAcrossCombinations_data()
 {
     QTest::addColumn<int>("writeMode");
     QTest::addColumn<bool>("clearBeforeAppend");
+    QTest::addColumn<bool>("there"); // the target, before the run
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QStringList>("endLines");
 
     const QString old = QStringLiteral("name,n\nOLD,0\n");
     const QString all = QStringLiteral("A,1\nB,2\nC,3\n");
-    QTest::newRow("overwrite") << int(WriteModeOverwrite) << false
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << false << true
                                << QStringList{"already exists, overwrite", "already exists, overwrite", "already exists, overwrite"} << "name,n\nC,3\n"
                                << QStringList{"** Attempted to overwrite '%1' 3 times. **", "Total errors: 0"};
     QTest::newRow("append, cleared first")
-        << int(WriteModeAppend) << true
+        << int(WriteModeAppend) << true << true
         << QStringList{"already exists, cleared before first append", "already exists, append",
                        "already exists, append"}
         << "name,n\n" + all << QStringList{"Total errors: 0"};
-    QTest::newRow("append to old content") << int(WriteModeAppend) << false
+    // The file the first combination created is the run's own: the others add to it.
+    QTest::newRow("append, cleared first, not there before")
+        << int(WriteModeAppend) << true << false
+        << QStringList{"doesn't exist, create", "already exists, append", "already exists, append"}
+        << "name,n\n" + all << QStringList{"Total errors: 0"};
+    QTest::newRow("append to old content") << int(WriteModeAppend) << false << true
                                            << QStringList{"already exists, append", "already exists, append", "already exists, append"} << old + all
                                            << QStringList{"Total errors: 0"};
-    QTest::newRow("new keeps the file") << int(WriteModeNew) << false
+    QTest::newRow("new keeps the file") << int(WriteModeNew) << false << true
                                         << QStringList{"already exists, don't create", "already exists, don't create", "already exists, don't create"} << old
                                         << QStringList{"Total errors: 0"};
 }
@@ -396,6 +408,7 @@ void TestBatchRun::writeModesAcrossCombinations()
 {
     QFETCH(int, writeMode);
     QFETCH(bool, clearBeforeAppend);
+    QFETCH(bool, there);
     QFETCH(QStringList, actions);
     QFETCH(QString, written);
     QFETCH(QStringList, endLines);
@@ -404,7 +417,8 @@ void TestBatchRun::writeModesAcrossCombinations()
     f.makeInputs(3);
     QVERIFY(QDir(f.dir.path()).mkpath("out"));
     const QString target = f.path("out/result.csv");
-    writeBytes(target, "name,n\nOLD,0\n");
+    if (there)
+        writeBytes(target, "name,n\nOLD,0\n");
 
     BatchRunOptions options;
     options.clearBeforeAppend = clearBeforeAppend;
@@ -755,6 +769,199 @@ void TestBatchRun::newWorkbooksTakeEverySheetOfTheirWrite()
     }
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QCOMPARE(bytesOf(it.key()), it.value());
+}
+
+void TestBatchRun::multipleFilesClearedBeforeTheirFirstAppend_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QStringList>("cleared"); // the files cleared by the first batch, then by the second
+    QTest::addColumn<QStringList>("afterClearing");
+
+    QTest::newRow("a file a weather") << int(FileTypeDelimited) << QStringList{"rain.csv", "rain.csv snow.csv"}
+                                      << QStringList{"fog: day 0", "rain: day 1 3 4", "snow: day 2 5"};
+    // The workbook is the file: cleared whole, its sheet of fog with it.
+    QTest::newRow("a sheet a weather") << int(FileTypeExcelXlsx)
+                                       << QStringList{"weather.xlsx", "weather.xlsx"}
+                                       << QStringList{"rain: day 1 3 4", "snow: day 2 5"};
+}
+
+// With "clear 'Append' outputs before first append" a multiple-files output in Append
+// mode starts each file it writes anew at the run's first append to it, and the log
+// says so where it does; the run's later combinations add to it. A file the run does
+// not write is left alone, and without the option every file is appended to.
+void TestBatchRun::multipleFilesClearedBeforeTheirFirstAppend()
+{
+    QFETCH(int, fileType);
+    QFETCH(QStringList, cleared);
+    QFETCH(QStringList, afterClearing);
+
+    const bool excel = fileType == FileTypeExcelXlsx;
+    WeatherDocument doc([&](OutputNode *byw) {
+        byw->setFileType(fileType);
+        byw->setWriteMode(WriteModeAppend);
+    });
+    const auto writeMonth = [&](const QString &month, const QStringList &days) {
+        QByteArray text = "day,weather\n";
+        for (const QString &day : days) {
+            const QString weather = day.section(' ', 1);
+            const QString target =
+                excel ? doc.path("weather.xlsx") + "[" + weather + "]" : doc.path(weather + ".csv");
+            text += (day.section(' ', 0, 0) + ',' + target).toUtf8() + '\n';
+        }
+        writeBytes(doc.path(month), text);
+    };
+    writeMonth("weather-2011-12.csv", {"0 rain", "0 fog"});
+    writeMonth("weather-2012-01.csv", {"1 rain", "2 snow", "3 rain"});
+    writeMonth("weather-2012-02.csv", {"4 rain", "5 snow"});
+    // The days each weather's file (or sheet) holds, its header first.
+    const auto contents = [&] {
+        QStringList seen;
+        const QStringList sheets = excel ? WorkbookOracle(doc.path("weather.xlsx")).sheetNames() : QStringList();
+        for (const QString weather : {"fog", "rain", "snow"}) {
+            QStringList days;
+            if (excel) {
+                if (!sheets.contains(weather))
+                    continue;
+                for (const QStringList &row : WorkbookOracle(doc.path("weather.xlsx")).values(weather))
+                    days.append(row.value(0));
+            } else {
+                if (!QFile::exists(doc.path(weather + ".csv")))
+                    continue;
+                days = readWrittenText(doc.path(weather + ".csv")).split('\n', Qt::SkipEmptyParts);
+            }
+            seen.append(weather + ": " + days.join(' '));
+        }
+        return seen;
+    };
+    int errors = 0;
+    const auto runBatch = [&](bool clear) -> QStringList {
+        BatchRun batch(&doc.scene, batchItems(doc.scene));
+        QStringList lines;
+        connect(&batch, &BatchRun::lineLogged, [&](const QString &text, bool error) {
+            lines.append(error ? QStringLiteral("** %1 **").arg(text) : text);
+        });
+        BatchRunOptions options;
+        options.clearBeforeAppend = clear;
+        batch.run({doc.row("weather-2012-01.csv"), doc.row("weather-2012-02.csv")}, options);
+        errors += batch.totalErrors();
+        return withoutTimes(lines);
+    };
+    // The lines of the first month's write, between "Processing..." and its end.
+    const auto clearingLines = [&](const QStringList &lines) {
+        const int from = lines.indexOf("Processing...") + 1;
+        return lines.mid(from, lines.indexOf("Completed in # second(s)", from) - from);
+    };
+    const auto clearedLines = [&](const QString &files) {
+        QStringList expected;
+        for (const QString &file : files.split(' '))
+            expected.append(QStringLiteral("-Output: alias=byw, location=%1, write mode=Append, action=already "
+                                           "exists, cleared before first append")
+                                .arg(doc.path(file)));
+        return expected;
+    };
+
+    BatchRun before(&doc.scene, batchItems(doc.scene));
+    before.run({doc.row("weather-2011-12.csv")}, {});
+    QCOMPARE(contents(), (QStringList{"fog: day 0", "rain: day 0"}));
+
+    QStringList lines = runBatch(true);
+    QCOMPARE(clearingLines(lines), clearedLines(cleared.at(0)));
+    QCOMPARE(lines.filter("cleared before first append").size(), cleared.at(0).count(' ') + 1);
+    QCOMPARE(contents(), afterClearing);
+    // A second batch clears what the first one wrote: nothing doubles.
+    lines = runBatch(true);
+    QCOMPARE(clearingLines(lines), clearedLines(cleared.at(1)));
+    QCOMPARE(contents(), afterClearing);
+    QCOMPARE(QDir(doc.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".cleared"), QStringList());
+
+    lines = runBatch(false);
+    QCOMPARE(clearingLines(lines), QStringList());
+    QStringList doubled;
+    for (const QString &file : afterClearing)
+        doubled.append(file.startsWith("fog") ? file : file + file.mid(file.indexOf(" day") + 4));
+    QCOMPARE(contents(), doubled);
+    QCOMPARE(errors, 0);
+}
+
+void TestBatchRun::stopDuringAMultipleFilesWrite_data()
+{
+    QTest::addColumn<int>("writeMode");
+    QTest::addColumn<bool>("clearBeforeAppend");
+    QTest::addColumn<QByteArray>("fogAfter"); // fog.csv, which the stop leaves unwritten
+
+    QTest::newRow("new") << int(WriteModeNew) << false << QByteArray();
+    // Cleared for its append, and put back as it was when the stop came first.
+    QTest::newRow("append, cleared first") << int(WriteModeAppend) << true << QByteArray("day\n0\n");
+}
+
+// Stop during a multiple-files write ends the batch, and the log names each file the
+// output wrote whole before it, and says that the output stopped before it finished:
+// the files it leaves unwritten are not there, or as they were.
+void TestBatchRun::stopDuringAMultipleFilesWrite()
+{
+    QFETCH(int, writeMode);
+    QFETCH(bool, clearBeforeAppend);
+    QFETCH(QByteArray, fogAfter);
+
+    WeatherDocument doc([&](OutputNode *byw) { byw->setWriteMode(writeMode); });
+    QByteArray text = "day,weather\n";
+    for (const char *weather : {"rain", "fog"}) {
+        for (int day = 0; day < 3000; ++day)
+            text += QByteArray::number(day) + ',' + doc.path(QString(weather) + ".csv").toUtf8() + '\n';
+    }
+    writeBytes(doc.path("weather-2012-02.csv"), text);
+    if (!fogAfter.isEmpty())
+        writeBytes(doc.path("fog.csv"), fogAfter);
+
+    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    QStringList lines;
+    connect(&batch, &BatchRun::lineLogged,
+            [&](const QString &line, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(line) : line); });
+    // Every report of the write turns the event loop, as a click on Stop would find
+    // it, and Stop comes once the second file is being written.
+    static BatchRun *stopping = nullptr;
+    static QString secondFile;
+    static QString secondBefore;
+    stopping = &batch;
+    secondFile = doc.path("fog.csv");
+    secondBefore = readWrittenText(secondFile);
+    setProgressClock([] {
+        static qint64 clock = 0;
+        return clock += 1000;
+    });
+    setEventPump([] {
+        if (stopping && readWrittenText(secondFile) != secondBefore)
+            stopping->stop();
+        turnEventLoop();
+    });
+    BatchRunOptions options;
+    options.clearBeforeAppend = clearBeforeAppend;
+    batch.run({doc.row("weather-2012-02.csv"), doc.row("weather-2012-01.csv")}, options);
+    setEventPump(nullptr);
+    setProgressClock(nullptr);
+    stopping = nullptr;
+
+    QVERIFY(batch.wasStopped());
+    const QStringList logged = withoutTimes(lines);
+    const int processing = logged.indexOf("Processing...");
+    QVERIFY2(processing > 0, qPrintable(logged.join('\n')));
+    const QStringList expected{
+        "** Output alias=byw (Multiple files) stopped before it finished: 1 file(s) written **",
+        "Written to '" + doc.path("rain.csv") + "'",
+        "** Stopped after # second(s) **",
+        "0 error(s)",
+        "",
+        "** Stopped by user **",
+        "",
+        "Finished in # second(s)",
+        "Total errors: 0"};
+    QCOMPARE(logged.mid(processing + 1), expected);
+    QCOMPARE(logged.count("Processing..."), 1);
+    QCOMPARE(readWrittenText(doc.path("rain.csv")).count('\n'), 3001);
+    QCOMPARE(QFile::exists(doc.path("fog.csv")), !fogAfter.isEmpty());
+    if (!fogAfter.isEmpty())
+        QCOMPARE(readWrittenText(doc.path("fog.csv")).toUtf8(), fogAfter);
+    QCOMPARE(QDir(doc.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".cleared"), QStringList());
 }
 
 QTEST_MAIN(TestBatchRun)

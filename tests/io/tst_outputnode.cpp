@@ -1156,13 +1156,19 @@ void TestOutputNode::stoppedMultipleFilesKeepWholeFiles()
     QVERIFY(!QFile::exists(dir + "/c.csv"));
     const QString info = d.output->infoText(true);
     QVERIFY(!info.contains(dir + "/b.csv"));
+    // Shown although the output is to run again: they say what is on the disk.
+    QVERIFY(d.output->hasRunMessages());
     if (whileChecking) {
         QVERIFY(!QFile::exists(dir + "/a.csv"));
         QVERIFY(!info.contains(QStringLiteral("Written to")));
+        QVERIFY(info.endsWith(QStringLiteral("Stopped by user before it finished: 0 file(s) written")));
     } else {
         // A file written whole before the stop stays, and is named.
         QCOMPARE(fileBytes(dir + "/a.csv").count('\n'), 3001);
-        QVERIFY(info.contains(QStringLiteral("Written to '%1/a.csv'").arg(dir)));
+        QCOMPARE(d.output->filesWritten(), QStringList{dir + "/a.csv"});
+        QVERIFY(info.endsWith(QStringLiteral("Written to '%1/a.csv'\nStopped by user before it finished: 1 file(s) "
+                                             "written")
+                                  .arg(dir)));
     }
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), whileChecking ? 1 : 2);
 }
