@@ -83,7 +83,8 @@ void fitListToEntries(QComboBox *combo, QWidget *list)
     const int column = combo->modelColumn();
     const bool delegateSizesEntries = qobject_cast<QStyledItemDelegate *>(view->itemDelegate())
                                       || qobject_cast<QItemDelegate *>(view->itemDelegate());
-    const QFontMetrics metrics(ListViewOptions::of(view).font);
+    const QStyleOptionViewItem options = ListViewOptions::of(view);
+    const QFontMetrics metrics(options.font);
     qreal end = 0;
     int widest = -1;
     int widestText = -1;
@@ -92,7 +93,7 @@ void fitListToEntries(QComboBox *combo, QWidget *list)
             continue;
         const QModelIndex index = model->index(row, column, root);
         if (delegateSizesEntries)
-            end = qMax<qreal>(end, view->sizeHintForIndex(index).width());
+            end = qMax<qreal>(end, view->itemDelegate(index)->sizeHint(options, index).width());
         const int text = metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString());
         if (text > widestText) {
             widest = row;
