@@ -7,6 +7,7 @@
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
+#include "core/ui/windowfit.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
 #include "graph/nodepainting.h"
@@ -399,6 +400,8 @@ bool ItemWidget::event(QEvent *event)
     const bool handled = QFrame::event(event);
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize)
         fitOptionsToHeight();
+    if (event->type() == QEvent::LayoutRequest && isWindow())
+        fitLeastSizeToScreen();
     return handled;
 }
 
@@ -421,6 +424,21 @@ void ItemWidget::fitOptionsToHeight()
         spare -= (rows - LeastDataRows) * rowHeight;
     }
     m_optionsScrollArea->setRoom(qMax(spare, 0));
+}
+
+void ItemWidget::fitLeastSizeToScreen()
+{
+    // A window's layout makes its least size what the parts take at its present
+    // height, the options at the room that height leaves them: a height it had for
+    // a moment (laid out anew at the screen's width, or before the window manager
+    // gave it the screen) would stay its least, past the screen's bottom. Its least
+    // is the pane's instead (the options at their shortest, the table's header and
+    // a row), no larger than the screen: the parts give way as in the item pane.
+    QSize least = minimumSizeHint();
+    const QSize most = largestWindowSize(this, WholeArea);
+    if (!most.isEmpty())
+        least = least.boundedTo(most);
+    setMinimumSize(least.expandedTo(QSize(1, 1)));
 }
 
 int ItemWidget::dataRowsAboveLeast() const
@@ -491,6 +509,7 @@ void ItemWidget::enterFullScreen()
         if (QWindow *handle = windowHandle())
             handle->setScreen(screen);
         move(screen->geometry().topLeft());
+        fitLeastSizeToScreen();
         resize(screen->geometry().size());
     }
     showFullScreen();
@@ -499,6 +518,8 @@ void ItemWidget::enterFullScreen()
 
 void ItemWidget::leaveFullScreen()
 {
+    // Back in the item pane, which gives it its room.
+    setMinimumSize(0, 0);
     setParent(m_constructionParent);
     QWidget *top = m_constructionParent ? m_constructionParent->window() : this;
     showNormal();

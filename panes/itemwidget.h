@@ -241,6 +241,8 @@ private:
     int dataRowsAboveLeast() const;
     void enterFullScreen();
     void leaveFullScreen();
+    // As a window of its own: its least size is the pane's, within its screen.
+    void fitLeastSizeToScreen();
     void buildStatusRow();
     void updateStatusRow();
     void fillMessagePage(int tab, QPlainTextEdit *view, bool warnings);

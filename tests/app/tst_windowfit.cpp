@@ -14,22 +14,31 @@
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
+#include "graph/transformnode.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
 #include "widgets/fittingstatusbar.h"
 #include "widgets/labelwithellipsis.h"
 
 #include <QAction>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMap>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+
+#include <memory>
 
 // The main window and its balloons on a screen that leaves the window
 // little room: the test's screen at the scale that makes it 384 pixels high, the
@@ -47,6 +56,8 @@ private slots:
     void windowFitsWithEveryPane();
     void windowGrownByAPaneMovesWithinTheScreen_data();
     void windowGrownByAPaneMovesWithinTheScreen();
+    void fullSizeItemKeepsWithinTheScreen_data();
+    void fullSizeItemKeepsWithinTheScreen();
     void balloonsWrapWithinTheScreen();
     void openRecentShowsEveryChoiceWhole_data();
     void openRecentShowsEveryChoiceWhole();
@@ -57,9 +68,11 @@ private:
     void setDark(bool dark);
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
     Node *item(const QString &name) const;
+    Node *addedAfterDedupe(TransformType type);
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
+    QMap<TransformType, QPointer<Node>> m_added;
 };
 
 namespace {
@@ -217,6 +230,118 @@ void TestWindowFit::windowGrownByAPaneMovesWithinTheScreen()
     // This screen is narrower than the window's least width: it keeps its left edge on it.
     QVERIFY(m_window->frameGeometry().left() >= area.left());
     m_window->showMaximized();
+}
+
+// A transform of that kind with its default options, fed by Dedupe, added once to
+// the document shown and run.
+Node *TestWindowFit::addedAfterDedupe(TransformType type)
+{
+    if (m_added.value(type))
+        return m_added.value(type);
+    GraphScene *scene = m_window->scene();
+    Node *dedupe = item(QStringLiteral("Dedupe"));
+    if (!dedupe)
+        return nullptr;
+    scene->clearSelection();
+    dedupe->setSelected(true);
+    const std::unique_ptr<Transform> prototype(createTransform(type));
+    Node *added = scene->addTransform(prototype.get());
+    if (added && added->status() == Node::Stale)
+        scene->run(1, false);
+    m_added.insert(type, added);
+    return added;
+}
+
+void TestWindowFit::fullSizeItemKeepsWithinTheScreen_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("selected");
+    for (const bool dark : {false, true}) {
+        // Verify with the example's two rules and with its default rules, an input,
+        // Join and Calculate, whose options are taller than the screen, and Filter.
+        for (const char *selected : {"Verify", "new Verify", "sales.csv", "Join", "new Calculate", "Filter"})
+            QTest::addRow("%s, %s", dark ? "dark" : "light", selected) << dark << QString::fromLatin1(selected);
+    }
+}
+
+// The item shown full size takes the screen and no more: its options give way and
+// scroll, its table shows its header, rows and scroll bar, Verify's colours below
+// it. Back in the item pane, the window keeps within the screen.
+void TestWindowFit::fullSizeItemKeepsWithinTheScreen()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, selected);
+
+    setDark(dark);
+    Node *node = selected == QLatin1String("new Verify")      ? addedAfterDedupe(TransformType::Verify)
+                 : selected == QLatin1String("new Calculate") ? addedAfterDedupe(TransformType::Calculate)
+                                                              : item(selected);
+    QVERIFY(node);
+    QTRY_VERIFY(node->status() != Node::Stale && node->status() != Node::Processing);
+    m_window->scene()->clearSelection();
+    node->setSelected(true);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == node);
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    pane->findChild<QToolButton *>(QStringLiteral("m_fullScreenButton"))->click();
+    QVERIFY(pane->isWindow());
+    QTRY_VERIFY(pane->isFullScreen());
+    const QRect screen = pane->screen()->geometry();
+    // Its least size, which a window manager honours, fits the screen at whatever
+    // size the window has: for a while before it has the whole screen it may have
+    // another (under openbox at 200% it was laid out once taller than the screen),
+    // and it does not keep that height as its least.
+    const auto leastFits = [pane, &screen] {
+        return pane->minimumWidth() <= screen.width() && pane->minimumHeight() <= screen.height()
+                   ? QString()
+                   : QStringLiteral("%1x%2 at least, %3x%4 shown")
+                         .arg(pane->minimumWidth())
+                         .arg(pane->minimumHeight())
+                         .arg(pane->width())
+                         .arg(pane->height());
+    };
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(leastFits(), QString());
+    pane->showNormal();
+    pane->resize(screen.width(), screen.height() * 3 / 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(leastFits(), QString());
+    pane->showFullScreen();
+    QTRY_COMPARE(pane->geometry(), screen);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(leastFits(), QString());
+
+    const auto within = [pane](const QWidget *w) {
+        return pane->rect().contains(QRect(w->mapTo(pane, QPoint(0, 0)), w->size()));
+    };
+    QVERIFY(within(pane->findChild<QWidget *>(QStringLiteral("m_optionsScrollArea"))));
+    DataTableView *view = pane->dataView();
+    QVERIFY(view && view->isVisible());
+    QVERIFY(within(view));
+    QVERIFY(view->model()->rowCount() > 0);
+    QVERIFY2(view->viewport()->height() >= view->rowHeight(0),
+             qPrintable(QStringLiteral("%1 high for rows of %2")
+                            .arg(view->viewport()->height())
+                            .arg(view->rowHeight(0))));
+    QVERIFY(view->horizontalHeader()->height() >= view->horizontalHeader()->sizeHint().height());
+    const QScrollBar *across = view->horizontalScrollBar();
+    QVERIFY(!across->isVisible() || across->height() >= across->sizeHint().height());
+    if (const auto *colours = pane->findChild<QLayout *>(QStringLiteral("verifyColorRow"))) {
+        const QRect row = colours->geometry();
+        QVERIFY2(!row.isEmpty() && pane->rect().contains(QRect(colours->parentWidget()->mapTo(pane, row.topLeft()),
+                                                                row.size())),
+                 qPrintable(QStringLiteral("colours %1 high at %2").arg(row.height()).arg(row.y())));
+    }
+
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QVERIFY(!pane->isWindow());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const int least = m_window->minimumSizeHint().height();
+    QVERIFY2(least <= availableArea().height(),
+             qPrintable(QStringLiteral("least height %1 on a screen of %2").arg(least).arg(availableArea().height())));
 }
 
 // The longest hint is wrapped onto more lines than its own so that the balloon,
