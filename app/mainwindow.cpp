@@ -130,6 +130,12 @@ MainWindow::MainWindow(QWidget *parent)
     // The window shows before the first document is read; what the user types
     // meanwhile waits until the window is whole.
     turnEventLoop(QEventLoop::ExcludeUserInputEvents);
+    if (!isCommandLineMode()) {
+        // Within the screens while the questions of start-up are open, and again once
+        // the window manager has framed the window: its frame counts too.
+        fitToScreen();
+        QTimer::singleShot(FrameSettleMs, this, &MainWindow::fitToScreen);
+    }
 
     QString document = offerAutoRecovery();
     // A document named that cannot be opened: the window opens without one (not the
@@ -344,14 +350,17 @@ void MainWindow::restoreWindow()
     // after the manager has placed the window at its first-laid-out size.
     Settings *store = app()->settings();
     restoreState(store->QSettings::value(WindowStateKey).toByteArray());
-    const QScreen *screen = this->screen();
-    if (restoreGeometry(store->QSettings::value(WindowGeometryKey).toByteArray())) {
+    if (restoreSavedGeometry(this, store->QSettings::value(WindowGeometryKey).toByteArray())) {
         show();
         return;
     }
-    const QSize available = screen ? screen->availableSize() : QSize();
+    // A first start: on the primary screen, where the window manager opens a window
+    // not placed; in the middle of its area, wherever that lies on the desktop.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
     if (available.width() > 1400 && available.height() > 900) {
-        setGeometry((available.width() - 1400) / 2, (available.height() - 900) / 2, 1400, 900);
+        setGeometry(available.left() + (available.width() - 1400) / 2, available.top() + (available.height() - 900) / 2,
+                    1400, 900);
         show();
         return;
     }
@@ -392,11 +401,8 @@ void MainWindow::keepWithinScreen()
     m_keptLeastSize = least;
     m_keptScreenArea = available;
     if (!isMaximized()) {
-        // A window wider than the screen (restored from a wider one, or spread over
-        // two screens) keeps its width; what its panes add is brought within the
-        // screen.
-        const bool wider = frameGeometry().width() > available.width();
-        fitWindowToScreen(this, WholeArea, QSize(wider ? width() : 0, 0));
+        // Within the desktop: a window over two screens keeps its place and width.
+        fitWindowToScreen(this, WholeArea);
         return;
     }
     // A maximised window is placed by the window manager, at the height it holds:

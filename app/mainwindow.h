@@ -294,11 +294,11 @@ private:
     void connectSceneSignals();
     void disconnectSceneSignals();
     void restoreWindow();
-    // Within the screen at start-up and after leaving the maximised state.
+    // Within the screens at start-up and after leaving the maximised state.
     void fitToScreen();
-    // Within the screen as the panes change the window's least size: moved up or
-    // left where they made it reach past the screen's edge, smaller again once they
-    // give way.
+    // Within the screens as the panes change the window's least size: moved up or
+    // left where they made it reach past the desktop's edge, smaller again once
+    // they give way.
     void keepWithinScreen();
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);

@@ -108,10 +108,13 @@ void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUns
         widget->adjustSize();
         return;
     }
-    widget->restoreGeometry(saved);
-    // Saved on another screen, or on a larger one: a dialog's share of this one, in
-    // its middle. A place within this screen is kept as it was.
-    if (!availableArea(widget).contains(widget->frameGeometry()))
+    // Nothing restored: the dialog opens over its parent.
+    QRect frame;
+    if (!restoreSavedGeometry(widget, saved, &frame))
+        return;
+    // Saved on a screen that is gone, or on a larger one: a dialog's share of its
+    // screen, in its middle. A place within the screens is kept as it was.
+    if (!liesWithin(frame, desktopAreas(widget)))
         fitWindowToScreen(widget, DialogShare, LeastSize::GivesWay, Placement::Centred);
 }
 

@@ -3,7 +3,9 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QVector>
 
+class QByteArray;
 class QWidget;
 
 // How a top-level window fits the available area of its screen, the one rule of the
@@ -13,6 +15,13 @@ class QWidget;
 // the area leaves it beside its frame, and no less than its least size; it moves no
 // further than it must to lie within the area, and where it is larger than the area
 // the top left of its frame stays on it, its title bar in reach.
+//
+// With several screens the area is the desktop: the available areas of all its
+// screens together, which need not make a rectangle (screens of different sizes, or
+// one above another). A window whose frame lies within the desktop, over two screens
+// or across them, stays where it is; one that does not is moved no further than it
+// must, and keeps a size larger than one screen only where the desktop has room for
+// it.
 
 // The most of the area a window takes, across and down (1 for all of it). A share
 // below 1 leaves a margin that takes the frame too: the window's largest size is
@@ -45,25 +54,43 @@ QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenSha
 // largest size there, at least least, moved no further than it must.
 QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
                          ScreenShare share);
+// The same on a desktop of several available areas: the window, frame included,
+// lies within one of the largest rectangles the areas make together. Of those, the
+// one where it keeps the most of its size, then the one where it moves least.
+QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
+                            const QVector<QRect> &areas, ScreenShare share);
+// Whether the rectangle lies wholly within the areas taken together.
+bool liesWithin(const QRect &rect, const QVector<QRect> &areas);
 
-// The available area of the window's screen; empty without a screen.
+// The available area of the window's screen; empty without a screen. A window not
+// shown yet and not placed opens on its parent's screen.
 QRect availableArea(const QWidget *window);
+// The available areas of every screen of the window's desktop; empty without a screen.
+QVector<QRect> desktopAreas(const QWidget *window);
 // A shown window's frame margins (none where no window manager frames it, or has not
 // framed it yet).
 QMargins windowFrameMargins(const QWidget *window);
 // The largest size a window takes on its screen at the share, its frame left out.
 // Empty without a screen.
 QSize largestWindowSize(const QWidget *window, ScreenShare share = DialogShare);
-// Brings the window within its screen by the rule above: as it shows, when its least
-// size grew, after it left the maximised state. A window not placed yet (by its code
-// or on the screen) is only sized: its dialog or the window manager places it, and
-// keeps it on the screen. A maximised, full-screen or minimised window is left to
-// the window manager.
+// Brings the window within the desktop by the rule above: as it shows, when its
+// least size grew, after it left the maximised state. A window not placed yet (by its
+// code or on the screen) is only sized, by its screen: its dialog or the window
+// manager places it, and keeps it on the screen. A centred window comes to the
+// middle of its screen. A maximised, full-screen or minimised window is left to the
+// window manager. A window not framed yet is fitted with the frame the window
+// manager draws around the program's other windows.
 void fitWindowToScreen(QWidget *window, ScreenShare share = DialogShare, LeastSize least = LeastSize::Holds,
                        Placement placement = Placement::Nearest);
 // The same for a window that keeps at least the size kept where that is larger than
 // its least size (a size the window has on purpose, larger than the screen).
 void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept);
+// Restores a geometry that QWidget::saveGeometry stored: its state, and the window
+// at its place and size as they were, its frame where it was. (Qt's own restoring
+// moves a window whose title bar lies near the screen's top a little lower at every
+// reopening.) False, and nothing changed, where there is no such geometry or it was
+// stored at another scale. savedFrame, where given, receives the frame as stored.
+bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *savedFrame = nullptr);
 // Resizes the window to size as far as its share of the screen allows, and keeps it
 // within the screen (a window that widens or grows taller to show its parts).
 void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share = DialogShare);

@@ -248,7 +248,7 @@ void TestMainWindow::theQuestionsKeepTheirButtonsOnTheScreen_data()
     QTest::newRow("auto run, short paths") << true << 0 << 2;
     QTest::newRow("auto run, deep paths") << true << 12 << 2;
     QTest::newRow("outputs, deep paths") << false << 12 << 2;
-    QTest::newRow("outputs, many files") << false << 1 << 80;
+    QTest::newRow("outputs, many files") << false << 4 << 80;
 }
 
 // A deep folder wraps, a long list scrolls up and down: the answers stay in reach.
@@ -737,6 +737,9 @@ void TestMainWindow::choosingAnItemOnTheCanvasBuildsItsPaneOnce()
 
 int main(int argc, char *argv[])
 {
+    // A screen of 1600 by 1200, for the window of a first start (1400 by 900) and that
+    // of a 1920 by 1080 screen at 200% (960 by 540) to lie within it.
+    qputenv("QT_SCALE_FACTOR", "0.5");
     // The window reads the program's arguments: it is to open nothing by itself.
     char newWindow[] = "-new_window";
     char *arguments[] = {argv[0], newWindow, nullptr};

@@ -581,19 +581,22 @@ void TestWindowActions::turningSnapOnKeepsEveryItemInView()
 
 // A window manager places the window at the size it has when it is first shown,
 // and may answer a resize that comes later with that size: the stored size is the
-// one first shown, and opening a document and laying out the panes keep it.
+// one first shown, and opening a document and laying out the panes keep it. The
+// window comes back where it was stored, also close to the screen's top.
 void TestWindowActions::theWindowShowsAtItsStoredSizeAndKeepsIt()
 {
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const QSize stored = available.size() - QSize(40, 50);
+    const QPoint place = available.topLeft() + QPoint(10, 4);
     {
         QMainWindow window;
-        window.setGeometry(QRect(available.topLeft() + QPoint(10, 20), stored));
+        window.setGeometry(QRect(place, stored));
         app()->settings()->QSettings::setValue(QStringLiteral("geometry"), window.saveGeometry());
     }
     ShownSizes shown;
     MainWindow *window = newWindow();
     QCOMPARE(shown.sizes, QList<QSize>{stored});
+    QCOMPARE(window->geometry().topLeft(), place);
     // The screen is too narrow for the item pane beside the canvas: a document
     // without items keeps the pane hidden.
     writeEmptyDocument(path("empty.transform"));

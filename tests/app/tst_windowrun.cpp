@@ -979,6 +979,9 @@ void TestWindowRun::memoryDialogOffersAHigherLimit()
 
 int main(int argc, char *argv[])
 {
+    // A screen of 1600 by 1200, for the window of a first start (1400 by 900) to lie
+    // within it.
+    qputenv("QT_SCALE_FACTOR", "0.5");
     char newWindow[] = "-new_window";
     char *arguments[] = {argv[0], newWindow, nullptr};
     IsolatedApplication application(2, arguments);

@@ -33,6 +33,7 @@
 #include <limits>
 
 Q_DECLARE_METATYPE(QMargins)
+Q_DECLARE_METATYPE(QVector<QRect>)
 
 // Stands in for the application's main window: found by its class name.
 class MainWindow : public QWidget
@@ -104,12 +105,18 @@ private slots:
     void normalizeAngle();
     void columnWidths();
     void tableWidthShortfall();
+    void geometryRoundTrip_data();
     void geometryRoundTrip();
     void geometryBroughtOntoScreen();
+    void savedFrameCountedOnce_data();
+    void savedFrameCountedOnce();
+    void restoredPlaceKeptWhileThePartsGiveWay();
     void windowFitsItsScreen_data();
     void windowFitsItsScreen();
     void geometryWithinArea_data();
     void geometryWithinArea();
+    void geometryWithinDesktop_data();
+    void geometryWithinDesktop();
     void geometryUnsavedIsAdjusted();
     void sizes();
     void placeholderText();
@@ -505,15 +512,35 @@ void TestUiHelpers::tableWidthShortfall()
     QCOMPARE(::tableWidthShortfall(nullptr), 0);
 }
 
+void TestUiHelpers::geometryRoundTrip_data()
+{
+    QTest::addColumn<QPoint>("offset"); // from the available area's top left; negative from its bottom right
+    QTest::newRow("middle") << QPoint(40, 50);
+    // Where Qt's own restoring would move the window down, to leave room for a
+    // title bar it guesses.
+    QTest::newRow("top left corner") << QPoint(0, 0);
+    QTest::newRow("near the top") << QPoint(5, 5);
+    QTest::newRow("bottom right corner") << QPoint(-1, -1);
+}
+
+// A window left within the screen reopens exactly where it was.
 void TestUiHelpers::geometryRoundTrip()
 {
+    QFETCH(QPoint, offset);
     TestSettings test;
     QWidget saved;
-    saved.setGeometry(40, 50, 300, 200);
+    const QRect available = saved.screen()->availableGeometry();
+    const QSize size(300, 200);
+    const QPoint topLeft(offset.x() >= 0 ? available.left() + offset.x() : available.right() + 1 + offset.x() - size.width(),
+                         offset.y() >= 0 ? available.top() + offset.y() : available.bottom() + 1 + offset.y() - size.height());
+    saved.setGeometry(QRect(topLeft, size));
     saveWidgetGeometry(&saved, "prefs_window_geometry");
     QCOMPARE(test.store()->QSettings::value("prefs_window_geometry").toByteArray(), saved.saveGeometry());
     QWidget restored;
     restoreWidgetGeometry(&restored, "prefs_window_geometry", true);
+    QCOMPARE(restored.geometry(), saved.geometry());
+    // And so it stays as it shows.
+    fitWindowToScreen(&restored, DialogShare, LeastSize::GivesWay);
     QCOMPARE(restored.geometry(), saved.geometry());
 }
 
@@ -547,6 +574,84 @@ void TestUiHelpers::geometryBroughtOntoScreen()
     QCOMPARE(larger.size(), most);
     QCOMPARE(larger.geometry().center(), available.center());
     QCOMPARE(larger.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+namespace {
+
+// A geometry as QWidget::saveGeometry stores it for a window framed as frame
+// around geometry, on the primary screen.
+QByteArray storedGeometry(const QRect &frame, const QRect &geometry)
+{
+    QByteArray saved;
+    QDataStream stream(&saved, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_0);
+    stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << frame << geometry << qint32(0) << quint8(0)
+           << quint8(0) << qint32(QGuiApplication::primaryScreen()->geometry().width()) << geometry;
+    return saved;
+}
+
+} // namespace
+
+void TestUiHelpers::savedFrameCountedOnce_data()
+{
+    QTest::addColumn<QPoint>("frameAt"); // the frame's top left, from the available area's
+    QTest::addColumn<bool>("kept");
+    // Its title bar at the top of the screen.
+    QTest::newRow("at the top") << QPoint(0, 0) << true;
+    QTest::newRow("near the top left corner") << QPoint(5, 5) << true;
+    // The window's inside lies within the screen, its title bar above it.
+    QTest::newRow("title bar above the screen") << QPoint(40, -10) << false;
+    const int height = QGuiApplication::primaryScreen()->availableGeometry().height();
+    QTest::newRow("reaching below the screen") << QPoint(40, height - 200) << false;
+}
+
+// A window saved with the frame a window manager drew around it reopens with its
+// frame where it was; one whose frame reached beyond the screen comes back
+// centred on it, frame and all, across and down.
+void TestUiHelpers::savedFrameCountedOnce()
+{
+    QFETCH(QPoint, frameAt);
+    QFETCH(bool, kept);
+    TestSettings test;
+    QWidget restored;
+    const QRect available = restored.screen()->availableGeometry();
+    const QMargins margins(1, 20, 1, 5);
+    const QRect frame(available.topLeft() + frameAt, QSize(400, 225));
+    const QRect geometry = frame.marginsRemoved(margins);
+    test.store()->QSettings::setValue("prefs_window_geometry", storedGeometry(frame, geometry));
+    restoreWidgetGeometry(&restored, "prefs_window_geometry", true);
+    // As it shows, before the window manager has framed it again.
+    fitWindowToScreen(&restored, DialogShare, LeastSize::GivesWay);
+
+    QCOMPARE(restored.size(), geometry.size());
+    if (kept) {
+        QCOMPARE(restored.pos(), geometry.topLeft());
+        return;
+    }
+    const QPoint centre = restored.geometry().marginsAdded(margins).center();
+    QVERIFY2((centre - available.center()).manhattanLength() <= 1,
+             qPrintable(QStringLiteral("frame centred at %1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+// A dialog's parts can ask for more room than the screen has until they give way
+// (scroll) as it shows: fitted for that room meanwhile, the dialog still opens
+// where it was left.
+void TestUiHelpers::restoredPlaceKeptWhileThePartsGiveWay()
+{
+    TestSettings test;
+    QWidget saved;
+    const QRect available = saved.screen()->availableGeometry();
+    saved.setGeometry(available.left() + 5, available.top() + 5, 300, available.height() / 2);
+    saveWidgetGeometry(&saved, "batch_window_geometry");
+
+    QWidget restored;
+    restored.setMinimumHeight(available.height() + 100);
+    restoreWidgetGeometry(&restored, "batch_window_geometry", false);
+    fitWindowToScreen(&restored);
+    restored.setMinimumHeight(0);
+    restored.resize(saved.size());
+    fitWindowToScreen(&restored, DialogShare, LeastSize::GivesWay);
+    QCOMPARE(restored.geometry(), saved.geometry());
 }
 
 void TestUiHelpers::windowFitsItsScreen_data()
@@ -677,6 +782,67 @@ void TestUiHelpers::geometryWithinArea()
     QCOMPARE(result, fitted);
     if (least.width() <= available.width() && least.height() <= available.height())
         QVERIFY(available.contains(result.marginsAdded(frame)));
+}
+
+void TestUiHelpers::geometryWithinDesktop_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QSize>("least");
+    QTest::addColumn<QVector<QRect>>("areas");
+    QTest::addColumn<QRect>("fitted");
+    const QRect left(0, 0, 1366, 768);
+    const QRect right(1366, 0, 1366, 768);
+    const QVector<QRect> sideBySide{left, right};
+    // Over both screens, and across them: where the window manager left them, as
+    // their least width grows.
+    QTest::newRow("over both screens") << QRect(500, 100, 2000, 600) << QSize(1200, 500) << sideBySide
+                                       << QRect(500, 100, 2000, 600);
+    QTest::newRow("across both screens, least width grown")
+        << QRect(900, 100, 1000, 600) << QSize(1584, 500) << sideBySide << QRect(900, 100, 1584, 600);
+    QTest::newRow("wholly on the right screen") << QRect(1500, 100, 1000, 600) << QSize(900, 500) << sideBySide
+                                                << QRect(1500, 100, 1000, 600);
+    QTest::newRow("past the desktop's right edge: moved no further than needed")
+        << QRect(1500, 100, 1604, 600) << QSize(1584, 500) << sideBySide << QRect(1127, 100, 1604, 600);
+    QTest::newRow("grown below the desktop: moved up")
+        << QRect(1500, 300, 1000, 400) << QSize(900, 600) << sideBySide << QRect(1500, 163, 1000, 600);
+    QTest::newRow("wider than the desktop: the desktop's width")
+        << QRect(-100, 100, 3000, 600) << QSize(800, 500) << sideBySide << QRect(1, 100, 2730, 600);
+    // A larger screen on the right, their tops in line: the desktop is no rectangle.
+    const QVector<QRect> differentSizes{left, QRect(1366, 0, 1920, 1080)};
+    QTest::newRow("different sizes: across them, below the smaller one")
+        << QRect(1000, 100, 1000, 800) << QSize() << differentSizes << QRect(1367, 100, 1000, 800);
+    QTest::newRow("different sizes: across them, within both")
+        << QRect(1000, 100, 1000, 600) << QSize() << differentSizes << QRect(1000, 100, 1000, 600);
+    QTest::newRow("different sizes: on the smaller one, grown below it")
+        << QRect(200, 300, 1000, 600) << QSize(800, 700) << differentSizes << QRect(200, 63, 1000, 700);
+    QTest::newRow("different sizes: wider than one, taller than the smaller")
+        << QRect(200, 50, 2500, 1000) << QSize() << differentSizes << QRect(200, 20, 2500, 743);
+    // One screen above another.
+    const QVector<QRect> stacked{left, QRect(0, 768, 1366, 768)};
+    QTest::newRow("stacked: over both") << QRect(100, 400, 800, 700) << QSize() << stacked
+                                        << QRect(100, 400, 800, 700);
+    QTest::newRow("stacked: past the lower one's bottom")
+        << QRect(100, 1200, 800, 400) << QSize() << stacked << QRect(100, 1131, 800, 400);
+    const QVector<QRect> stackedDifferent{QRect(0, 0, 1920, 1080), QRect(0, 1080, 1366, 768)};
+    QTest::newRow("stacked, different widths: beside the narrower one")
+        << QRect(1000, 900, 800, 600) << QSize() << stackedDifferent << QRect(1000, 475, 800, 600);
+    QTest::newRow("one screen") << QRect(400, 200, 1000, 600) << QSize() << QVector<QRect>{left}
+                                << QRect(365, 163, 1000, 600);
+}
+
+// The main window's rule on a desktop of several screens: within the desktop it
+// stays as it is; past its edge it moves no further than it must, keeping a size
+// larger than one screen where the desktop has room for it.
+void TestUiHelpers::geometryWithinDesktop()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(QSize, least);
+    QFETCH(QVector<QRect>, areas);
+    QFETCH(QRect, fitted);
+    const QMargins frame(1, 20, 1, 5);
+    const QRect result = ::geometryWithinDesktop(geometry, frame, least, areas, WholeArea);
+    QCOMPARE(result, fitted);
+    QVERIFY(liesWithin(result.marginsAdded(frame), areas));
 }
 
 void TestUiHelpers::geometryUnsavedIsAdjusted()
