@@ -35,6 +35,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +64,8 @@ private slots:
     void analysisWindowsFitAfterARefill();
     void compareDataTablesGiveWay_data();
     void compareDataTablesGiveWay();
+    void columnValuesShowsItsTextsWhole_data();
+    void columnValuesShowsItsTextsWhole();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -596,6 +599,76 @@ void TestDialogsFit::compareDataTablesGiveWay()
     QTRY_VERIFY(compare->isEnabled());
     compare->trigger();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestDialogsFit::columnValuesShowsItsTextsWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Column Values, whose tables are too wide to stand side by side here: its labels,
+// choices and tables show whole without the form scrolling sideways, each table its
+// header and rows, also after another column and the statistics are chosen.
+void TestDialogsFit::columnValuesShowsItsTextsWhole()
+{
+    QFETCH(bool, dark);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    QVERIFY(openSales());
+
+    const auto faults = [](const QDialog *dialog) {
+        QStringList found = layoutFaults(dialog);
+        for (const FormScrollArea *area : dialog->findChildren<FormScrollArea *>()) {
+            if (area->horizontalScrollBar()->maximum() > 0)
+                found << QStringLiteral("the form scrolls sideways by %1 px").arg(area->horizontalScrollBar()->maximum());
+        }
+        for (const QWidget *part : dialog->findChildren<QWidget *>()) {
+            if (!part->isVisibleTo(dialog)
+                || !(qobject_cast<const QLabel *>(part) || qobject_cast<const QAbstractButton *>(part)
+                     || qobject_cast<const QComboBox *>(part) || qobject_cast<const QAbstractSpinBox *>(part)
+                     || qobject_cast<const QTableWidget *>(part)))
+                continue;
+            if (part->visibleRegion().boundingRect() != part->rect())
+                found << part->objectName() + QLatin1Char(' ') + part->property("text").toString() + " out of view";
+        }
+        for (const QTableWidget *table : dialog->findChildren<QTableWidget *>()) {
+            // Its columns as wide as their texts, its header and a row in view.
+            if (table->width() < table->minimumSizeHint().width())
+                found << QStringLiteral("%1 %2 px wide of %3")
+                             .arg(table->objectName())
+                             .arg(table->width())
+                             .arg(table->minimumSizeHint().width());
+            if (table->rowCount() > 0 && table->visualRect(table->model()->index(0, 0)).bottom() >= table->viewport()->height())
+                found << table->objectName() + " shows no whole row";
+        }
+        return found;
+    };
+
+    QStringList atOpening{QStringLiteral("not shown")};
+    QStringList afterChoices{QStringLiteral("not shown")};
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        atOpening = faults(dialog);
+        auto *next = dialog->findChild<QAbstractButton *>(QStringLiteral("m_nextToolButton"));
+        auto *statistics = dialog->findChild<QAbstractButton *>(QStringLiteral("m_includeStatsCheckBox"));
+        QVERIFY(next && statistics);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(statistics, Qt::LeftButton);
+        auto *metrics = dialog->findChild<QTableWidget *>(QStringLiteral("m_metricTableWidget"));
+        QTRY_VERIFY(metrics->rowCount() > 21);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        afterChoices = faults(dialog);
+        dialog->reject();
+    });
+    ItemWidget *pane = showItem(item(QStringLiteral("sales.csv")));
+    QVERIFY(pane);
+    pane->dataView()->showColumnFrequencies(1);
+    QVERIFY2(atOpening.isEmpty(), qPrintable(atOpening.join(QStringLiteral("; "))));
+    QVERIFY2(afterChoices.isEmpty(), qPrintable(afterChoices.join(QStringLiteral("; "))));
 }
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
