@@ -7,6 +7,7 @@
 #include "tests/app/testdocuments.h"
 
 #include "analysis/datatableview.h"
+#include "analysis/exploreduplicatesdialog.h"
 #include "app/application.h"
 #include "app/disabledialogs.h"
 #include "app/howdoibutton.h"
@@ -66,6 +67,8 @@ private slots:
     void compareDataTablesGiveWay();
     void columnValuesShowsItsTextsWhole_data();
     void columnValuesShowsItsTextsWhole();
+    void exploreDuplicatesShowsTheRowsItStepsTo_data();
+    void exploreDuplicatesShowsTheRowsItStepsTo();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -669,6 +672,60 @@ void TestDialogsFit::columnValuesShowsItsTextsWhole()
     pane->dataView()->showColumnFrequencies(1);
     QVERIFY2(atOpening.isEmpty(), qPrintable(atOpening.join(QStringLiteral("; "))));
     QVERIFY2(afterChoices.isEmpty(), qPrintable(afterChoices.join(QStringLiteral("; "))));
+}
+
+void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Explore Duplicates on a screen too short for all its options above its results:
+// the options scroll in their part, with Run below them, and the rows found show
+// with Next and Previous, so that Run and each step of Next show their result where
+// the user looks, without the dialog's form scrolling or Next moving from under the
+// mouse.
+void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo()
+{
+    QFETCH(bool, dark);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    QVERIFY(openSales());
+    Node *sorted = item(QStringLiteral("Sort"));
+    QVERIFY(sorted);
+    ExploreDuplicatesDialog dialog(m_window, sorted->dataset(), {1}, 100, true, false, false);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(unfit(&dialog).isEmpty());
+    auto *run = dialog.findChild<QAbstractButton *>(QStringLiteral("m_runToolButton"));
+    auto *next = dialog.findChild<QAbstractButton *>(QStringLiteral("m_nextToolButton"));
+    DataTableView *table = dialog.tableView();
+    QVERIFY(run && next && table);
+    const auto seen = [](const QWidget *widget) { return widget->visibleRegion().boundingRect() == widget->rect(); };
+    QVERIFY(seen(run));
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isRunning() && next->isEnabled());
+    QVERIFY(seen(table));
+
+    for (int step = 0; step < 2; ++step) {
+        QVERIFY(seen(next));
+        const QPoint nextAt = next->mapToGlobal(QPoint(0, 0));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(next->mapToGlobal(QPoint(0, 0)), nextAt);
+        const QModelIndex current = table->currentIndex();
+        QVERIFY(current.isValid());
+        // The row stepped to shows whole in the table, and the table in the window.
+        const QRect row = table->visualRect(current.sibling(current.row(), 0));
+        QVERIFY2(table->viewport()->rect().contains(row) && seen(table),
+                 qPrintable(QStringLiteral("row %1 at %2 in a table showing %3 of %4")
+                                .arg(current.row() + 1)
+                                .arg(row.y())
+                                .arg(table->visibleRegion().boundingRect().height())
+                                .arg(table->height())));
+    }
 }
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
