@@ -325,8 +325,9 @@ void ColFrequenciesDialog::fitToTables()
     const QSize most = largestWindowSize(this);
     if (!most.isEmpty()) {
         const QMargins margins = m_grid->contentsMargins();
-        const int sideBySide = m_frequencyTableWidget->minimumSizeHint().width() + m_grid->horizontalSpacing()
-                               + m_metricTableWidget->minimumSizeHint().width() + margins.left() + margins.right();
+        const int sideBySide = m_frequencyTableWidget->minimumSizeHint().width()
+                               + qMax(0, m_grid->horizontalSpacing()) + m_metricTableWidget->minimumSizeHint().width()
+                               + margins.left() + margins.right();
         arrangeParts(sideBySide > most.width());
     }
     growDialogToParts(this);

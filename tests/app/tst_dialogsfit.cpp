@@ -624,8 +624,9 @@ void TestDialogsFit::columnValuesShowsItsTextsWhole()
     const auto faults = [](const QDialog *dialog) {
         QStringList found = layoutFaults(dialog);
         for (const FormScrollArea *area : dialog->findChildren<FormScrollArea *>()) {
-            if (area->horizontalScrollBar()->maximum() > 0)
-                found << QStringLiteral("the form scrolls sideways by %1 px").arg(area->horizontalScrollBar()->maximum());
+            const int sideways = area->horizontalScrollBar()->maximum();
+            if (sideways > 0)
+                found << QStringLiteral("the form scrolls sideways by %1 px").arg(sideways);
         }
         for (const QWidget *part : dialog->findChildren<QWidget *>()) {
             if (!part->isVisibleTo(dialog)
@@ -643,7 +644,8 @@ void TestDialogsFit::columnValuesShowsItsTextsWhole()
                              .arg(table->objectName())
                              .arg(table->width())
                              .arg(table->minimumSizeHint().width());
-            if (table->rowCount() > 0 && table->visualRect(table->model()->index(0, 0)).bottom() >= table->viewport()->height())
+            const QRect firstRow = table->visualRect(table->model()->index(0, 0));
+            if (table->rowCount() > 0 && firstRow.bottom() >= table->viewport()->height())
                 found << table->objectName() + " shows no whole row";
         }
         return found;

@@ -343,8 +343,8 @@ void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom()
             m_settings->store()->QSettings::setValue(QStringLiteral("open_recent_col_width_%1").arg(column),
                                                     widths[column]);
     }
-    OpenRecentDialog dialog(nullptr, {makeDocument("recent report 1.transform"), makeDocument("recent report 2.transform")},
-                            QString());
+    const QStringList documents{makeDocument("recent report 1.transform"), makeDocument("recent report 2.transform")};
+    OpenRecentDialog dialog(nullptr, documents, QString());
     QTreeWidget *list = table(dialog);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
