@@ -15,7 +15,9 @@
 #include "core/ui/widgethelpers.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
+#include "core/ui/windowfit.h"
 #include "widgets/columncombobox.h"
+#include "widgets/controlrows.h"
 #include "widgets/samplingcombobox.h"
 #include "widgets/screenfit.h"
 
@@ -34,6 +36,8 @@ constexpr int FrequencyExampleRows = 3;
 constexpr int ComboExampleRows = 3;
 constexpr int ComboExampleLength = 20;
 constexpr int ListedModes = 5;
+// The rows each table shows at least where they stand one above the other.
+constexpr int StackedTableRows = 2;
 constexpr int DecimalPlaces = 10;
 const char HighlightColor[] = "#fc3300";
 
@@ -108,7 +112,13 @@ ColFrequenciesDialog::ColFrequenciesDialog(QWidget *parent, DataTableModel *mode
         connect(model, &QObject::destroyed, this, &QDialog::reject);
     }
 
-    restoreWidgetGeometry(this, QString::fromLatin1(SettingsKey::ColFrequenciesWindowGeometry), true);
+    const QString geometryKey = QString::fromLatin1(SettingsKey::ColFrequenciesWindowGeometry);
+    const bool firstOpening = !store || store->QSettings::value(geometryKey).toByteArray().isEmpty();
+    restoreWidgetGeometry(this, geometryKey, true);
+    // One table above the other, the dialog opens as tall as the screen allows for
+    // their rows, rather than at the share of it a natural size keeps otherwise.
+    if (firstOpening && m_stacked)
+        resizeWithinScreen(this, QSize(width(), QWIDGETSIZE_MAX));
 }
 
 ColFrequenciesDialog::~ColFrequenciesDialog()
@@ -129,12 +139,14 @@ void ColFrequenciesDialog::buildForm()
     setMinimumWidth(800);
     auto *grid = new QGridLayout(this);
     grid->setObjectName(QStringLiteral("gridLayout"));
+    m_grid = grid;
+    const int spacing = 6;
 
-    auto *hLayout = new QHBoxLayout;
+    // The rows of controls go onto more rows where the dialog is narrow (200% on a
+    // small screen), rather than the form scrolling sideways.
+    auto *hLayout = new ControlRowsLayout(4, 4);
     hLayout->setObjectName(QStringLiteral("m_hLayout"));
-    hLayout->setSpacing(4);
-    hLayout->setContentsMargins(0, 0, 0, 0);
-    hLayout->addWidget(new QLabel(tr("Column:"), this));
+    auto *columnLabel = new QLabel(tr("Column:"), this);
     m_colsComboBox = new ColumnComboBox(this);
     m_colsComboBox->setObjectName(QStringLiteral("m_colsComboBox"));
     // Every entry is a column here; none stands for "no column".
@@ -143,7 +155,7 @@ void ColFrequenciesDialog::buildForm()
     QSizePolicy comboPolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     comboPolicy.setHorizontalStretch(2);
     m_colsComboBox->setSizePolicy(comboPolicy);
-    hLayout->addWidget(m_colsComboBox);
+    QList<QWidget *> columnGroup{columnLabel, m_colsComboBox};
     const struct {
         QToolButton **button;
         const char *name;
@@ -161,76 +173,77 @@ void ColFrequenciesDialog::buildForm()
         button->setText(QStringLiteral("..."));
         button->setIcon(QIcon(themedPixmap(QString::fromLatin1(b.icon))));
         button->setToolTip(b.toolTip);
-        hLayout->addWidget(button);
+        columnGroup << button;
         *b.button = button;
     }
-    hLayout->addSpacing(10);
-    hLayout->addWidget(new QLabel(tr("Sample:"), this));
+    hLayout->addGroup(columnGroup);
+    auto *sampleLabel = new QLabel(tr("Sample:"), this);
+    // 10 pixels from the buttons on their row, as a spacer would keep them.
+    sampleLabel->setContentsMargins(6, 0, 0, 0);
     m_sampleComboBox = new SamplingComboBox(this);
     m_sampleComboBox->setObjectName(QStringLiteral("m_sampleComboBox"));
     QSizePolicy samplePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     samplePolicy.setHorizontalStretch(1);
     m_sampleComboBox->setSizePolicy(samplePolicy);
-    hLayout->addWidget(m_sampleComboBox);
+    hLayout->addGroup({sampleLabel, m_sampleComboBox});
+    hLayout->setControlStretch(m_colsComboBox, 2);
+    hLayout->setControlStretch(m_sampleComboBox, 1);
     grid->addLayout(hLayout, 0, 0, 1, 2);
 
-    auto *showLayout = new QHBoxLayout;
+    auto *showLayout = new ControlRowsLayout(spacing, 4);
     showLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-    showLayout->addWidget(new QLabel(tr("Show:"), this));
+    m_showRow = showLayout;
     m_numFrequenciesSpinBox = new QSpinBox(this);
     m_numFrequenciesSpinBox->setObjectName(QStringLiteral("m_numFrequenciesSpinBox"));
     m_numFrequenciesSpinBox->setRange(5, 1000);
     m_numFrequenciesSpinBox->setSingleStep(5);
     m_numFrequenciesSpinBox->setToolTip(tr("Maximum number of frequencies to show."));
-    showLayout->addWidget(m_numFrequenciesSpinBox);
     m_topBottomComboBox = new QComboBox(this);
     m_topBottomComboBox->setObjectName(QStringLiteral("m_topBottomComboBox"));
     m_topBottomComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     m_topBottomComboBox->addItems({tr("Most frequent values"), tr("Least frequent values")});
     m_topBottomComboBox->setToolTip(tr("Whether to show the most or least frequent values  in the column."));
-    showLayout->addWidget(m_topBottomComboBox);
+    showLayout->addGroup({new QLabel(tr("Show:"), this), m_numFrequenciesSpinBox, m_topBottomComboBox});
     m_showFrequencyBarsCheckBox = new QCheckBox(tr("bars"), this);
     m_showFrequencyBarsCheckBox->setObjectName(QStringLiteral("m_showFrequencyBarsCheckBox"));
     m_showFrequencyBarsCheckBox->setToolTip(tr("Show graphical bars for the frequency of each value."));
-    showLayout->addWidget(m_showFrequencyBarsCheckBox);
     m_frequenciesPercentageCheckBox = new QCheckBox(QStringLiteral("%"), this);
     m_frequenciesPercentageCheckBox->setObjectName(QStringLiteral("m_frequenciesPercentageCheckBox"));
     m_frequenciesPercentageCheckBox->setToolTip(tr("Show percentages for the frequency of each value."));
-    showLayout->addWidget(m_frequenciesPercentageCheckBox);
-    showLayout->addStretch();
-    grid->addLayout(showLayout, 1, 0);
+    showLayout->addGroup({m_showFrequencyBarsCheckBox, m_frequenciesPercentageCheckBox});
 
-    auto *includeLayout = new QHBoxLayout;
+    auto *includeLayout = new ControlRowsLayout(spacing, 4);
     includeLayout->setObjectName(QStringLiteral("horizontalLayout"));
+    m_includeRow = includeLayout;
     m_includeDatesCheckBox = new QCheckBox(tr("include dates"), this);
     m_includeDatesCheckBox->setObjectName(QStringLiteral("m_includeDatesCheckBox"));
     m_includeDatesCheckBox->setToolTip(tr("Check for date values against all the allowed date formats in "
                                           "'Preferences' (slow for large datasets)."));
-    includeLayout->addWidget(m_includeDatesCheckBox);
+    includeLayout->addGroup({m_includeDatesCheckBox});
     m_includeStatsCheckBox = new QCheckBox(tr("include statistics"), this);
     m_includeStatsCheckBox->setObjectName(QStringLiteral("m_includeStatsCheckBox"));
     m_includeStatsCheckBox->setToolTip(tr("Include sum, average, median, mode, standard deviation, variance, Q1, Q2, "
                                           "IQR and skew for numerical values."));
-    includeLayout->addWidget(m_includeStatsCheckBox);
-    includeLayout->addStretch();
-    grid->addLayout(includeLayout, 1, 1);
+    includeLayout->addGroup({m_includeStatsCheckBox});
 
-    const auto addTable = [this, grid](const char *name, const QStringList &headers, int column) {
-        auto *layout = new QVBoxLayout;
+    const auto addTable = [this](const char *name, const QStringList &headers, QVBoxLayout **column) {
+        *column = new QVBoxLayout;
         auto *table = new ValuesTableWidget(this);
         table->setObjectName(QString::fromLatin1(name));
         table->setColumnCount(2);
         table->setHorizontalHeaderLabels(headers);
-        layout->addWidget(table);
-        layout->addStretch();
-        grid->addLayout(layout, 2, column);
+        (*column)->addWidget(table);
+        (*column)->addStretch();
         return table;
     };
-    m_frequencyTableWidget = addTable("m_frequencyTableWidget", {tr("Value"), tr("Frequency")}, 0);
-    m_metricTableWidget = addTable("m_metricTableWidget", {tr("Metric"), tr("Value")}, 1);
+    m_frequencyTableWidget =
+        addTable("m_frequencyTableWidget", {tr("Value"), tr("Frequency")}, &m_frequencyColumn);
+    m_metricTableWidget = addTable("m_metricTableWidget", {tr("Metric"), tr("Value")}, &m_metricColumn);
+    arrangeParts(false);
 
+    // Below every arrangement of the rows above: the last row of the grid.
     m_progress = new ProgressStrip(this);
-    grid->addWidget(m_progress, 3, 0, 1, 2);
+    grid->addWidget(m_progress, 5, 0, 1, 2);
 
     setTabOrder(m_colsComboBox, m_firstToolButton);
     setTabOrder(m_firstToolButton, m_prevToolButton);
@@ -307,8 +320,72 @@ void ColFrequenciesDialog::showEvent(QShowEvent *event)
 
 void ColFrequenciesDialog::fitToTables()
 {
-    // Wide values would take the tables past the screen: there they scroll.
+    // Two tables too wide to stand side by side on the screen go one above the
+    // other, so that their texts show whole; wider still, the tables scroll.
+    const QSize most = largestWindowSize(this);
+    if (!most.isEmpty()) {
+        const QMargins margins = m_grid->contentsMargins();
+        const int sideBySide = m_frequencyTableWidget->minimumSizeHint().width()
+                               + qMax(0, m_grid->horizontalSpacing()) + m_metricTableWidget->minimumSizeHint().width()
+                               + margins.left() + margins.right();
+        arrangeParts(sideBySide > most.width());
+    }
     growDialogToParts(this);
+}
+
+void ColFrequenciesDialog::arrangeParts(bool stacked)
+{
+    if (m_arranged && stacked == m_stacked)
+        return;
+    // Placed once (which makes them the grid's), then moved.
+    const auto place = [this](QLayout *part, int row, int column, int columnSpan) {
+        if (m_arranged)
+            m_grid->addItem(part, row, column, 1, columnSpan);
+        else
+            m_grid->addLayout(part, row, column, 1, columnSpan);
+    };
+    if (m_arranged) {
+        for (QLayout *part :
+             std::initializer_list<QLayout *>{m_showRow, m_includeRow, m_frequencyColumn, m_metricColumn})
+            m_grid->removeItem(part);
+    }
+    // One above the other, the tables share the height evenly, each showing its
+    // header and a few rows at least; side by side each is as tall as its rows.
+    for (ValuesTableWidget *table : {m_frequencyTableWidget, m_metricTableWidget}) {
+        QSizePolicy policy = table->sizePolicy();
+        policy.setVerticalPolicy(stacked ? QSizePolicy::Ignored : QSizePolicy::Maximum);
+        table->setSizePolicy(policy);
+        table->setMinimumHeight(stacked ? table->horizontalHeader()->sizeHint().height()
+                                              + StackedTableRows * table->verticalHeader()->defaultSectionSize()
+                                              + 2 * table->frameWidth()
+                                        : 0);
+    }
+    for (const int row : {2, 4})
+        m_grid->setRowStretch(row, stacked ? 1 : 0);
+    if (stacked) {
+        // Each table below the choices that concern it.
+        place(m_showRow, 1, 0, 2);
+        place(m_frequencyColumn, 2, 0, 2);
+        place(m_includeRow, 3, 0, 2);
+        place(m_metricColumn, 4, 0, 2);
+    } else {
+        place(m_showRow, 1, 0, 1);
+        place(m_includeRow, 1, 1, 1);
+        place(m_frequencyColumn, 2, 0, 1);
+        place(m_metricColumn, 2, 1, 1);
+    }
+    // Tab goes as the eye does: one above the other, each table follows its choices.
+    if (stacked) {
+        setTabOrder(m_frequenciesPercentageCheckBox, m_frequencyTableWidget);
+        setTabOrder(m_frequencyTableWidget, m_includeDatesCheckBox);
+        setTabOrder(m_includeStatsCheckBox, m_metricTableWidget);
+    } else {
+        setTabOrder(m_frequenciesPercentageCheckBox, m_includeDatesCheckBox);
+        setTabOrder(m_includeStatsCheckBox, m_frequencyTableWidget);
+        setTabOrder(m_frequencyTableWidget, m_metricTableWidget);
+    }
+    m_arranged = true;
+    m_stacked = stacked;
 }
 
 void ColFrequenciesDialog::fillFrequencyTable(const ColumnStatistics &statistics, int sampleSize)

@@ -7,6 +7,9 @@ class BarDelegate;
 class ColumnComboBox;
 class DataTableModel;
 class ProgressStrip;
+class QGridLayout;
+class QLayout;
+class QVBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QSpinBox;
@@ -59,8 +62,11 @@ protected:
 
 private:
     // Grows the dialog to the room its tables ask for (dates and statistics add
-    // long names and values); it never narrows by itself.
+    // long names and values); it never narrows by itself. Where the screen is too
+    // narrow for the tables side by side, they go one above the other.
     void fitToTables();
+    // The tables side by side, each below its choices, or one above the other.
+    void arrangeParts(bool stacked);
     void buildForm();
     void onTableChanged();
     void computeTables();
@@ -89,4 +95,11 @@ private:
     ValuesTableWidget *m_frequencyTableWidget;
     ValuesTableWidget *m_metricTableWidget;
     ProgressStrip *m_progress;
+    QGridLayout *m_grid = nullptr;
+    QLayout *m_showRow = nullptr;
+    QLayout *m_includeRow = nullptr;
+    QVBoxLayout *m_frequencyColumn = nullptr;
+    QVBoxLayout *m_metricColumn = nullptr;
+    bool m_arranged = false;
+    bool m_stacked = false;
 };

@@ -20,6 +20,7 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/row/duplicatefinder.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/multiplecolumnswidget.h"
 
 #include <QCheckBox>
@@ -47,9 +48,11 @@ constexpr int DefaultFuzzyCloseness = 80;
 constexpr int ExampleRows = 3;
 constexpr int ExampleLength = 50;
 constexpr int RunTipDelay = 1000;
-// The rows of the result that always show, and that the first opening makes room
-// for where the screen allows.
-constexpr int LeastTableRows = 4;
+// The rows of the result that always show; that the table keeps before the options
+// give way to it (where the screen is short of room for both); and that the first
+// opening makes room for where the screen allows.
+constexpr int LeastTableRows = 1;
+constexpr int KeptTableRows = 3;
 constexpr int FirstTableRows = 10;
 const char DuplicateBackground[] = "#ffc6c6";
 
@@ -159,7 +162,12 @@ ExploreDuplicatesDialog::ExploreDuplicatesDialog(QWidget *parent, const Dataset 
     connect(m_hideUncheckedColsCheckBox, &QCheckBox::toggled, this, &ExploreDuplicatesDialog::onHideUncheckedChanged);
     connect(m_hideNonDupeRowsCheckBox, &QCheckBox::toggled, this, &ExploreDuplicatesDialog::onHideNonDupeRowsChanged);
 
+    // The least the dialog holds its parts to: the table's header and a row, and a
+    // strip of the options, so that on a short screen (200% on a small one) the
+    // dialog fits without the results scrolling away below the options. How the
+    // height is shared as it opens is showEvent's.
     m_tableView->setMinimumHeight(tableHeightFor(LeastTableRows));
+    m_optionsArea->setRoom(0);
     const QString geometryKey = QString::fromLatin1(SettingsKey::ExploreDuplicatesWindowGeometry);
     const Settings *store = settings();
     m_firstOpening = !store || store->QSettings::value(geometryKey).toByteArray().isEmpty();
@@ -186,27 +194,38 @@ void ExploreDuplicatesDialog::showEvent(QShowEvent *event)
     // Before the dialog places itself over its parent, which takes its final size.
     if (!m_sized) {
         m_sized = true;
+        // The row of Run is as tall from the start as the progress bar a run shows
+        // in it, so that the options above it keep their height through a run.
+        m_infoLabel->setMinimumHeight(m_progressBar->sizeHint().height());
+        // Measured as shown: the parts' sizes as they were before they showed are
+        // still kept by the layouts waiting to be done.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         layout()->activate();
         // By size hints the splitter would leave the rows a sliver under a long list
-        // of columns: the options get the least they need, the table the rest.
+        // of columns: the options get what they need without scrolling, the table
+        // the rest; where the screen is short of room, the table keeps a few rows
+        // and the options scroll in what is left.
         QWidget *options = m_splitter->widget(0);
         QWidget *results = m_splitter->widget(1);
-        const int optionsHeight = options->minimumSizeHint().height();
+        const int unscrolled = options->minimumSizeHint().height() - m_optionsArea->minimumSizeHint().height()
+                               + m_optionsArea->widget()->minimumSizeHint().height()
+                               + 2 * m_optionsArea->frameWidth();
+        const int aroundTable = results->minimumSizeHint().height() - m_tableView->minimumHeight();
         if (m_firstOpening) {
             // The rows found are what the dialog is for: it opens tall enough to show
             // a screenful of them where the screen allows.
-            const int aroundTable = results->minimumSizeHint().height() - m_tableView->minimumHeight();
-            const int wanted =
-                optionsHeight + m_splitter->handleWidth() + aroundTable + tableHeightFor(FirstTableRows);
+            const int wanted = unscrolled + m_splitter->handleWidth() + aroundTable + tableHeightFor(FirstTableRows);
             const int grown = height() + wanted - m_splitter->height();
             if (grown > height()) {
                 resizeWithinScreen(this, QSize(width(), grown));
                 layout()->activate();
             }
         }
-        const int table = m_splitter->height() - m_splitter->handleWidth() - optionsHeight;
-        if (table > 0)
-            m_splitter->setSizes({optionsHeight, table});
+        const int room = m_splitter->height() - m_splitter->handleWidth();
+        const int optionsHeight = qBound(options->minimumSizeHint().height(),
+                                         room - aroundTable - tableHeightFor(KeptTableRows), unscrolled);
+        if (room - optionsHeight > 0)
+            m_splitter->setSizes({optionsHeight, room - optionsHeight});
     }
     QDialog::showEvent(event);
 }
@@ -224,27 +243,34 @@ void ExploreDuplicatesDialog::buildForm()
     auto *top = new QWidget(m_splitter);
     auto *topLayout = new QVBoxLayout(top);
     topLayout->setContentsMargins(0, 0, 0, 0);
-    auto *options = new QHBoxLayout;
+    // The options scroll where the screen is short of room for them above the
+    // results (200% on a small screen): Run below them, and the rows found with
+    // Next and Previous, always show.
+    m_optionsArea = new FormScrollArea(top);
+    m_optionsArea->setObjectName(QStringLiteral("m_optionsScrollArea"));
+    auto *optionsForm = new QWidget;
+    auto *options = new QHBoxLayout(optionsForm);
+    options->setContentsMargins(0, 0, 0, 0);
     auto *columnsLayout = new QVBoxLayout;
-    columnsLayout->addWidget(new QLabel(tr("Columns to match:"), top));
-    m_columnsListWidget = new MultipleColumnsWidget(top);
+    columnsLayout->addWidget(new QLabel(tr("Columns to match:"), optionsForm));
+    m_columnsListWidget = new MultipleColumnsWidget(optionsForm);
     m_columnsListWidget->setObjectName(QStringLiteral("m_columnsListWidget"));
     m_columnsListWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_columnsListWidget->setFocusPolicy(Qt::StrongFocus);
     columnsLayout->addWidget(m_columnsListWidget);
     options->addLayout(columnsLayout, 1);
     auto *form = new QFormLayout;
-    m_matchComboBox = new QComboBox(top);
+    m_matchComboBox = new QComboBox(optionsForm);
     m_matchComboBox->setObjectName(QStringLiteral("m_matchComboBox"));
     m_matchComboBox->addItems({tr("Exact"), tr("Fuzzy")});
     form->addRow(tr("Matching:"), m_matchComboBox);
-    m_fuzzyLabel = new QLabel(tr("Closeness:"), top);
+    m_fuzzyLabel = new QLabel(tr("Closeness:"), optionsForm);
     m_fuzzyLabel->setObjectName(QStringLiteral("m_fuzzyLabel"));
-    m_fuzzySpinBox = new QSpinBox(top);
+    m_fuzzySpinBox = new QSpinBox(optionsForm);
     m_fuzzySpinBox->setObjectName(QStringLiteral("m_fuzzySpinBox"));
     form->addRow(m_fuzzyLabel, m_fuzzySpinBox);
-    const auto checkBox = [top, form](const char *name, const QString &text) {
-        auto *box = new QCheckBox(text, top);
+    const auto checkBox = [optionsForm, form](const char *name, const QString &text) {
+        auto *box = new QCheckBox(text, optionsForm);
         box->setObjectName(QString::fromLatin1(name));
         form->addRow(box);
         return box;
@@ -253,7 +279,11 @@ void ExploreDuplicatesDialog::buildForm()
     m_ignoreSpacesCheckBox = checkBox("m_ignoreSpacesCheckBox", tr("ignore whitespace"));
     m_ignorePunctuationCheckBox = checkBox("m_ignorePunctuationCheckBox", tr("ignore punctuation"));
     options->addLayout(form);
-    topLayout->addLayout(options);
+    m_optionsArea->setWidget(optionsForm);
+    // The dark style sheet frames every scroll area: the options keep their look.
+    if (effectiveUiTheme() != AppearanceLight)
+        m_optionsArea->setStyleSheet(QStringLiteral("FormScrollArea { border: none; padding: 0px; }"));
+    topLayout->addWidget(m_optionsArea);
     auto *runRow = new QHBoxLayout;
     const auto toolButton = [](QWidget *parent, const char *name) {
         auto *button = new QToolButton(parent);

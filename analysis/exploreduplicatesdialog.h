@@ -9,6 +9,7 @@
 class BarDelegate;
 class DataTableView;
 class DuplicateFinder;
+class FormScrollArea;
 class MultipleColumnsWidget;
 class QCheckBox;
 class QComboBox;
@@ -99,6 +100,7 @@ private:
     bool m_sized = false;
 
     QSplitter *m_splitter;
+    FormScrollArea *m_optionsArea;
     MultipleColumnsWidget *m_columnsListWidget;
     QComboBox *m_matchComboBox;
     QLabel *m_fuzzyLabel;

@@ -92,7 +92,7 @@ void OpenRecentDialog::fitModifiedColumn()
 {
     // The last column shows a whole date and time: the dialog widens for it as far
     // as the screen allows; the other columns give up the rest once it is shown
-    // (keepModifiedTimesWhole).
+    // (fitColumnsToTable).
     const QString sample = QDateTime(QDate(2000, 12, 28), QTime(20, 48, 48)).toString(Qt::ISODate);
     const int needed = m_listView->fontMetrics().horizontalAdvance(sample) + 24;
     int chrome = 2 * m_listView->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -103,24 +103,44 @@ void OpenRecentDialog::fitModifiedColumn()
         resizeWithinScreen(this, QSize(wanted, height()));
 }
 
-void OpenRecentDialog::keepModifiedTimesWhole()
+void OpenRecentDialog::fitColumnsToTable()
 {
     // Measured by the table itself (public as a view's): the style's margins and a
     // style sheet's padding around a cell's text count.
     const QAbstractItemView *view = m_listView;
     const QHeaderView *header = m_listView->header();
-    const int needed = qMax(view->sizeHintForColumn(ColumnModified), header->sectionSizeHint(ColumnModified));
-    int shortfall = header->sectionPosition(ColumnModified) + needed - m_listView->viewport()->width();
-    // The location's paths are cut anyway; a name is cut only where that is not enough.
+    const auto textWidth = [view, header](int column) {
+        return qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    };
+    const int needed = textWidth(ColumnModified);
+    int widths[] = {m_listView->columnWidth(ColumnName), m_listView->columnWidth(ColumnLocation)};
+    int spare = m_listView->viewport()->width() - needed - widths[ColumnName] - widths[ColumnLocation];
+    // Short of room: the location's paths are cut anyway; a name is cut only where
+    // that is not enough.
     for (const int column : {ColumnLocation, ColumnName}) {
-        if (shortfall <= 0)
+        if (spare >= 0)
             break;
-        const int width = m_listView->columnWidth(column);
-        const int narrower = qMax(LeastGivenWidth, width - shortfall);
-        if (narrower < width) {
-            m_listView->setColumnWidth(column, narrower);
-            shortfall -= width - narrower;
+        const int narrower = qMax(LeastGivenWidth, widths[column] + spare);
+        if (narrower < widths[column]) {
+            spare += widths[column] - narrower;
+            widths[column] = narrower;
         }
+    }
+    // With room to spare, a name and then a location cut short (given way in a
+    // narrower window, or stored so from a smaller screen) take it back, as far as
+    // their texts need: it would otherwise lie empty beside the time.
+    for (const int column : {ColumnName, ColumnLocation}) {
+        if (spare <= 0)
+            break;
+        const int wider = qMin(textWidth(column), widths[column] + spare);
+        if (wider > widths[column]) {
+            spare -= wider - widths[column];
+            widths[column] = wider;
+        }
+    }
+    for (const int column : {ColumnName, ColumnLocation}) {
+        if (m_listView->columnWidth(column) != widths[column])
+            m_listView->setColumnWidth(column, widths[column]);
     }
     // Stretched to the table's edge, the last column keeps its own width as its
     // least: wider than what is left, it would scroll sideways.
@@ -132,7 +152,7 @@ void OpenRecentDialog::keepModifiedTimesWhole()
 bool OpenRecentDialog::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_listView->viewport() && event->type() == QEvent::Resize)
-        keepModifiedTimesWhole();
+        fitColumnsToTable();
     return QDialog::eventFilter(watched, event);
 }
 
@@ -232,7 +252,7 @@ void OpenRecentDialog::onChangeDateFilter()
     updateButtonStatus();
     // Times listed only now (a wider filter chosen) show whole too.
     if (isVisible())
-        keepModifiedTimesWhole();
+        fitColumnsToTable();
 }
 
 void OpenRecentDialog::updateButtonStatus()

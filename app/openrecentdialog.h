@@ -37,9 +37,10 @@ private:
     // The combo gives way no further than its current choice needs.
     static void keepChoiceWhole(QComboBox *combo);
     void fitModifiedColumn();
-    // The location column, then the name column, give the last-modified time the
-    // room it needs within the table as shown.
-    void keepModifiedTimesWhole();
+    // Shares the table's width as shown: the last-modified time whole, the location
+    // column and then the name column giving way for it where the table is short of
+    // room, and taking room back for their texts where it has room to spare.
+    void fitColumnsToTable();
 
     QStringList m_entries;
     QString m_documentPath;

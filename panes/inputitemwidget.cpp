@@ -551,7 +551,9 @@ void InputItemWidget::onShowWideLongTip()
     if (!m_longWideCombo || !m_longWideCombo->isEnabled())
         return;
     const QString other = m_longWideCombo->itemText(m_longWideCombo->currentIndex() != 0 ? 0 : 1);
-    revealOptionForTip(m_longWideCombo, QStringLiteral("tip_long_or_wide"));
-    showTipOnce(m_longWideCombo, nullptr, QStringLiteral("tip_long_or_wide"), tr("Long or wide"),
-                tr("Try flattening the data as '%1'.").arg(other), QString(), 20000, true, true, false);
+    const QString key = QStringLiteral("tip_long_or_wide");
+    showOptionTip(m_longWideCombo, key, [&] {
+        return showTipOnce(m_longWideCombo, nullptr, key, tr("Long or wide"),
+                           tr("Try flattening the data as '%1'.").arg(other), QString(), 20000, true, true, false);
+    });
 }

@@ -3,6 +3,7 @@
 #include "analysis/charswidget.h"
 #include "analysis/datatableview.h"
 #include "core/options.h"
+#include "core/ui/balloontip.h"
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -448,15 +450,34 @@ int ItemWidget::dataRowsAboveLeast() const
     return m_dataView->minimumSizeHint().height() - m_dataView->heightForRows(LeastDataRows);
 }
 
-void ItemWidget::revealOptionForTip(QWidget *option, const QString &key)
+bool ItemWidget::showOptionTip(QWidget *option, const QString &key, const std::function<bool()> &showTip)
 {
+    QScrollBar *down = m_optionsScrollArea->verticalScrollBar();
+    const int was = down->value();
     const Settings *store = settings();
-    if (!store || store->flag(key))
-        return;
-    // Where the option lies once the layouts waiting are done: a pane just shown
-    // is still being sized.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    m_optionsScrollArea->showControl(option);
+    if (option && store && !store->flag(key)) {
+        // Where the option lies once the layouts waiting are done: a pane just
+        // shown is still being sized.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        m_optionsScrollArea->revealControl(option);
+    }
+    if (!showTip()) {
+        down->setValue(was);
+        return false;
+    }
+    // Once the hint has gone, options the user left as the hint put them go back:
+    // the pane shows from the top of its options again.
+    const int revealed = down->value();
+    if (revealed != was) {
+        if (BalloonTip *balloon = BalloonTip::current()) {
+            const QPointer<QScrollBar> bar(down);
+            connect(balloon, &QObject::destroyed, this, [bar, was, revealed] {
+                if (bar && bar->value() == revealed)
+                    bar->setValue(was);
+            });
+        }
+    }
+    return true;
 }
 
 void ItemWidget::setViewButtonsEnabled(bool enabled)

@@ -2,10 +2,10 @@
 
 #include <QFrame>
 #include <QHash>
-
-#include <functional>
 #include <QList>
 #include <QPointer>
+
+#include <functional>
 
 class CharsWidget;
 class DataTableView;
@@ -152,9 +152,12 @@ protected:
     void addOptionRow(const QString &label, QWidget *editor);
     void updateOptionRows(bool hideDisabled);
     QWidget *optionsArea() const { return m_optionsArea; }
-    // Before a one-time hint (of key) points at an option: the option is scrolled
-    // into view, unless the hint was shown before.
-    void revealOptionForTip(QWidget *option, const QString &key);
+    // Offers a one-time hint (of key) at an option through showTip, which says
+    // whether it showed. An option that does not show at all is scrolled into
+    // view for it, up or down only; the options go back to where they were where
+    // the hint does not show after all, and once it has gone, so that a pane shows
+    // from the top left of its options.
+    bool showOptionTip(QWidget *option, const QString &key, const std::function<bool()> &showTip);
     // The options area's size policy; the scroll area around it follows.
     void setOptionsAreaPolicy(const QSizePolicy &areaPolicy);
     QList<QWidget *> optionEditors() const;

@@ -724,10 +724,12 @@ void OutputItemWidget::showEvent(QShowEvent *event)
 void OutputItemWidget::onShowAutoOutputTip()
 {
     if (m_writeModeWidget->isVisible()) {
-        revealOptionForTip(m_writeModeWidget, QStringLiteral("tip_auto_output"));
-        showTipOnce(m_writeModeWidget, nullptr, QStringLiteral("tip_auto_output"), tr("Automatic output"),
-                    tr("If 'Write mode' is not 'Disabled' outputs are written automatically, every time the dataset "
-                       "changes."),
-                    QString(), 20000, true, true, false);
+        const QString key = QStringLiteral("tip_auto_output");
+        showOptionTip(m_writeModeWidget, key, [&] {
+            return showTipOnce(m_writeModeWidget, nullptr, key, tr("Automatic output"),
+                               tr("If 'Write mode' is not 'Disabled' outputs are written automatically, every time "
+                                  "the dataset changes."),
+                               QString(), 20000, true, true, false);
+        });
     }
 }

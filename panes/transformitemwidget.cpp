@@ -302,34 +302,41 @@ void TransformItemWidget::showEvent(QShowEvent *event)
             break;
         }
     }
-    if (first)
-        revealOptionForTip(first, QStringLiteral("tip_edit_transform"));
-    const bool shown = first
-        && showTipOnce(first, nullptr, QStringLiteral("tip_edit_transform"), tr("Transform options"),
-                       tr("Change the transform options."), QString(), ItemTipMsecs, true, true);
+    const QString editKey = QStringLiteral("tip_edit_transform");
+    const bool shown = first && showOptionTip(first, editKey, [&] {
+        return showTipOnce(first, nullptr, editKey, tr("Transform options"), tr("Change the transform options."),
+                           QString(), ItemTipMsecs, true, true);
+    });
     if (!shown) {
-        revealOptionForTip(m_helpButton, QStringLiteral("tip_help_transform"));
-        showTipOnce(m_helpButton, nullptr, QStringLiteral("tip_help_transform"), tr("Transform help"),
-                    tr("Click for help documentation on this transform."), QString(), ItemTipMsecs, true, true);
+        const QString helpKey = QStringLiteral("tip_help_transform");
+        showOptionTip(m_helpButton, helpKey, [&] {
+            return showTipOnce(m_helpButton, nullptr, helpKey, tr("Transform help"),
+                               tr("Click for help documentation on this transform."), QString(), ItemTipMsecs, true,
+                               true);
+        });
     }
 }
 
 void TransformItemWidget::onShowExploreKeysTip()
 {
     if (m_exploreKeysButton && m_exploreKeysButton->isEnabled()) {
-        revealOptionForTip(m_exploreKeysButton, QStringLiteral("tip_explore_keys"));
-        showTipOnce(m_exploreKeysButton, nullptr, QStringLiteral("tip_explore_keys"), tr("Explore Keys"),
-                    tr("Click to explore keys in the two datasets."), QString(), ItemTipMsecs, true, true);
+        const QString key = QStringLiteral("tip_explore_keys");
+        showOptionTip(m_exploreKeysButton, key, [&] {
+            return showTipOnce(m_exploreKeysButton, nullptr, key, tr("Explore Keys"),
+                               tr("Click to explore keys in the two datasets."), QString(), ItemTipMsecs, true, true);
+        });
     }
 }
 
 void TransformItemWidget::onShowDuplicatesKeyTip()
 {
     if (m_exploreDuplicatesButton && m_exploreDuplicatesButton->isEnabled()) {
-        revealOptionForTip(m_exploreDuplicatesButton, QStringLiteral("tip_explore_duplicates"));
-        showTipOnce(m_exploreDuplicatesButton, nullptr, QStringLiteral("tip_explore_duplicates"),
-                    tr("Explore Duplicates"), tr("Click to explore duplicate rows in the dataset."), QString(),
-                    ItemTipMsecs, true, true);
+        const QString key = QStringLiteral("tip_explore_duplicates");
+        showOptionTip(m_exploreDuplicatesButton, key, [&] {
+            return showTipOnce(m_exploreDuplicatesButton, nullptr, key, tr("Explore Duplicates"),
+                               tr("Click to explore duplicate rows in the dataset."), QString(), ItemTipMsecs, true,
+                               true);
+        });
     }
 }
 

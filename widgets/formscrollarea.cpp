@@ -165,6 +165,17 @@ void FormScrollArea::showControl(QWidget *control)
     scrollToShow(horizontalScrollBar(), at.x(), at.x() + control->width(), viewport()->width());
 }
 
+void FormScrollArea::revealControl(QWidget *control)
+{
+    if (!m_form || !control || !m_form->isAncestorOf(control))
+        return;
+    const QRect at(control->mapTo(m_form, QPoint(0, 0)), control->size());
+    const QRect view(QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value()), viewport()->size());
+    if (at.intersects(view) || at.right() < view.left() || at.left() > view.right())
+        return;
+    scrollToShow(verticalScrollBar(), at.top(), at.bottom() + 1, viewport()->height());
+}
+
 bool FormScrollArea::eventFilter(QObject *watched, QEvent *event)
 {
     // The form's rows changed: the layout holding the area asks again for its size,

@@ -43,6 +43,11 @@ public:
     // Scrolls a control of the form wholly into view, its top left first where it
     // is larger than the view.
     void showControl(QWidget *control);
+    // Brings a control of the form that does not show at all into view by
+    // scrolling up or down only (wholly, its top first where it is taller than the
+    // view): the form keeps its left edge, where its labels are. A control that
+    // shows in part, or lies beside the view, leaves the form where it is.
+    void revealControl(QWidget *control);
     // The focus moved to a control of the form, for the reason given; clickedAt is
     // where the user last clicked (on the screen), empty where a key was pressed
     // since. Brings the control into view, and never moves the form from under the

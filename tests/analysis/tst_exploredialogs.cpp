@@ -17,9 +17,11 @@
 #include "transforms/row/transformdedupe.h"
 #include "widgets/multiplecolumnswidget.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
@@ -477,8 +479,9 @@ void TestExploreDialogs::resultTableTakesTheRoomBelowTheOptions()
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QTest::mouseClick(child<QToolButton>(&dialog, "m_runToolButton"), Qt::LeftButton);
-    const auto *splitter = child<QSplitter>(&dialog, "m_splitter");
-    QCOMPARE(splitter->sizes().first(), splitter->widget(0)->minimumSizeHint().height());
+    // The options show whole, without scrolling, on a screen with room for them.
+    const auto *options = child<QAbstractScrollArea>(&dialog, "m_optionsScrollArea");
+    QCOMPARE(options->verticalScrollBar()->maximum(), 0);
     // The test screen is 600 pixels high.
     DataTableView *view = dialog.tableView();
     const int shownRows = view->viewport()->height() / view->rowHeight(0);

@@ -7,6 +7,7 @@
 #include "tests/app/testdocuments.h"
 
 #include "analysis/datatableview.h"
+#include "analysis/exploreduplicatesdialog.h"
 #include "app/application.h"
 #include "app/disabledialogs.h"
 #include "app/howdoibutton.h"
@@ -35,6 +36,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +65,10 @@ private slots:
     void analysisWindowsFitAfterARefill();
     void compareDataTablesGiveWay_data();
     void compareDataTablesGiveWay();
+    void columnValuesShowsItsTextsWhole_data();
+    void columnValuesShowsItsTextsWhole();
+    void exploreDuplicatesShowsTheRowsItStepsTo_data();
+    void exploreDuplicatesShowsTheRowsItStepsTo();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -596,6 +602,132 @@ void TestDialogsFit::compareDataTablesGiveWay()
     QTRY_VERIFY(compare->isEnabled());
     compare->trigger();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
+}
+
+void TestDialogsFit::columnValuesShowsItsTextsWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Column Values, whose tables are too wide to stand side by side here: its labels,
+// choices and tables show whole without the form scrolling sideways, each table its
+// header and rows, also after another column and the statistics are chosen.
+void TestDialogsFit::columnValuesShowsItsTextsWhole()
+{
+    QFETCH(bool, dark);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    QVERIFY(openSales());
+
+    const auto faults = [](const QDialog *dialog) {
+        QStringList found = layoutFaults(dialog);
+        for (const FormScrollArea *area : dialog->findChildren<FormScrollArea *>()) {
+            const int sideways = area->horizontalScrollBar()->maximum();
+            if (sideways > 0)
+                found << QStringLiteral("the form scrolls sideways by %1 px").arg(sideways);
+        }
+        for (const QWidget *part : dialog->findChildren<QWidget *>()) {
+            if (!part->isVisibleTo(dialog)
+                || !(qobject_cast<const QLabel *>(part) || qobject_cast<const QAbstractButton *>(part)
+                     || qobject_cast<const QComboBox *>(part) || qobject_cast<const QAbstractSpinBox *>(part)
+                     || qobject_cast<const QTableWidget *>(part)))
+                continue;
+            if (part->visibleRegion().boundingRect() != part->rect())
+                found << part->objectName() + QLatin1Char(' ') + part->property("text").toString() + " out of view";
+        }
+        for (const QTableWidget *table : dialog->findChildren<QTableWidget *>()) {
+            // Its columns as wide as their texts, its header and a row in view.
+            if (table->width() < table->minimumSizeHint().width())
+                found << QStringLiteral("%1 %2 px wide of %3")
+                             .arg(table->objectName())
+                             .arg(table->width())
+                             .arg(table->minimumSizeHint().width());
+            const QRect firstRow = table->visualRect(table->model()->index(0, 0));
+            if (table->rowCount() > 0 && firstRow.bottom() >= table->viewport()->height())
+                found << table->objectName() + " shows no whole row";
+        }
+        return found;
+    };
+
+    QStringList atOpening{QStringLiteral("not shown")};
+    QStringList afterChoices{QStringLiteral("not shown")};
+    ModalAnswerer answerer;
+    answerer.add([&](QDialog *dialog) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        atOpening = faults(dialog);
+        auto *next = dialog->findChild<QAbstractButton *>(QStringLiteral("m_nextToolButton"));
+        auto *statistics = dialog->findChild<QAbstractButton *>(QStringLiteral("m_includeStatsCheckBox"));
+        QVERIFY(next && statistics);
+        QTest::mouseClick(next, Qt::LeftButton);
+        QTest::mouseClick(statistics, Qt::LeftButton);
+        auto *metrics = dialog->findChild<QTableWidget *>(QStringLiteral("m_metricTableWidget"));
+        QTRY_VERIFY(metrics->rowCount() > 21);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        afterChoices = faults(dialog);
+        dialog->reject();
+    });
+    ItemWidget *pane = showItem(item(QStringLiteral("sales.csv")));
+    QVERIFY(pane);
+    pane->dataView()->showColumnFrequencies(1);
+    QVERIFY2(atOpening.isEmpty(), qPrintable(atOpening.join(QStringLiteral("; "))));
+    QVERIFY2(afterChoices.isEmpty(), qPrintable(afterChoices.join(QStringLiteral("; "))));
+}
+
+void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Explore Duplicates on a screen too short for all its options above its results:
+// the options scroll in their part, with Run below them, and the rows found show
+// with Next and Previous, so that Run and each step of Next show their result where
+// the user looks, without the dialog's form scrolling or Next moving from under the
+// mouse.
+void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo()
+{
+    QFETCH(bool, dark);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    QVERIFY(openSales());
+    Node *sorted = item(QStringLiteral("Sort"));
+    QVERIFY(sorted);
+    ExploreDuplicatesDialog dialog(m_window, sorted->dataset(), {1}, 100, true, false, false);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(unfit(&dialog).isEmpty());
+    auto *run = dialog.findChild<QAbstractButton *>(QStringLiteral("m_runToolButton"));
+    auto *next = dialog.findChild<QAbstractButton *>(QStringLiteral("m_nextToolButton"));
+    DataTableView *table = dialog.tableView();
+    QVERIFY(run && next && table);
+    const auto seen = [](const QWidget *widget) { return widget->visibleRegion().boundingRect() == widget->rect(); };
+    QVERIFY(seen(run));
+    QTest::mouseClick(run, Qt::LeftButton);
+    QTRY_VERIFY(!dialog.isRunning() && next->isEnabled());
+    QVERIFY(seen(table));
+
+    for (int step = 0; step < 2; ++step) {
+        QVERIFY(seen(next));
+        const QPoint nextAt = next->mapToGlobal(QPoint(0, 0));
+        QTest::mouseClick(next, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QCOMPARE(next->mapToGlobal(QPoint(0, 0)), nextAt);
+        const QModelIndex current = table->currentIndex();
+        QVERIFY(current.isValid());
+        // The row stepped to shows whole in the table, and the table in the window.
+        const QRect row = table->visualRect(current.sibling(current.row(), 0));
+        QVERIFY2(table->viewport()->rect().contains(row) && seen(table),
+                 qPrintable(QStringLiteral("row %1 at %2 in a table showing %3 of %4")
+                                .arg(current.row() + 1)
+                                .arg(row.y())
+                                .arg(table->visibleRegion().boundingRect().height())
+                                .arg(table->height())));
+    }
 }
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()

@@ -2,6 +2,7 @@
 #include "app/recentdocuments.h"
 
 #include "core/options.h"
+#include "core/ui/widgethelpers.h"
 #include "settings/settings.h"
 #include "tests/settings/testsettings.h"
 #include "tests/support/layoutfaults.h"
@@ -40,6 +41,8 @@ private slots:
     void dialogListsEachExistingDocumentOnceNewestFirst();
     void dialogStoresItsChoicesEvenWhenCancelled();
     void dialogChoicesAndButtonsTakeMoreRowsWhereNarrow();
+    void dialogColumnsShowTheirTextsWhereThereIsRoom_data();
+    void dialogColumnsShowTheirTextsWhereThereIsRoom();
 
 private:
     QString makeDocument(const QString &name, int daysOld = 0)
@@ -233,12 +236,14 @@ void TestRecentDocuments::dialogListsEachExistingDocumentOnceNewestFirst()
     QCOMPARE(table(dialog)->topLevelItem(0)->text(0), QStringLiteral("newer.transform"));
     QCOMPARE(table(dialog)->topLevelItem(0)->text(2),
              QFileInfo(newer).lastModified().toString(Qt::ISODate));
-    // The whole date and time shows, with the stored widths of the other columns.
+    // The whole date and time shows, with the stored widths of the other columns,
+    // and the margins the style keeps beside a cell's text.
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const QTreeWidget *list = table(dialog);
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     const int dateEnd = list->header()->sectionViewportPosition(2)
-        + list->fontMetrics().horizontalAdvance(list->topLevelItem(0)->text(2)) + 8;
+        + list->fontMetrics().horizontalAdvance(list->topLevelItem(0)->text(2)) + 2 * margin;
     QVERIFY(dateEnd <= list->viewport()->width());
     // The newest row starts selected: OK opens it.
     QCOMPARE(dialog.selectedFile(), newer);
@@ -304,6 +309,76 @@ void TestRecentDocuments::dialogChoicesAndButtonsTakeMoreRowsWhereNarrow()
     dialog.resize(dialog.sizeHint().width(), dialog.height());
     QTRY_VERIFY(top(buttons) == top(startup) && top(startup) == top(filter));
     checkWhole();
+}
+
+void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom_data()
+{
+    QTest::addColumn<bool>("storedNarrow"); // the widths a smaller window gave way to, stored
+    QTest::addColumn<bool>("largeGeometry"); // a size stored on a larger screen
+    QTest::addColumn<bool>("narrowedFirst"); // made narrow, then wide again
+    QTest::newRow("widths stored narrow") << true << false << false;
+    QTest::newRow("widths stored narrow, size from a larger screen") << true << true << false;
+    QTest::newRow("narrowed, then widened") << false << false << true;
+    QTest::newRow("size from a larger screen, narrowed, then widened") << false << true << true;
+}
+
+// The name and location columns give way to the last-modified time only while the
+// table lacks the room: where it has room to spare, they show their texts whole
+// rather than the time's column stretching empty beside them, whatever widths a
+// narrower window left them or the preferences kept from another screen.
+void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom()
+{
+    QFETCH(bool, storedNarrow);
+    QFETCH(bool, largeGeometry);
+    QFETCH(bool, narrowedFirst);
+    const QString geometryKey = QStringLiteral("open_recent_window_geometry");
+    if (largeGeometry) {
+        QWidget larger;
+        larger.setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->availableSize() * 2));
+        saveWidgetGeometry(&larger, geometryKey);
+    }
+    if (storedNarrow) {
+        const int widths[] = {100, 100, 700};
+        for (int column = 0; column < 3; ++column)
+            m_settings->store()->QSettings::setValue(QStringLiteral("open_recent_col_width_%1").arg(column),
+                                                    widths[column]);
+    }
+    const QStringList documents{makeDocument("recent report 1.transform"), makeDocument("recent report 2.transform")};
+    OpenRecentDialog dialog(nullptr, documents, QString());
+    QTreeWidget *list = table(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    if (narrowedFirst) {
+        const int wide = dialog.width();
+        dialog.resize(dialog.minimumSizeHint().width(), dialog.height());
+        QTRY_VERIFY(list->columnWidth(1) < static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(1));
+        dialog.resize(wide, dialog.height());
+        QTRY_COMPARE(dialog.width(), wide);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const QHeaderView *header = list->header();
+    // Measured as the table measures its cells (public as a view's).
+    const QAbstractItemView *view = list;
+    const auto needed = [view, header](int column) {
+        return qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    };
+    QVERIFY(header->length() <= list->viewport()->width());
+    QVERIFY(list->columnWidth(2) >= needed(2));
+    // The name shows whole (the table has the room for it beside the time and a
+    // location cut short), the location takes what the two leave, up to its text.
+    const int room = list->viewport()->width();
+    QVERIFY(needed(0) + 100 + needed(2) <= room);
+    const QString widths = QStringLiteral("columns %1, %2, %3 px for texts of %4, %5, %6 in %7")
+                               .arg(list->columnWidth(0))
+                               .arg(list->columnWidth(1))
+                               .arg(list->columnWidth(2))
+                               .arg(needed(0))
+                               .arg(needed(1))
+                               .arg(needed(2))
+                               .arg(room);
+    QVERIFY2(list->columnWidth(0) >= needed(0), qPrintable(widths));
+    QVERIFY2(list->columnWidth(1) >= qMin(needed(1), room - list->columnWidth(0) - needed(2)), qPrintable(widths));
 }
 
 QTEST_MAIN(TestRecentDocuments)

@@ -283,15 +283,15 @@ void TestSmallScreen::exploreFormsMoveOnlyForTheKeyboard()
     QVERIFY(cut > 0);
 
     if (!keys) {
-        // Next, at the bottom of the view with the table below it out of view, steps
-        // to the duplicate row and gives the table the focus.
+        // Next, as low in the view as it goes, steps to the duplicate row and gives
+        // the table the focus; the table shows below it, even on this screen.
         auto *next = form->findChild<QAbstractButton *>(QStringLiteral("m_nextToolButton"));
         QVERIFY(next && next->isEnabled());
         bar->setValue(place(next).bottom() + 1 - area->viewport()->height());
         area->horizontalScrollBar()->setValue(place(next).right() + 1 - area->viewport()->width());
         const int shown = bar->value();
         auto *table = form->findChild<QAbstractItemView *>(QStringLiteral("m_tableView"));
-        QVERIFY(view().contains(place(next)) && !view().intersects(place(table)));
+        QVERIFY(view().contains(place(next)) && view().intersects(place(table)));
         QTest::mouseClick(next, Qt::LeftButton);
         QVERIFY(table->hasFocus());
         QVERIFY(table->currentIndex().isValid());

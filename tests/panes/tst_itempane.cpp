@@ -391,7 +391,7 @@ void TestItemPane::manyOptionsScrollWithinThePanesHeight()
 
 // The write mode lies below what a short pane shows of an output's options: its
 // hint scrolls it into view once the pane has its size, and is marked shown once
-// it shows. A hint whose option is scrolled out of view, or hidden, shows nothing
+// it shows; once it has gone, the pane shows the top of its options again. A hint whose option is scrolled out of view, or hidden, shows nothing
 // and stays unmarked, for its next chance.
 void TestItemPane::aHintCountsAsShownOnlyOnceItWasSeen()
 {
@@ -415,10 +415,13 @@ void TestItemPane::aHintCountsAsShownOnlyOnceItWasSeen()
     QVERIFY(scrollArea->verticalScrollBar()->value() > 0);
     QVERIFY(f.settings.store()->flag(key));
 
-    // Offered again with the chooser scrolled away, as a pane not yet brought to it.
+    // Gone, the hint leaves the pane at the top of its options again.
     BalloonTip::hideBalloon();
+    QTRY_COMPARE(scrollArea->verticalScrollBar()->value(), 0);
+    QCOMPARE(scrollArea->horizontalScrollBar()->value(), 0);
+
+    // Offered again with the chooser scrolled away, as a pane not yet brought to it.
     f.settings.store()->setValue(key, false);
-    scrollArea->verticalScrollBar()->setValue(0);
     QVERIFY(!inView());
     const QString title = QStringLiteral("Automatic output");
     const QString text = QStringLiteral("Written automatically.");

@@ -3,6 +3,7 @@
 #include "tests/support/darkappearance.h"
 
 #include "analysis/datatableview.h"
+#include "core/ui/balloontip.h"
 #include "panes/outputfolder.h"
 #include "panes/transformitemwidget.h"
 #include "parameters/parameterwidget.h"
@@ -61,6 +62,8 @@ private slots:
     void verifyTreeShowsEveryRow();
     void verifyTableKeepsItsHeaderAndRows_data();
     void verifyTableKeepsItsHeaderAndRows();
+    void aNewPaneOpensAtItsTopLeft_data();
+    void aNewPaneOpensAtItsTopLeft();
 
 private:
     static TransformItemWidget *transformPane(PaneFixture &f) { return qobject_cast<TransformItemWidget *>(f.shown()); }
@@ -611,6 +614,58 @@ void TestTransformItemWidget::verifyTableKeepsItsHeaderAndRows()
     QVERIFY(down->maximum() > 0);
     QVERIFY2(!down->isVisible() || down->height() >= down->sizeHint().height(),
              qPrintable(QStringLiteral("%1 of %2").arg(down->height()).arg(down->sizeHint().height())));
+}
+
+void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft_data()
+{
+    QTest::addColumn<QString>("transform");
+    QTest::addColumn<int>("inputs");
+    QTest::newRow("join") << "Join" << 2;
+    QTest::newRow("dedupe") << "Dedupe" << 1;
+}
+
+// A new pane whose options are wider and taller than the pane (200% on a small
+// screen) opens at their top left, also for a user who has seen none of its hints:
+// a hint offered at an option scrolls the options only up or down, only to bring
+// an option into view that does not show at all, and only while it shows.
+void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft()
+{
+    QFETCH(QString, transform);
+    QFETCH(int, inputs);
+    PaneFixture f;
+    for (const char *key : {"tip_edit_transform", "tip_help_transform", "tip_explore_keys", "tip_explore_duplicates"})
+        f.settings.store()->setValue(QLatin1String(key), false);
+    QList<Node *> sources{f.source};
+    if (inputs > 1) {
+        auto *other = new TableSource;
+        other->table = namesTable();
+        TransformNode *second = f.addTransform(other, {}, QPointF(0, 200));
+        second->process(true, false);
+        sources << second;
+    }
+    const QList<Transform *> prototypes = createTransformPrototypes();
+    TransformNode *item = f.addTransform(prototypeByTypeName(prototypes, transform)->clone(), sources, QPointF(600, 0));
+    qDeleteAll(prototypes);
+    f.pane.setLeastWidth(200);
+    f.pane.resize(240, 320);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    f.select(item);
+    auto *area = f.find<FormScrollArea>("m_optionsScrollArea");
+    QVERIFY(area);
+    QScrollBar *across = area->horizontalScrollBar();
+    QScrollBar *down = area->verticalScrollBar();
+    // The hints offered as it shows, and a moment later.
+    QTest::qWait(1500);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY(across->maximum() > 0 && down->maximum() > 0);
+    QCOMPARE(across->value(), 0);
+    if (down->value() != 0) {
+        QVERIFY(BalloonTip::isShowing());
+        QWidget *option = BalloonTip::current()->parentWidget();
+        const QRect at(option->mapTo(area->widget(), QPoint(0, 0)), option->size());
+        QVERIFY2(!at.intersects(QRect(QPoint(0, 0), area->viewport()->size())), qPrintable(option->objectName()));
+    }
+    BalloonTip::hideBalloon();
 }
 
 QTEST_MAIN(TestTransformItemWidget)
