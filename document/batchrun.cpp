@@ -272,7 +272,8 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     // come to write them.
     for (const OutputNode *output : qAsConst(m_undecidedOutputs)) {
         const QString path = output->expandedPath(false);
-        logOutput(output, path, QFileInfo::exists(path) ? appendAction(output) : QStringLiteral("doesn't exist, create"));
+        logOutput(output, path,
+                  QFileInfo::exists(path) ? appendAction(output) : QStringLiteral("doesn't exist, create"));
     }
     m_undecidedOutputs.clear();
 

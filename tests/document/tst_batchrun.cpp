@@ -195,11 +195,12 @@ struct ClearingDocument
         OutputNode *many = nullptr;
         int y = 0;
         for (const QString alias : {"one", "two", "many"}) {
-            many = new OutputNode(fileType, path("doc-" + alias), QString(), alias);
-            many->setWriteMode(appending.contains(alias) ? WriteModeAppend : WriteModeDisabled);
-            many->setPos(QPointF(300, y += 100));
-            built.addItem(many);
-            built.addItem(new Connection(input, many));
+            auto *output = new OutputNode(fileType, path("doc-" + alias), QString(), alias);
+            output->setWriteMode(appending.contains(alias) ? WriteModeAppend : WriteModeDisabled);
+            output->setPos(QPointF(300, y += 100));
+            built.addItem(output);
+            built.addItem(new Connection(input, output));
+            many = output;
         }
         input->process(false, false);
         many->setOutputType(OutputMultipleFiles);
@@ -292,8 +293,8 @@ struct ClearingDocument
                 }
                 seen.append(name + ": " + sheets.join(", "));
             } else {
-                seen.append(name + ": "
-                            + readWrittenText(entry.filePath()).remove(prefix).split('\n', Qt::SkipEmptyParts).join(' '));
+                const QString text = readWrittenText(entry.filePath()).remove(prefix);
+                seen.append(name + ": " + text.split('\n', Qt::SkipEmptyParts).join(' '));
             }
         }
         return seen;
@@ -314,8 +315,8 @@ struct ClearingDocument
 // times), the folder's path taken out.
 QStringList whatHappened(const QStringList &lines, const QString &folder)
 {
-    static const QRegularExpression where(
-        QStringLiteral("^(|Started at #|Processing row=.*|-Input: .*|Completed in # second\\(s\\)|Finished in # second\\(s\\))$"));
+    static const QRegularExpression where(QStringLiteral(
+        "^(|Started at #|Processing row=.*|-Input: .*|Completed in # second\\(s\\)|Finished in # second\\(s\\))$"));
     QStringList kept;
     for (QString line : withoutTimes(lines)) {
         if (!where.match(line).hasMatch())
