@@ -80,10 +80,14 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
     m_stopped = false;
     m_totalErrors = 0;
     m_overwriteCounts.clear();
-    // A multiple-files output clears its files as it writes them, and says so then.
+    // An output clears its file when it comes to write it, and says so then.
     m_clearing = AppendClearing([this](const OutputNode *output, const QString &path, const QString &action) {
-        log(QStringLiteral("-Output: alias=%1, location=%2, write mode=%3, action=%4")
-                .arg(output->alias(), path, writeModeName(output->writeMode()), action));
+        if (output->outputType() == OutputMultipleFiles) {
+            logOutput(output, path, action);
+        } else {
+            m_undecidedOutputs.removeOne(output);
+            logOutput(output, output->expandedPath(false), action);
+        }
     });
     m_clearBeforeAppend = options.clearBeforeAppend;
 
@@ -190,7 +194,7 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     for (Node *node : copy->outputNodes(false)) {
         if (auto *output = qobject_cast<OutputNode *>(node)) {
             output->setConfirmFiles(false);
-            if (m_clearBeforeAppend && output->outputType() == OutputMultipleFiles)
+            if (m_clearBeforeAppend)
                 output->setAppendClearing(&m_clearing);
         }
     }
@@ -208,8 +212,10 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     }
 
     QList<OutputNode *> watchedOutputs;
-    // Outputs cleared for their first append, and where their old file waits.
-    QList<QPair<OutputNode *, QString>> cleared;
+    // The files the outputs logged before will have written: an append after one of
+    // them adds to a file that is there by then.
+    QSet<QString> writtenBefore;
+    m_undecidedOutputs.clear();
     for (const OutputNode *original : qAsConst(m_items.outputs)) {
         auto *output = qobject_cast<OutputNode *>(copy->outputNodeById(original->id()));
         if (!output)
@@ -228,6 +234,7 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
         output->setLocation(pathWithoutSheet(location), sheetNameFromPath(location));
         output->fixPathVariables();
         const QString path = output->expandedPath(false);
+        const QString file = AppendClearing::fileKey(path);
         const bool exists = QFileInfo::exists(path);
         QString action = QStringLiteral("doesn't exist, create");
         bool watched = true;
@@ -239,33 +246,36 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
                 ++m_overwriteCounts[path];
             }
         } else if (mode == WriteModeAppend) {
-            // Only the run's first append to a file clears it; the later ones add to
-            // it, also where the first one created it.
-            QString aside;
-            const AppendClearing::Outcome clearing =
-                m_clearBeforeAppend ? m_clearing.clear(path, &aside) : AppendClearing::AlreadyHandled;
-            if (clearing == AppendClearing::SetAside || clearing == AppendClearing::Unable) {
-                action = AppendClearing::actionText(clearing);
-                if (!aside.isEmpty())
-                    cleared.append({output, aside});
-            } else if (exists && output->isExcel()) {
-                action = QStringLiteral("already exists, append to sheet '%1'").arg(output->worksheet());
-            } else if (exists) {
-                action = QStringLiteral("already exists, append");
+            if (m_clearBeforeAppend && m_clearing.shouldClear(path)) {
+                // Cleared only if it comes to be written: said when it is, or after
+                // the run when it is not.
+                m_undecidedOutputs.append(output);
+                watchedOutputs.append(output);
+                continue;
             }
+            if (exists || writtenBefore.contains(file))
+                action = appendAction(output);
         } else if (exists && mode == WriteModeNew) {
             action = QStringLiteral("already exists, don't create");
             watched = false;
         }
-        if (watched)
+        if (watched) {
             watchedOutputs.append(output);
-        log(QStringLiteral("-Output: alias=%1, location=%2, write mode=%3, action=%4")
-                .arg(alias, path, writeModeName(mode), action),
-            !watched);
+            writtenBefore.insert(file);
+        }
+        logOutput(output, path, action, !watched);
     }
 
     log(QStringLiteral("Processing..."));
     copy->run(3, true);
+    // Appends that cleared nothing: their files are as they were, or they did not
+    // come to write them.
+    for (const OutputNode *output : qAsConst(m_undecidedOutputs)) {
+        const QString path = output->expandedPath(false);
+        logOutput(output, path,
+                  QFileInfo::exists(path) ? appendAction(output) : QStringLiteral("doesn't exist, create"));
+    }
+    m_undecidedOutputs.clear();
 
     int errors = 0;
     for (const IONode *input : qAsConst(replacedInputs)) {
@@ -324,11 +334,6 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     }
     // A stop that came while the copy ran: what it did not write is no success.
     interrupted = interrupted && m_stopRequested;
-    for (const auto &output : qAsConst(cleared)) {
-        // Not written (stopped first, or its input failed): the file is as it was,
-        // and the next combination clears it again.
-        m_clearing.settle(output.first->expandedPath(false), output.second, !isFinished(output.first));
-    }
 
     if (interrupted)
         log(QStringLiteral("Stopped after %1 second(s)").arg(batchSeconds(timer.elapsed())), true);
@@ -337,6 +342,20 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     log(QStringLiteral("%1 error(s)").arg(errors), errors > 0);
     m_totalErrors += errors;
     return !interrupted;
+}
+
+QString BatchRun::appendAction(const OutputNode *output)
+{
+    if (output->isExcel())
+        return QStringLiteral("already exists, append to sheet '%1'").arg(output->worksheet());
+    return QStringLiteral("already exists, append");
+}
+
+void BatchRun::logOutput(const OutputNode *output, const QString &path, const QString &action, bool error)
+{
+    log(QStringLiteral("-Output: alias=%1, location=%2, write mode=%3, action=%4")
+            .arg(output->alias(), path, writeModeName(output->writeMode()), action),
+        error);
 }
 
 void BatchRun::logStoppedOutput(const OutputNode *output)

@@ -18,7 +18,8 @@ class QFile;
 
 struct BatchRunOptions
 {
-    // Delete an existing Append output before the run's first append to it.
+    // Start each file that an Append output finds there anew at the run's first
+    // append to it.
     bool clearBeforeAppend = false;
     // The batch log file, possibly with the date and time variables; empty: none.
     QString logFile;
@@ -37,8 +38,8 @@ struct BatchRunOptions
 // The event loop turns during the run (before each combination and while a copy
 // runs), so that stop() can be called; a stopped run ends before the next file
 // action, and the combination it stopped names what its outputs wrote before. A file
-// cleared before its first append gets its old content back when the copy ends
-// without writing it.
+// is cleared by the append that writes it, so an output that does not write its file
+// leaves it as it was; such an output's line is logged once its write has decided.
 class BatchRun : public QObject
 {
     Q_OBJECT
@@ -71,6 +72,9 @@ private:
     void runRow(int r, const BatchRow &row);
     // False when the run was stopped before or during the combination.
     bool runCombination(const BatchRow &row, const QStringList &aliases, const QStringList &locations);
+    // The "-Output" line of an output that writes one file.
+    void logOutput(const OutputNode *output, const QString &path, const QString &action, bool error = false);
+    static QString appendAction(const OutputNode *output);
     // An output that Stop cut short, with the files it wrote before.
     void logStoppedOutput(const OutputNode *output);
     void finish(qint64 elapsedMs);
@@ -85,8 +89,11 @@ private:
     int m_totalErrors = 0;
     // Output path to the number of times an existing file was overwritten.
     QMap<QString, int> m_overwriteCounts;
-    // The files of Append outputs cleared before their first append of the run.
+    // The files the run wrote, and those it cleared at its first append to them.
     AppendClearing m_clearing;
+    // The combination's Append outputs whose line waits for their write: each would
+    // clear its file, if it writes it.
+    QList<const OutputNode *> m_undecidedOutputs;
 };
 
 // Elapsed milliseconds as the batch log shows seconds: 6 significant digits.

@@ -1,51 +1,33 @@
 #include "io/appendclearing.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 AppendClearing::AppendClearing(Report report) : m_report(std::move(report)) {}
 
-QString AppendClearing::key(const QString &path)
+QString AppendClearing::fileKey(const QString &path)
 {
-    return QFileInfo(path).absoluteFilePath();
+    const QFileInfo info(path);
+    if (info.exists()) {
+        const QString canonical = info.canonicalFilePath();
+        if (!canonical.isEmpty())
+            return canonical;
+    }
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(info.absoluteFilePath());
+    return QDir(folder).filePath(info.fileName());
 }
 
-AppendClearing::Outcome AppendClearing::clear(const QString &path, QString *aside)
+bool AppendClearing::shouldClear(const QString &path) const
 {
-    aside->clear();
-    const QString absolute = key(path);
-    if (m_handled.contains(absolute))
-        return AlreadyHandled;
-    // Also a file that is not there yet: once the run has created it, its later
-    // appends add to it.
-    m_handled.insert(absolute);
-    const QFileInfo info(absolute);
-    if (!info.exists())
-        return NotThere;
-    for (int n = 0; n < 100; ++n) {
-        const QString candidate = info.dir().filePath(
-            QStringLiteral(".%1.cleared%2").arg(info.fileName(), n == 0 ? QString() : QString::number(n)));
-        if (QFileInfo::exists(candidate))
-            continue;
-        if (!QFile::rename(absolute, candidate))
-            break;
-        *aside = candidate;
-        return SetAside;
-    }
-    return Unable;
+    return QFileInfo(path).isFile() && !m_written.contains(fileKey(path));
 }
 
-bool AppendClearing::settle(const QString &path, const QString &aside, bool restoreIfMissing)
+void AppendClearing::written(const QString &path)
 {
-    if (aside.isEmpty())
-        return false;
-    if (restoreIfMissing && !QFileInfo::exists(path) && QFile::rename(aside, path)) {
-        m_handled.remove(key(path));
-        return true;
-    }
-    QFile::remove(aside);
-    return false;
+    // Taken once written: a link that led nowhere before now leads to the file.
+    m_written.insert(fileKey(path));
 }
 
 void AppendClearing::report(const OutputNode *output, const QString &path, Outcome outcome) const
@@ -56,15 +38,6 @@ void AppendClearing::report(const OutputNode *output, const QString &path, Outco
 
 QString AppendClearing::actionText(Outcome outcome)
 {
-    switch (outcome) {
-    case SetAside:
-        return QStringLiteral("already exists, cleared before first append");
-    case Unable:
-        return QStringLiteral("already exists, unable to clear before first append");
-    case NotThere:
-        return QStringLiteral("doesn't exist, create");
-    case AlreadyHandled:
-        break;
-    }
-    return QStringLiteral("already exists, append");
+    return outcome == Cleared ? QStringLiteral("already exists, cleared before first append")
+                              : QStringLiteral("already exists, unable to clear before first append");
 }

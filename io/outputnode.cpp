@@ -7,6 +7,7 @@
 #include "core/ui/uihelpers.h"
 #include "graph/processingstopped.h"
 #include "graph/scenecolors.h"
+#include "io/appendclearing.h"
 #include "io/blockwriter.h"
 #include "io/excel/excelreading.h"
 #include "core/filetype.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGraphicsScene>
+#include <QScopeGuard>
 #include <QTextStream>
 
 #include <algorithm>
@@ -694,11 +696,27 @@ bool OutputNode::writeExpandedFile(const QString &expandedPath, const QString &e
                               .arg(expandedPath));
         return false;
     }
+    // A batch's first append to a file that was there before it writes the file whole.
+    const bool clearing = m_appendClearing && m_options.writeMode == WriteModeAppend
+        && m_appendClearing->shouldClear(expandedPath);
+    // In New mode a file that is there is kept: the run wrote none of its rows.
+    const bool kept = m_options.writeMode == WriteModeNew && QFileInfo::exists(expandedPath);
+    m_appendWrite = clearing ? AppendWrite::Whole : AppendWrite::Append;
+    const auto endAppendWrite = qScopeGuard([this] { m_appendWrite = AppendWrite::Append; });
     bool ok = false;
     if (isExcel())
         ok = writeExcelOutput(expandedPath, expandedSheet, dataset, excelFormats, dateFormats);
     else
         ok = writeTextOutput(expandedPath, dataset, jsonTypes);
+    if (m_appendClearing) {
+        if (m_appendWrite == AppendWrite::UnableToClear)
+            m_appendClearing->report(this, expandedPath, AppendClearing::Unable);
+        if (ok && !kept) {
+            m_appendClearing->written(expandedPath);
+            if (m_appendWrite == AppendWrite::Whole)
+                m_appendClearing->report(this, expandedPath, AppendClearing::Cleared);
+        }
+    }
     if (ok) {
         const int typeOfExtension =
             settings() ? settings()->outputFileTypeForPath(nullptr, expandedPath, FileTypeNone, false) : FileTypeNone;
@@ -715,19 +733,17 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
     if (m_options.writeMode == WriteModeDisabled)
         return false;
     const int type = fileType();
-
-    // Decided before the file is opened, which may create it.
-    const bool bom = shouldWriteBom(path);
-    const bool header = shouldWriteHeader(path, QString());
     const QString comment = fileComment(true);
     const QString codec = encoding();
     const int lineEnding = m_options.lineEndings;
     const WriteProgress progress = [this](qint64 row, qint64 rowCount) {
         reportWriteProgress(double(row) / double(rowCount));
     };
+    bool bom = false;
+    bool header = false;
     QString delimitedWarning;
     EncodingIssues issues;
-    StructuredOutput structured = structuredOutput(bom, comment, jsonTypes);
+    StructuredOutput structured;
     const auto writeTable = [&](QTextStream &stream) {
         if (isStructuredFileType(type)) {
             writeStructuredTable(stream, dataset, structured, progress, &issues);
@@ -750,14 +766,32 @@ bool OutputNode::writeTextOutput(const QString &path, const Dataset &dataset, co
             break;
         }
     };
-    const TextFileResult result = writeTextFile(path, m_options.writeMode, [&](QTextStream &stream) {
-        writeTable(stream);
-        // The window repaints, and Stop can still keep the file as it was, before
-        // the file is synced to the disk and put in place: one call that Stop
-        // cannot cut. Below 1, so that the report is thinned out as others are
-        // when a multiple-file output writes many small files.
-        reportWriteProgress(0.999);
-    });
+    const auto write = [&] {
+        // Written whole, the file is written as Overwrite writes it: anew, and in
+        // place of the old one only once complete.
+        const int mode = m_appendWrite == AppendWrite::Whole ? WriteModeOverwrite : m_options.writeMode;
+        // Decided before the file is opened, which may create it.
+        bom = ::shouldWriteBom(m_options.writeBom, codec, mode, path);
+        header = ::shouldWriteTextHeader(m_options.writeHeader, m_options.headerOnlyIfEmpty, mode, path);
+        delimitedWarning.clear();
+        issues = EncodingIssues();
+        structured = structuredOutput(bom, comment, jsonTypes);
+        return writeTextFile(path, mode, [&](QTextStream &stream) {
+            writeTable(stream);
+            // The window repaints, and Stop can still keep the file as it was, before
+            // the file is synced to the disk and put in place: one call that Stop
+            // cannot cut. Below 1, so that the report is thinned out as others are
+            // when a multiple-file output writes many small files.
+            reportWriteProgress(0.999);
+        });
+    };
+    TextFileResult result = write();
+    if (!result.ok && m_appendWrite == AppendWrite::Whole) {
+        // The file could not be replaced (no temporary file beside it, a file that
+        // may only grow): it is as it was, and is appended to.
+        m_appendWrite = AppendWrite::UnableToClear;
+        result = write();
+    }
     if (!result.warning.isEmpty())
         m_warnings.append(result.warning);
     if (result.ok && !delimitedWarning.isEmpty())

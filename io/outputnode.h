@@ -220,9 +220,10 @@ public:
     // Whether Stop ended the last write before it finished.
     bool wasStopped() const { return m_stopped; }
     bool hasRunMessages() const override { return IONode::hasRunMessages() || m_stopped; }
-    // A batch run's clearing of the files it appends to: in Append mode a multiple-files
-    // write clears each file through it before its first append of the run. Not
-    // owned, not cloned; null (the default) clears nothing.
+    // A batch run's clearing of the files it appends to: in Append mode the run's first
+    // append to a file that was there before it (also each file of a multiple-files
+    // write) writes the file whole, and every write tells it the files the run wrote.
+    // Not owned, not cloned; null (the default) clears nothing.
     void setAppendClearing(AppendClearing *clearing) { m_appendClearing = clearing; }
 
     // Asks before multiple files are written, with the list of what will be; true
@@ -283,4 +284,8 @@ private:
     QStringList m_filesWritten;
     bool m_stopped = false;
     AppendClearing *m_appendClearing = nullptr;
+    // What the write under way does for the batch's clearing: append as ever, write
+    // its file whole, or append because the file could not be written whole.
+    enum class AppendWrite { Append, Whole, UnableToClear };
+    AppendWrite m_appendWrite = AppendWrite::Append;
 };

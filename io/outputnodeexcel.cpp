@@ -31,14 +31,17 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
         }
         break;
     case WriteModeAppend:
-        loadExisting = append = true;
+        // A batch's first append to a workbook that was there before it makes a new
+        // workbook in its place, which takes its old one's place only once saved.
+        loadExisting = append = m_appendWrite != AppendWrite::Whole;
         break;
     default:
         loadExisting = m_options.excelOverwriteMode == 1 || ofThisWrite;
         break;
     }
     const QString sheetName = sheet.isEmpty() ? QStringLiteral("Quarrow") : sheet;
-    const bool header = shouldWriteHeader(path, sheetName);
+    const bool header =
+        m_appendWrite == AppendWrite::Whole ? m_options.writeHeader : shouldWriteHeader(path, sheetName);
     QString error;
     const bool ok = writeExcelSheet(fileType(), path, sheetName, loadExisting, append, dataset, columnFormats,
                                     dateFormats, header, &error, this, &m_warnings);

@@ -6,7 +6,6 @@
 #include "core/paths.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/waitcursor.h"
-#include "io/appendclearing.h"
 #include "io/textfileoutput.h"
 #include "graph/nodeprogress.h"
 #include "core/filetype.h"
@@ -245,17 +244,6 @@ bool OutputNode::writeMultipleFiles()
             for (const int r : groups.value(key))
                 table.appendRowOf(m_dataset, RowIndex(r));
             table.removeColumn(ColumnIndex(filesColumn));
-            QString aside;
-            if (m_appendClearing && m_options.writeMode == WriteModeAppend) {
-                if (m_appendClearing->clear(path, &aside) == AppendClearing::Unable)
-                    m_appendClearing->report(this, path, AppendClearing::Unable);
-            }
-            // Also when Stop ends the write here: a file it did not write gets its old
-            // content back, and is not reported cleared.
-            const auto settle = qScopeGuard([&] {
-                if (!aside.isEmpty() && !m_appendClearing->settle(path, aside, true))
-                    m_appendClearing->report(this, path, AppendClearing::SetAside);
-            });
             if (!writeExpandedFile(path, sheet, table, excelFormats, dateFormats, jsonTypes)) {
                 failed = true;
                 continue;

@@ -11,6 +11,7 @@
 #include "graph/connection.h"
 #include "graph/graphscene.h"
 #include "graph/nodeprogress.h"
+#include "io/excel/excelwriting.h"
 #include "io/inputnode.h"
 #include "io/outputnode.h"
 #include "io/pathvariables.h"
@@ -34,6 +35,12 @@ QStringList withoutTimes(QStringList lines)
         line.replace(started, QStringLiteral("Started at #"));
     }
     return lines;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 // The CSV input "in" feeding the CSV output "out", in a folder of input files.
@@ -167,8 +174,174 @@ struct WeatherDocument
 
     TestSettings settingsStore;
     QTemporaryDir dir;
-    GraphScene scene;
+    // The copies a batch runs are its children, as the window's are the window's.
+    QObject owner;
+    GraphScene scene{&owner};
 };
+
+// A document read as the window reads it: the input "m" (a month of days, each with
+// a target) feeds the single-file outputs "one" and "two" and the output "many",
+// which writes one file per target. The outputs named append, the others are
+// disabled and take no part in a batch.
+struct ClearingDocument
+{
+    ClearingDocument(int fileType, const QStringList &appending)
+    {
+        writeBytes(path("month.csv"), "day,target\n1,x.csv\n");
+        GraphScene built;
+        auto *input =
+            new InputNode(FileTypeDelimited, path("month.csv"), QString(), QStringLiteral("m"), 0, QString());
+        built.addItem(input);
+        OutputNode *many = nullptr;
+        int y = 0;
+        for (const QString alias : {"one", "two", "many"}) {
+            auto *output = new OutputNode(fileType, path("doc-" + alias), QString(), alias);
+            output->setWriteMode(appending.contains(alias) ? WriteModeAppend : WriteModeDisabled);
+            output->setPos(QPointF(300, y += 100));
+            built.addItem(output);
+            built.addItem(new Connection(input, output));
+            many = output;
+        }
+        input->process(false, false);
+        many->setOutputType(OutputMultipleFiles);
+        many->setFilesColumn(input->dataset()->columnRef(ColumnIndex(1)));
+        QString error;
+        QVERIFY2(writeDocument(nullptr, built, QString(), BatchSettings(), path("clearing.transform"), false, &error),
+                 qPrintable(error));
+        DocumentProperties properties;
+        QVERIFY2(readDocument(&scene, path("clearing.transform"), {}, &properties, &error), qPrintable(error));
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    // Files, folders, links and workbooks, one a line: "file NAME TEXT" ('|' for a
+    // line break), "dir NAME", "link NAME TARGET", "book NAME SHEET,SHEET".
+    void make(const QStringList &things) const
+    {
+        for (const QString &thing : things) {
+            const QString kind = thing.section(' ', 0, 0);
+            const QString name = thing.section(' ', 1, 1);
+            const QString rest = thing.section(' ', 2);
+            QVERIFY(QDir(dir.path()).mkpath(QFileInfo(path(name)).path()));
+            if (kind == "file") {
+                writeBytes(path(name), QString(rest).replace('|', '\n').toUtf8());
+            } else if (kind == "dir") {
+                QVERIFY(QDir(dir.path()).mkpath(name));
+            } else if (kind == "link") {
+                QVERIFY(QFile::link(path(rest), path(name)));
+            } else {
+                Dataset table;
+                table.setColumnCount(1);
+                table.setHeader({"kept"});
+                table.appendRow({"1"}, true);
+                QString error;
+                for (const QString &sheet : rest.split(','))
+                    QVERIFY2(writeExcelSheet(FileTypeExcelXlsx, path(name), sheet, true, false, table, {}, {}, true,
+                                             &error, nullptr),
+                             qPrintable(error));
+            }
+        }
+    }
+    // Month i holds a day for each of its targets, days counted across the months.
+    void writeMonths(const QStringList &months) const
+    {
+        int day = 0;
+        for (int i = 0; i < months.size(); ++i) {
+            QByteArray text = "day,target\n";
+            for (const QString &target : months.at(i).split(' '))
+                text += QByteArray::number(++day) + ',' + path(target).toUtf8() + '\n';
+            writeBytes(path(QStringLiteral("month%1.csv").arg(i + 1)), text);
+        }
+    }
+    // "MONTH ONE TWO": the month's number and the locations of the single-file
+    // outputs, '-' for none.
+    BatchRow row(const QString &text) const
+    {
+        const QStringList parts = text.split(' ');
+        BatchRow row{{QStringLiteral("m"), path("month" + parts.at(0) + ".csv")}};
+        for (int i : {1, 2}) {
+            if (parts.at(i) != "-")
+                row.insert(i == 1 ? QStringLiteral("one") : QStringLiteral("two"), path(parts.at(i)));
+        }
+        return row;
+    }
+    // Everything under the folder but the document and its months, hidden names too:
+    // a link with its target, a folder with what it holds, a file with its lines (a
+    // workbook with its sheets and the first cell of each row), paths relative to it.
+    QStringList disk(const QString &under = QString()) const
+    {
+        QStringList seen;
+        const QString prefix = dir.path() + '/';
+        const auto entries = QDir(path(under)).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            const QString name = under.isEmpty() ? entry.fileName() : under + '/' + entry.fileName();
+            if (name == "clearing.transform" || name.startsWith("month"))
+                continue;
+            if (entry.isSymLink()) {
+                seen.append(name + " -> " + QString(entry.symLinkTarget()).remove(prefix));
+            } else if (entry.isDir()) {
+                seen.append(name + '/');
+                seen += disk(name);
+            } else if (entry.suffix() == "xlsx") {
+                const WorkbookOracle book(entry.filePath());
+                QStringList sheets;
+                for (const QString &sheet : book.sheetNames()) {
+                    QStringList cells;
+                    for (const QStringList &cellsOfRow : book.values(sheet))
+                        cells.append(cellsOfRow.value(0));
+                    sheets.append(sheet + ": " + cells.join(' '));
+                }
+                seen.append(name + ": " + sheets.join(", "));
+            } else {
+                const QString text = readWrittenText(entry.filePath()).remove(prefix);
+                seen.append(name + ": " + text.split('\n', Qt::SkipEmptyParts).join(' '));
+            }
+        }
+        return seen;
+    }
+
+    // Runs the rows ("MONTH ONE TWO", as row() takes them) with "clear 'Append'
+    // outputs before first append" ticked; the lines logged, as whatHappened gives them.
+    QStringList run(const QStringList &rows, const std::function<void(BatchRun &)> &beforeRun = {});
+
+    TestSettings settingsStore;
+    QTemporaryDir dir;
+    // The copies a batch runs are its children, as the window's are the window's.
+    QObject owner;
+    GraphScene scene{&owner};
+};
+
+// A batch's lines without those that say where it is and when (row numbers, inputs,
+// times), the folder's path taken out.
+QStringList whatHappened(const QStringList &lines, const QString &folder)
+{
+    static const QRegularExpression where(QStringLiteral(
+        "^(|Started at #|Processing row=.*|-Input: .*|Completed in # second\\(s\\)|Finished in # second\\(s\\))$"));
+    QStringList kept;
+    for (QString line : withoutTimes(lines)) {
+        if (!where.match(line).hasMatch())
+            kept.append(line.remove(folder + '/'));
+    }
+    return kept;
+}
+
+QStringList ClearingDocument::run(const QStringList &rows, const std::function<void(BatchRun &)> &beforeRun)
+{
+    QList<BatchRow> batchRows;
+    for (const QString &text : rows)
+        batchRows.append(row(text));
+    BatchRun batch(&scene, batchItems(scene));
+    QStringList logged;
+    QObject::connect(&batch, &BatchRun::lineLogged, [&](const QString &line, bool error) {
+        logged.append(error ? QStringLiteral("** %1 **").arg(line) : line);
+    });
+    if (beforeRun)
+        beforeRun(batch);
+    BatchRunOptions options;
+    options.clearBeforeAppend = true;
+    batch.run(batchRows, options);
+    return whatHappened(logged, dir.path());
+}
 } // namespace
 
 class TestBatchRun : public QObject
@@ -199,6 +372,11 @@ private slots:
     void multipleFilesClearedBeforeTheirFirstAppend();
     void stopDuringAMultipleFilesWrite_data();
     void stopDuringAMultipleFilesWrite();
+    void clearingLosesNothingTheRunDidNotWrite_data();
+    void clearingLosesNothingTheRunDidNotWrite();
+    void aClearingWriteCutShortLeavesTheOldFile_data();
+    void aClearingWriteCutShortLeavesTheOldFile();
+    void aFileThatCannotBeReplacedIsAppendedTo();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -449,8 +627,8 @@ void TestBatchRun::stop_data()
     QTest::newRow("between combinations")
         << "0 error(s)" << QStringList{"0 error(s)", "", "Processing row=2", "", "** Stopped by user **"}
         << "name,n\nA,1\n";
-    // Stopped while the copy runs: nothing is written, the file cleared for it is
-    // back, and the combination says so.
+    // Stopped while the copy runs: nothing is written, the file it would have
+    // cleared is as it was, and the combination says so.
     QTest::newRow("inside a combination")
         << "Processing..." << QStringList{"** Stopped after # second(s) **", "0 error(s)", "", "** Stopped by user **"}
         << "name,n\nKEEP,0\n";
@@ -890,7 +1068,7 @@ void TestBatchRun::stopDuringAMultipleFilesWrite_data()
     QTest::addColumn<QByteArray>("fogAfter"); // fog.csv, which the stop leaves unwritten
 
     QTest::newRow("new") << int(WriteModeNew) << false << QByteArray();
-    // Cleared for its append, and put back as it was when the stop came first.
+    // Its clearing write had not replaced it when the stop came: as it was.
     QTest::newRow("append, cleared first") << int(WriteModeAppend) << true << QByteArray("day\n0\n");
 }
 
@@ -918,20 +1096,23 @@ void TestBatchRun::stopDuringAMultipleFilesWrite()
     connect(&batch, &BatchRun::lineLogged,
             [&](const QString &line, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(line) : line); });
     // Every report of the write turns the event loop, as a click on Stop would find
-    // it, and Stop comes once the second file is being written.
+    // it, and Stop comes once the first file is written: as the second is written.
     static BatchRun *stopping = nullptr;
-    static QString secondFile;
-    static QString secondBefore;
+    static QObject *owner = nullptr;
     stopping = &batch;
-    secondFile = doc.path("fog.csv");
-    secondBefore = readWrittenText(secondFile);
+    owner = &doc.owner;
     setProgressClock([] {
         static qint64 clock = 0;
         return clock += 1000;
     });
     setEventPump([] {
-        if (stopping && readWrittenText(secondFile) != secondBefore)
-            stopping->stop();
+        for (const GraphScene *copy : owner->findChildren<GraphScene *>()) {
+            for (Node *node : copy->outputNodes(false)) {
+                const auto *output = qobject_cast<OutputNode *>(node);
+                if (stopping && output && output->filesWritten().size() == 1)
+                    stopping->stop();
+            }
+        }
         turnEventLoop();
     });
     BatchRunOptions options;
@@ -962,6 +1143,232 @@ void TestBatchRun::stopDuringAMultipleFilesWrite()
     if (!fogAfter.isEmpty())
         QCOMPARE(readWrittenText(doc.path("fog.csv")).toUtf8(), fogAfter);
     QCOMPARE(QDir(doc.dir.path()).entryList(QDir::Hidden | QDir::Files).filter(".cleared"), QStringList());
+}
+
+void TestBatchRun::clearingLosesNothingTheRunDidNotWrite_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QStringList>("before"); // ClearingDocument::make
+    QTest::addColumn<QStringList>("appending"); // the outputs that take part
+    QTest::addColumn<QStringList>("months"); // the targets of each month's days
+    QTest::addColumn<QStringList>("rows"); // ClearingDocument::row
+    QTest::addColumn<QStringList>("lines"); // whatHappened
+    QTest::addColumn<QStringList>("after"); // ClearingDocument::disk
+
+    const int csv = FileTypeDelimited;
+    const QString append = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append, action=already exists, "
+                                          "append");
+    const QString cleared = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append, action=already "
+                                           "exists, cleared before first append");
+    // An output that ends in error without writing leaves its file as it was, and its
+    // line, once it has not written, says it would have appended.
+    QTest::newRow("an output refused for its extension")
+        << csv << QStringList{"file report.doc KEEP"} << QStringList{"one"} << QStringList{"x"}
+        << QStringList{"1 report.doc -"}
+        << QStringList{"Processing...", append.arg("one", "report.doc"), "** File 'report.doc' not written. **",
+                       "** 1 error(s) **", "** Total errors: 1 **"}
+        << QStringList{"report.doc: KEEP"};
+    QTest::newRow("a sheet name refused")
+        << int(FileTypeExcelXlsx) << QStringList{"book book.xlsx Budget 2024,Contacts"} << QStringList{"one"}
+        << QStringList{"x"} << QStringList{"1 book.xlsx[Q1*Q2] -"}
+        << QStringList{"Processing...", append.arg("one", "book.xlsx") + " to sheet 'Q1*Q2'",
+                       "** File 'book.xlsx[Q1*Q2]' not written. **", "** 1 error(s) **", "** Total errors: 1 **"}
+        << QStringList{"book.xlsx: Budget 2024: kept 1, Contacts: kept 1"};
+    // Cleared by the run's next first append that writes it: the whole workbook.
+    QTest::newRow("a sheet name refused, then one taken")
+        << int(FileTypeExcelXlsx) << QStringList{"book book.xlsx Budget 2024,Contacts"} << QStringList{"one"}
+        << QStringList{"x", "y"} << QStringList{"1 book.xlsx[Q1*Q2] -", "2 book.xlsx[Q1] -"}
+        << QStringList{"Processing...", append.arg("one", "book.xlsx") + " to sheet 'Q1*Q2'",
+                       "** File 'book.xlsx[Q1*Q2]' not written. **", "** 1 error(s) **", "Processing...",
+                       cleared.arg("one", "book.xlsx"), "0 error(s)", "** Total errors: 1 **"}
+        << QStringList{"book.xlsx: Q1: day 2"};
+    // A folder is no file to clear: the output fails as it does without the option.
+    QTest::newRow("a folder at the path")
+        << csv << QStringList{"file result.csv/inside.txt photos"} << QStringList{"one"} << QStringList{"x"}
+        << QStringList{"1 result.csv -"}
+        << QStringList{append.arg("one", "result.csv"), "Processing...", "** File 'result.csv' not written. **",
+                       "** 1 error(s) **", "** Total errors: 1 **"}
+        << QStringList{"result.csv/", "result.csv/inside.txt: photos"};
+    QTest::newRow("a folder a Multiple files output names")
+        << csv << QStringList{"file rain.csv/holiday-photos.txt sun"} << QStringList{"many"}
+        << QStringList{"rain.csv snow.csv"} << QStringList{"1 - -"}
+        << QStringList{"-Output: alias=many, location=Multiple files, write mode=Append", "Processing...",
+                       "** Output alias=many (Multiple files) returns an error. **",
+                       "** Unable to append to 'rain.csv': 'rain.csv' is a folder, not a file **", "** 1 error(s) **",
+                       "** Total errors: 1 **"}
+        << QStringList{"rain.csv/", "rain.csv/holiday-photos.txt: sun", "snow.csv: day 2"};
+    // Written through, as an append is.
+    QTest::newRow("a link to a file")
+        << csv << QStringList{"file real/real.csv day,target|0,old", "link link.csv real/real.csv"}
+        << QStringList{"one"} << QStringList{"x", "y"} << QStringList{"1 link.csv -", "2 link.csv -"}
+        << QStringList{"Processing...", cleared.arg("one", "link.csv"), "0 error(s)", append.arg("one", "link.csv"),
+                       "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"link.csv -> real/real.csv", "real/", "real/real.csv: day,target 1,x 2,y"};
+    QTest::newRow("one file, two spellings")
+        << csv << QStringList{"file b/x.csv day,target|0,old", "dir a", "link l b"} << QStringList{"one"}
+        << QStringList{"x", "y", "z"} << QStringList{"1 a/../b/x.csv -", "2 l/x.csv -", "3 ./l/x.csv -"}
+        << QStringList{"Processing...", cleared.arg("one", "a/../b/x.csv"), "0 error(s)",
+                       append.arg("one", "l/x.csv"), "Processing...", "0 error(s)",
+                       append.arg("one", "./l/x.csv"), "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"a/", "b/", "b/x.csv: day,target 1,x 2,y 3,z", "l -> b"};
+    // Nothing was there: the files are the run's own, whichever name it takes.
+    QTest::newRow("folders reached through links")
+        << csv
+        << QStringList{"dir shops", "link books shops", "link games shops", "link toys shops", "link music shops",
+                       "link tools shops"}
+        << QStringList{"many"}
+        << QStringList{"books/north.csv games/south.csv toys/north.csv music/south.csv",
+                       "tools/north.csv books/south.csv shops/north.csv"}
+        << QStringList{"1 - -", "2 - -"}
+        << QStringList{"-Output: alias=many, location=Multiple files, write mode=Append", "Processing...",
+                       "0 error(s)", "-Output: alias=many, location=Multiple files, write mode=Append",
+                       "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"books -> shops", "games -> shops", "music -> shops", "shops/",
+                       "shops/north.csv: day 1 3 5 7", "shops/south.csv: day 2 4 6", "tools -> shops",
+                       "toys -> shops"};
+    QTest::newRow("a new file through two outputs")
+        << csv << QStringList{} << QStringList{"one", "two"} << QStringList{"x"} << QStringList{"1 same.csv same.csv"}
+        << QStringList{"-Output: alias=two, location=same.csv, write mode=Append, action=doesn't exist, create",
+                       append.arg("one", "same.csv"), "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"same.csv: day,target 1,x 1,x"};
+    QTest::newRow("an old file through two outputs")
+        << csv << QStringList{"file same.csv old"} << QStringList{"one", "two"} << QStringList{"x"}
+        << QStringList{"1 same.csv same.csv"}
+        << QStringList{"Processing...", cleared.arg("one", "same.csv"), append.arg("two", "same.csv"),
+                       "0 error(s)", "Total errors: 0"}
+        << QStringList{"same.csv: day,target 1,x 1,x"};
+}
+
+// With "clear 'Append' outputs before first append" a file is cleared only by an
+// append that writes it, once in the run, and only when the run did not write it: an
+// output that fails leaves its file, a folder is never touched, a link stays a link,
+// and one file reached by two names is one file.
+void TestBatchRun::clearingLosesNothingTheRunDidNotWrite()
+{
+    QFETCH(int, fileType);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, appending);
+    QFETCH(QStringList, months);
+    QFETCH(QStringList, rows);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, after);
+
+    ClearingDocument doc(fileType, appending);
+    doc.make(before);
+    doc.writeMonths(months);
+    const QStringList happened = doc.run(rows);
+    QCOMPARE(doc.disk(), after);
+    QCOMPARE(happened, lines);
+}
+
+void TestBatchRun::aClearingWriteCutShortLeavesTheOldFile_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<bool>("stop"); // else the write fails at its last row
+    QTest::addColumn<QStringList>("lines");
+
+    const QString append =
+        QStringLiteral("-Output: alias=one, location=%1, write mode=Append, action=already exists, append");
+    const QStringList stopped{"** Stopped after # second(s) **", "0 error(s)", "** Stopped by user **"};
+    QTest::newRow("a text file, stopped")
+        << int(FileTypeDelimited) << "old.csv" << true
+        << QStringList{"Processing...", append.arg("old.csv"),
+                       "** Output alias=one stopped before it finished: 'old.csv' not written **"}
+            + stopped;
+    QTest::newRow("a workbook, stopped")
+        << int(FileTypeExcelXlsx) << "book.xlsx[Q1]" << true
+        << QStringList{"Processing...", append.arg("book.xlsx") + " to sheet 'Q1'",
+                       "** Output alias=one stopped before it finished: 'book.xlsx[Q1]' not written **"}
+            + stopped;
+    // A text too long for a cell is found as the rows are written.
+    QTest::newRow("a workbook, failed")
+        << int(FileTypeExcelXlsx) << "book.xlsx[Q1]" << false
+        << QStringList{"Processing...", append.arg("book.xlsx") + " to sheet 'Q1'",
+                       "** File 'book.xlsx[Q1]' not written. **", "** 1 error(s) **"};
+}
+
+// The run's first append to a file it clears writes the whole file before it takes
+// the old one's place: cut short by Stop or a failure, or abandoned as a crash would
+// leave it, the old file is where it was all along, whole, and nothing else is left.
+void TestBatchRun::aClearingWriteCutShortLeavesTheOldFile()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, location);
+    QFETCH(bool, stop);
+    QFETCH(QStringList, lines);
+
+    ClearingDocument doc(fileType, {"one"});
+    doc.make({"file old.csv day,target|0,old", "book book.xlsx Budget 2024,Contacts"});
+    QStringList days;
+    for (int day = 0; day < 3000; ++day)
+        days.append("x");
+    if (!stop)
+        days.last() = QString(40000, 'x');
+    doc.writeMonths({days.join(' ')});
+    const QStringList disk = doc.disk();
+
+    // Each report of the write looks at the file, and the second one stops the run.
+    static BatchRun *stopping = nullptr;
+    static QObject *owner = nullptr;
+    static QString file;
+    static QByteArray old;
+    static int reports = 0;
+    static int replaced = 0;
+    owner = &doc.owner;
+    file = doc.path(pathWithoutSheet(location));
+    old = readBytes(file);
+    reports = replaced = 0;
+    setProgressClock([] {
+        static qint64 clock = 0;
+        return clock += 1000;
+    });
+    setEventPump([] {
+        for (const GraphScene *copy : owner->findChildren<GraphScene *>()) {
+            for (const Node *output : copy->outputNodes(false)) {
+                if (output->alias() != "one" || output->status() != Node::Processing)
+                    continue;
+                ++reports;
+                if (readBytes(file) != old)
+                    ++replaced;
+                if (stopping && reports == 2)
+                    stopping->stop();
+            }
+        }
+        turnEventLoop();
+    });
+    const QStringList happened =
+        doc.run({"1 " + location + " -"}, [&](BatchRun &batch) { stopping = stop ? &batch : nullptr; });
+    setEventPump(nullptr);
+    setProgressClock(nullptr);
+    stopping = nullptr;
+
+    QCOMPARE(happened.mid(0, lines.size()), lines);
+    QVERIFY2(reports >= 2, qPrintable(QString::number(reports)));
+    QCOMPARE(replaced, 0);
+    QCOMPARE(readBytes(file), old);
+    QCOMPARE(doc.disk(), disk);
+}
+
+// A file that may only grow (as the file system's append-only mark keeps it) cannot
+// be written anew: it is appended to, and the run goes on without an error.
+void TestBatchRun::aFileThatCannotBeReplacedIsAppendedTo()
+{
+    ClearingDocument doc(FileTypeDelimited, {"one"});
+    doc.make({"file grow.csv day,target|0,old|"});
+    if (QProcess::execute("chattr", {"+a", doc.path("grow.csv")}) != 0)
+        QSKIP("The file system's append-only mark cannot be set here.");
+    const auto unmark = qScopeGuard([&] { QProcess::execute("chattr", {"-a", doc.path("grow.csv")}); });
+    doc.writeMonths({"x", "y"});
+    const QStringList happened = doc.run({"1 grow.csv -", "2 grow.csv -"});
+    QCOMPARE(doc.disk(), QStringList{"grow.csv: day,target 0,old 1,x 2,y"});
+    QCOMPARE(happened,
+             (QStringList{"Processing...",
+                          "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, unable to "
+                          "clear before first append",
+                          "0 error(s)",
+                          "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, append",
+                          "Processing...", "0 error(s)", "Total errors: 0"}));
 }
 
 QTEST_MAIN(TestBatchRun)
