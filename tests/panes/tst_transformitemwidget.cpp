@@ -674,18 +674,22 @@ void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft_data()
 {
     QTest::addColumn<QString>("transform");
     QTest::addColumn<int>("inputs");
-    QTest::newRow("join") << "Join" << 2;
-    QTest::newRow("dedupe") << "Dedupe" << 1;
+    // Join's options are wider than the pane too; Dedupe's go onto more rows.
+    QTest::addColumn<bool>("wider");
+    QTest::newRow("join") << "Join" << 2 << true;
+    QTest::newRow("dedupe") << "Dedupe" << 1 << false;
 }
 
-// A new pane whose options are wider and taller than the pane (200% on a small
-// screen) opens at their top left, also for a user who has seen none of its hints:
-// a hint offered at an option scrolls the options only up or down, only to bring
-// an option into view that does not show at all, and only while it shows.
+// A new pane whose options are taller than the pane, and wider where their rows
+// cannot wrap (200% on a small screen), opens at their top left, also for a user
+// who has seen none of its hints: a hint offered at an option scrolls the options
+// only up or down, only to bring an option into view that does not show at all,
+// and only while it shows.
 void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft()
 {
     QFETCH(QString, transform);
     QFETCH(int, inputs);
+    QFETCH(bool, wider);
     PaneFixture f;
     for (const char *key : {"tip_edit_transform", "tip_help_transform", "tip_explore_keys", "tip_explore_duplicates"})
         f.settings.store()->setValue(QLatin1String(key), false);
@@ -711,7 +715,8 @@ void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft()
     // The hints offered as it shows, and a moment later.
     QTest::qWait(1500);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QVERIFY(across->maximum() > 0 && down->maximum() > 0);
+    QVERIFY(down->maximum() > 0);
+    QCOMPARE(across->maximum() > 0, wider);
     QCOMPARE(across->value(), 0);
     if (down->value() != 0) {
         QVERIFY(BalloonTip::isShowing());
