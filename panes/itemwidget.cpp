@@ -136,6 +136,9 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
     m_optionsForm = new QFormLayout;
     m_optionsForm->setObjectName(QStringLiteral("m_optionsForm"));
     m_optionsForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // A field too wide to lie beside the labels (a check box's long text in a narrow
+    // pane) goes below its label rather than the options scrolling sideways.
+    m_optionsForm->setRowWrapPolicy(QFormLayout::WrapLongRows);
     m_optionsForm->setSpacing(4);
     m_optionsForm->setContentsMargins(1, 1, 1, 6);
     m_optionsLayout->addLayout(m_optionsForm);
@@ -274,6 +277,11 @@ void ItemWidget::updateStyle()
     // The dark style sheet frames every scroll area: the options stay unframed.
     m_optionsScrollArea->setStyleSheet(light ? QString()
                                              : QStringLiteral("FormScrollArea { border: none; padding: 0px; }"));
+    // Nor does it pad the labels of the rows around the table, which would make each
+    // row taller and put Verify's colours on two rows in a narrow pane: the options
+    // keep the room they have in the light appearance.
+    if (m_dataLayout)
+        m_dataLayout->parentWidget()->setStyleSheet(light ? QString() : QStringLiteral("QLabel { padding: 0px; }"));
     m_headerLabel->updateStyle();
     if (m_filterEdit)
         m_filterEdit->updateStyle();
@@ -734,7 +742,10 @@ void ItemWidget::updateOptionRows(bool hideDisabled)
             // options area, which would hide it again until the event loop turns.
             if (row.label) {
                 m_optionsForm->addRow(row.label, editor);
-                row.label->show();
+                // A blank label (a check box's, which carries its own text) keeps
+                // the field beside the others, and takes no line of its own where
+                // the field goes below it.
+                row.label->setVisible(!row.label->text().trimmed().isEmpty());
             } else {
                 m_optionsForm->addRow(editor);
             }

@@ -979,6 +979,10 @@ QWidget *VerifyRulesWidget::takeEditor(int fieldKind)
     if (qobject_cast<QAbstractSpinBox *>(editor))
         installWheelFilter(editor);
     editor->setParent(viewport());
+    // Shown only over its row: a child not hidden by name would show with the tree
+    // when the tree is hidden now (the pane between the window and full size), at
+    // the viewport's top left if it is only measuring its column.
+    editor->hide();
     return editor;
 }
 

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 
 namespace {
 
@@ -21,6 +23,25 @@ void scrollToShow(QScrollBar *bar, int start, int end, int view)
 
 // A wheel turn or an arrow click moves by this many pixels, as in other scroll areas.
 constexpr int ScrollStep = 20;
+
+// The least height at which the bar still shows its arrows and a handle of the
+// style's least length. Its size hint can ask for more: under the dark style sheet
+// a groove twice the handle's least length.
+int leastHeight(const QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.subControls = QStyle::SC_All;
+    option.maximum = 1;
+    option.pageStep = 1;
+    const int hinted = bar->sizeHint().height();
+    option.rect = QRect(0, 0, bar->sizeHint().width(), hinted);
+    QStyle *style = bar->style();
+    const int groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar).height();
+    const int handle = style->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar);
+    return qBound(1, hinted - groove + handle, hinted);
+}
 
 // Tells every scroll area of a form where the keyboard focus went, why, and where
 // the user last clicked when the mouse, not the keyboard, was used last. The
@@ -109,7 +130,8 @@ QSize FormScrollArea::sizeHint() const
     const int frame = 2 * frameWidth();
     if (!m_form)
         return QAbstractScrollArea::sizeHint();
-    return m_form->sizeHint().expandedTo(m_form->minimumSizeHint()) + QSize(frame, frame);
+    const QSize hint = m_form->sizeHint().expandedTo(m_form->minimumSizeHint());
+    return hint + QSize(frame, frame + m_wrapping);
 }
 
 QSize FormScrollArea::minimumSizeHint() const
@@ -120,7 +142,7 @@ QSize FormScrollArea::minimumSizeHint() const
     // Wide enough for the form beside the scroll bar, where there is room for it.
     const QSize least = m_form->minimumSizeHint();
     const int shortest = m_shortestRoom >= 0 ? m_shortestRoom : shortestHeight();
-    const int height = qMin(least.height() + frame, qMax(m_room, shortest));
+    const int height = qMin(least.height() + m_wrapping + frame, qMax(m_room, shortest));
     const int width = least.width() + verticalScrollBar()->sizeHint().width() + frame;
     const int shortestWidth = qMin(width, 2 * verticalScrollBar()->sizeHint().width() + frame);
     return QSize(qMin(width, qMax(m_widthRoom, shortestWidth)), height);
@@ -128,8 +150,8 @@ QSize FormScrollArea::minimumSizeHint() const
 
 int FormScrollArea::shortestHeight() const
 {
-    const int least = m_form ? m_form->minimumSizeHint().height() : 0;
-    return qMin(least, verticalScrollBar()->sizeHint().height()) + 2 * frameWidth();
+    const int least = m_form ? m_form->minimumSizeHint().height() + m_wrapping : 0;
+    return qMin(least, leastHeight(verticalScrollBar())) + 2 * frameWidth();
 }
 
 void FormScrollArea::setRoom(int height)
@@ -212,9 +234,23 @@ void FormScrollArea::layOutForm()
     const QSize view = viewport()->size();
     const QSize least = m_form->minimumSizeHint().expandedTo(m_form->minimumSize());
     QSize size = view.expandedTo(least).boundedTo(m_form->maximumSize());
-    // Wrapped texts take more lines the narrower the form.
-    if (m_form->hasHeightForWidth())
-        size.setHeight(qMax(size.height(), qMin(m_form->heightForWidth(size.width()), m_form->maximumHeight())));
+    // Wrapped texts and rows take more lines the narrower the form: what they add to
+    // its height, as much as the form may give up beside them.
+    const auto wrapping = [this](int width) {
+        const int unwrapped = m_form->sizeHint().width();
+        if (!m_form->hasHeightForWidth() || width >= unwrapped)
+            return 0;
+        return qMax(0, m_form->heightForWidth(width) - m_form->heightForWidth(unwrapped));
+    };
+    size.setHeight(qMax(size.height(), qMin(least.height() + wrapping(size.width()), m_form->maximumHeight())));
+    // The height asked for is the form's at the width the area gives it without a
+    // scroll bar beside: whether one shows does not change what the area asks for.
+    // Not yet laid out, the area has no width of its own to tell.
+    const int more = testAttribute(Qt::WA_Resized) ? wrapping(qMax(width() - 2 * frameWidth(), least.width())) : 0;
+    if (more != m_wrapping) {
+        m_wrapping = more;
+        updateGeometry();
+    }
     verticalScrollBar()->setPageStep(view.height());
     verticalScrollBar()->setRange(0, qMax(0, size.height() - view.height()));
     horizontalScrollBar()->setPageStep(view.width());

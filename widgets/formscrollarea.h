@@ -66,4 +66,6 @@ private:
     int m_room = QWIDGETSIZE_MAX;
     int m_shortestRoom = -1;
     int m_widthRoom = QWIDGETSIZE_MAX;
+    // What the form's rows and texts that wrap at the area's width add to its height.
+    int m_wrapping = 0;
 };

@@ -62,6 +62,8 @@ private slots:
     void verifyTreeShowsEveryRow();
     void verifyTableKeepsItsHeaderAndRows_data();
     void verifyTableKeepsItsHeaderAndRows();
+    void verifyEditorsShowOnlyOnTheirRows_data();
+    void verifyEditorsShowOnlyOnTheirRows();
     void aNewPaneOpensAtItsTopLeft_data();
     void aNewPaneOpensAtItsTopLeft();
 
@@ -616,22 +618,78 @@ void TestTransformItemWidget::verifyTableKeepsItsHeaderAndRows()
              qPrintable(QStringLiteral("%1 of %2").arg(down->height()).arg(down->sizeHint().height())));
 }
 
+void TestTransformItemWidget::verifyEditorsShowOnlyOnTheirRows_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Verify's pane shown full size and back, again and again: the value and severity
+// editors of the rules show over their rows only, none left over another row.
+void TestTransformItemWidget::verifyEditorsShowOnlyOnTheirRows()
+{
+    QFETCH(bool, dark);
+
+    PaneFixture f;
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    TransformNode *verify = addVerify(f);
+    verify->process(true, false);
+    f.select(verify);
+    ItemWidget *pane = f.shown();
+    QVERIFY(pane);
+    auto *tree = pane->findChild<VerifyRulesWidget *>();
+    QVERIFY(tree);
+    // Every shown child of the tree's view is the editor of the row it lies on.
+    const auto strays = [tree] {
+        QStringList found;
+        for (const QWidget *child : tree->viewport()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isVisible())
+                continue;
+            QTreeWidgetItem *row = tree->itemAt(child->geometry().center());
+            if (!row || (child != tree->rowEditor(row, 1) && child != tree->rowEditor(row, 2)))
+                found << QStringLiteral("%1 at %2,%3 over '%4'")
+                             .arg(QString::fromLatin1(child->metaObject()->className()))
+                             .arg(child->x())
+                             .arg(child->y())
+                             .arg(row ? row->text(0) : QString());
+        }
+        return found.join(QStringLiteral(", "));
+    };
+    for (int time = 1; time <= 3; ++time) {
+        QTest::keyClick(pane, Qt::Key_F11);
+        QTRY_VERIFY(pane->isWindow() && pane->isVisible());
+        QTRY_VERIFY(tree->rowEditor(tree->topLevelItem(0)->child(0), 2));
+        QCoreApplication::processEvents();
+        QVERIFY2(strays().isEmpty(), qPrintable(QStringLiteral("full size, time %1: %2").arg(time).arg(strays())));
+        QTest::keyClick(pane, Qt::Key_F11);
+        QTRY_VERIFY(!pane->isWindow() && pane->isVisible());
+        QCoreApplication::processEvents();
+        QVERIFY2(strays().isEmpty(), qPrintable(QStringLiteral("back, time %1: %2").arg(time).arg(strays())));
+    }
+}
+
 void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft_data()
 {
     QTest::addColumn<QString>("transform");
     QTest::addColumn<int>("inputs");
-    QTest::newRow("join") << "Join" << 2;
-    QTest::newRow("dedupe") << "Dedupe" << 1;
+    // Join's options are wider than the pane too; Dedupe's go onto more rows.
+    QTest::addColumn<bool>("wider");
+    QTest::newRow("join") << "Join" << 2 << true;
+    QTest::newRow("dedupe") << "Dedupe" << 1 << false;
 }
 
-// A new pane whose options are wider and taller than the pane (200% on a small
-// screen) opens at their top left, also for a user who has seen none of its hints:
-// a hint offered at an option scrolls the options only up or down, only to bring
-// an option into view that does not show at all, and only while it shows.
+// A new pane whose options are taller than the pane, and wider where their rows
+// cannot wrap (200% on a small screen), opens at their top left, also for a user
+// who has seen none of its hints: a hint offered at an option scrolls the options
+// only up or down, only to bring an option into view that does not show at all,
+// and only while it shows.
 void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft()
 {
     QFETCH(QString, transform);
     QFETCH(int, inputs);
+    QFETCH(bool, wider);
     PaneFixture f;
     for (const char *key : {"tip_edit_transform", "tip_help_transform", "tip_explore_keys", "tip_explore_duplicates"})
         f.settings.store()->setValue(QLatin1String(key), false);
@@ -657,7 +715,8 @@ void TestTransformItemWidget::aNewPaneOpensAtItsTopLeft()
     // The hints offered as it shows, and a moment later.
     QTest::qWait(1500);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    QVERIFY(across->maximum() > 0 && down->maximum() > 0);
+    QVERIFY(down->maximum() > 0);
+    QCOMPARE(across->maximum() > 0, wider);
     QCOMPARE(across->value(), 0);
     if (down->value() != 0) {
         QVERIFY(BalloonTip::isShowing());

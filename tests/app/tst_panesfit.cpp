@@ -1,0 +1,268 @@
+#include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
+#include "tests/app/testdocuments.h"
+
+#include "analysis/datatableview.h"
+#include "app/application.h"
+#include "app/mainwindow.h"
+#include "core/options.h"
+#include "graph/graphscene.h"
+#include "graph/node.h"
+#include "graph/transformnode.h"
+#include "panes/itempane.h"
+#include "panes/itemwidget.h"
+#include "panes/transformitemwidget.h"
+#include "parameters/verifyruleswidget.h"
+#include "settings/settings.h"
+#include "transforms/framework/transform.h"
+#include "transforms/transformregistry.h"
+#include "widgets/formscrollarea.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QMap>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+// The item panes of the window maximised at 200% on a screen of 1366 by 768 pixels,
+// 683 pixels across. The test's screen is 800 by 600; at the scale that makes it
+// 683 wide it is 512 high, where the window takes the height its parts ask for.
+class TestPanesFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void verifyOptionsKeepARuleAndTheirScrollBar_data();
+    void verifyOptionsKeepARuleAndTheirScrollBar();
+    void calculateOptionsFitThePaneWidth_data();
+    void calculateOptionsFitThePaneWidth();
+
+private:
+    QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    void setDark(bool dark);
+    // The example's item of that name, or a new transform of that type fed by
+    // Dedupe (added once and run).
+    Node *item(const QString &name);
+    // Selects the item and waits for its pane, laid out in the window.
+    ItemWidget *showItem(Node *node);
+
+    QTemporaryDir m_dir;
+    MainWindow *m_window = nullptr;
+    QMap<QString, QPointer<Node>> m_added;
+};
+
+void TestPanesFit::initTestCase()
+{
+    QVERIFY(qAbs(QGuiApplication::primaryScreen()->availableSize().width() - 683) <= 1);
+    for (const char *name : {"sales.transform", "sales.csv", "products.csv", "regions.csv"}) {
+        QVERIFY(QFile::copy(QDir(QStringLiteral(EXAMPLES_DIR)).filePath(QLatin1String(name)),
+                            m_dir.filePath(QLatin1String(name))));
+    }
+    app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
+    m_window = new MainWindow;
+    {
+        ModalAnswerer answerer;
+        QVERIFY(m_window->loadDocument(path("sales.transform")));
+    }
+    QVERIFY(m_window->scene()->nodesWithStatus(Node::Stale).isEmpty());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    // As wide as maximised there, within the frame the test's platform gives it.
+    m_window->setGeometry(0, 0, 683, 374);
+}
+
+void TestPanesFit::cleanupTestCase()
+{
+    m_window->setWindowModified(false);
+    delete m_window;
+}
+
+void TestPanesFit::setDark(bool dark)
+{
+    if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
+        m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
+    QCOMPARE(m_window->appliedUiTheme() == AppearanceDark, dark);
+}
+
+Node *TestPanesFit::item(const QString &name)
+{
+    GraphScene *scene = m_window->scene();
+    if (!name.startsWith(QLatin1String("new ")))
+        return nodeNamed(scene, name);
+    if (m_added.value(name))
+        return m_added.value(name);
+    Node *dedupe = nodeNamed(scene, QStringLiteral("Dedupe"));
+    if (!dedupe)
+        return nullptr;
+    scene->clearSelection();
+    dedupe->setSelected(true);
+    const TransformType type =
+        name == QLatin1String("new Verify") ? TransformType::Verify : TransformType::Calculate;
+    const std::unique_ptr<Transform> prototype(createTransform(type));
+    Node *added = scene->addTransform(prototype.get());
+    if (added && added->status() == Node::Stale)
+        scene->run(1, false);
+    m_added.insert(name, added);
+    return added;
+}
+
+ItemWidget *TestPanesFit::showItem(Node *node)
+{
+    m_window->scene()->clearSelection();
+    node->setSelected(true);
+    if (!QTest::qWaitFor([&] {
+            return m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == node;
+        }))
+        return nullptr;
+    // Laid out, and laid out again once the pane knows its room.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return m_window->itemPane()->itemWidget();
+}
+
+void TestPanesFit::verifyOptionsKeepARuleAndTheirScrollBar_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("selected");
+    for (const bool dark : {false, true}) {
+        // The example's two rules, and none chosen yet.
+        for (const char *selected : {"Verify", "new Verify"})
+            QTest::addRow("%s, %s", dark ? "dark" : "light", selected) << dark << QString::fromLatin1(selected);
+    }
+}
+
+// Verify's pane as narrow as the window shows it, and as short as the light
+// appearance lets it be (the options at their shortest and the table at a row, as
+// the maximised window has it): in either appearance the table keeps its header
+// and a row, its colours below it, and the options above keep room for a rule and
+// their scroll bar, which brings any rule wholly into view.
+void TestPanesFit::verifyOptionsKeepARuleAndTheirScrollBar()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, selected);
+
+    auto *node = qobject_cast<TransformNode *>(item(selected));
+    QVERIFY(node);
+    setDark(false);
+    const ItemWidget *shown = showItem(node);
+    QVERIFY(shown);
+    const int width = shown->width();
+    const auto hosted = [node](QWidget *host, const QSize &size) {
+        host->resize(size);
+        auto *pane = new TransformItemWidget(host, node);
+        pane->setGeometry(QRect(QPoint(0, 0), size));
+        host->show();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return pane;
+    };
+    QSize size(width, 600);
+    {
+        QWidget light;
+        size.setHeight(hosted(&light, size)->minimumSizeHint().height());
+    }
+    setDark(dark);
+    QWidget host;
+    TransformItemWidget *pane = hosted(&host, size);
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    QCOMPARE(pane->size(), size);
+
+    DataTableView *view = pane->dataView();
+    QVERIFY(view && view->isVisible());
+    QVERIFY2(view->height() >= view->minimumSizeHint().height(),
+             qPrintable(QStringLiteral("the table %1 high, at least %2").arg(view->height()).arg(
+                 view->minimumSizeHint().height())));
+    const QWidget *info = pane->findChild<QWidget *>(QStringLiteral("m_verifyInfoColorButton"));
+    QVERIFY(info && info->isVisible());
+    QVERIFY(info->mapTo(pane, QPoint(0, info->height())).y() <= pane->height());
+
+    auto *options = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+    auto *tree = pane->findChild<VerifyRulesWidget *>();
+    QVERIFY(options && tree);
+    QScrollBar *down = options->verticalScrollBar();
+    QVERIFY2(down->isVisible(), qPrintable(QStringLiteral("options %1 high").arg(options->height())));
+    QTreeWidgetItem *rule = tree->topLevelItem(0)->child(0);
+    QVERIFY(rule && rule->type() == VerifyRulesWidget::DatasetRuleRow);
+    const QRect row = tree->visualItemRect(rule);
+    QVERIFY2(row.height() <= options->viewport()->height(),
+             qPrintable(QStringLiteral("a rule %1 high, the options' view %2").arg(row.height()).arg(
+                 options->viewport()->height())));
+    const int top = tree->viewport()->mapTo(options->widget(), row.topLeft()).y();
+    down->setValue(top);
+    QCOMPARE(down->value(), top);
+    const int shownTop = tree->viewport()->mapTo(options->viewport(), row.topLeft()).y();
+    QVERIFY2(shownTop >= 0 && shownTop + row.height() <= options->viewport()->height(),
+             qPrintable(QStringLiteral("at %1..%2 in a view %3 high")
+                            .arg(shownTop)
+                            .arg(shownTop + row.height())
+                            .arg(options->viewport()->height())));
+}
+
+void TestPanesFit::calculateOptionsFitThePaneWidth_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Calculate's options in the pane's width: the check box's text whole, and nothing
+// to scroll sideways for.
+void TestPanesFit::calculateOptionsFitThePaneWidth()
+{
+    QFETCH(bool, dark);
+
+    setDark(dark);
+    Node *node = item(QStringLiteral("new Calculate"));
+    QVERIFY(node);
+    ItemWidget *pane = showItem(node);
+    QVERIFY(pane);
+    auto *options = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+    QVERIFY(options);
+    QCOMPARE(options->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!options->horizontalScrollBar()->isVisible());
+    const QCheckBox *automatic = nullptr;
+    for (const QCheckBox *box : options->widget()->findChildren<QCheckBox *>()) {
+        if (box->text() == QLatin1String("automatic new column name"))
+            automatic = box;
+    }
+    QVERIFY(automatic && automatic->isVisible());
+    // Across: the form keeps within the view, so its text shows whole when scrolled
+    // into view up or down.
+    const int left = automatic->mapTo(options->viewport(), QPoint(0, 0)).x();
+    const int right = left + automatic->sizeHint().width();
+    QVERIFY2(automatic->width() >= automatic->sizeHint().width() && left >= 0 && right <= options->viewport()->width(),
+             qPrintable(QStringLiteral("%1 wide at %2..%3 in a view %4 wide")
+                            .arg(automatic->width())
+                            .arg(left)
+                            .arg(right)
+                            .arg(options->viewport()->width())));
+    // Its other options lie within the width too.
+    for (const QWidget *control : options->widget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control->isVisible())
+            QVERIFY2(control->geometry().right() < options->viewport()->width(),
+                     qPrintable(QString::fromLatin1(control->metaObject()->className())));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    // 683 pixels across, as 1366 at 200%.
+    qputenv("QT_SCALE_FACTOR", "1.1713");
+    char newWindow[] = "-new_window";
+    char *arguments[] = {argv[0], newWindow, nullptr};
+    IsolatedApplication application(2, arguments);
+    TestPanesFit test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_panesfit.moc"
