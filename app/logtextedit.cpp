@@ -1,5 +1,7 @@
 #include "app/logtextedit.h"
 
+#include "core/ui/textviewkeys.h"
+
 #include <QScrollBar>
 
 namespace {
@@ -10,6 +12,7 @@ LogTextEdit::LogTextEdit(QWidget *parent)
     : QPlainTextEdit(parent)
 {
     setReadOnly(true);
+    TextViewKeys::install(this);
     setUndoRedoEnabled(false);
     document()->setUndoRedoEnabled(false);
     document()->setMaximumBlockCount(MaximumLines);

@@ -21,12 +21,14 @@
 #include "widgets/texteditdlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -265,13 +267,22 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     m_itemPane->flushPendingEdits();
+    // The question comes with the window to the front, over an item shown full
+    // size: cancelled, the window that was in front is again.
+    const QPointer<QWidget> wasActive = QApplication::activeWindow();
     if (!askSaveChanges()) {
         // The unsaved diagram stays recoverable while the window stays open.
         event->ignore();
+        if (wasActive && wasActive != this && wasActive->isVisible()) {
+            wasActive->raise();
+            wasActive->activateWindow();
+        }
         return;
     }
     event->accept();
-    // The item pane shown as a window of its own would keep the program running.
+    // An item shown full size, and the item pane shown as a window of its own, would
+    // keep the program running without its window.
+    m_itemPane->leaveItemFullscreen();
     if (!m_itemPane->parentWidget())
         m_itemPane->hide();
     if (!isCommandLineMode()) {

@@ -5,7 +5,9 @@
 #include "app/logpane.h"
 #include "core/appearance.h"
 #include "core/ui/balloontip.h"
+#include "core/ui/popupkeys.h"
 #include "core/ui/uihelpers.h"
+#include "core/ui/widgethelpers.h"
 #include "graph/connection.h"
 #include "graph/graphpane.h"
 #include "graph/graphscene.h"
@@ -26,7 +28,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QToolBar>
-#include <QWindow>
 
 namespace {
 constexpr int LogPaneHeight = 200;
@@ -57,6 +58,8 @@ void MainWindow::applyViewPreferences()
 
 void MainWindow::createShortcuts()
 {
+    // Application-wide, they would take the keys of an open drop-down list.
+    PopupKeys::install();
     const auto add = [this](const QKeySequence &keys, auto slot) {
         auto *shortcut = new QShortcut(keys, this);
         shortcut->setContext(Qt::ApplicationShortcut);
@@ -279,11 +282,7 @@ void MainWindow::onTwoScreenModeToggled(bool on)
             return;
         QScreen *target = screen() == screens.at(1) ? screens.at(0) : screens.at(1);
         m_itemPane->setParent(nullptr);
-        m_itemPane->show();
-        if (QWindow *window = m_itemPane->windowHandle())
-            window->setScreen(target);
-        m_itemPane->move(target->geometry().topLeft());
-        m_itemPane->resize(target->size());
+        placeOnScreen(m_itemPane, target);
         m_itemPane->showMaximized();
         moved = true;
     } else if (!on && !m_itemPane->parent()) {

@@ -5,9 +5,11 @@
 #include "core/options.h"
 #include "core/ui/balloontip.h"
 #include "core/ui/signalblockerlist.h"
+#include "core/ui/textviewkeys.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
 #include "core/ui/waitcursor.h"
+#include "core/ui/widgethelpers.h"
 #include "core/ui/windowfit.h"
 #include "graph/graphscene.h"
 #include "graph/node.h"
@@ -43,7 +45,6 @@
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -529,20 +530,21 @@ void ItemWidget::onClickedFullscreen(bool on)
 
 void ItemWidget::enterFullScreen()
 {
-    QWidget *window = parentWidget() ? parentWidget()->window() : this;
+    QWidget *left = parentWidget();
+    QWidget *window = left ? left->window() : this;
     QScreen *screen = window->screen();
-    UpdateBlocker blocker(this);
-    setParent(nullptr);
-    show();
-    if (screen) {
-        if (QWindow *handle = windowHandle())
-            handle->setScreen(screen);
-        move(screen->geometry().topLeft());
+    {
+        UpdateBlocker blocker(this);
+        setParent(nullptr);
+        placeOnScreen(this, screen);
         fitLeastSizeToScreen();
-        resize(screen->geometry().size());
+        showFullScreen();
+        setFocus(Qt::OtherFocusReason);
     }
-    showFullScreen();
-    setFocus(Qt::OtherFocusReason);
+    // Its repaints were off as it left: the place it left in the item pane is not
+    // repainted by itself, and a window on another screen would keep its picture.
+    if (left)
+        left->update();
 }
 
 void ItemWidget::leaveFullScreen()
@@ -585,6 +587,7 @@ void ItemWidget::buildTabs()
         auto *view = new QPlainTextEdit(page->parentWidget());
         view->setObjectName(QLatin1String(name));
         view->setReadOnly(true);
+        TextViewKeys::install(view);
         view->setToolTip(toolTip);
         page->addWidget(view);
         return view;
@@ -607,6 +610,7 @@ void ItemWidget::buildTabs()
     m_detailsView = new QTextEdit(details->parentWidget());
     m_detailsView->setObjectName(QStringLiteral("m_detailsView"));
     m_detailsView->setReadOnly(true);
+    TextViewKeys::install(m_detailsView);
     m_detailsView->setToolTip(tr("Details of the most recent processing."));
     if (m_node)
         m_detailsView->setHtml(m_node->toolTipHtml(false, true));

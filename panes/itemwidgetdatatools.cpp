@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/texthelpers.h"
 #include "core/ui/dialogservice.h"
+#include "core/ui/popupkeys.h"
 #include "core/ui/signalblockerlist.h"
 #include "core/ui/uihelpers.h"
 #include "core/ui/updateblocker.h"
@@ -201,7 +202,9 @@ void ItemWidget::addScrollButtons(QBoxLayout *layout)
         connect(button, &QToolButton::clicked, this, specs[i].slot);
         m_scrollButtons[i] = button;
     }
-    // End anywhere in the pane, not in the whole window: the window's own fields keep it.
+    // End anywhere in the pane, not in the whole window: the window's own fields keep
+    // it, and so does an open drop-down list.
+    PopupKeys::install();
     auto *end = new QShortcut(QKeySequence(Qt::Key_End), this);
     end->setContext(Qt::WidgetWithChildrenShortcut);
     connect(end, &QShortcut::activated, this, [this] {

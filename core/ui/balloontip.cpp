@@ -347,9 +347,65 @@ bool BalloonTip::blockedByModalWindow() const
     return target && modal && modal != target->window() && !modal->isAncestorOf(target);
 }
 
+QWidget *BalloonTip::coveringWindow() const
+{
+    const QWidget *target = parentWidget();
+    if (!target || !target->isVisible())
+        return nullptr;
+    // The active window lies above the others.
+    const QWidget *own = target->window();
+    if (own->isActiveWindow())
+        return nullptr;
+    const QPoint centre = target->mapToGlobal(target->rect().center());
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == own || window == this || !window->isVisible() || !window->isFullScreen()
+            || !window->frameGeometry().contains(centre))
+            continue;
+        // A window opened from the full-screen one lies over it.
+        bool opened = false;
+        for (const QWidget *up = own->parentWidget(); up && !opened; up = up->parentWidget())
+            opened = up->window() == window;
+        if (!opened)
+            return window;
+    }
+    return nullptr;
+}
+
+void BalloonTip::watchCover(QWidget *cover)
+{
+    if (m_cover == cover)
+        return;
+    if (m_cover)
+        m_cover->removeEventFilter(this);
+    m_cover = cover;
+    if (m_cover)
+        m_cover->installEventFilter(this);
+}
+
+void BalloonTip::followCover()
+{
+    if (QWidget *cover = coveringWindow()) {
+        watchCover(cover);
+        if (isVisible())
+            wait();
+        m_waiting = true;
+        return;
+    }
+    if (!m_cover)
+        return;
+    watchCover(nullptr);
+    if (m_waiting)
+        revealAgain();
+}
+
 void BalloonTip::reveal()
 {
     if (blockedByModalWindow()) {
+        m_waiting = true;
+        return;
+    }
+    if (QWidget *cover = coveringWindow()) {
+        watchCover(cover);
         m_waiting = true;
         return;
     }
@@ -415,6 +471,18 @@ void BalloonTip::wait()
 
 bool BalloonTip::eventFilter(QObject *watched, QEvent *event)
 {
+    // A full-screen window over the target comes or goes: as the target's window
+    // is left or taken back, and as the full-screen window hides, leaves the full
+    // screen or becomes a part of another window again.
+    const QEvent::Type type = event->type();
+    if ((watched == m_targetWindow && type == QEvent::ActivationChange)
+        || (watched == m_cover
+            && (type == QEvent::Hide || type == QEvent::WindowStateChange || type == QEvent::ParentChange))) {
+        QTimer::singleShot(0, this, [this] {
+            if (currentBalloon == this)
+                followCover();
+        });
+    }
     if (watched == m_targetWindow) {
         if (event->type() == QEvent::WindowBlocked && isVisible()) {
             wait();
@@ -484,6 +552,7 @@ void BalloonTip::onCheckParentVis()
         close();
         return;
     }
+    followCover();
     const QPoint reference = targetReferencePoint();
     if (reference == m_referencePoint)
         return;

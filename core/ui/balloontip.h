@@ -14,6 +14,9 @@ class QTimer;
 // widget and dies with it. At most one balloon exists at a time. It never covers a
 // modal question: while a modal window other than the widget's own blocks the
 // widget's window, the balloon waits hidden, and shows once that window is closed.
+// Nor does it show over another of the program's windows shown full screen over
+// the widget (an item shown full size over the main window): it waits until that
+// window has gone, or the widget's window is the active one again.
 class BalloonTip : public QWidget
 {
     Q_OBJECT
@@ -26,7 +29,8 @@ public:
     // within the screen; msecs > 0 closes it after that time (counted from when it
     // shows) unless the mouse is over it then.
     void showAt(const QPoint &globalPos, int msecs, bool showArrow);
-    // Hidden until a modal window that blocks its widget's window is closed.
+    // Hidden until a modal window that blocks its widget's window is closed, or a
+    // full-screen window over its widget has gone.
     bool isWaiting() const { return m_waiting; }
     // The hint key it shows (showTipOnce), empty for a balloon shown directly. The
     // key is stored as shown once the balloon shows.
@@ -68,6 +72,13 @@ private:
     // Wraps the message where the balloon would be wider than the screen's width.
     void fitMessageToWidth(int most);
     bool blockedByModalWindow() const;
+    // Another of the program's windows, full screen, lies over the widget, which is
+    // then out of sight: the window it waits behind, else null.
+    QWidget *coveringWindow() const;
+    // Hides it while a full-screen window lies over its widget, and shows it again
+    // once none does.
+    void followCover();
+    void watchCover(QWidget *cover);
     void reveal();
     // Shows a waiting balloon at its target's place now.
     void revealAgain();
@@ -86,6 +97,8 @@ private:
     // The window of the widget, told when a modal window blocks it.
     QPointer<QWidget> m_targetWindow;
     QPointer<QScrollArea> m_scrollArea;
+    // The full-screen window it waits behind, watched for going.
+    QPointer<QWidget> m_cover;
 };
 
 // Shows the hint of the key once per user: false, showing nothing, when a balloon is
@@ -94,9 +107,9 @@ private:
 // or disabled (unless evenIfDisabled), or the hint was shown before. Otherwise
 // scrollArea (when given) scrolls the widget into view; a widget whose centre is
 // still out of view (scrolled away in a pane) gets nothing either. Else the
-// balloon appears (with evenIfModal, once the modal window is closed), and the key
-// is stored as shown when it does: a hint that could not be seen is offered again
-// at the next chance.
+// balloon appears (with evenIfModal, once the modal window is closed; behind a
+// full-screen window, once that has gone), and the key is stored as shown when it
+// does: a hint that could not be seen is offered again at the next chance.
 bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, const QString &title,
                  const QString &text, const QString &afterKey = QString(), int msecs = 20000, bool arrow = true,
                  bool evenIfModal = true, bool evenIfDisabled = false);

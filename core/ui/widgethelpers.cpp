@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -127,4 +128,14 @@ int availableScreenHeight(const QWidget *widget)
 int sizeHintHeight(const QWidget *widget)
 {
     return widget ? widget->sizeHint().height() : 0;
+}
+
+void placeOnScreen(QWidget *window, QScreen *screen)
+{
+    if (!window || !screen)
+        return;
+    window->winId();
+    if (QWindow *handle = window->windowHandle())
+        handle->setScreen(screen);
+    window->setGeometry(screen->geometry());
 }

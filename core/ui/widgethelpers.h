@@ -1,6 +1,7 @@
 #pragma once
 
 class QFont;
+class QScreen;
 class QString;
 class QTableView;
 class QTableWidget;
@@ -29,3 +30,10 @@ void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUns
 
 int availableScreenHeight(const QWidget *widget); // 0 without a screen
 int sizeHintHeight(const QWidget *widget);
+
+// Makes a widget without a parent, not shown, a window filling the screen, for it to
+// show full screen or maximised there: its native window is made and given the
+// screen before its place is set, and both before it shows. (At a scale other than
+// 1 a place is read in its screen's pixels; and a window shown before it is placed
+// is full screen or maximised wherever the window manager first put it.)
+void placeOnScreen(QWidget *window, QScreen *screen);

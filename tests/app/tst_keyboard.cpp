@@ -10,6 +10,7 @@
 #include "analysis/datatableview.h"
 #include "analysis/drilldowndialog.h"
 #include "analysis/explorekeysdialog.h"
+#include "app/logtextedit.h"
 #include "app/application.h"
 #include "app/autorecovery.h"
 #include "app/finditemsdialog.h"
@@ -24,10 +25,12 @@
 #include "panes/actionpane.h"
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
+#include "parameters/sortcolumnstablewidget.h"
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
+#include "widgets/columncombobox.h"
 #include "widgets/taborder.h"
 
 #include <QAbstractButton>
@@ -39,6 +42,11 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -182,6 +190,10 @@ private slots:
     void actionPaneButtonsHaveTheirKeys();
     void tabFollowsTheLayout_data();
     void tabFollowsTheLayout();
+    void openListsTakeTheirOwnKeys_data();
+    void openListsTakeTheirOwnKeys();
+    void textViewsTakeSelectAllAndCopy_data();
+    void textViewsTakeSelectAllAndCopy();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -219,6 +231,25 @@ void TestKeyboard::initTestCase()
     second->setPos(QPointF(0, 200));
     scene.addItem(second);
     writeTestDocument(scene, path("doc.transform"));
+
+    // A table of 60 columns feeding a sort, whose column list is long.
+    QByteArray wide;
+    for (int row = 0; row < 3; ++row) {
+        QByteArrayList cells;
+        for (int column = 0; column < 60; ++column)
+            cells << (row == 0 ? "col" : "v") + QByteArray::number(column);
+        wide += cells.join(',') + "\r\n";
+    }
+    writeFile(path("wide.csv"), wide);
+    GraphScene wideScene;
+    auto *wideInput = new InputNode(FileTypeDelimited, path("wide.csv"), QString(), QStringLiteral("wide"), 0, QString());
+    wideScene.addItem(wideInput);
+    auto *wideSort = new TransformNode(createTransform(TransformType::Sort));
+    wideSort->setPos(QPointF(250, 0));
+    wideScene.addItem(wideSort);
+    wideScene.addItem(new Connection(wideInput, wideSort));
+    wideSort->transform()->createParameters({wideInput}, true);
+    writeTestDocument(wideScene, path("wide.transform"));
 }
 
 void TestKeyboard::init()
@@ -759,6 +790,150 @@ void TestKeyboard::tabFollowsTheLayout()
         DrilldownDialog dialog(m_window, input->dataset(), {RowIndex(0), RowIndex(2)});
         checkDialog(&dialog);
     }
+}
+
+void TestKeyboard::openListsTakeTheirOwnKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("from"); // the row highlighted first; -1 the last
+    QTest::addColumn<int>("to"); // the row highlighted then; -1 the last, -2 one further down, -3 further up
+    QTest::addColumn<bool>("fullSize");
+    QTest::newRow("End") << int(Qt::Key_End) << 0 << 0 << -1 << false;
+    QTest::newRow("End, full size") << int(Qt::Key_End) << 0 << 0 << -1 << true;
+    QTest::newRow("Home") << int(Qt::Key_Home) << 0 << -1 << 0 << false;
+    QTest::newRow("Page Down") << int(Qt::Key_PageDown) << 0 << 0 << -2 << false;
+    QTest::newRow("Page Up") << int(Qt::Key_PageUp) << 0 << -1 << -3 << false;
+    QTest::newRow("Ctrl+Down") << int(Qt::Key_Down) << int(Qt::ControlModifier) << 0 << 1 << false;
+    QTest::newRow("Ctrl+Up") << int(Qt::Key_Up) << int(Qt::ControlModifier) << 1 << 0 << false;
+    QTest::newRow("Ctrl+End") << int(Qt::Key_End) << int(Qt::ControlModifier) << 0 << -1 << false;
+}
+
+// In an open drop-down list of the item pane (the sort's column list) the keys
+// that move in a list move its highlight: neither the pane's End (the data all
+// the way right) nor the window's Ctrl+arrows (the next item of the diagram) take
+// them while it is open.
+void TestKeyboard::openListsTakeTheirOwnKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(bool, fullSize);
+    QVERIFY(m_window->loadDocument(path("wide.transform")));
+    Node *sort = node(QStringLiteral("TransformNode"));
+    QTRY_COMPARE(sort->status(), Node::UpToDate);
+    select({sort});
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    QVERIFY(pane && pane->node() == sort);
+    if (fullSize) {
+        pane->showFullscreen(true);
+        QVERIFY(pane->isFullScreen());
+    }
+    QApplication::setActiveWindow(pane->window());
+    // A sort level, whose column is chosen from the list.
+    auto *levels = pane->findChild<SortColumnsTableWidget *>();
+    QVERIFY(levels);
+    levels->onAdd();
+    QTRY_COMPARE(sort->status(), Node::UpToDate);
+    QCOMPARE(m_window->itemPane()->itemWidget(), pane);
+    auto *columns = levels->findChild<ColumnComboBox *>();
+    QVERIFY(columns && columns->isVisible());
+    QCOMPARE(columns->count(), 60);
+    const int last = columns->count() - 1;
+    QScrollBar *across = pane->dataView()->horizontalScrollBar();
+    QVERIFY(across->maximum() > 0);
+    across->setValue(0);
+
+    columns->showPopup();
+    QAbstractItemView *list = columns->view();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    QCOMPARE(QApplication::activePopupWidget(), list->window());
+    list->setCurrentIndex(list->model()->index(from < 0 ? last : from, columns->modelColumn()));
+    const int before = list->currentIndex().row();
+    // A key goes to the open popup's focus widget, as the platform hands it.
+    QWidget *popup = QApplication::activePopupWidget();
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key(key),
+                    Qt::KeyboardModifiers(modifiers));
+    const int after = list->currentIndex().row();
+    switch (to) {
+    case -1:
+        QCOMPARE(after, last);
+        break;
+    case -2:
+        QVERIFY2(after > before, qPrintable(QString::number(after)));
+        break;
+    case -3:
+        QVERIFY2(after < before, qPrintable(QString::number(after)));
+        break;
+    default:
+        QCOMPARE(after, to);
+    }
+    QVERIFY(list->isVisible());
+    QCOMPARE(across->value(), 0);
+    QCOMPARE(m_window->scene()->nodes(true), QList<Node *>{sort});
+    QCOMPARE(m_window->itemPane()->itemWidget(), pane);
+    columns->hidePopup();
+
+    // Closed, End is the pane's again.
+    if (fullSize)
+        pane->showFullscreen(false);
+    QApplication::setActiveWindow(pane->window());
+    pane->dataView()->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(keyTarget(pane), Qt::Key_End);
+    QCOMPARE(across->value(), across->maximum());
+}
+
+void TestKeyboard::textViewsTakeSelectAllAndCopy_data()
+{
+    QTest::addColumn<QString>("view");
+    for (const char *view : {"m_warningsView", "m_infoView", "m_detailsView", "log"})
+        QTest::newRow(view) << QString::fromLatin1(view);
+}
+
+// A read-only text view with the focus (the item's messages and details, the log)
+// selects its own text with Ctrl+A and copies it with Ctrl+C, as an editable one
+// does; the diagram's items stay as they were selected.
+void TestKeyboard::textViewsTakeSelectAllAndCopy()
+{
+    QFETCH(QString, view);
+    Node *input = node(QStringLiteral("InputNode"));
+    select({input});
+    QPointer<ItemWidget> pane = m_window->itemPane()->itemWidget();
+    QVERIFY(pane);
+    QWidget *text = nullptr;
+    if (view == QLatin1String("log")) {
+        action(m_window, QStringLiteral("m_viewLogAction"))->setChecked(true);
+        text = m_window->findChild<LogTextEdit *>();
+        qobject_cast<LogTextEdit *>(text)->appendMessage(QStringLiteral("Processed 3 rows"));
+    } else {
+        text = pane->findChild<QWidget *>(view);
+        auto *tabs = pane->findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
+        tabs->setCurrentWidget(text->parentWidget());
+    }
+    QVERIFY(text && text->isVisible());
+    text->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(QApplication::focusWidget(), text);
+    const auto cursor = [text] {
+        if (auto *plain = qobject_cast<QPlainTextEdit *>(text))
+            return plain->textCursor();
+        return qobject_cast<QTextEdit *>(text)->textCursor();
+    };
+    const int end = cursor().document()->characterCount() - 1;
+    QVERIFY(end > 0);
+    QVERIFY(!cursor().hasSelection());
+    QApplication::clipboard()->clear();
+
+    QTest::keyClick(keyTarget(m_window), Qt::Key_A, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(m_window->scene()->nodes(true), QList<Node *>{input});
+    QCOMPARE(m_window->itemPane()->itemWidget(), pane.data());
+    QCOMPARE(cursor().selectionStart(), 0);
+    QCOMPARE(cursor().selectionEnd(), end);
+    QTest::keyClick(keyTarget(m_window), Qt::Key_C, Qt::ControlModifier);
+    const QString copied = QApplication::clipboard()->text();
+    QVERIFY(!copied.isEmpty());
+    QCOMPARE(copied, cursor().selection().toPlainText());
 }
 
 int main(int argc, char *argv[])

@@ -22,9 +22,11 @@
 #include <QAction>
 #include <QFileDialog>
 #include <QKeySequence>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <algorithm>
@@ -157,6 +159,8 @@ private slots:
     void deletingATransformWhoseInputFailed();
     void keysTypedAhead_data();
     void keysTypedAhead();
+    void closingWhileAnItemIsFullSize_data();
+    void closingWhileAnItemIsFullSize();
 
 private:
     QString path(const QString &name) const { return QDir(m_dir.path()).filePath(name); }
@@ -453,6 +457,58 @@ void TestWindowLifetime::keysTypedAhead()
     // One diagram, the one every pane shows.
     QCOMPARE(canvas()->scene(), static_cast<QGraphicsScene *>(scene()));
     QCOMPARE(m_window->itemPane()->scene(), scene());
+}
+
+void TestWindowLifetime::closingWhileAnItemIsFullSize_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("unmodified") << false << int(QMessageBox::NoButton) << true;
+    QTest::newRow("discarded") << true << int(QMessageBox::Discard) << true;
+    QTest::newRow("cancelled") << true << int(QMessageBox::Cancel) << false;
+}
+
+// Closing the window while an item is shown full size closes the program as at any
+// other time, after the question about unsaved changes: no window is left to keep
+// it running. Cancelled, everything stays as it was, the item full size.
+void TestWindowLifetime::closingWhileAnItemIsFullSize()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+    Node *sort = item(QStringLiteral("Sort"));
+    QVERIFY(sort);
+    clickItem(sort);
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->node() == sort);
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    pane->findChild<QToolButton *>(QStringLiteral("m_fullScreenButton"))->click();
+    QVERIFY(pane->isWindow() && pane->isFullScreen());
+    m_window->setWindowModified(modified);
+    if (answer != QMessageBox::NoButton)
+        m_dialogs->answer(QMessageBox::StandardButton(answer));
+    // What keeps the program running: a window of its own shown, that closes it.
+    const auto running = [] {
+        QStringList windows;
+        for (const QWidget *window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && !window->parentWidget() && window->testAttribute(Qt::WA_QuitOnClose))
+                windows << QString::fromLatin1(window->metaObject()->className());
+        }
+        return windows;
+    };
+
+    QCOMPARE(m_window->close(), closes);
+    QCOMPARE(m_dialogs->texts(), modified ? QStringList{QStringLiteral("Save changes?")} : QStringList());
+    if (closes) {
+        QCOMPARE(running(), QStringList());
+        QCOMPARE(pane->parentWidget(), static_cast<QWidget *>(m_window->itemPane()));
+        QVERIFY(!pane->isWindow());
+    } else {
+        QVERIFY(m_window->isVisible());
+        QVERIFY(pane->isWindow() && pane->isFullScreen() && pane->isVisible());
+        QVERIFY(m_window->isWindowModified());
+        QCOMPARE(m_window->itemPane()->itemWidget(), pane);
+    }
 }
 
 int main(int argc, char *argv[])

@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPlainTextEdit>
+#include <QScreen>
+#include <QWindow>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -52,6 +54,7 @@ private slots:
     void lightOptionsAreOnWhite();
     void darkOptionsLookAsBefore();
     void escapeLeavesFullScreen();
+    void fullScreenShowsInPlaceAndThePaneRepaints();
     void statusLine_data();
     void statusLine();
     void longStatusIsCutToThePane();
@@ -166,6 +169,69 @@ void TestItemWidget::escapeLeavesFullScreen()
     QVERIFY(!button->isChecked());
     QVERIFY(widget->isVisible());
     QVERIFY(f.pane.layout()->indexOf(widget) >= 0);
+}
+
+namespace {
+// What a window is as it shows: given its screen and place, or placed only after.
+class ShownAs : public QObject
+{
+public:
+    explicit ShownAs(QWidget *widget) : m_widget(widget) { widget->installEventFilter(this); }
+    bool seen = false;
+    QScreen *screen = nullptr;
+    QRect geometry;
+    Qt::WindowStates state;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show && m_widget->isWindow() && !seen) {
+            seen = true;
+            screen = m_widget->windowHandle() ? m_widget->windowHandle()->screen() : nullptr;
+            geometry = m_widget->geometry();
+            state = m_widget->windowState();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+};
+
+} // namespace
+
+// The item shown full size shows on the screen of the window it left, already
+// there and full screen: a window manager maps a window where it is first shown,
+// and at 200% on two screens one shown before it was placed went to the other
+// screen. The place it left in the item pane is painted anew: the pane's window,
+// on another screen or brought to the front, would show the item as it was.
+void TestItemWidget::fullScreenShowsInPlaceAndThePaneRepaints()
+{
+    PaneFixture f;
+    f.select(f.node);
+    ItemWidget *widget = f.shown();
+    QScreen *screen = f.pane.screen();
+    QVERIFY(screen);
+    ShownAs shown(widget);
+    auto *button = f.find<QToolButton>("m_fullScreenButton");
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(widget->isWindow());
+    QVERIFY(shown.seen);
+    QCOMPARE(shown.screen, screen);
+    QCOMPARE(shown.geometry, screen->geometry());
+    QVERIFY(shown.state & Qt::WindowFullScreen);
+    // What the pane's window shows (its backing store) is what the pane paints now,
+    // not the picture of the item it held.
+    const auto shows = [&f, screen] {
+        return screen->grabWindow(f.pane.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const QImage painted = f.pane.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shows().size(), painted.size());
+    QTRY_VERIFY(shows() == painted);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!widget->isWindow());
+    QCOMPARE(widget->parentWidget(), static_cast<QWidget *>(&f.pane));
 }
 
 void TestItemWidget::statusLine_data()

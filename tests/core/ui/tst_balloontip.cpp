@@ -48,6 +48,7 @@ private slots:
     void afterKeyChain();
     void modalWindowKeepsHintsInside();
     void waitsWhileAModalQuestionIsOpen();
+    void waitsBehindAFullScreenWindow();
     void aHintWhoseActionIsDoneCloses();
     void closeTimes();
     void staysWhileMouseRests();
@@ -229,6 +230,56 @@ void TestBalloonTip::waitsWhileAModalQuestionIsOpen()
     });
     dialog.exec();
     QVERIFY(seenDuringQuestion);
+}
+
+// A window of the program shown full screen over the target (an item shown full
+// size over the main window) keeps the hint out of sight: one offered then waits,
+// not counted as shown, and one showing hides; each shows once that window has
+// gone, or once the target's window is the active one again. The full-screen
+// window's own hints show, and so do those of a window opened from it.
+void TestBalloonTip::waitsBehindAFullScreenWindow()
+{
+    QWidget fullSize;
+    auto *own = new QPushButton(QStringLiteral("Run"), &fullSize);
+    (new QVBoxLayout(&fullSize))->addWidget(own);
+    fullSize.showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(&fullSize));
+    QApplication::setActiveWindow(&fullSize);
+    QVERIFY(fullSize.frameGeometry().contains(m_button->mapToGlobal(m_button->rect().center())));
+
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
+    QPointer<BalloonTip> balloon = BalloonTip::current();
+    QVERIFY(balloon->isWaiting());
+    QTest::qWait(50);
+    QVERIFY(!balloon->isVisible());
+    QVERIFY(!m_settings->store()->flag(Key));
+    fullSize.hide();
+    QTRY_VERIFY(balloon && balloon->isVisible());
+    QVERIFY(!balloon->isWaiting());
+    QVERIFY(m_settings->store()->flag(Key));
+
+    fullSize.showFullScreen();
+    QApplication::setActiveWindow(&fullSize);
+    QTRY_VERIFY(balloon && balloon->isWaiting());
+    QVERIFY(!balloon->isVisible());
+    QApplication::setActiveWindow(m_window.get());
+    QTRY_VERIFY(balloon && balloon->isVisible());
+    BalloonTip::hideBalloon();
+
+    QApplication::setActiveWindow(&fullSize);
+    QVERIFY(showTipOnce(own, nullptr, AfterKey, QStringLiteral("T"), QStringLiteral("Text")));
+    QVERIFY(BalloonTip::current()->isVisible());
+    BalloonTip::hideBalloon();
+    QWidget opened(&fullSize, Qt::Tool);
+    auto *inside = new QPushButton(QStringLiteral("OK"), &opened);
+    (new QVBoxLayout(&opened))->addWidget(inside);
+    opened.setGeometry(m_window->geometry());
+    opened.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&opened));
+    QApplication::setActiveWindow(&fullSize);
+    BalloonTip::showBalloon(inside, QStringLiteral("Run"), QStringLiteral("Text"), 0, true);
+    QTest::qWait(50);
+    QVERIFY(BalloonTip::current()->isVisible());
 }
 
 void TestBalloonTip::aHintWhoseActionIsDoneCloses()
