@@ -549,6 +549,7 @@ void ItemWidget::enterFullScreen()
 
 void ItemWidget::leaveFullScreen()
 {
+    const bool wasActive = isActiveWindow();
     // Back in the item pane, which gives it its room.
     setMinimumSize(0, 0);
     setParent(m_constructionParent);
@@ -556,6 +557,9 @@ void ItemWidget::leaveFullScreen()
     showNormal();
     emit fullScreenReleased(this);
     top->show();
+    // The keys go on to the window it went back to, as they went to it full size.
+    if (wasActive && top != this)
+        top->activateWindow();
 }
 
 void ItemWidget::buildTabs()
