@@ -25,6 +25,45 @@ bool isPlaced(const QWidget *window)
     return window->testAttribute(Qt::WA_Moved) || window->testAttribute(Qt::WA_Mapped);
 }
 
+// The farthest a window's edge, and the largest size, that any desktop can hold:
+// Qt's largest window size. A value beyond it comes from elsewhere (a damaged
+// settings file) and is brought within it before any sum is taken.
+constexpr int Farthest = QWIDGETSIZE_MAX;
+
+// The number of pixels from first to last, taken without overflow.
+qint64 span(int first, int last)
+{
+    return qint64(last) - first + 1;
+}
+
+QRect withinReach(const QRect &rect)
+{
+    const auto size = [](int first, int last) { return int(qBound<qint64>(0, span(first, last), Farthest)); };
+    return {qBound(-Farthest, rect.left(), Farthest), qBound(-Farthest, rect.top(), Farthest),
+            size(rect.left(), rect.right()), size(rect.top(), rect.bottom())};
+}
+
+QSize withinReach(const QSize &size)
+{
+    return size.boundedTo(QSize(Farthest, Farthest));
+}
+
+QMargins withinReach(const QMargins &margins)
+{
+    const auto bounded = [](int margin) { return qBound(-Farthest, margin, Farthest); };
+    return {bounded(margins.left()), bounded(margins.top()), bounded(margins.right()), bounded(margins.bottom())};
+}
+
+// Whether a stored rectangle can be a window's on some desktop: not empty, its
+// edges and size within reach.
+bool canBeOnADesktop(const QRect &rect)
+{
+    const auto within = [](int first, int last) {
+        return first >= -Farthest && last <= Farthest && first <= last && span(first, last) <= Farthest;
+    };
+    return within(rect.left(), rect.right()) && within(rect.top(), rect.bottom());
+}
+
 QVector<int> sortedUnique(QVector<int> values)
 {
     std::sort(values.begin(), values.end());
@@ -34,13 +73,17 @@ QVector<int> sortedUnique(QVector<int> values)
 
 // The largest rectangles within the areas taken together: any rectangle within the
 // areas lies within one of them. The areas' edges cut the desktop into cells, each
-// wholly covered or not; a room is a block of covered cells that no larger one holds.
-QVector<QRect> desktopRooms(const QVector<QRect> &areas)
+// wholly covered or not; a room is a block of covered cells that cannot grow in any
+// direction. For each band of rows the columns covered all the way down make runs,
+// each as wide as it can be; a run is a room where the row above and the row below
+// the band do not cover it whole.
+QVector<QRect> roomsOf(const QVector<QRect> &areas)
 {
     QVector<QRect> screens;
     for (const QRect &area : areas) {
-        if (!area.isEmpty() && !screens.contains(area))
-            screens.append(area);
+        const QRect reachable = withinReach(area);
+        if (!reachable.isEmpty() && !screens.contains(reachable))
+            screens.append(reachable);
     }
     if (screens.size() < 2)
         return screens;
@@ -53,47 +96,108 @@ QVector<QRect> desktopRooms(const QVector<QRect> &areas)
     ys = sortedUnique(ys);
     const int columns = xs.size() - 1;
     const int rows = ys.size() - 1;
-    std::vector<char> covered(size_t(columns * rows), 0);
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
+    std::vector<char> covered(size_t(columns) * size_t(rows), 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
             const QPoint corner(xs[c], ys[r]);
-            covered[size_t(r * columns + c)] = std::any_of(
+            covered[size_t(r) * columns + c] = std::any_of(
                 screens.cbegin(), screens.cend(), [&corner](const QRect &area) { return area.contains(corner); });
         }
     }
-    const auto blockCovered = [&](int left, int right, int top, int bottom) {
-        for (int r = top; r < bottom; ++r) {
-            for (int c = left; c < right; ++c) {
-                if (!covered[size_t(r * columns + c)])
-                    return false;
-            }
-        }
-        return true;
+    const auto rowCovers = [&](int row, int left, int right) {
+        const auto first = covered.cbegin() + std::ptrdiff_t(row) * columns;
+        return std::all_of(first + left, first + right, [](char cell) { return cell != 0; });
     };
-    QVector<QRect> blocks;
-    for (int left = 0; left < columns; ++left) {
-        for (int right = left + 1; right <= columns; ++right) {
-            for (int top = 0; top < rows; ++top) {
-                for (int bottom = top + 1; bottom <= rows; ++bottom) {
-                    if (blockCovered(left, right, top, bottom))
-                        blocks.append(QRect(QPoint(xs[left], ys[top]), QPoint(xs[right] - 1, ys[bottom] - 1)));
+    QVector<QRect> rooms;
+    std::vector<char> down(size_t(columns), 0);
+    for (int top = 0; top < rows; ++top) {
+        std::fill(down.begin(), down.end(), 1);
+        for (int bottom = top; bottom < rows; ++bottom) {
+            bool any = false;
+            for (int c = 0; c < columns; ++c) {
+                down[size_t(c)] = down[size_t(c)] && covered[size_t(bottom) * columns + c];
+                any = any || down[size_t(c)];
+            }
+            if (!any)
+                break;
+            for (int left = 0; left < columns;) {
+                if (!down[size_t(left)]) {
+                    ++left;
+                    continue;
                 }
+                int right = left;
+                while (right < columns && down[size_t(right)])
+                    ++right;
+                const bool grows = (top > 0 && rowCovers(top - 1, left, right))
+                                   || (bottom + 1 < rows && rowCovers(bottom + 1, left, right));
+                if (!grows)
+                    rooms.append(QRect(QPoint(xs[left], ys[top]), QPoint(xs[right] - 1, ys[bottom + 1] - 1)));
+                left = right;
             }
         }
-    }
-    QVector<QRect> rooms;
-    for (const QRect &block : blocks) {
-        const bool held = std::any_of(blocks.cbegin(), blocks.cend(), [&block](const QRect &other) {
-            return other != block && other.contains(block);
-        });
-        if (!held)
-            rooms.append(block);
     }
     return rooms;
 }
 
-// The screen a window shows on: its own once shown or placed on one; before that,
-// its parent's, over which it opens.
+// The rooms of the desktops fitted last. They change only with the screens (one
+// added or removed, its geometry or available area changed), while a window is
+// fitted at every change of its least size: each set of areas has its rooms
+// computed once, the first time a window is fitted to it. A few sets are kept, one
+// for the pixels of each screen a window can be on.
+QVector<QRect> desktopRooms(const QVector<QRect> &areas)
+{
+    struct Desktop
+    {
+        QVector<QRect> areas;
+        QVector<QRect> rooms;
+    };
+    static std::vector<Desktop> fitted;
+    const auto known = std::find_if(fitted.begin(), fitted.end(),
+                                    [&areas](const Desktop &desktop) { return desktop.areas == areas; });
+    if (known != fitted.end()) {
+        std::rotate(fitted.begin(), known, known + 1);
+        return fitted.front().rooms;
+    }
+    constexpr size_t Kept = 4;
+    if (fitted.size() == Kept)
+        fitted.pop_back();
+    fitted.insert(fitted.begin(), Desktop{areas, roomsOf(areas)});
+    return fitted.front().rooms;
+}
+
+// A screen's rectangle in the platform's pixels. Qt 5 keeps a screen's top left in
+// them and scales only from there, so a window's geometry is in the pixels of its
+// own screen: at 200% a window on the left of two screens side by side counts from
+// 0, one on the right from the right screen's top left in the platform's pixels.
+QRectF nativeRect(const QRect &rect, const QScreen *screen)
+{
+    const QPointF origin = screen->geometry().topLeft();
+    const qreal factor = screen->devicePixelRatio();
+    return {origin + (QPointF(rect.topLeft()) - origin) * factor, QSizeF(rect.size()) * factor};
+}
+
+// The screen that holds most of the rectangle (in each screen's own pixels, as Qt
+// picks the screen of a window it creates), or none.
+const QScreen *screenHoldingMost(const QRect &rect)
+{
+    const QScreen *holding = nullptr;
+    qint64 most = 0;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (const QScreen *screen : screens) {
+        const QRect common = screen->geometry().intersected(rect);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            holding = screen;
+            most = area;
+        }
+    }
+    return holding;
+}
+
+// The screen a window shows on, in whose pixels its geometry is: its own once
+// shown; before that, the one its place lies on where it was placed (the one that
+// holds its middle, as Qt shows it there), or its parent's, over which it opens.
+// (Qt gives a dialog not shown yet its parent's screen, wherever it was placed.)
 const QScreen *windowScreen(const QWidget *window)
 {
     if (!window)
@@ -101,7 +205,10 @@ const QScreen *windowScreen(const QWidget *window)
     const QWidget *top = window->window();
     if (!top->isVisible()) {
         if (top->testAttribute(Qt::WA_Moved)) {
-            if (const QScreen *placed = QGuiApplication::screenAt(top->frameGeometry().center()))
+            const QRect frame = top->frameGeometry();
+            if (const QScreen *placed = QGuiApplication::screenAt(frame.center()))
+                return placed;
+            if (const QScreen *placed = screenHoldingMost(frame))
                 return placed;
         }
         if (const QWidget *parent = top->parentWidget())
@@ -189,16 +296,9 @@ QMargins frameOf(const QWidget *window)
     return maximised;
 }
 
-} // namespace
-
-QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenShare share)
-{
-    const QSize ofArea(int(share.across * available.width()), int(share.down * available.height()));
-    return ofArea.boundedTo(available.size() - extent(frame)).expandedTo(QSize(1, 1));
-}
-
-QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
-                         ScreenShare share)
+// geometryWithinArea on values within reach, whose sums cannot overflow.
+QRect fitWithin(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
+                ScreenShare share)
 {
     const QSize size = geometry.size().boundedTo(largestSizeInArea(available, frame, share)).expandedTo(least);
     QRect outer = QRect(geometry.topLeft(), size).marginsAdded(frame);
@@ -215,22 +315,39 @@ QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSi
     return outer.marginsRemoved(frame);
 }
 
+} // namespace
+
+QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenShare share)
+{
+    const QSize ofArea(int(share.across * available.width()), int(share.down * available.height()));
+    return ofArea.boundedTo(available.size() - extent(frame)).expandedTo(QSize(1, 1));
+}
+
+QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
+                         ScreenShare share)
+{
+    return fitWithin(withinReach(geometry), withinReach(frame), withinReach(least), withinReach(available), share);
+}
+
 QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
                             const QVector<QRect> &areas, ScreenShare share)
 {
     const QVector<QRect> rooms = desktopRooms(areas);
     if (rooms.isEmpty())
         return geometry;
-    const QSize wanted = geometry.size().expandedTo(least);
+    const QRect from = withinReach(geometry);
+    const QMargins margins = withinReach(frame);
+    const QSize leastSize = withinReach(least);
+    const QSize wanted = from.size().expandedTo(leastSize);
     QRect best;
-    std::tuple<bool, int, int> bestScore;
+    std::tuple<bool, qint64, qint64> bestScore;
     bool found = false;
     for (const QRect &room : rooms) {
-        const QRect fitted = geometryWithinArea(geometry, frame, least, room, share);
-        const bool outside = !room.contains(fitted.marginsAdded(frame));
-        const int lost = wanted.width() - fitted.width() + wanted.height() - fitted.height();
-        const int moved = (fitted.topLeft() - geometry.topLeft()).manhattanLength();
-        const std::tuple<bool, int, int> score(outside, lost, moved);
+        const QRect fitted = fitWithin(from, margins, leastSize, room, share);
+        const bool outside = !room.contains(fitted.marginsAdded(margins));
+        const qint64 lost = qint64(wanted.width()) - fitted.width() + qint64(wanted.height()) - fitted.height();
+        const qint64 moved = qAbs(qint64(fitted.left()) - from.left()) + qAbs(qint64(fitted.top()) - from.top());
+        const std::tuple<bool, qint64, qint64> score(outside, lost, moved);
         if (!found || score < bestScore) {
             best = fitted;
             bestScore = score;
@@ -242,20 +359,13 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
 
 bool liesWithin(const QRect &rect, const QVector<QRect> &areas)
 {
+    if (!canBeOnADesktop(rect))
+        return false;
     const QVector<QRect> rooms = desktopRooms(areas);
     return std::any_of(rooms.cbegin(), rooms.cend(), [&rect](const QRect &room) { return room.contains(rect); });
 }
 
 namespace {
-
-// A screen's rectangle in the platform's pixels: Qt 5 keeps a screen's top left in
-// them and scales only from there.
-QRectF nativeRect(const QRect &rect, const QScreen *screen)
-{
-    const QPointF origin = screen->geometry().topLeft();
-    const qreal factor = screen->devicePixelRatio();
-    return {origin + (QPointF(rect.topLeft()) - origin) * factor, QSizeF(rect.size()) * factor};
-}
 
 // Whether the screens' device pixel ratios are Qt's own scaling (QT_SCALE_FACTOR, a
 // screen's scale factor): their rectangles then meet in the platform's pixels, and
@@ -283,13 +393,38 @@ QRect betweenScreens(const QRect &rect, const QScreen *from, const QScreen *to)
     const QRectF native = nativeRect(rect, from);
     const QPointF origin = to->geometry().topLeft();
     const qreal factor = to->devicePixelRatio();
-    return QRectF(origin + (native.topLeft() - origin) / factor, native.size() / factor).toRect();
+    const QPoint topLeft = (origin + (native.topLeft() - origin) / factor).toPoint();
+    if (qFuzzyCompare(from->devicePixelRatio(), factor))
+        return {topLeft, rect.size()};
+    return {topLeft, (native.size() / factor).toSize()};
 }
 
-// The screen in whose pixels the window's geometry is.
-const QScreen *referenceScreen(const QWidget *window)
+// A geometry in the pixels of the window's screen, from, put in those of the screen
+// it lies on (the one that holds its middle, else most of it). Qt places a window by
+// the screen its geometry lies on in that screen's own pixels: given in those of
+// another, a window at 200% moved from the left of two screens to the right one
+// would land far from where it was meant to be, or stay where it was.
+QRect inPixelsOfItsScreen(const QRect &geometry, const QScreen *from)
 {
-    return window->window()->screen();
+    const QList<QScreen *> screens = from->virtualSiblings();
+    if (screens.size() < 2 || !scaledByQt(screens))
+        return geometry;
+    const QRectF native = nativeRect(geometry, from);
+    const QScreen *to = nullptr;
+    qreal most = 0;
+    for (const QScreen *screen : screens) {
+        const QRectF area = nativeRect(screen->geometry(), screen);
+        if (area.contains(native.center())) {
+            to = screen;
+            break;
+        }
+        const QRectF common = area.intersected(native);
+        if (common.width() * common.height() > most) {
+            to = screen;
+            most = common.width() * common.height();
+        }
+    }
+    return to ? betweenScreens(geometry, from, to) : geometry;
 }
 
 } // namespace
@@ -297,12 +432,7 @@ const QScreen *referenceScreen(const QWidget *window)
 QRect availableArea(const QWidget *window)
 {
     const QScreen *screen = windowScreen(window);
-    if (!screen)
-        return {};
-    const QScreen *reference = referenceScreen(window);
-    if (!reference || !scaledByQt(screen->virtualSiblings()))
-        return screen->availableGeometry();
-    return betweenScreens(screen->availableGeometry(), screen, reference);
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 QVector<QRect> desktopAreas(const QWidget *window)
@@ -311,15 +441,13 @@ QVector<QRect> desktopAreas(const QWidget *window)
     const QScreen *screen = windowScreen(window);
     if (!screen)
         return areas;
-    const QScreen *reference = referenceScreen(window);
+    // In the pixels of the window's screen, where the desktop is all of a piece.
     const QList<QScreen *> screens = screen->virtualSiblings();
-    const bool mapped = reference && scaledByQt(screens);
-    for (const QScreen *sibling : screens) {
-        areas.append(mapped ? betweenScreens(sibling->availableGeometry(), sibling, reference)
-                            : sibling->availableGeometry());
-    }
+    const bool mapped = scaledByQt(screens);
+    for (const QScreen *sibling : screens)
+        areas.append(mapped ? betweenScreens(sibling->availableGeometry(), sibling, screen) : sibling->availableGeometry());
     if (areas.isEmpty())
-        areas.append(availableArea(window));
+        areas.append(screen->availableGeometry());
     return areas;
 }
 
@@ -343,10 +471,10 @@ namespace {
 
 void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize &kept, Placement placement)
 {
-    const QRect available = availableArea(window);
-    if (available.isEmpty()
-        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    const QScreen *screen = windowScreen(window);
+    if (!screen || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
+    const QRect available = screen->availableGeometry();
     const QMargins frame = frameOf(window);
     const QSize most = largestSizeInArea(available, frame, share);
     const QSize held = window->minimumSize();
@@ -356,21 +484,25 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
     const QVariant place = window->property(KeptPlaceProperty);
     const QRect from = place.isValid() ? QRect(place.toPoint(), shown.size()) : shown;
     const QSize leastSize = window->minimumSize().expandedTo(kept);
+    const bool moves = placement == Placement::Centred || isPlaced(window);
     QRect fitted;
     if (placement == Placement::Centred) {
         QRect outer = geometryWithinArea(from, frame, leastSize, available, share).marginsAdded(frame);
         outer.moveCenter(available.center());
         fitted = geometryWithinArea(outer.marginsRemoved(frame), frame, leastSize, available, share);
-        keepPlace(window, fitted.topLeft());
-    } else if (isPlaced(window)) {
+    } else if (moves) {
         fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share);
     } else {
         // Only sized, for the screen it will open on.
         fitted = geometryWithinArea(from, frame, leastSize, available, share);
     }
+    if (moves && fitted.topLeft() != shown.topLeft())
+        fitted = inPixelsOfItsScreen(fitted, screen);
+    if (placement == Placement::Centred)
+        keepPlace(window, fitted.topLeft());
     if (fitted.size() != shown.size())
         window->resize(fitted.size());
-    if (fitted.topLeft() == shown.topLeft() || (!isPlaced(window) && placement != Placement::Centred))
+    if (!moves || fitted.topLeft() == shown.topLeft())
         return;
     // A window moves by its frame's top left; one not framed yet would have the
     // frame the window manager gives it put there, and is placed by its inside.
@@ -410,18 +542,20 @@ bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *saved
         stream >> screenWidth;
     if (major > 2)
         stream >> geometry;
-    if (magic != 0x1D9D0CB || stream.status() != QDataStream::Ok || !normal.isValid())
+    if (magic != 0x1D9D0CB || stream.status() != QDataStream::Ok)
+        return false;
+    // A geometry no desktop can hold (a damaged settings file) is no geometry: its
+    // numbers would overflow in Qt's restoring and in the fitting alike.
+    if (!canBeOnADesktop(frame) || !canBeOnADesktop(normal) || (major > 2 && !canBeOnADesktop(geometry)))
         return false;
     // The state, and the check that the geometry was stored at this scale.
     if (!window->restoreGeometry(saved))
         return false;
-    if (!frame.isValid())
-        frame = normal;
     if (savedFrame)
         *savedFrame = frame;
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return true;
-    if (!geometry.isValid())
+    if (major < 3)
         geometry = normal;
     window->setGeometry(geometry);
     keepPlace(window, geometry.topLeft());
