@@ -165,51 +165,30 @@ QVector<QRect> desktopRooms(const QVector<QRect> &areas)
     return fitted.front().rooms;
 }
 
-// A screen's rectangle in the platform's pixels. Qt 5 keeps a screen's top left in
-// them and scales only from there, so a window's geometry is in the pixels of its
-// own screen: at 200% a window on the left of two screens side by side counts from
-// 0, one on the right from the right screen's top left in the platform's pixels.
-QRectF nativeRect(const QRect &rect, const QScreen *screen)
+QVector<DesktopScreen> desktopScreens(const QList<QScreen *> &screens)
 {
-    const QPointF origin = screen->geometry().topLeft();
-    const qreal factor = screen->devicePixelRatio();
-    return {origin + (QPointF(rect.topLeft()) - origin) * factor, QSizeF(rect.size()) * factor};
-}
-
-// The screen that holds most of the rectangle (in each screen's own pixels, as Qt
-// picks the screen of a window it creates), or none.
-const QScreen *screenHoldingMost(const QRect &rect)
-{
-    const QScreen *holding = nullptr;
-    qint64 most = 0;
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (const QScreen *screen : screens) {
-        const QRect common = screen->geometry().intersected(rect);
-        const qint64 area = qint64(common.width()) * common.height();
-        if (!common.isEmpty() && area > most) {
-            holding = screen;
-            most = area;
-        }
-    }
-    return holding;
+    QVector<DesktopScreen> described;
+    described.reserve(screens.size());
+    for (const QScreen *screen : screens)
+        described.append({screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()});
+    return described;
 }
 
 // The screen a window shows on, in whose pixels its geometry is: its own once
-// shown; before that, the one its place lies on where it was placed (the one that
-// holds its middle, as Qt shows it there), or its parent's, over which it opens.
-// (Qt gives a dialog not shown yet its parent's screen, wherever it was placed.)
-const QScreen *windowScreen(const QWidget *window)
+// shown; before that, the one its place lies on where it was placed (as Qt shows it
+// there), or its parent's, over which it opens. (Qt gives a dialog not shown yet
+// its parent's screen, wherever it was placed.)
+QScreen *windowScreen(const QWidget *window)
 {
     if (!window)
         return nullptr;
     const QWidget *top = window->window();
     if (!top->isVisible()) {
         if (top->testAttribute(Qt::WA_Moved)) {
-            const QRect frame = top->frameGeometry();
-            if (const QScreen *placed = QGuiApplication::screenAt(frame.center()))
-                return placed;
-            if (const QScreen *placed = screenHoldingMost(frame))
-                return placed;
+            const QList<QScreen *> screens = QGuiApplication::screens();
+            const int placed = screenOfPlacedFrame(top->frameGeometry(), desktopScreens(screens));
+            if (placed >= 0)
+                return screens.at(placed);
         }
         if (const QWidget *parent = top->parentWidget())
             return parent->window()->screen();
@@ -367,88 +346,111 @@ bool liesWithin(const QRect &rect, const QVector<QRect> &areas)
 
 namespace {
 
+// A screen's rectangle in the platform's pixels.
+QRectF nativeRect(const QRect &rect, const DesktopScreen &screen)
+{
+    const QPointF origin = screen.geometry.topLeft();
+    return {origin + (QPointF(rect.topLeft()) - origin) * screen.ratio, QSizeF(rect.size()) * screen.ratio};
+}
+
 // Whether the screens' device pixel ratios are Qt's own scaling (QT_SCALE_FACTOR, a
 // screen's scale factor): their rectangles then meet in the platform's pixels, and
 // at 200% two screens side by side lie apart in device-independent ones. Where the
 // platform scales (a Retina screen), they would overlap: its pixels are Qt's.
-bool scaledByQt(const QList<QScreen *> &screens)
+bool scaledByQt(const QVector<DesktopScreen> &screens)
 {
     for (int i = 0; i < screens.size(); ++i) {
         for (int j = i + 1; j < screens.size(); ++j) {
-            const QRectF one = nativeRect(screens[i]->geometry(), screens[i]);
-            const QRectF other = nativeRect(screens[j]->geometry(), screens[j]);
-            if (one.intersected(other).width() > 0.5 && one.intersected(other).height() > 0.5)
+            const QRectF common =
+                nativeRect(screens[i].geometry, screens[i]).intersected(nativeRect(screens[j].geometry, screens[j]));
+            if (common.width() > 0.5 && common.height() > 0.5)
                 return false;
         }
     }
     return true;
 }
 
-// The rectangle of from's device-independent pixels in those of to, in which a
-// window on that screen has its geometry.
-QRect betweenScreens(const QRect &rect, const QScreen *from, const QScreen *to)
+// The rectangle of from's device-independent pixels in those of to.
+QRect betweenScreens(const QRect &rect, const DesktopScreen &from, const DesktopScreen &to)
 {
-    if (from == to || (qFuzzyCompare(from->devicePixelRatio(), 1.0) && qFuzzyCompare(to->devicePixelRatio(), 1.0)))
+    if (from.geometry.topLeft() == to.geometry.topLeft() && qFuzzyCompare(from.ratio, to.ratio))
         return rect;
     const QRectF native = nativeRect(rect, from);
-    const QPointF origin = to->geometry().topLeft();
-    const qreal factor = to->devicePixelRatio();
-    const QPoint topLeft = (origin + (native.topLeft() - origin) / factor).toPoint();
-    if (qFuzzyCompare(from->devicePixelRatio(), factor))
+    const QPointF origin = to.geometry.topLeft();
+    const QPoint topLeft = (origin + (native.topLeft() - origin) / to.ratio).toPoint();
+    if (qFuzzyCompare(from.ratio, to.ratio))
         return {topLeft, rect.size()};
-    return {topLeft, (native.size() / factor).toSize()};
-}
-
-// A geometry in the pixels of the window's screen, from, put in those of the screen
-// it lies on (the one that holds its middle, else most of it). Qt places a window by
-// the screen its geometry lies on in that screen's own pixels: given in those of
-// another, a window at 200% moved from the left of two screens to the right one
-// would land far from where it was meant to be, or stay where it was.
-QRect inPixelsOfItsScreen(const QRect &geometry, const QScreen *from)
-{
-    const QList<QScreen *> screens = from->virtualSiblings();
-    if (screens.size() < 2 || !scaledByQt(screens))
-        return geometry;
-    const QRectF native = nativeRect(geometry, from);
-    const QScreen *to = nullptr;
-    qreal most = 0;
-    for (const QScreen *screen : screens) {
-        const QRectF area = nativeRect(screen->geometry(), screen);
-        if (area.contains(native.center())) {
-            to = screen;
-            break;
-        }
-        const QRectF common = area.intersected(native);
-        if (common.width() * common.height() > most) {
-            to = screen;
-            most = common.width() * common.height();
-        }
-    }
-    return to ? betweenScreens(geometry, from, to) : geometry;
+    return {topLeft, (native.size() / to.ratio).toSize()};
 }
 
 } // namespace
 
+QVector<QRect> areasInPixelsOf(const QVector<DesktopScreen> &screens, int in)
+{
+    QVector<QRect> areas;
+    if (in < 0 || in >= screens.size())
+        return areas;
+    const bool mapped = scaledByQt(screens);
+    for (const DesktopScreen &screen : screens)
+        areas.append(mapped ? betweenScreens(screen.available, screen, screens[in]) : screen.available);
+    return areas;
+}
+
+int screenOfPlacedFrame(const QRect &frame, const QVector<DesktopScreen> &screens)
+{
+    // The one that holds its middle, as Qt places a window it shows; else the one
+    // that holds most of it, as Qt creates it.
+    int holding = -1;
+    qint64 most = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        if (screens[i].geometry.contains(frame.center()))
+            return i;
+        const QRect common = screens[i].geometry.intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            holding = i;
+            most = area;
+        }
+    }
+    return holding;
+}
+
+QRect inPixelsOfItsScreen(const QRect &geometry, const QVector<DesktopScreen> &screens, int from)
+{
+    if (from < 0 || from >= screens.size() || screens.size() < 2 || !scaledByQt(screens))
+        return geometry;
+    const QRectF native = nativeRect(geometry, screens[from]);
+    int to = -1;
+    qreal most = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRectF area = nativeRect(screens[i].geometry, screens[i]);
+        if (area.contains(native.center())) {
+            to = i;
+            break;
+        }
+        const QRectF common = area.intersected(native);
+        if (common.width() * common.height() > most) {
+            to = i;
+            most = common.width() * common.height();
+        }
+    }
+    return to < 0 ? geometry : betweenScreens(geometry, screens[from], screens[to]);
+}
+
 QRect availableArea(const QWidget *window)
 {
-    const QScreen *screen = windowScreen(window);
+    QScreen *screen = windowScreen(window);
     return screen ? screen->availableGeometry() : QRect();
 }
 
 QVector<QRect> desktopAreas(const QWidget *window)
 {
-    QVector<QRect> areas;
-    const QScreen *screen = windowScreen(window);
+    QScreen *screen = windowScreen(window);
     if (!screen)
-        return areas;
-    // In the pixels of the window's screen, where the desktop is all of a piece.
+        return {};
     const QList<QScreen *> screens = screen->virtualSiblings();
-    const bool mapped = scaledByQt(screens);
-    for (const QScreen *sibling : screens)
-        areas.append(mapped ? betweenScreens(sibling->availableGeometry(), sibling, screen) : sibling->availableGeometry());
-    if (areas.isEmpty())
-        areas.append(screen->availableGeometry());
-    return areas;
+    const QVector<QRect> areas = areasInPixelsOf(desktopScreens(screens), screens.indexOf(screen));
+    return areas.isEmpty() ? QVector<QRect>{screen->availableGeometry()} : areas;
 }
 
 QMargins windowFrameMargins(const QWidget *window)
@@ -471,7 +473,7 @@ namespace {
 
 void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize &kept, Placement placement)
 {
-    const QScreen *screen = windowScreen(window);
+    QScreen *screen = windowScreen(window);
     if (!screen || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
     const QRect available = screen->availableGeometry();
@@ -496,8 +498,14 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         // Only sized, for the screen it will open on.
         fitted = geometryWithinArea(from, frame, leastSize, available, share);
     }
-    if (moves && fitted.topLeft() != shown.topLeft())
-        fitted = inPixelsOfItsScreen(fitted, screen);
+    if (moves && fitted.topLeft() != shown.topLeft()) {
+        // Qt places a window by the screen it is to lie on, counting from that
+        // screen's top left: given in the pixels of another, a window at 200% moved
+        // from the left of two screens to the right one would land far from where it
+        // was meant to be, or stay where it was.
+        const QList<QScreen *> screens = screen->virtualSiblings();
+        fitted = inPixelsOfItsScreen(fitted, desktopScreens(screens), screens.indexOf(screen));
+    }
     if (placement == Placement::Centred)
         keepPlace(window, fitted.topLeft());
     if (fitted.size() != shown.size())

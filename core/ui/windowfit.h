@@ -65,6 +65,27 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
 // Whether the rectangle lies wholly within the areas taken together.
 bool liesWithin(const QRect &rect, const QVector<QRect> &areas);
 
+// A screen as Qt 5 gives it: its geometry and available area in device-independent
+// pixels, counted from its top left, which stays where it is in the platform's
+// pixels; and its device pixel ratio. A window's geometry is in the pixels of its
+// own screen: at 200% a window on the left of two screens side by side counts from
+// 0, one on the right from the right screen's top left in the platform's pixels.
+struct DesktopScreen
+{
+    QRect geometry;
+    QRect available;
+    qreal ratio = 1.0;
+};
+// The available areas of the screens in the pixels of the one at index in, in which
+// they meet as they do on the desktop. Empty where there is no such screen.
+QVector<QRect> areasInPixelsOf(const QVector<DesktopScreen> &screens, int in);
+// The index of the screen that a window placed at frame (in that screen's pixels)
+// and not shown yet opens on; -1 for none.
+int screenOfPlacedFrame(const QRect &frame, const QVector<DesktopScreen> &screens);
+// A geometry in the pixels of the screen at index from, in those of the screen it
+// lies on (the one that holds its middle, else most of it), where Qt places it.
+QRect inPixelsOfItsScreen(const QRect &geometry, const QVector<DesktopScreen> &screens, int from);
+
 // The available area of the window's screen; empty without a screen. A window not
 // shown yet opens on the screen its place lies on, or, not placed, on its parent's.
 QRect availableArea(const QWidget *window);
