@@ -309,7 +309,7 @@ QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSi
 }
 
 QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
-                            const QVector<QRect> &areas, ScreenShare share)
+                            const QVector<QRect> &areas, ScreenShare share, LeastSize rule)
 {
     const QVector<QRect> rooms = desktopRooms(areas);
     if (rooms.isEmpty())
@@ -326,7 +326,9 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
         const bool outside = !room.contains(fitted.marginsAdded(margins));
         const qint64 lost = qint64(wanted.width()) - fitted.width() + qint64(wanted.height()) - fitted.height();
         const qint64 moved = qAbs(qint64(fitted.left()) - from.left()) + qAbs(qint64(fitted.top()) - from.top());
-        const std::tuple<bool, qint64, qint64> score(outside, lost, moved);
+        const std::tuple<bool, qint64, qint64> score = rule == LeastSize::GivesWay
+                                                           ? std::make_tuple(outside, moved, lost)
+                                                           : std::make_tuple(outside, lost, moved);
         if (!found || score < bestScore) {
             best = fitted;
             bestScore = score;
@@ -493,7 +495,7 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         outer.moveCenter(available.center());
         fitted = geometryWithinArea(outer.marginsRemoved(frame), frame, leastSize, available, share);
     } else if (moves) {
-        fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share);
+        fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share, least);
     } else {
         // Only sized, for the screen it will open on.
         fitted = geometryWithinArea(from, frame, leastSize, available, share);

@@ -56,12 +56,15 @@ QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSi
                          ScreenShare share);
 // The same on a desktop of several available areas: the window, frame included,
 // lies within one of the largest rectangles the areas make together. Of those, the
-// one where it keeps the most of its size, then the one where it moves least. The
-// rectangles are worked out once for each desktop (until its screens change), not at
-// every fit. Values beyond any screen's (a damaged settings file) count as the
-// farthest a window can reach, so no sum overflows.
+// one where it keeps the most of its size, then the one where it moves least; for
+// a window whose least size gives way (a dialog whose parts scroll), the one where
+// it moves least, then the one where it keeps the most of its size, so that it
+// stays on its screen rather than seeking a larger one. The rectangles are worked
+// out once for each desktop (until its screens change), not at every fit. Values
+// beyond any screen's (a damaged settings file) count as the farthest a window can
+// reach, so that no sum overflows.
 QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
-                            const QVector<QRect> &areas, ScreenShare share);
+                            const QVector<QRect> &areas, ScreenShare share, LeastSize rule = LeastSize::Holds);
 // Whether the rectangle lies wholly within the areas taken together.
 bool liesWithin(const QRect &rect, const QVector<QRect> &areas);
 

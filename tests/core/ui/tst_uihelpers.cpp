@@ -894,32 +894,43 @@ void TestUiHelpers::screensOfDifferentSizesAt200_data()
     QTest::addColumn<int>("on");          // the screen in whose pixels the window's geometry is
     QTest::addColumn<QRect>("geometry");  // in those pixels
     QTest::addColumn<QRect>("platform");  // where it comes to lie, in the platform's pixels
+    QTest::addColumn<bool>("dialog");     // a dialog's share, its parts giving way
     // Framed as at 200% (a title bar and borders of half as many pixels).
     QTest::newRow("over the hole below the smaller screen: onto the larger")
-        << Smaller << QRect(1, 10, 958, 527) << QRect(1368, 20, 1916, 1054);
+        << Smaller << QRect(1, 10, 958, 527) << QRect(1368, 20, 1916, 1054) << false;
     QTest::newRow("partly over the hole: onto the larger, moved no further than needed")
-        << Smaller << QRect(51, 60, 898, 437) << QRect(1368, 120, 1796, 874);
-    QTest::newRow("on the smaller screen: stays") << Smaller << QRect(100, 50, 400, 250) << QRect(200, 100, 800, 500);
+        << Smaller << QRect(51, 60, 898, 437) << QRect(1368, 120, 1796, 874) << false;
+    QTest::newRow("on the smaller screen: stays")
+        << Smaller << QRect(100, 50, 400, 250) << QRect(200, 100, 800, 500) << false;
     QTest::newRow("across both, within both: stays")
-        << Smaller << QRect(500, 50, 400, 250) << QRect(1000, 100, 800, 500);
-    QTest::newRow("on the larger screen: stays") << Larger << QRect(1400, 100, 500, 300)
-                                                 << QRect(1434, 200, 1000, 600);
+        << Smaller << QRect(500, 50, 400, 250) << QRect(1000, 100, 800, 500) << false;
+    QTest::newRow("on the larger screen: stays")
+        << Larger << QRect(1400, 100, 500, 300) << QRect(1434, 200, 1000, 600) << false;
     QTest::newRow("past the larger screen's right edge: moved back")
-        << Larger << QRect(2000, 100, 500, 300) << QRect(2284, 200, 1000, 600);
+        << Larger << QRect(2000, 100, 500, 300) << QRect(2284, 200, 1000, 600) << false;
+    // A dialog reopened on the smaller screen, grown to its parts before they scroll.
+    QTest::newRow("a dialog taller than the smaller screen: stays on it")
+        << Smaller << QRect(44, 13, 596, 590) << QRect(88, 26, 1192, 728) << true;
+    QTest::newRow("a dialog on the larger screen: stays")
+        << Larger << QRect(1367, 11, 596, 513) << QRect(1368, 22, 1192, 1026) << true;
 }
 
 // A window at 200% on screens of different sizes keeps within them as at 100%: it
 // is fitted to the desktop in the pixels of its own screen, where the screens meet,
-// and placed in those of the screen it comes to lie on, where Qt places it.
+// and placed in those of the screen it comes to lie on, where Qt places it. A dialog
+// whose parts give way stays on its screen.
 void TestUiHelpers::screensOfDifferentSizesAt200()
 {
     QFETCH(int, on);
     QFETCH(QRect, geometry);
     QFETCH(QRect, platform);
+    QFETCH(bool, dialog);
     const QVector<DesktopScreen> &screens = mixedAt200();
     const QMargins frame(1, 10, 1, 3);
     QCOMPARE(screenOfPlacedFrame(geometry.marginsAdded(frame), screens), on);
-    const QRect fitted = ::geometryWithinDesktop(geometry, frame, QSize(), areasInPixelsOf(screens, on), WholeArea);
+    const QRect fitted = ::geometryWithinDesktop(geometry, frame, QSize(), areasInPixelsOf(screens, on),
+                                                 dialog ? DialogShare : WholeArea,
+                                                 dialog ? LeastSize::GivesWay : LeastSize::Holds);
     const QRect placed = inPixelsOfItsScreen(fitted, screens, on);
     // Qt shows it on the screen that holds its middle, in whose pixels it now is.
     const int shownOn = screenOfPlacedFrame(placed.marginsAdded(frame), screens);
