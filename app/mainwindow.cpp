@@ -364,6 +364,11 @@ void MainWindow::restoreWindow()
         show();
         return;
     }
+    // Maximised on the primary screen too: placed there before it shows, as a
+    // window manager opens a window not placed on a screen of its own choosing, and
+    // maximises it there.
+    if (screen)
+        setGeometry(available);
     // Shown first: the frame taken off below is that of the shown window.
     show();
     // Also the size to return to from maximised, and the size where no window
@@ -372,7 +377,7 @@ void MainWindow::restoreWindow()
     // A window manager that has not framed the window yet shows no frame here: the
     // window is fitted again as it leaves the maximised state (changeEvent).
     if (screen)
-        setGeometry(screen->availableGeometry().marginsRemoved(windowFrameMargins(this)));
+        setGeometry(available.marginsRemoved(windowFrameMargins(this)));
     showMaximized();
 }
 

@@ -105,14 +105,14 @@ void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUns
         return;
     const Settings *store = settings();
     const QByteArray saved = store ? store->QSettings::value(key).toByteArray() : QByteArray();
-    if (adjustIfUnsaved && saved.isEmpty()) {
-        widget->adjustSize();
+    // Nothing restored (nothing stored, or a geometry that cannot be restored): the
+    // dialog opens over its parent, as the first time.
+    QRect frame;
+    if (!restoreSavedGeometry(widget, saved, &frame)) {
+        if (adjustIfUnsaved)
+            widget->adjustSize();
         return;
     }
-    // Nothing restored: the dialog opens over its parent.
-    QRect frame;
-    if (!restoreSavedGeometry(widget, saved, &frame))
-        return;
     // Saved on a screen that is gone, or on a larger one: a dialog's share of its
     // screen, in its middle. A place within the screens is kept as it was.
     if (!liesWithin(frame, desktopAreas(widget)))

@@ -21,11 +21,11 @@ int tableWidthShortfall(const QTableView *table);
 
 // Window geometry kept in the preferences under a key (direct path).
 void saveWidgetGeometry(QWidget *widget, const QString &key);
-// Restores the saved geometry (or, with adjustIfUnsaved and nothing saved, fits the
-// widget to its contents): a window left within the screens reopens where it was,
-// its frame too. One whose frame then reaches beyond them is fitted to a dialog's
-// share of its screen and centred there (fitWindowToScreen; a least size larger
-// than that share gives way).
+// Restores the saved geometry (or, with adjustIfUnsaved and nothing saved that can
+// be restored, fits the widget to its contents): a window left within the screens
+// reopens where it was, its frame too. One whose frame then reaches beyond them is
+// fitted to a dialog's share of its screen and centred there (fitWindowToScreen; a
+// least size larger than that share gives way).
 void restoreWidgetGeometry(QWidget *widget, const QString &key, bool adjustIfUnsaved);
 
 int availableScreenHeight(const QWidget *widget); // 0 without a screen

@@ -25,6 +25,45 @@ bool isPlaced(const QWidget *window)
     return window->testAttribute(Qt::WA_Moved) || window->testAttribute(Qt::WA_Mapped);
 }
 
+// The farthest a window's edge, and the largest size, that any desktop can hold:
+// Qt's largest window size. A value beyond it comes from elsewhere (a damaged
+// settings file) and is brought within it before any sum is taken.
+constexpr int Farthest = QWIDGETSIZE_MAX;
+
+// The number of pixels from first to last, taken without overflow.
+qint64 span(int first, int last)
+{
+    return qint64(last) - first + 1;
+}
+
+QRect withinReach(const QRect &rect)
+{
+    const auto size = [](int first, int last) { return int(qBound<qint64>(0, span(first, last), Farthest)); };
+    return {qBound(-Farthest, rect.left(), Farthest), qBound(-Farthest, rect.top(), Farthest),
+            size(rect.left(), rect.right()), size(rect.top(), rect.bottom())};
+}
+
+QSize withinReach(const QSize &size)
+{
+    return size.boundedTo(QSize(Farthest, Farthest));
+}
+
+QMargins withinReach(const QMargins &margins)
+{
+    const auto bounded = [](int margin) { return qBound(-Farthest, margin, Farthest); };
+    return {bounded(margins.left()), bounded(margins.top()), bounded(margins.right()), bounded(margins.bottom())};
+}
+
+// Whether a stored rectangle can be a window's on some desktop: not empty, its
+// edges and size within reach.
+bool canBeOnADesktop(const QRect &rect)
+{
+    const auto within = [](int first, int last) {
+        return first >= -Farthest && last <= Farthest && first <= last && span(first, last) <= Farthest;
+    };
+    return within(rect.left(), rect.right()) && within(rect.top(), rect.bottom());
+}
+
 QVector<int> sortedUnique(QVector<int> values)
 {
     std::sort(values.begin(), values.end());
@@ -34,13 +73,17 @@ QVector<int> sortedUnique(QVector<int> values)
 
 // The largest rectangles within the areas taken together: any rectangle within the
 // areas lies within one of them. The areas' edges cut the desktop into cells, each
-// wholly covered or not; a room is a block of covered cells that no larger one holds.
-QVector<QRect> desktopRooms(const QVector<QRect> &areas)
+// wholly covered or not; a room is a block of covered cells that cannot grow in any
+// direction. For each band of rows the columns covered all the way down make runs,
+// each as wide as it can be; a run is a room where the row above and the row below
+// the band do not cover it whole.
+QVector<QRect> roomsOf(const QVector<QRect> &areas)
 {
     QVector<QRect> screens;
     for (const QRect &area : areas) {
-        if (!area.isEmpty() && !screens.contains(area))
-            screens.append(area);
+        const QRect reachable = withinReach(area);
+        if (!reachable.isEmpty() && !screens.contains(reachable))
+            screens.append(reachable);
     }
     if (screens.size() < 2)
         return screens;
@@ -53,56 +96,99 @@ QVector<QRect> desktopRooms(const QVector<QRect> &areas)
     ys = sortedUnique(ys);
     const int columns = xs.size() - 1;
     const int rows = ys.size() - 1;
-    std::vector<char> covered(size_t(columns * rows), 0);
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r) {
+    std::vector<char> covered(size_t(columns) * size_t(rows), 0);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
             const QPoint corner(xs[c], ys[r]);
-            covered[size_t(r * columns + c)] = std::any_of(
+            covered[size_t(r) * columns + c] = std::any_of(
                 screens.cbegin(), screens.cend(), [&corner](const QRect &area) { return area.contains(corner); });
         }
     }
-    const auto blockCovered = [&](int left, int right, int top, int bottom) {
-        for (int r = top; r < bottom; ++r) {
-            for (int c = left; c < right; ++c) {
-                if (!covered[size_t(r * columns + c)])
-                    return false;
-            }
-        }
-        return true;
+    const auto rowCovers = [&](int row, int left, int right) {
+        const auto first = covered.cbegin() + std::ptrdiff_t(row) * columns;
+        return std::all_of(first + left, first + right, [](char cell) { return cell != 0; });
     };
-    QVector<QRect> blocks;
-    for (int left = 0; left < columns; ++left) {
-        for (int right = left + 1; right <= columns; ++right) {
-            for (int top = 0; top < rows; ++top) {
-                for (int bottom = top + 1; bottom <= rows; ++bottom) {
-                    if (blockCovered(left, right, top, bottom))
-                        blocks.append(QRect(QPoint(xs[left], ys[top]), QPoint(xs[right] - 1, ys[bottom] - 1)));
+    QVector<QRect> rooms;
+    std::vector<char> down(size_t(columns), 0);
+    for (int top = 0; top < rows; ++top) {
+        std::fill(down.begin(), down.end(), 1);
+        for (int bottom = top; bottom < rows; ++bottom) {
+            bool any = false;
+            for (int c = 0; c < columns; ++c) {
+                down[size_t(c)] = down[size_t(c)] && covered[size_t(bottom) * columns + c];
+                any = any || down[size_t(c)];
+            }
+            if (!any)
+                break;
+            for (int left = 0; left < columns;) {
+                if (!down[size_t(left)]) {
+                    ++left;
+                    continue;
                 }
+                int right = left;
+                while (right < columns && down[size_t(right)])
+                    ++right;
+                const bool grows = (top > 0 && rowCovers(top - 1, left, right))
+                                   || (bottom + 1 < rows && rowCovers(bottom + 1, left, right));
+                if (!grows)
+                    rooms.append(QRect(QPoint(xs[left], ys[top]), QPoint(xs[right] - 1, ys[bottom + 1] - 1)));
+                left = right;
             }
         }
-    }
-    QVector<QRect> rooms;
-    for (const QRect &block : blocks) {
-        const bool held = std::any_of(blocks.cbegin(), blocks.cend(), [&block](const QRect &other) {
-            return other != block && other.contains(block);
-        });
-        if (!held)
-            rooms.append(block);
     }
     return rooms;
 }
 
-// The screen a window shows on: its own once shown or placed on one; before that,
-// its parent's, over which it opens.
-const QScreen *windowScreen(const QWidget *window)
+// The rooms of the desktops fitted last. They change only with the screens (one
+// added or removed, its geometry or available area changed), while a window is
+// fitted at every change of its least size: each set of areas has its rooms
+// computed once, the first time a window is fitted to it. A few sets are kept, one
+// for the pixels of each screen a window can be on.
+QVector<QRect> desktopRooms(const QVector<QRect> &areas)
+{
+    struct Desktop
+    {
+        QVector<QRect> areas;
+        QVector<QRect> rooms;
+    };
+    static std::vector<Desktop> fitted;
+    const auto known = std::find_if(fitted.begin(), fitted.end(),
+                                    [&areas](const Desktop &desktop) { return desktop.areas == areas; });
+    if (known != fitted.end()) {
+        std::rotate(fitted.begin(), known, known + 1);
+        return fitted.front().rooms;
+    }
+    constexpr size_t Kept = 4;
+    if (fitted.size() == Kept)
+        fitted.pop_back();
+    fitted.insert(fitted.begin(), Desktop{areas, roomsOf(areas)});
+    return fitted.front().rooms;
+}
+
+QVector<DesktopScreen> desktopScreens(const QList<QScreen *> &screens)
+{
+    QVector<DesktopScreen> described;
+    described.reserve(screens.size());
+    for (const QScreen *screen : screens)
+        described.append({screen->geometry(), screen->availableGeometry(), screen->devicePixelRatio()});
+    return described;
+}
+
+// The screen a window shows on, in whose pixels its geometry is: its own once
+// shown; before that, the one its place lies on where it was placed (as Qt shows it
+// there), or its parent's, over which it opens. (Qt gives a dialog not shown yet
+// its parent's screen, wherever it was placed.)
+QScreen *windowScreen(const QWidget *window)
 {
     if (!window)
         return nullptr;
     const QWidget *top = window->window();
     if (!top->isVisible()) {
         if (top->testAttribute(Qt::WA_Moved)) {
-            if (const QScreen *placed = QGuiApplication::screenAt(top->frameGeometry().center()))
-                return placed;
+            const QList<QScreen *> screens = QGuiApplication::screens();
+            const int placed = screenOfPlacedFrame(top->frameGeometry(), desktopScreens(screens));
+            if (placed >= 0)
+                return screens.at(placed);
         }
         if (const QWidget *parent = top->parentWidget())
             return parent->window()->screen();
@@ -189,16 +275,9 @@ QMargins frameOf(const QWidget *window)
     return maximised;
 }
 
-} // namespace
-
-QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenShare share)
-{
-    const QSize ofArea(int(share.across * available.width()), int(share.down * available.height()));
-    return ofArea.boundedTo(available.size() - extent(frame)).expandedTo(QSize(1, 1));
-}
-
-QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
-                         ScreenShare share)
+// geometryWithinArea on values within reach, whose sums cannot overflow.
+QRect fitWithin(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
+                ScreenShare share)
 {
     const QSize size = geometry.size().boundedTo(largestSizeInArea(available, frame, share)).expandedTo(least);
     QRect outer = QRect(geometry.topLeft(), size).marginsAdded(frame);
@@ -215,22 +294,41 @@ QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSi
     return outer.marginsRemoved(frame);
 }
 
+} // namespace
+
+QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenShare share)
+{
+    const QSize ofArea(int(share.across * available.width()), int(share.down * available.height()));
+    return ofArea.boundedTo(available.size() - extent(frame)).expandedTo(QSize(1, 1));
+}
+
+QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
+                         ScreenShare share)
+{
+    return fitWithin(withinReach(geometry), withinReach(frame), withinReach(least), withinReach(available), share);
+}
+
 QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
-                            const QVector<QRect> &areas, ScreenShare share)
+                            const QVector<QRect> &areas, ScreenShare share, LeastSize rule)
 {
     const QVector<QRect> rooms = desktopRooms(areas);
     if (rooms.isEmpty())
         return geometry;
-    const QSize wanted = geometry.size().expandedTo(least);
+    const QRect from = withinReach(geometry);
+    const QMargins margins = withinReach(frame);
+    const QSize leastSize = withinReach(least);
+    const QSize wanted = from.size().expandedTo(leastSize);
     QRect best;
-    std::tuple<bool, int, int> bestScore;
+    std::tuple<bool, qint64, qint64> bestScore;
     bool found = false;
     for (const QRect &room : rooms) {
-        const QRect fitted = geometryWithinArea(geometry, frame, least, room, share);
-        const bool outside = !room.contains(fitted.marginsAdded(frame));
-        const int lost = wanted.width() - fitted.width() + wanted.height() - fitted.height();
-        const int moved = (fitted.topLeft() - geometry.topLeft()).manhattanLength();
-        const std::tuple<bool, int, int> score(outside, lost, moved);
+        const QRect fitted = fitWithin(from, margins, leastSize, room, share);
+        const bool outside = !room.contains(fitted.marginsAdded(margins));
+        const qint64 lost = qint64(wanted.width()) - fitted.width() + qint64(wanted.height()) - fitted.height();
+        const qint64 moved = qAbs(qint64(fitted.left()) - from.left()) + qAbs(qint64(fitted.top()) - from.top());
+        const std::tuple<bool, qint64, qint64> score = rule == LeastSize::GivesWay
+                                                           ? std::make_tuple(outside, moved, lost)
+                                                           : std::make_tuple(outside, lost, moved);
         if (!found || score < bestScore) {
             best = fitted;
             bestScore = score;
@@ -242,85 +340,119 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
 
 bool liesWithin(const QRect &rect, const QVector<QRect> &areas)
 {
+    if (!canBeOnADesktop(rect))
+        return false;
     const QVector<QRect> rooms = desktopRooms(areas);
     return std::any_of(rooms.cbegin(), rooms.cend(), [&rect](const QRect &room) { return room.contains(rect); });
 }
 
 namespace {
 
-// A screen's rectangle in the platform's pixels: Qt 5 keeps a screen's top left in
-// them and scales only from there.
-QRectF nativeRect(const QRect &rect, const QScreen *screen)
+// A screen's rectangle in the platform's pixels.
+QRectF nativeRect(const QRect &rect, const DesktopScreen &screen)
 {
-    const QPointF origin = screen->geometry().topLeft();
-    const qreal factor = screen->devicePixelRatio();
-    return {origin + (QPointF(rect.topLeft()) - origin) * factor, QSizeF(rect.size()) * factor};
+    const QPointF origin = screen.geometry.topLeft();
+    return {origin + (QPointF(rect.topLeft()) - origin) * screen.ratio, QSizeF(rect.size()) * screen.ratio};
 }
 
 // Whether the screens' device pixel ratios are Qt's own scaling (QT_SCALE_FACTOR, a
 // screen's scale factor): their rectangles then meet in the platform's pixels, and
 // at 200% two screens side by side lie apart in device-independent ones. Where the
 // platform scales (a Retina screen), they would overlap: its pixels are Qt's.
-bool scaledByQt(const QList<QScreen *> &screens)
+bool scaledByQt(const QVector<DesktopScreen> &screens)
 {
     for (int i = 0; i < screens.size(); ++i) {
         for (int j = i + 1; j < screens.size(); ++j) {
-            const QRectF one = nativeRect(screens[i]->geometry(), screens[i]);
-            const QRectF other = nativeRect(screens[j]->geometry(), screens[j]);
-            if (one.intersected(other).width() > 0.5 && one.intersected(other).height() > 0.5)
+            const QRectF common =
+                nativeRect(screens[i].geometry, screens[i]).intersected(nativeRect(screens[j].geometry, screens[j]));
+            if (common.width() > 0.5 && common.height() > 0.5)
                 return false;
         }
     }
     return true;
 }
 
-// The rectangle of from's device-independent pixels in those of to, in which a
-// window on that screen has its geometry.
-QRect betweenScreens(const QRect &rect, const QScreen *from, const QScreen *to)
+// The rectangle of from's device-independent pixels in those of to.
+QRect betweenScreens(const QRect &rect, const DesktopScreen &from, const DesktopScreen &to)
 {
-    if (from == to || (qFuzzyCompare(from->devicePixelRatio(), 1.0) && qFuzzyCompare(to->devicePixelRatio(), 1.0)))
+    if (from.geometry.topLeft() == to.geometry.topLeft() && qFuzzyCompare(from.ratio, to.ratio))
         return rect;
     const QRectF native = nativeRect(rect, from);
-    const QPointF origin = to->geometry().topLeft();
-    const qreal factor = to->devicePixelRatio();
-    return QRectF(origin + (native.topLeft() - origin) / factor, native.size() / factor).toRect();
-}
-
-// The screen in whose pixels the window's geometry is.
-const QScreen *referenceScreen(const QWidget *window)
-{
-    return window->window()->screen();
+    const QPointF origin = to.geometry.topLeft();
+    const QPoint topLeft = (origin + (native.topLeft() - origin) / to.ratio).toPoint();
+    if (qFuzzyCompare(from.ratio, to.ratio))
+        return {topLeft, rect.size()};
+    return {topLeft, (native.size() / to.ratio).toSize()};
 }
 
 } // namespace
 
+QVector<QRect> areasInPixelsOf(const QVector<DesktopScreen> &screens, int in)
+{
+    QVector<QRect> areas;
+    if (in < 0 || in >= screens.size())
+        return areas;
+    const bool mapped = scaledByQt(screens);
+    for (const DesktopScreen &screen : screens)
+        areas.append(mapped ? betweenScreens(screen.available, screen, screens[in]) : screen.available);
+    return areas;
+}
+
+int screenOfPlacedFrame(const QRect &frame, const QVector<DesktopScreen> &screens)
+{
+    // The one that holds its middle, as Qt places a window it shows; else the one
+    // that holds most of it, as Qt creates it.
+    int holding = -1;
+    qint64 most = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        if (screens[i].geometry.contains(frame.center()))
+            return i;
+        const QRect common = screens[i].geometry.intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            holding = i;
+            most = area;
+        }
+    }
+    return holding;
+}
+
+QRect inPixelsOfItsScreen(const QRect &geometry, const QVector<DesktopScreen> &screens, int from)
+{
+    if (from < 0 || from >= screens.size() || screens.size() < 2 || !scaledByQt(screens))
+        return geometry;
+    const QRectF native = nativeRect(geometry, screens[from]);
+    int to = -1;
+    qreal most = 0;
+    for (int i = 0; i < screens.size(); ++i) {
+        const QRectF area = nativeRect(screens[i].geometry, screens[i]);
+        if (area.contains(native.center())) {
+            to = i;
+            break;
+        }
+        const QRectF common = area.intersected(native);
+        if (common.width() * common.height() > most) {
+            to = i;
+            most = common.width() * common.height();
+        }
+    }
+    return to < 0 ? geometry : betweenScreens(geometry, screens[from], screens[to]);
+}
+
 QRect availableArea(const QWidget *window)
 {
-    const QScreen *screen = windowScreen(window);
-    if (!screen)
-        return {};
-    const QScreen *reference = referenceScreen(window);
-    if (!reference || !scaledByQt(screen->virtualSiblings()))
-        return screen->availableGeometry();
-    return betweenScreens(screen->availableGeometry(), screen, reference);
+    QScreen *screen = windowScreen(window);
+    return screen ? screen->availableGeometry() : QRect();
 }
 
 QVector<QRect> desktopAreas(const QWidget *window)
 {
-    QVector<QRect> areas;
-    const QScreen *screen = windowScreen(window);
+    QScreen *screen = windowScreen(window);
     if (!screen)
-        return areas;
-    const QScreen *reference = referenceScreen(window);
+        return {};
     const QList<QScreen *> screens = screen->virtualSiblings();
-    const bool mapped = reference && scaledByQt(screens);
-    for (const QScreen *sibling : screens) {
-        areas.append(mapped ? betweenScreens(sibling->availableGeometry(), sibling, reference)
-                            : sibling->availableGeometry());
-    }
-    if (areas.isEmpty())
-        areas.append(availableArea(window));
-    return areas;
+    const QVector<QRect> areas = areasInPixelsOf(desktopScreens(screens), screens.indexOf(screen));
+    return areas.isEmpty() ? QVector<QRect>{screen->availableGeometry()} : areas;
 }
 
 QMargins windowFrameMargins(const QWidget *window)
@@ -343,10 +475,10 @@ namespace {
 
 void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize &kept, Placement placement)
 {
-    const QRect available = availableArea(window);
-    if (available.isEmpty()
-        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    QScreen *screen = windowScreen(window);
+    if (!screen || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
         return;
+    const QRect available = screen->availableGeometry();
     const QMargins frame = frameOf(window);
     const QSize most = largestSizeInArea(available, frame, share);
     const QSize held = window->minimumSize();
@@ -356,21 +488,31 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
     const QVariant place = window->property(KeptPlaceProperty);
     const QRect from = place.isValid() ? QRect(place.toPoint(), shown.size()) : shown;
     const QSize leastSize = window->minimumSize().expandedTo(kept);
+    const bool moves = placement == Placement::Centred || isPlaced(window);
     QRect fitted;
     if (placement == Placement::Centred) {
         QRect outer = geometryWithinArea(from, frame, leastSize, available, share).marginsAdded(frame);
         outer.moveCenter(available.center());
         fitted = geometryWithinArea(outer.marginsRemoved(frame), frame, leastSize, available, share);
-        keepPlace(window, fitted.topLeft());
-    } else if (isPlaced(window)) {
-        fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share);
+    } else if (moves) {
+        fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share, least);
     } else {
         // Only sized, for the screen it will open on.
         fitted = geometryWithinArea(from, frame, leastSize, available, share);
     }
+    if (moves && fitted.topLeft() != shown.topLeft()) {
+        // Qt places a window by the screen it is to lie on, counting from that
+        // screen's top left: given in the pixels of another, a window at 200% moved
+        // from the left of two screens to the right one would land far from where it
+        // was meant to be, or stay where it was.
+        const QList<QScreen *> screens = screen->virtualSiblings();
+        fitted = inPixelsOfItsScreen(fitted, desktopScreens(screens), screens.indexOf(screen));
+    }
+    if (placement == Placement::Centred)
+        keepPlace(window, fitted.topLeft());
     if (fitted.size() != shown.size())
         window->resize(fitted.size());
-    if (fitted.topLeft() == shown.topLeft() || (!isPlaced(window) && placement != Placement::Centred))
+    if (!moves || fitted.topLeft() == shown.topLeft())
         return;
     // A window moves by its frame's top left; one not framed yet would have the
     // frame the window manager gives it put there, and is placed by its inside.
@@ -410,18 +552,20 @@ bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *saved
         stream >> screenWidth;
     if (major > 2)
         stream >> geometry;
-    if (magic != 0x1D9D0CB || stream.status() != QDataStream::Ok || !normal.isValid())
+    if (magic != 0x1D9D0CB || stream.status() != QDataStream::Ok)
+        return false;
+    // A geometry no desktop can hold (a damaged settings file) is no geometry: its
+    // numbers would overflow in Qt's restoring and in the fitting alike.
+    if (!canBeOnADesktop(frame) || !canBeOnADesktop(normal) || (major > 2 && !canBeOnADesktop(geometry)))
         return false;
     // The state, and the check that the geometry was stored at this scale.
     if (!window->restoreGeometry(saved))
         return false;
-    if (!frame.isValid())
-        frame = normal;
     if (savedFrame)
         *savedFrame = frame;
     if (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return true;
-    if (!geometry.isValid())
+    if (major < 3)
         geometry = normal;
     window->setGeometry(geometry);
     keepPlace(window, geometry.topLeft());

@@ -56,16 +56,44 @@ QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSi
                          ScreenShare share);
 // The same on a desktop of several available areas: the window, frame included,
 // lies within one of the largest rectangles the areas make together. Of those, the
-// one where it keeps the most of its size, then the one where it moves least.
+// one where it keeps the most of its size, then the one where it moves least; for
+// a window whose least size gives way (a dialog whose parts scroll), the one where
+// it moves least, then the one where it keeps the most of its size, so that it
+// stays on its screen rather than seeking a larger one. The rectangles are worked
+// out once for each desktop (until its screens change), not at every fit. Values
+// beyond any screen's (a damaged settings file) count as the farthest a window can
+// reach, so that no sum overflows.
 QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
-                            const QVector<QRect> &areas, ScreenShare share);
+                            const QVector<QRect> &areas, ScreenShare share, LeastSize rule = LeastSize::Holds);
 // Whether the rectangle lies wholly within the areas taken together.
 bool liesWithin(const QRect &rect, const QVector<QRect> &areas);
 
+// A screen as Qt 5 gives it: its geometry and available area in device-independent
+// pixels, counted from its top left, which stays where it is in the platform's
+// pixels; and its device pixel ratio. A window's geometry is in the pixels of its
+// own screen: at 200% a window on the left of two screens side by side counts from
+// 0, one on the right from the right screen's top left in the platform's pixels.
+struct DesktopScreen
+{
+    QRect geometry;
+    QRect available;
+    qreal ratio = 1.0;
+};
+// The available areas of the screens in the pixels of the one at index in, in which
+// they meet as they do on the desktop. Empty where there is no such screen.
+QVector<QRect> areasInPixelsOf(const QVector<DesktopScreen> &screens, int in);
+// The index of the screen that a window placed at frame (in that screen's pixels)
+// and not shown yet opens on; -1 for none.
+int screenOfPlacedFrame(const QRect &frame, const QVector<DesktopScreen> &screens);
+// A geometry in the pixels of the screen at index from, in those of the screen it
+// lies on (the one that holds its middle, else most of it), where Qt places it.
+QRect inPixelsOfItsScreen(const QRect &geometry, const QVector<DesktopScreen> &screens, int from);
+
 // The available area of the window's screen; empty without a screen. A window not
-// shown yet and not placed opens on its parent's screen.
+// shown yet opens on the screen its place lies on, or, not placed, on its parent's.
 QRect availableArea(const QWidget *window);
-// The available areas of every screen of the window's desktop; empty without a screen.
+// The available areas of every screen of the window's desktop, in the pixels of the
+// window's screen (in which its geometry is); empty without a screen.
 QVector<QRect> desktopAreas(const QWidget *window);
 // A shown window's frame margins (none where no window manager frames it, or has not
 // framed it yet).
@@ -88,8 +116,9 @@ void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept);
 // Restores a geometry that QWidget::saveGeometry stored: its state, and the window
 // at its place and size as they were, its frame where it was. (Qt's own restoring
 // moves a window whose title bar lies near the screen's top a little lower at every
-// reopening.) False, and nothing changed, where there is no such geometry or it was
-// stored at another scale. savedFrame, where given, receives the frame as stored.
+// reopening.) False, and nothing changed, where there is no such geometry, it was
+// stored at another scale, or no desktop can hold it (numbers beyond any screen's, a
+// damaged settings file). savedFrame, where given, receives the frame as stored.
 bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *savedFrame = nullptr);
 // Resizes the window to size as far as its share of the screen allows, and keeps it
 // within the screen (a window that widens or grows taller to show its parts).

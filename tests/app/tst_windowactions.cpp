@@ -630,20 +630,49 @@ void TestWindowActions::aStoredWindowTooLargeForTheScreenIsFitted()
 
 void TestWindowActions::aWindowThatWouldNotFitOpensAtTheScreensSize_data()
 {
-    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("stored");
     // The screen is smaller than the 1400 x 900 of a first start.
-    QTest::newRow("first start") << false;
+    QTest::newRow("first start") << QString();
     // A geometry stored on a screen half as wide (as at twice the scale) is not restored.
-    QTest::newRow("stored at another scale") << true;
+    QTest::newRow("stored at another scale") << QStringLiteral("another scale");
+    // Nor one that no desktop can hold (a damaged settings file), which would
+    // overflow where it is fitted.
+    QTest::newRow("damaged") << QStringLiteral("damaged");
 }
+
+namespace {
+
+// Where a window is as it first shows, and whether it was placed there.
+class FirstShow : public QObject
+{
+public:
+    explicit FirstShow(QObject *watched) { watched->installEventFilter(this); }
+    QRect geometry;
+    bool placed = false;
+    bool shown = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<MainWindow *>(watched);
+        if (window && event->type() == QEvent::Show && !shown) {
+            shown = true;
+            geometry = window->geometry();
+            placed = window->testAttribute(Qt::WA_Moved);
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 void TestWindowActions::aWindowThatWouldNotFitOpensAtTheScreensSize()
 {
-    QFETCH(bool, stored);
+    QFETCH(QString, stored);
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     QVERIFY(available.width() <= 1400 || available.height() <= 900);
     app()->settings()->QSettings::remove(QStringLiteral("geometry"));
-    if (stored) {
+    if (stored == QLatin1String("another scale")) {
         QMainWindow window;
         window.setGeometry(available.x() + 10, available.y() + 10, available.width() / 2, available.height() / 2);
         QByteArray geometry = window.saveGeometry();
@@ -659,9 +688,23 @@ void TestWindowActions::aWindowThatWouldNotFitOpensAtTheScreensSize()
         QCOMPARE(major, quint16(3));
         stream << qint32(QGuiApplication::primaryScreen()->geometry().width() / 2);
         app()->settings()->QSettings::setValue(QStringLiteral("geometry"), geometry);
+    } else if (stored == QLatin1String("damaged")) {
+        QByteArray geometry;
+        QDataStream stream(&geometry, QIODevice::WriteOnly);
+        stream.setVersion(QDataStream::Qt_4_0);
+        const QRect far(QPoint(INT_MAX - 1000, INT_MAX - 700), QPoint(INT_MAX, INT_MAX));
+        stream << quint32(0x1D9D0CB) << quint16(3) << quint16(0) << far << far << qint32(0) << quint8(0) << quint8(0)
+               << qint32(QGuiApplication::primaryScreen()->geometry().width()) << far;
+        app()->settings()->QSettings::setValue(QStringLiteral("geometry"), geometry);
     }
+    // Placed on the primary screen before it shows: a window manager opens a window
+    // not placed on a screen of its own choosing, and maximises it there.
+    FirstShow firstShow(qApp);
     MainWindow *window = newWindow();
     QVERIFY(window->isMaximized());
+    QVERIFY(firstShow.shown);
+    QVERIFY(firstShow.placed);
+    QCOMPARE(firstShow.geometry, available);
     // Also where no window manager maximises it, and when it leaves the maximised state.
     QVERIFY2(available.contains(window->normalGeometry()),
              qPrintable(QStringLiteral("%1 x %2").arg(window->normalGeometry().width()).arg(window->normalGeometry().height())));

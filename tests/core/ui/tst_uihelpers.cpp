@@ -117,6 +117,11 @@ private slots:
     void geometryWithinArea();
     void geometryWithinDesktop_data();
     void geometryWithinDesktop();
+    void screensOfDifferentSizesAt200_data();
+    void screensOfDifferentSizesAt200();
+    void desktopFollowsItsScreens();
+    void damagedGeometryIsNotRestored_data();
+    void damagedGeometryIsNotRestored();
     void geometryUnsavedIsAdjusted();
     void sizes();
     void placeholderText();
@@ -828,6 +833,21 @@ void TestUiHelpers::geometryWithinDesktop_data()
         << QRect(1000, 900, 800, 600) << QSize() << stackedDifferent << QRect(1000, 475, 800, 600);
     QTest::newRow("one screen") << QRect(400, 200, 1000, 600) << QSize() << QVector<QRect>{left}
                                 << QRect(365, 163, 1000, 600);
+    // Three screens in an L: a window too tall for the upper two fits the left column.
+    const QVector<QRect> threeInAnL{left, right, QRect(0, 768, 1366, 768)};
+    QTest::newRow("three screens in an L: down the left column")
+        << QRect(1000, 400, 1200, 900) << QSize(1100, 900) << threeInAnL << QRect(165, 400, 1200, 900);
+    QTest::newRow("three screens in an L: along the top")
+        << QRect(1000, 100, 1500, 600) << QSize() << threeInAnL << QRect(1000, 100, 1500, 600);
+    // Numbers near the limits of an int (a damaged settings file): brought back, with
+    // nothing overflowing on the way.
+    QTest::newRow("at the largest int") << QRect(QPoint(INT_MAX - 999, 100), QPoint(INT_MAX, 699)) << QSize()
+                                        << sideBySide << QRect(1731, 100, 1000, 600);
+    QTest::newRow("at the smallest int") << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MIN + 999, INT_MIN + 599))
+                                         << QSize() << sideBySide << QRect(1, 20, 1000, 600);
+    QTest::newRow("as large as an int allows")
+        << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)) << QSize(800, 500) << sideBySide
+        << QRect(1, 20, 2730, 743);
 }
 
 // The main window's rule on a desktop of several screens: within the desktop it
@@ -843,6 +863,155 @@ void TestUiHelpers::geometryWithinDesktop()
     const QRect result = ::geometryWithinDesktop(geometry, frame, least, areas, WholeArea);
     QCOMPARE(result, fitted);
     QVERIFY(liesWithin(result.marginsAdded(frame), areas));
+}
+
+namespace {
+
+// Two screens at 200%, as Qt 5 gives them: 1366 by 768 at 0,0 and a primary 1920 by
+// 1080 on its right, each counted from its top left in the platform's pixels, so
+// that they lie apart in Qt's: the smaller one is 683 wide, the larger begins at 1366.
+const QVector<DesktopScreen> &mixedAt200()
+{
+    static const QVector<DesktopScreen> screens{{QRect(1366, 0, 960, 540), QRect(1366, 0, 960, 540), 2.0},
+                                                {QRect(0, 0, 683, 384), QRect(0, 0, 683, 384), 2.0}};
+    return screens;
+}
+constexpr int Larger = 0;
+constexpr int Smaller = 1;
+
+// A rectangle in the pixels of the screen at index in, in the platform's.
+QRect platformPixels(const QRect &rect, int in)
+{
+    const DesktopScreen &screen = mixedAt200()[in];
+    const QPoint origin = screen.geometry.topLeft();
+    return {origin + (rect.topLeft() - origin) * screen.ratio, rect.size() * screen.ratio};
+}
+
+} // namespace
+
+void TestUiHelpers::screensOfDifferentSizesAt200_data()
+{
+    QTest::addColumn<int>("on");          // the screen in whose pixels the window's geometry is
+    QTest::addColumn<QRect>("geometry");  // in those pixels
+    QTest::addColumn<QRect>("platform");  // where it comes to lie, in the platform's pixels
+    QTest::addColumn<bool>("dialog");     // a dialog's share, its parts giving way
+    // Framed as at 200% (a title bar and borders of half as many pixels).
+    QTest::newRow("over the hole below the smaller screen: onto the larger")
+        << Smaller << QRect(1, 10, 958, 527) << QRect(1368, 20, 1916, 1054) << false;
+    QTest::newRow("partly over the hole: onto the larger, moved no further than needed")
+        << Smaller << QRect(51, 60, 898, 437) << QRect(1368, 120, 1796, 874) << false;
+    QTest::newRow("on the smaller screen: stays")
+        << Smaller << QRect(100, 50, 400, 250) << QRect(200, 100, 800, 500) << false;
+    QTest::newRow("across both, within both: stays")
+        << Smaller << QRect(500, 50, 400, 250) << QRect(1000, 100, 800, 500) << false;
+    QTest::newRow("on the larger screen: stays")
+        << Larger << QRect(1400, 100, 500, 300) << QRect(1434, 200, 1000, 600) << false;
+    QTest::newRow("past the larger screen's right edge: moved back")
+        << Larger << QRect(2000, 100, 500, 300) << QRect(2284, 200, 1000, 600) << false;
+    // A dialog reopened on the smaller screen, grown to its parts before they scroll.
+    QTest::newRow("a dialog taller than the smaller screen: stays on it")
+        << Smaller << QRect(44, 13, 596, 590) << QRect(88, 26, 1192, 728) << true;
+    QTest::newRow("a dialog on the larger screen: stays")
+        << Larger << QRect(1367, 11, 596, 513) << QRect(1368, 22, 1192, 1026) << true;
+}
+
+// A window at 200% on screens of different sizes keeps within them as at 100%: it
+// is fitted to the desktop in the pixels of its own screen, where the screens meet,
+// and placed in those of the screen it comes to lie on, where Qt places it. A dialog
+// whose parts give way stays on its screen.
+void TestUiHelpers::screensOfDifferentSizesAt200()
+{
+    QFETCH(int, on);
+    QFETCH(QRect, geometry);
+    QFETCH(QRect, platform);
+    QFETCH(bool, dialog);
+    const QVector<DesktopScreen> &screens = mixedAt200();
+    const QMargins frame(1, 10, 1, 3);
+    QCOMPARE(screenOfPlacedFrame(geometry.marginsAdded(frame), screens), on);
+    const QRect fitted = ::geometryWithinDesktop(geometry, frame, QSize(), areasInPixelsOf(screens, on),
+                                                 dialog ? DialogShare : WholeArea,
+                                                 dialog ? LeastSize::GivesWay : LeastSize::Holds);
+    const QRect placed = inPixelsOfItsScreen(fitted, screens, on);
+    // Qt shows it on the screen that holds its middle, in whose pixels it now is.
+    const int shownOn = screenOfPlacedFrame(placed.marginsAdded(frame), screens);
+    QVERIFY(shownOn >= 0);
+    QCOMPARE(platformPixels(placed, shownOn), platform);
+    // The whole frame within the screens.
+    QVERIFY(liesWithin(platformPixels(placed.marginsAdded(frame), shownOn),
+                       {platformPixels(screens[Smaller].available, Smaller),
+                        platformPixels(screens[Larger].available, Larger)}));
+}
+
+// The desktop's largest rectangles follow its screens: a screen added or taken
+// away, or its available area changed, and a window is fitted to the new desktop.
+void TestUiHelpers::desktopFollowsItsScreens()
+{
+    const QMargins frame(1, 20, 1, 5);
+    const QRect left(0, 0, 1366, 768);
+    const QRect right(1366, 0, 1366, 768);
+    const QRect third(2732, 0, 1366, 768);
+    const QRect onTheRight(1500, 100, 1000, 600);
+    const QRect overTheEdge(2500, 100, 1000, 600);
+    const auto fit = [&frame](const QRect &geometry, const QVector<QRect> &areas) {
+        return ::geometryWithinDesktop(geometry, frame, QSize(), areas, WholeArea);
+    };
+    QCOMPARE(fit(onTheRight, {left, right}), onTheRight);
+    QCOMPARE(fit(overTheEdge, {left, right}), QRect(1731, 100, 1000, 600));
+    // A third screen on the right.
+    QCOMPARE(fit(overTheEdge, {left, right, third}), overTheEdge);
+    QVERIFY(liesWithin(overTheEdge.marginsAdded(frame), {left, right, third}));
+    // A panel along the right screen's bottom.
+    QCOMPARE(fit(onTheRight, {left, QRect(1366, 0, 1366, 700)}), QRect(1500, 95, 1000, 600));
+    // The right screen gone.
+    QCOMPARE(fit(onTheRight, {left}), QRect(365, 100, 1000, 600));
+    QVERIFY(!liesWithin(onTheRight.marginsAdded(frame), {left}));
+    // And back.
+    QCOMPARE(fit(overTheEdge, {left, right}), QRect(1731, 100, 1000, 600));
+    QVERIFY(!liesWithin(overTheEdge.marginsAdded(frame), {left, right}));
+}
+
+void TestUiHelpers::damagedGeometryIsNotRestored_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("geometry");
+    const QRect sound(100, 100, 300, 200);
+    const QRect framed = sound.marginsAdded(QMargins(1, 20, 1, 5));
+    QTest::newRow("at the largest int") << QRect(QPoint(INT_MAX - 301, INT_MAX - 225), QPoint(INT_MAX, INT_MAX))
+                                        << QRect(QPoint(INT_MAX - 300, INT_MAX - 205), QPoint(INT_MAX - 1, INT_MAX - 5));
+    QTest::newRow("at the smallest int") << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MIN + 301, INT_MIN + 225))
+                                         << QRect(QPoint(INT_MIN + 1, INT_MIN + 20), QPoint(INT_MIN + 300, INT_MIN + 219));
+    QTest::newRow("from the smallest int to the largest") << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX))
+                                                          << QRect(QPoint(INT_MIN + 1, INT_MIN + 20), QPoint(INT_MAX - 1, INT_MAX - 5));
+    QTest::newRow("wider than any screen") << QRect(QPoint(99, 80), QPoint(INT_MAX, 304))
+                                           << QRect(QPoint(100, 100), QPoint(INT_MAX - 1, 299));
+    QTest::newRow("just larger than the largest window")
+        << QRect(QPoint(0, 0), QPoint(QWIDGETSIZE_MAX + 1, 304)) << QRect(QPoint(1, 20), QPoint(QWIDGETSIZE_MAX, 299));
+    QTest::newRow("negative size") << QRect(QPoint(401, 304), QPoint(99, 80)) << QRect(QPoint(400, 299), QPoint(100, 100));
+    QTest::newRow("the frame alone damaged") << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)) << sound;
+    QTest::newRow("the window alone damaged") << framed << QRect(QPoint(INT_MAX - 300, 100), QPoint(INT_MAX, 299));
+}
+
+// A stored geometry that no desktop can hold (a damaged settings file) is not
+// restored: the window opens as the first time, over its parent at its natural size.
+void TestUiHelpers::damagedGeometryIsNotRestored()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, geometry);
+    TestSettings test;
+    test.store()->QSettings::setValue("prefs_window_geometry", storedGeometry(frame, geometry));
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->addWidget(new QPushButton("OK"));
+    window.resize(700, 500);
+    QVERIFY(!restoreSavedGeometry(&window, test.store()->QSettings::value("prefs_window_geometry").toByteArray()));
+    QCOMPARE(window.size(), QSize(700, 500));
+    QVERIFY(!window.testAttribute(Qt::WA_Moved));
+
+    restoreWidgetGeometry(&window, "prefs_window_geometry", true);
+    QCOMPARE(window.size(), window.sizeHint());
+    QVERIFY(!window.testAttribute(Qt::WA_Moved));
+    fitWindowToScreen(&window, DialogShare, LeastSize::GivesWay);
+    QVERIFY(window.screen()->availableGeometry().contains(window.geometry()));
 }
 
 void TestUiHelpers::geometryUnsavedIsAdjusted()
