@@ -10,6 +10,7 @@
 #include "analysis/datatableview.h"
 #include "analysis/exploreduplicatesdialog.h"
 #include "app/application.h"
+#include "app/batchprocessdialog.h"
 #include "app/disabledialogs.h"
 #include "app/howdoibutton.h"
 #include "app/mainwindow.h"
@@ -17,6 +18,7 @@
 #include "core/ui/dialogservice.h"
 #include "core/ui/messagetext.h"
 #include "core/ui/uihelpers.h"
+#include "document/batchsettings.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
@@ -35,6 +37,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -73,6 +76,8 @@ private slots:
     void columnValuesShowsItsTextsWhole();
     void exploreDuplicatesShowsTheRowsItStepsTo_data();
     void exploreDuplicatesShowsTheRowsItStepsTo();
+    void batchProcessKeepsItsButtonsInView_data();
+    void batchProcessKeepsItsButtonsInView();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -773,6 +778,61 @@ void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo()
                                 .arg(table->visibleRegion().boundingRect().height())
                                 .arg(table->height())));
     }
+}
+
+void TestDialogsFit::batchProcessKeepsItsButtonsInView_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("height"); // the most the dialog may take; 0: as the screen allows
+    for (const bool dark : {false, true}) {
+        const char *appearance = dark ? "dark" : "light";
+        QTest::addRow("%s", appearance) << dark << 0;
+        // As high as the dialog is at 200% on a screen of 1366 by 768.
+        QTest::addRow("%s, 364 high", appearance) << dark << 364;
+    }
+}
+
+// Batch Process, its help and table of locations taller than the screen: they
+// scroll in their own area, while Process, Stop and the dialog's buttons, and a
+// few lines of the results between them, show without scrolling anything.
+void TestDialogsFit::batchProcessKeepsItsButtonsInView()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, height);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    QVERIFY(openSales());
+    BatchSettings batch;
+    BatchProcessDialog dialog(m_window, m_window->scene(), &batch, path("sales.transform"));
+    if (height > 0)
+        dialog.setMaximumHeight(height);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY2(unfit(&dialog).isEmpty(), qPrintable(unfit(&dialog)));
+
+    const QRect screen = dialog.screen()->availableGeometry();
+    QList<QAbstractButton *> buttons{dialog.findChild<QAbstractButton *>(QStringLiteral("m_processButton")),
+                                     dialog.findChild<QAbstractButton *>(QStringLiteral("m_stopButton"))};
+    buttons << dialog.findChild<QDialogButtonBox *>(QStringLiteral("m_buttonBox"))->buttons();
+    QCOMPARE(buttons.size(), 4);
+    for (const QAbstractButton *button : qAsConst(buttons)) {
+        QVERIFY(button);
+        const QString name = button->text();
+        QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(name));
+        QVERIFY2(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())), qPrintable(name));
+        for (const QWidget *above = button->parentWidget(); above; above = above->parentWidget())
+            QVERIFY2(!qobject_cast<const QAbstractScrollArea *>(above), qPrintable(name + " scrolls"));
+    }
+    const auto *results = dialog.findChild<QPlainTextEdit *>(QStringLiteral("m_logTextEdit"));
+    QVERIFY(results->viewport()->height() >= 3 * results->fontMetrics().lineSpacing());
+    // The table's top rows reach the view as its area scrolls.
+    auto *table = dialog.findChild<QAbstractItemView *>(QStringLiteral("m_tableWidget"));
+    auto *area = dialog.findChild<FormScrollArea *>(QStringLiteral("m_locationsScrollArea"));
+    QVERIFY(table && area && area->isAncestorOf(table));
+    area->showControl(table);
+    QVERIFY(table->viewport()->visibleRegion().boundingRect().height() >= table->sizeHintForRow(0));
 }
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()
