@@ -38,8 +38,6 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
-#include <QStyleOptionHeader>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -194,18 +192,8 @@ int ExploreDuplicatesDialog::tableHeightFor(int rows) const
     // The header as tall as it is once a run has put the columns in it: before, it
     // has no sections and asks for no height.
     const QHeaderView *header = m_tableView->horizontalHeader();
-    QStyleOptionHeader option;
-    option.initFrom(header);
-    option.orientation = Qt::Horizontal;
-    QFont bold = header->font();
-    bold.setBold(true);
-    option.fontMetrics = QFontMetrics(bold);
-    option.text = header->model() ? header->model()->headerData(0, Qt::Horizontal).toString() : QString();
-    if (option.text.isEmpty())
-        option.text = QStringLiteral("X");
     const int headerHeight =
-        qMax(header->sizeHint().height(),
-             header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).height());
+        qMax(header->sizeHint().height(), DataTableView::headerSectionSize(header, QStringLiteral("X")).height());
     // The scroll bar across as a style sheet draws it (the dark one's is wider
     // than the style's measure).
     return headerHeight + rows * m_tableView->verticalHeader()->defaultSectionSize() + 2 * m_tableView->frameWidth()
