@@ -932,15 +932,20 @@ void DataTableView::reserveRowHeaderWidth()
     if (!m_model || !m_model->hasPendingRows())
         return;
     QHeaderView *header = verticalHeader();
+    const QString last = m_model->headerData(m_model->tableRowCount() - 1, Qt::Vertical).toString();
+    header->setMinimumWidth(qMax(header->minimumWidth(), headerSectionSize(header, last).width()));
+}
+
+QSize DataTableView::headerSectionSize(const QHeaderView *header, const QString &text)
+{
     QStyleOptionHeader option;
     option.initFrom(header);
-    option.orientation = Qt::Vertical;
+    option.orientation = header->orientation();
     QFont font = header->font();
     font.setBold(true);
     option.fontMetrics = QFontMetrics(font);
-    option.text = m_model->headerData(m_model->tableRowCount() - 1, Qt::Vertical).toString();
-    const int width = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header).width();
-    header->setMinimumWidth(qMax(header->minimumWidth(), width));
+    option.text = text;
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), header);
 }
 
 void DataTableView::updateHeaderMinimumSizes()

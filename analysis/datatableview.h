@@ -6,6 +6,7 @@
 
 class Dataset;
 class DataTableModel;
+class QHeaderView;
 class Node;
 class QMenu;
 
@@ -82,6 +83,9 @@ public:
     // The height of the header and that many rows, with the horizontal scroll bar
     // and the frame around them.
     int heightForRows(int rows) const;
+    // The size of a section of the header showing the text, its font bold as the
+    // header draws a section it highlights.
+    static QSize headerSectionSize(const QHeaderView *header, const QString &text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

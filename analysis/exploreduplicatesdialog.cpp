@@ -20,6 +20,7 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/framework/transform.h"
 #include "transforms/row/duplicatefinder.h"
+#include "widgets/columnslistwidget.h"
 #include "widgets/formscrollarea.h"
 #include "widgets/multiplecolumnswidget.h"
 
@@ -34,13 +35,15 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int ExactCloseness = 100;
@@ -54,6 +57,8 @@ constexpr int RunTipDelay = 1000;
 constexpr int LeastTableRows = 1;
 constexpr int KeptTableRows = 3;
 constexpr int FirstTableRows = 10;
+constexpr int PairTableRows = 2;
+constexpr int TabPageMargin = 3;
 const char DuplicateBackground[] = "#ffc6c6";
 
 enum MatchType { Exact = 0, Fuzzy = 1 };
@@ -184,9 +189,15 @@ ExploreDuplicatesDialog::~ExploreDuplicatesDialog()
 
 int ExploreDuplicatesDialog::tableHeightFor(int rows) const
 {
-    return m_tableView->horizontalHeader()->sizeHint().height()
-           + rows * m_tableView->verticalHeader()->defaultSectionSize() + 2 * m_tableView->frameWidth()
-           + m_tableView->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_tableView);
+    // The header as tall as it is once a run has put the columns in it: before, it
+    // has no sections and asks for no height.
+    const QHeaderView *header = m_tableView->horizontalHeader();
+    const int headerHeight =
+        qMax(header->sizeHint().height(), DataTableView::headerSectionSize(header, QStringLiteral("X")).height());
+    // The scroll bar across as a style sheet draws it (the dark one's is wider
+    // than the style's measure).
+    return headerHeight + rows * m_tableView->verticalHeader()->defaultSectionSize() + 2 * m_tableView->frameWidth()
+           + m_tableView->horizontalScrollBar()->sizeHint().height();
 }
 
 void ExploreDuplicatesDialog::showEvent(QShowEvent *event)
@@ -222,8 +233,21 @@ void ExploreDuplicatesDialog::showEvent(QShowEvent *event)
             }
         }
         const int room = m_splitter->height() - m_splitter->handleWidth();
-        const int optionsHeight = qBound(options->minimumSizeHint().height(),
-                                         room - aroundTable - tableHeightFor(KeptTableRows), unscrolled);
+        const QAbstractItemView *list = m_columnsListWidget->list();
+        const int aroundArea = options->minimumSizeHint().height() - m_optionsArea->minimumSizeHint().height();
+        const auto listRowsHeight = [&](int rows) {
+            return aroundArea + list->mapTo(m_optionsArea->widget(), QPoint(0, 0)).y() + 2 * list->frameWidth()
+                   + qMin(list->model()->rowCount(), rows) * list->sizeHintForRow(0);
+        };
+        // Where the screen is short of room for both, the table gives way first
+        // to two rows of the columns to match, down to a pair of rows (a duplicate
+        // and the row it duplicates), then to one of them, down to its least.
+        int keptRows = KeptTableRows;
+        while (keptRows > LeastTableRows
+               && room - aroundTable - tableHeightFor(keptRows) < listRowsHeight(keptRows > PairTableRows ? 2 : 1))
+            --keptRows;
+        const int optionsHeight =
+            qBound(options->minimumSizeHint().height(), room - aroundTable - tableHeightFor(keptRows), unscrolled);
         if (room - optionsHeight > 0)
             m_splitter->setSizes({optionsHeight, room - optionsHeight});
     }
@@ -322,6 +346,9 @@ void ExploreDuplicatesDialog::buildForm()
     auto *dataTab = new QWidget;
     dataTab->setObjectName(QStringLiteral("m_dataTab"));
     auto *dataLayout = new QVBoxLayout(dataTab);
+    // The tab's frame sets the page apart: a narrow margin leaves the rows found,
+    // and the options above, the room a short screen has.
+    dataLayout->setContentsMargins(TabPageMargin, TabPageMargin, TabPageMargin, TabPageMargin);
     auto *dataRow = new QHBoxLayout;
     m_hideUncheckedColsCheckBox = new QCheckBox(tr("hide unchecked columns"), dataTab);
     m_hideUncheckedColsCheckBox->setObjectName(QStringLiteral("m_hideUncheckedColsCheckBox"));
@@ -344,6 +371,7 @@ void ExploreDuplicatesDialog::buildForm()
     auto *summaryTab = new QWidget;
     summaryTab->setObjectName(QStringLiteral("m_summaryTab"));
     auto *summaryLayout = new QHBoxLayout(summaryTab);
+    summaryLayout->setContentsMargins(TabPageMargin, TabPageMargin, TabPageMargin, TabPageMargin);
     const auto summaryTable = [summaryTab, summaryLayout](const char *name, const QStringList &headers) {
         auto *table = new ValuesTableWidget(summaryTab);
         table->setObjectName(QString::fromLatin1(name));
@@ -541,20 +569,20 @@ void ExploreDuplicatesDialog::onPopulateTable()
     int duplicateRows = 0;
     int nonDuplicateRows = 0;
     int largestDuplicates = 0;
+    QSet<int> duplicatesFound;
     {
         UpdateBlocker blocker(m_tableView);
         m_resultDataset = std::move(result);
         m_tableView->refreshData();
 
         const int infoStart = m_resultDataset.columnCount() - InfoColumns;
-        QSet<int> duplicates;
         QHash<int, int> byCloseness;
         QHash<int, int> byDuplicates;
         for (int r = 0; infoStart >= 0 && r < m_resultDataset.rowCount(); ++r) {
             const RowView row = m_resultDataset.rowView(RowIndex(r));
             bool ok = false;
             if (row.at(infoStart + DuplicateColumn) == QLatin1String("true")) {
-                duplicates.insert(r);
+                duplicatesFound.insert(r);
                 ++duplicateRows;
                 const int rowCloseness = textToInt(row.at(infoStart + ClosenessColumn), false, false, &ok);
                 if (ok)
@@ -568,7 +596,7 @@ void ExploreDuplicatesDialog::onPopulateTable()
                 largestDuplicates = qMax(largestDuplicates, count);
             }
         }
-        m_tableView->setHighlightedRows(duplicates, Qt::black, QColor(QLatin1String(DuplicateBackground)));
+        m_tableView->setHighlightedRows(duplicatesFound, Qt::black, QColor(QLatin1String(DuplicateBackground)));
         fillSummaries(byCloseness, byDuplicates, duplicateRows, nonDuplicateRows, largestDuplicates,
                       matching.closeness);
     }
@@ -594,7 +622,33 @@ void ExploreDuplicatesDialog::onPopulateTable()
     updateNavigationButtons();
     m_progressBar->hide();
     m_tableView->setEnabled(true);
+    // What the run found shows at once, not only after Next.
+    if (!duplicatesFound.isEmpty())
+        showFirstDuplicateGroup(*std::min_element(duplicatesFound.cbegin(), duplicatesFound.cend()));
     m_tableView->viewport()->update();
+}
+
+void ExploreDuplicatesDialog::showFirstDuplicateGroup(int firstDuplicate)
+{
+    const DataTableModel *model = m_tableView->dataModel();
+    if (!model || firstDuplicate < 0 || firstDuplicate >= model->rowCount())
+        return;
+    // A group's rows follow one another, the row the others duplicate first.
+    const int groupColumn = model->columnCount() - InfoColumns + GroupColumn;
+    int groupStart = firstDuplicate;
+    if (groupColumn >= 0) {
+        const QString group = model->cellText(firstDuplicate, groupColumn);
+        while (groupStart > 0 && model->cellText(groupStart - 1, groupColumn) == group)
+            --groupStart;
+    }
+    int column = 0;
+    while (column < model->columnCount() - 1 && m_tableView->isColumnHidden(column))
+        ++column;
+    QScrollBar *across = m_tableView->horizontalScrollBar();
+    const int left = across->value();
+    m_tableView->scrollTo(model->index(groupStart, column), QAbstractItemView::PositionAtTop);
+    m_tableView->scrollTo(model->index(firstDuplicate, column), QAbstractItemView::EnsureVisible);
+    across->setValue(left);
 }
 
 void ExploreDuplicatesDialog::fillSummaries(const QHash<int, int> &byCloseness, const QHash<int, int> &byDuplicates,

@@ -84,6 +84,9 @@ private:
     int tableHeightFor(int rows) const;
     void updateRunButton();
     void updateNavigationButtons();
+    // Scrolls the rows found up or down to the first duplicate row and the rows of
+    // its group before it, as they lie in the result; chooses no row.
+    void showFirstDuplicateGroup(int firstDuplicate);
     void fillSummaries(const QHash<int, int> &byCloseness, const QHash<int, int> &byDuplicates, int duplicateRows,
                        int nonDuplicateRows, int largestDuplicates, int closeness);
 

@@ -16,6 +16,7 @@
 #include "io/pathvariables.h"
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/tablewidget.h"
 #include "widgets/taborder.h"
 
@@ -23,14 +24,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace {
 const QString geometryKey = QStringLiteral("batch_window_geometry");
 const QString progressTitle = QStringLiteral("Progress");
+// The characters of the log file's path shown at least: where the screen has the
+// room, and where it has not.
+constexpr int LogFileCharacters = 25;
+constexpr int LeastLogFileCharacters = 8;
 
 QTableWidgetItem *headerItem(const QString &text, const QColor &background, const QColor &foreground)
 {
@@ -62,8 +69,8 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     m_tableWidget->setAlternatingRowColors(true);
     m_tableWidget->setToolTip(QStringLiteral("<html><head/><body><p>List the input and output files to process. "
                                              "</p><p>See 'help' for details.</p></body></html>"));
-    m_ui->verticalLayout->insertWidget(2, m_tableWidget, 1);
     m_tableWidget->setRowCount(0);
+    scrollTheLocations();
 
     followResults();
     for (const QString &note : qAsConst(m_items.notes))
@@ -95,7 +102,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     // Room for a few rows however tall the help above grows.
     m_tableWidget->setMinimumHeight(m_tableWidget->horizontalHeader()->sizeHint().height()
                                     + 4 * m_tableWidget->verticalHeader()->defaultSectionSize());
-    m_ui->m_logLineEdit->setMinimumWidth(m_ui->m_logLineEdit->fontMetrics().averageCharWidth() * 25);
+    m_ui->m_logLineEdit->setMinimumWidth(m_ui->m_logLineEdit->fontMetrics().averageCharWidth() * LogFileCharacters);
     // The log file's path takes the room the row has to spare.
     m_ui->logLayout->setStretchFactor(m_ui->logFileLayout, 1);
 
@@ -123,12 +130,79 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     connect(m_ui->m_logBrowseButton, &QToolButton::clicked, this, &BatchProcessDialog::onBrowseLogFile);
     connect(m_ui->m_logModeComboBox, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &BatchProcessDialog::onModeChangeLogFile);
-    // The table and its rows were made after the controls below them.
+    // The table and its rows were made after the controls below them, and the row
+    // buttons and the table went into their area after them too. The first control
+    // goes after the one that leads the chain (where the dialog's focus starts);
+    // ordered by the layout, the rest then follow it, the old lead among them.
+    const QList<QWidget *> tabStops = layoutTabOrder(this);
+    QWidget *lead = nextInFocusChain();
+    while (lead != this && !(lead->focusPolicy() & Qt::TabFocus))
+        lead = lead->nextInFocusChain();
+    if (!tabStops.isEmpty() && lead != this && tabStops.contains(lead))
+        QWidget::setTabOrder(lead, tabStops.constFirst());
     orderTabsByLayout(this);
     restoreWidgetGeometry(this, geometryKey, false);
     // Also over a size kept from another diagram or appearance.
     widenToFitColumns();
     setWindowModified(false);
+}
+
+void BatchProcessDialog::scrollTheLocations()
+{
+    // The help, the row buttons and the table scroll in their own area where the
+    // screen is short of room (200% on a small one): Process and Stop, the results
+    // and the buttons below them stay in view, rather than the whole form
+    // scrolling with them.
+    auto *area = new FormScrollArea(this);
+    area->setObjectName(QStringLiteral("m_locationsScrollArea"));
+    auto *form = new QWidget;
+    auto *formLayout = new QVBoxLayout(form);
+    formLayout->setContentsMargins(0, 0, 0, 0);
+    m_ui->verticalLayout->removeWidget(m_ui->m_helpLabel);
+    m_ui->verticalLayout->removeItem(m_ui->rowButtonsLayout);
+    formLayout->addWidget(m_ui->m_helpLabel);
+    formLayout->addLayout(m_ui->rowButtonsLayout);
+    formLayout->addWidget(m_tableWidget, 1);
+    area->setWidget(form);
+    // The dark style sheet frames every scroll area: the form keeps its look.
+    if (effectiveUiTheme() != AppearanceLight)
+        area->setStyleSheet(QStringLiteral("FormScrollArea { border: none; padding: 0px; }"));
+    m_ui->verticalLayout->insertWidget(0, area, 1);
+    m_locationsArea = area;
+}
+
+void BatchProcessDialog::setVisible(bool visible)
+{
+    // Before the dialog shows, and is fitted to its screen as it does.
+    if (visible && !isVisible())
+        fitPartsToScreen();
+    QDialog::setVisible(visible);
+}
+
+void BatchProcessDialog::fitPartsToScreen()
+{
+    const QSize most = largestWindowSize(this).boundedTo(maximumSize());
+    if (most.isEmpty())
+        return;
+    const QMargins margins = layout()->contentsMargins();
+    const int across = most.width() - margins.left() - margins.right();
+    // The log file's path gives way on a narrow screen, down to a few characters,
+    // so that its row, with the dialog's buttons, fits across.
+    QLineEdit *logFile = m_ui->m_logLineEdit;
+    const int characters = logFile->fontMetrics().averageCharWidth();
+    logFile->setMinimumWidth(LogFileCharacters * characters);
+    const int besideLogFile = m_ui->logLayout->minimumSize().width() - logFile->minimumWidth();
+    logFile->setMinimumWidth(qBound(LeastLogFileCharacters * characters, across - besideLogFile,
+                                    LogFileCharacters * characters));
+    // The locations ask for no more room than the screen leaves them beside the
+    // other parts at their least, and scroll in it; with room enough they show whole.
+    m_locationsArea->setRoom(QWIDGETSIZE_MAX);
+    m_locationsArea->setWidthRoom(QWIDGETSIZE_MAX);
+    layout()->activate();
+    const QSize others = layout()->totalMinimumSize() - m_locationsArea->minimumSizeHint();
+    m_locationsArea->setRoom(most.height() - others.height());
+    m_locationsArea->setWidthRoom(across);
+    layout()->activate();
 }
 
 void BatchProcessDialog::widenToFitColumns()

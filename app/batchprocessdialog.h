@@ -12,6 +12,7 @@
 class BatchLocationsTable;
 class BatchRun;
 class BatchSettings;
+class FormScrollArea;
 class GraphScene;
 class QProgressBar;
 
@@ -34,6 +35,8 @@ public:
     ~BatchProcessDialog() override;
 
     bool isRunning() const { return m_run != nullptr; }
+
+    void setVisible(bool visible) override;
 
 public slots:
     // Not while a batch runs: Stop ends it first.
@@ -62,6 +65,10 @@ private:
     BatchRow tableRow(int row) const;
     QString defaultLogFile(const QString &documentPath) const;
     void setHelpText();
+    void scrollTheLocations();
+    // The least sizes of the locations' area and of the log file's path, within
+    // the screen.
+    void fitPartsToScreen();
     void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);
@@ -70,6 +77,8 @@ private:
 
     std::unique_ptr<Ui::BatchProcessDialog> m_ui;
     BatchLocationsTable *m_tableWidget;
+    // The help, the row buttons and the table, scrolled where the screen is short.
+    FormScrollArea *m_locationsArea = nullptr;
     GraphScene *m_scene;
     BatchSettings *m_settings;
     BatchItems m_items;

@@ -114,9 +114,31 @@ void OpenRecentDialog::fitColumnsToTable()
     };
     const int needed = textWidth(ColumnModified);
     int widths[] = {m_listView->columnWidth(ColumnName), m_listView->columnWidth(ColumnLocation)};
+    const int texts[] = {textWidth(ColumnName), textWidth(ColumnLocation)};
     int spare = m_listView->viewport()->width() - needed - widths[ColumnName] - widths[ColumnLocation];
-    // Short of room: the location's paths are cut anyway; a name is cut only where
-    // that is not enough.
+    // A name and then a location cut short (given way in a narrower window, or
+    // stored so from a smaller screen) take back what they need of their texts: the
+    // room to spare, which would otherwise lie empty beside the time, then the
+    // other column's room beyond its own text (stored from a wider screen).
+    for (const int column : {ColumnName, ColumnLocation}) {
+        const int other = column == ColumnName ? ColumnLocation : ColumnName;
+        const int lacking = texts[column] - widths[column];
+        const int fromSpare = qBound(0, lacking, spare);
+        const int fromOther = qBound(0, lacking - fromSpare, widths[other] - texts[other]);
+        widths[column] += fromSpare + fromOther;
+        widths[other] -= fromOther;
+        spare -= fromSpare;
+    }
+    // Still short of room: a column gives up the room beyond its text; then the
+    // location's paths are cut, which are cut anyway, and a name only where that
+    // is not enough.
+    for (const int column : {ColumnName, ColumnLocation}) {
+        if (spare >= 0)
+            break;
+        const int narrower = qMax(qMin(widths[column], texts[column]), widths[column] + spare);
+        spare += widths[column] - narrower;
+        widths[column] = narrower;
+    }
     for (const int column : {ColumnLocation, ColumnName}) {
         if (spare >= 0)
             break;
@@ -124,18 +146,6 @@ void OpenRecentDialog::fitColumnsToTable()
         if (narrower < widths[column]) {
             spare += widths[column] - narrower;
             widths[column] = narrower;
-        }
-    }
-    // With room to spare, a name and then a location cut short (given way in a
-    // narrower window, or stored so from a smaller screen) take it back, as far as
-    // their texts need: it would otherwise lie empty beside the time.
-    for (const int column : {ColumnName, ColumnLocation}) {
-        if (spare <= 0)
-            break;
-        const int wider = qMin(textWidth(column), widths[column] + spare);
-        if (wider > widths[column]) {
-            spare -= wider - widths[column];
-            widths[column] = wider;
         }
     }
     for (const int column : {ColumnName, ColumnLocation}) {

@@ -303,6 +303,9 @@ protected:
     void hoverEnterEvent(QGraphicsSceneHoverEvent *event) override;
     void hoverLeaveEvent(QGraphicsSceneHoverEvent *event) override;
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
+    // Drags the selected nodes by the pointer's move on the screen, not by a change
+    // of the view under it.
+    void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     // After a drag: snaps the selected nodes when the scene snaps, closes the
     // "move item(s)" undo step and reports the new position.
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;

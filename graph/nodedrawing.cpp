@@ -12,10 +12,13 @@
 #include "settings/settings.h"
 #include "core/options.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsView>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -26,6 +29,11 @@ double Node::nodeSelectionZ = 0.0;
 namespace {
 
 bool dragStepOpen = false; // a drag of the selected nodes has opened its undo step
+// Where on the screen the last press on a node was, and whether the pointer has
+// since moved far enough from there to drag. Kept here: Qt tells the events of a
+// press's handling the place of the press before it.
+QPoint pressedAt;
+bool pointerDragging = false;
 
 // The nearest integer, halves rounded up.
 int nearest(double x)
@@ -74,6 +82,21 @@ QList<Node *> selectedNodesOf(QGraphicsScene *scene)
             nodes.append(node);
     }
     return nodes;
+}
+
+// The view a pointer event came through; null for one sent to the scene directly.
+const QGraphicsView *viewOf(const QGraphicsSceneMouseEvent *event)
+{
+    const QWidget *viewport = event->widget();
+    return viewport ? qobject_cast<const QGraphicsView *>(viewport->parentWidget()) : nullptr;
+}
+
+// A move of the pointer on the screen as a move over the diagram, at the view's
+// scale as it is now.
+QPointF sceneDistance(const QGraphicsView *view, const QPoint &screenDistance)
+{
+    const QTransform toScene = view->viewportTransform().inverted();
+    return toScene.map(QPointF(screenDistance)) - toScene.map(QPointF(0.0, 0.0));
 }
 
 } // namespace
@@ -326,6 +349,8 @@ void Node::hoverLeaveEvent(QGraphicsSceneHoverEvent *)
 
 void Node::mousePressEvent(QGraphicsSceneMouseEvent *event)
 {
+    pressedAt = event->screenPos();
+    pointerDragging = false;
     QGraphicsObject::mousePressEvent(event);
     // A press starts a new drag: positions set by the program since the last drag
     // (placing, snapping) must not stand for one.
@@ -335,8 +360,31 @@ void Node::mousePressEvent(QGraphicsSceneMouseEvent *event)
     removeConnectFromOverlay();
 }
 
+void Node::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    // A drag is the pointer's own move on the screen. The view changing under a
+    // still pointer (the item pane coming, the view zooming to fit or scrolling)
+    // moves the pointer over the diagram, and Qt's dragging would take that for a
+    // move of the item: the items follow the pointer's move since the press as the
+    // view shows it now, once it is far enough to be no slip of a click.
+    if (const QGraphicsView *view = viewOf(event); view && (event->buttons() & Qt::LeftButton)) {
+        const QPoint moved = event->screenPos() - pressedAt;
+        if (!pointerDragging && moved.manhattanLength() < QApplication::startDragDistance())
+            return;
+        pointerDragging = true;
+        event->setButtonDownScenePos(Qt::LeftButton, event->scenePos() - sceneDistance(view, moved));
+    }
+    QGraphicsObject::mouseMoveEvent(event);
+}
+
 void Node::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
 {
+    // Not dragged, a release is the end of a click wherever the view has moved the
+    // pointer over the diagram: a click on one of several chosen items chooses it
+    // alone.
+    if (!pointerDragging && viewOf(event))
+        event->setButtonDownScenePos(Qt::LeftButton, event->scenePos());
+    pointerDragging = false;
     QGraphicsObject::mouseReleaseEvent(event);
     if (m_moved) {
         NodeScene *host = nodeSceneOf(this);

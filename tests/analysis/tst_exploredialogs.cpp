@@ -15,6 +15,7 @@
 #include "transforms/framework/parameter.h"
 #include "transforms/merge/transformjoin.h"
 #include "transforms/row/transformdedupe.h"
+#include "widgets/columnslistwidget.h"
 #include "widgets/multiplecolumnswidget.h"
 
 #include <QAbstractScrollArea>
@@ -134,6 +135,8 @@ private slots:
     void hiddenRowsAndColumns();
     void stoppedRunShowsWhatWasFound();
     void resultTableTakesTheRoomBelowTheOptions();
+    void runShowsTheFirstDuplicateGroup_data();
+    void runShowsTheFirstDuplicateGroup();
     void exploreDuplicatesHandsOptionsBackInOneStep();
     void exploreDuplicatesNeedsAnInputWithRows();
 
@@ -486,6 +489,56 @@ void TestExploreDialogs::resultTableTakesTheRoomBelowTheOptions()
     DataTableView *view = dialog.tableView();
     const int shownRows = view->viewport()->height() / view->rowHeight(0);
     QVERIFY2(shownRows >= 4, qPrintable(QString::number(shownRows)));
+}
+
+void TestExploreDialogs::runShowsTheFirstDuplicateGroup_data()
+{
+    QTest::addColumn<bool>("hideRowsWithoutDuplicates");
+    QTest::newRow("all rows") << false;
+    QTest::newRow("rows without duplicates hidden") << true;
+}
+
+// Sixty rows whose only duplicates, of row 45, are rows 50 and 58: the three rows
+// of their group, far below the first screenful, show as Run ends, without Next;
+// and the columns to match show three of their rows.
+void TestExploreDialogs::runShowsTheFirstDuplicateGroup()
+{
+    QFETCH(bool, hideRowsWithoutDuplicates);
+    QList<QStringList> rows;
+    for (int r = 1; r <= 60; ++r) {
+        const int key = r == 50 || r == 58 ? 45 : r;
+        rows.append({QStringLiteral("k%1").arg(key), QString::number(r % 3), QStringLiteral("x"), QStringLiteral("y")});
+    }
+    const Dataset source = makeTable({"Key", "Part", "X", "Y"}, rows);
+    ExploreDuplicatesDialog dialog(nullptr, &source, {1}, 100, true, false, false);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QAbstractItemView *columns = dialog.findChild<MultipleColumnsWidget *>()->list();
+    for (int row = 0; row < 3; ++row) {
+        const QRect at = columns->visualRect(columns->model()->index(row, 0));
+        QVERIFY2(columns->viewport()->visibleRegion().boundingRect().contains(at), qPrintable(QString::number(row)));
+    }
+    child<QCheckBox>(&dialog, "m_hideNonDupeRowsCheckBox")->setChecked(hideRowsWithoutDuplicates);
+    QTest::mouseClick(child<QToolButton>(&dialog, "m_runToolButton"), Qt::LeftButton);
+
+    DataTableView *table = dialog.tableView();
+    const DataTableModel *model = table->dataModel();
+    const int duplicateColumn = model->columnCount() - 2;
+    QStringList group;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        if (model->cellText(row, 0) != QLatin1String("k45"))
+            continue;
+        group.append(model->cellText(row, duplicateColumn));
+        const QRect at = table->visualRect(model->index(row, 0));
+        QVERIFY2(row > 20 && table->viewport()->rect().contains(at),
+                 qPrintable(QStringLiteral("row %1 at %2 in %3").arg(row + 1).arg(at.y()).arg(table->viewport()->height())));
+    }
+    QCOMPARE(group, (QStringList{"false", "true", "true"}));
+    // Run chose no row: Next steps to the first duplicate.
+    QVERIFY(!table->selectionModel()->hasSelection());
+    QTest::mouseClick(child<QToolButton>(&dialog, "m_nextToolButton"), Qt::LeftButton);
+    QCOMPARE(model->cellText(table->currentIndex().row(), duplicateColumn), QStringLiteral("true"));
+    QCOMPARE(model->cellText(table->currentIndex().row() - 1, duplicateColumn), QStringLiteral("false"));
 }
 
 void TestExploreDialogs::exploreDuplicatesHandsOptionsBackInOneStep()

@@ -6,9 +6,11 @@
 #include "tests/support/layoutfaults.h"
 #include "tests/app/testdocuments.h"
 
+#include "analysis/datatablemodel.h"
 #include "analysis/datatableview.h"
 #include "analysis/exploreduplicatesdialog.h"
 #include "app/application.h"
+#include "app/batchprocessdialog.h"
 #include "app/disabledialogs.h"
 #include "app/howdoibutton.h"
 #include "app/mainwindow.h"
@@ -16,6 +18,7 @@
 #include "core/ui/dialogservice.h"
 #include "core/ui/messagetext.h"
 #include "core/ui/uihelpers.h"
+#include "document/batchsettings.h"
 #include "graph/graphpane.h"
 #include "graph/graphpanemenus.h"
 #include "graph/graphscene.h"
@@ -23,7 +26,10 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "settings/settings.h"
+#include "settings/settingskeys.h"
+#include "widgets/columnslistwidget.h"
 #include "widgets/formscrollarea.h"
+#include "widgets/multiplecolumnswidget.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -31,6 +37,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -69,6 +76,8 @@ private slots:
     void columnValuesShowsItsTextsWhole();
     void exploreDuplicatesShowsTheRowsItStepsTo_data();
     void exploreDuplicatesShowsTheRowsItStepsTo();
+    void batchProcessKeepsItsButtonsInView_data();
+    void batchProcessKeepsItsButtonsInView();
     void messagesNamingDeepPathsShowWhole_data();
     void messagesNamingDeepPathsShowWhole();
     void shortMessagesKeepTheirSize();
@@ -679,24 +688,37 @@ void TestDialogsFit::columnValuesShowsItsTextsWhole()
 void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo_data()
 {
     QTest::addColumn<bool>("dark");
-    QTest::newRow("light") << false;
-    QTest::newRow("dark") << true;
+    QTest::addColumn<int>("height"); // the most the dialog may take; 0: as the screen allows
+    QTest::addColumn<int>("listRows"); // of the columns to match, whole in view
+    for (const bool dark : {false, true}) {
+        const char *appearance = dark ? "dark" : "light";
+        QTest::addRow("%s", appearance) << dark << 0 << 2;
+        // As high as the dialog is at 200% on a screen of 1366 by 768.
+        QTest::addRow("%s, 364 high", appearance) << dark << 364 << 1;
+    }
 }
 
 // Explore Duplicates on a screen too short for all its options above its results:
 // the options scroll in their part, with Run below them, and the rows found show
 // with Next and Previous, so that Run and each step of Next show their result where
 // the user looks, without the dialog's form scrolling or Next moving from under the
-// mouse.
+// mouse. The columns to match show two of their rows, where the dialog is as short
+// as at 200% on a small screen one, unless the table is down to its least.
 void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo()
 {
     QFETCH(bool, dark);
+    QFETCH(int, height);
+    QFETCH(int, listRows);
     const AppearanceScope appearance(dark);
     QVERIFY(appearance.applied());
     QVERIFY(openSales());
     Node *sorted = item(QStringLiteral("Sort"));
     QVERIFY(sorted);
+    // Opened as for the first time, sharing its height out anew.
+    app()->settings()->remove(QLatin1String(SettingsKey::ExploreDuplicatesWindowGeometry));
     ExploreDuplicatesDialog dialog(m_window, sorted->dataset(), {1}, 100, true, false, false);
+    if (height > 0)
+        dialog.setMaximumHeight(height);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -707,9 +729,37 @@ void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo()
     QVERIFY(run && next && table);
     const auto seen = [](const QWidget *widget) { return widget->visibleRegion().boundingRect() == widget->rect(); };
     QVERIFY(seen(run));
+    // The columns to match show some of their rows whole, within the options' strip.
+    const QAbstractItemView *columns = dialog.findChild<MultipleColumnsWidget *>()->list();
+    int wholeRows = 0;
+    for (int row = 0; row < columns->model()->rowCount(); ++row) {
+        const QRect at = columns->visualRect(columns->model()->index(row, 0));
+        const QRect shown = columns->viewport()->visibleRegion().boundingRect();
+        wholeRows += shown.contains(at);
+    }
+    const QString listShown = QStringLiteral("%1 rows of the columns to match").arg(wholeRows);
+
+    // Run shows at once the first duplicate, row 23 of the 28, and the row it
+    // duplicates above it where the table has room for two rows.
     QTest::mouseClick(run, Qt::LeftButton);
     QTRY_VERIFY(!dialog.isRunning() && next->isEnabled());
     QVERIFY(seen(table));
+    // The table gives way to the columns to match down to its least, one row.
+    const bool pairFits = table->viewport()->height() >= 2 * table->rowHeight(0);
+    QVERIFY2(wholeRows >= listRows || !pairFits, qPrintable(listShown));
+    QVERIFY(pairFits || height > 0);
+    for (const int row : {21, 22}) {
+        const QRect at = table->visualRect(table->model()->index(row, 0));
+        if (row == 22 || pairFits)
+            QVERIFY2(table->viewport()->rect().contains(at), qPrintable(QStringLiteral("row %1 at %2 in %3")
+                                                                             .arg(row + 1)
+                                                                             .arg(at.y())
+                                                                             .arg(table->viewport()->height())));
+    }
+    // The second is the duplicate ("Duplicate", the last column but one).
+    const DataTableModel *rows = table->dataModel();
+    QCOMPARE(rows->cellText(22, rows->columnCount() - 2), QStringLiteral("true"));
+    QCOMPARE(rows->cellText(21, rows->columnCount() - 2), QStringLiteral("false"));
 
     for (int step = 0; step < 2; ++step) {
         QVERIFY(seen(next));
@@ -728,6 +778,61 @@ void TestDialogsFit::exploreDuplicatesShowsTheRowsItStepsTo()
                                 .arg(table->visibleRegion().boundingRect().height())
                                 .arg(table->height())));
     }
+}
+
+void TestDialogsFit::batchProcessKeepsItsButtonsInView_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("height"); // the most the dialog may take; 0: as the screen allows
+    for (const bool dark : {false, true}) {
+        const char *appearance = dark ? "dark" : "light";
+        QTest::addRow("%s", appearance) << dark << 0;
+        // As high as the dialog is at 200% on a screen of 1366 by 768.
+        QTest::addRow("%s, 364 high", appearance) << dark << 364;
+    }
+}
+
+// Batch Process, its help and table of locations taller than the screen: they
+// scroll in their own area, while Process, Stop and the dialog's buttons, and a
+// few lines of the results between them, show without scrolling anything.
+void TestDialogsFit::batchProcessKeepsItsButtonsInView()
+{
+    QFETCH(bool, dark);
+    QFETCH(int, height);
+    const AppearanceScope appearance(dark);
+    QVERIFY(appearance.applied());
+    QVERIFY(openSales());
+    BatchSettings batch;
+    BatchProcessDialog dialog(m_window, m_window->scene(), &batch, path("sales.transform"));
+    if (height > 0)
+        dialog.setMaximumHeight(height);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QVERIFY2(unfit(&dialog).isEmpty(), qPrintable(unfit(&dialog)));
+
+    const QRect screen = dialog.screen()->availableGeometry();
+    QList<QAbstractButton *> buttons{dialog.findChild<QAbstractButton *>(QStringLiteral("m_processButton")),
+                                     dialog.findChild<QAbstractButton *>(QStringLiteral("m_stopButton"))};
+    buttons << dialog.findChild<QDialogButtonBox *>(QStringLiteral("m_buttonBox"))->buttons();
+    QCOMPARE(buttons.size(), 4);
+    for (const QAbstractButton *button : qAsConst(buttons)) {
+        QVERIFY(button);
+        const QString name = button->text();
+        QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(name));
+        QVERIFY2(screen.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())), qPrintable(name));
+        for (const QWidget *above = button->parentWidget(); above; above = above->parentWidget())
+            QVERIFY2(!qobject_cast<const QAbstractScrollArea *>(above), qPrintable(name + " scrolls"));
+    }
+    const auto *results = dialog.findChild<QPlainTextEdit *>(QStringLiteral("m_logTextEdit"));
+    QVERIFY(results->viewport()->height() >= 3 * results->fontMetrics().lineSpacing());
+    // The table's top rows reach the view as its area scrolls.
+    auto *table = dialog.findChild<QAbstractItemView *>(QStringLiteral("m_tableWidget"));
+    auto *area = dialog.findChild<FormScrollArea *>(QStringLiteral("m_locationsScrollArea"));
+    QVERIFY(table && area && area->isAncestorOf(table));
+    area->showControl(table);
+    QVERIFY(table->viewport()->visibleRegion().boundingRect().height() >= table->sizeHintForRow(0));
 }
 
 void TestDialogsFit::messagesNamingDeepPathsShowWhole_data()

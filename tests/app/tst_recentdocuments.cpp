@@ -313,22 +313,29 @@ void TestRecentDocuments::dialogChoicesAndButtonsTakeMoreRowsWhereNarrow()
 
 void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom_data()
 {
-    QTest::addColumn<bool>("storedNarrow"); // the widths a smaller window gave way to, stored
+    QTest::addColumn<QList<int>>("storedWidths"); // of the columns, none stored when empty
     QTest::addColumn<bool>("largeGeometry"); // a size stored on a larger screen
     QTest::addColumn<bool>("narrowedFirst"); // made narrow, then wide again
-    QTest::newRow("widths stored narrow") << true << false << false;
-    QTest::newRow("widths stored narrow, size from a larger screen") << true << true << false;
-    QTest::newRow("narrowed, then widened") << false << false << true;
-    QTest::newRow("size from a larger screen, narrowed, then widened") << false << true << true;
+    // The widths a smaller window gave way to.
+    const QList<int> narrow{100, 100, 700};
+    QTest::newRow("widths stored narrow") << narrow << false << false;
+    QTest::newRow("widths stored narrow, size from a larger screen") << narrow << true << false;
+    QTest::newRow("narrowed, then widened") << QList<int>() << false << true;
+    QTest::newRow("size from a larger screen, narrowed, then widened") << QList<int>() << true << true;
+    // Widths and a size stored on a larger screen, wider than the names need.
+    QTest::newRow("name stored wide") << QList<int>{700, 350, 850} << true << false;
+    QTest::newRow("location stored wide") << QList<int>{120, 900, 200} << true << false;
+    QTest::newRow("both stored wide") << QList<int>{600, 700, 850} << true << false;
 }
 
 // The name and location columns give way to the last-modified time only while the
 // table lacks the room: where it has room to spare, they show their texts whole
 // rather than the time's column stretching empty beside them, whatever widths a
-// narrower window left them or the preferences kept from another screen.
+// narrower window left them or the preferences kept from another screen. And no
+// column's text is cut while another column has room beyond its own.
 void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom()
 {
-    QFETCH(bool, storedNarrow);
+    QFETCH(QList<int>, storedWidths);
     QFETCH(bool, largeGeometry);
     QFETCH(bool, narrowedFirst);
     const QString geometryKey = QStringLiteral("open_recent_window_geometry");
@@ -337,12 +344,9 @@ void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom()
         larger.setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->availableSize() * 2));
         saveWidgetGeometry(&larger, geometryKey);
     }
-    if (storedNarrow) {
-        const int widths[] = {100, 100, 700};
-        for (int column = 0; column < 3; ++column)
-            m_settings->store()->QSettings::setValue(QStringLiteral("open_recent_col_width_%1").arg(column),
-                                                    widths[column]);
-    }
+    for (int column = 0; column < storedWidths.size(); ++column)
+        m_settings->store()->QSettings::setValue(QStringLiteral("open_recent_col_width_%1").arg(column),
+                                                storedWidths.at(column));
     const QStringList documents{makeDocument("recent report 1.transform"), makeDocument("recent report 2.transform")};
     OpenRecentDialog dialog(nullptr, documents, QString());
     QTreeWidget *list = table(dialog);
@@ -379,6 +383,12 @@ void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom()
                                .arg(room);
     QVERIFY2(list->columnWidth(0) >= needed(0), qPrintable(widths));
     QVERIFY2(list->columnWidth(1) >= qMin(needed(1), room - list->columnWidth(0) - needed(2)), qPrintable(widths));
+    for (int cut = 0; cut < 3; ++cut) {
+        for (int roomy = 0; roomy < 3; ++roomy) {
+            QVERIFY2(list->columnWidth(cut) >= needed(cut) || list->columnWidth(roomy) <= needed(roomy),
+                     qPrintable(widths));
+        }
+    }
 }
 
 QTEST_MAIN(TestRecentDocuments)

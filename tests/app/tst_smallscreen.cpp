@@ -292,6 +292,9 @@ void TestSmallScreen::exploreFormsMoveOnlyForTheKeyboard()
         const int shown = bar->value();
         auto *table = form->findChild<QAbstractItemView *>(QStringLiteral("m_tableView"));
         QVERIFY(view().contains(place(next)) && view().intersects(place(table)));
+        // Run showed the duplicate, which the click above chose: from the first row,
+        // Next has it to step to.
+        table->setCurrentIndex(table->model()->index(0, 0));
         QTest::mouseClick(next, Qt::LeftButton);
         QVERIFY(table->hasFocus());
         QVERIFY(table->currentIndex().isValid());

@@ -90,6 +90,8 @@ private slots:
     void hoverShowsTheConnectButton();
     void connectButtonReportsClicksAndKeepsOthersCursors();
     void draggingSnapsAndIsOneUndoStep();
+    void aClickMovesNothingAsTheViewChanges_data();
+    void aClickMovesNothingAsTheViewChanges();
     void snapPositions_data();
     void snapPositions();
     void steppingThroughNodes();
@@ -417,6 +419,95 @@ void TestGraphPane::draggingSnapsAndIsOneUndoStep()
     // A click without a move is no drag.
     QTest::mouseClick(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(a->centerPos()));
     QCOMPARE(undo.steps().size(), 1);
+    QCOMPARE(moved.count(), 1);
+}
+
+void TestGraphPane::aClickMovesNothingAsTheViewChanges_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("duringPress");
+    for (const bool during : {false, true}) {
+        const char *when = during ? "during the press" : "after the press";
+        QTest::addRow("narrower, zoomed to fit, %s", when) << "narrower" << during;
+        QTest::addRow("zoomed in, %s", when) << "zoomed" << during;
+        QTest::addRow("scrolled, %s", when) << "scrolled" << during;
+    }
+}
+
+// The item pane comes as a press chooses an item: the view gives it room, zooms to
+// fit or scrolls while the pointer stays still on the screen, as the press is
+// handled or just after. A click moves nothing and makes no step, also after an
+// earlier click elsewhere and with a slip of the hand; a drag, also after such a change, moves the items by the
+// pointer's move as the view shows it now, in one step.
+void TestGraphPane::aClickMovesNothingAsTheViewChanges()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, duringPress);
+    RecordedUndo undo;
+    PaneFixture f;
+    f.scene.setSnapToGrid(false);
+    PaintNode *a = f.add(0, 0);
+    PaintNode *b = f.add(240, 0);
+    PaintNode *c = f.add(480, 0);
+    f.link(a, b);
+    f.link(b, c);
+    f.scene.updateSceneRect();
+    if (change == QLatin1String("scrolled"))
+        f.setScale(2.0);
+    else
+        f.pane.setAutoZoom(true);
+    const auto shiftView = [&f, &change, b] {
+        if (change == QLatin1String("narrower"))
+            f.pane.resize(f.pane.width() / 2, f.pane.height());
+        else if (change == QLatin1String("zoomed"))
+            f.pane.onZoomIn();
+        else
+            f.pane.centerOn(b->mapToScene(150, 80));
+    };
+    const QPointF was[] = {a->pos(), b->pos(), c->pos()};
+    QSignalSpy moved(&f.scene, &GraphScene::nodePosChanged);
+
+    // Clicks on another item and on the background first.
+    QTest::mouseClick(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(a->mapToScene(20, 70)));
+    QVERIFY(a->isSelected());
+    QTest::mouseClick(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, f.viewPoint(b->mapToScene(90, 120)));
+    QVERIFY(f.scene.selectedItems().isEmpty());
+    // Pressed off the view's centre, so that a zoom about the centre moves the
+    // diagram under the pointer too.
+    const QPoint screen = f.pane.viewport()->mapToGlobal(f.viewPoint(b->mapToScene(30, 20)));
+    const QPointF underPointer = f.pane.mapToScene(f.pane.viewport()->mapFromGlobal(screen));
+    const auto viewPoint = [&f, screen] { return f.pane.viewport()->mapFromGlobal(screen); };
+    const QMetaObject::Connection paneComes =
+        connect(&f.scene, &QGraphicsScene::selectionChanged, &f.pane, shiftView,
+                duringPress ? Qt::DirectConnection : Qt::QueuedConnection);
+    QTest::mousePress(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint());
+    disconnect(paneComes);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    QVERIFY(b->isSelected());
+    QVERIFY(f.pane.mapToScene(viewPoint()) != underPointer);
+    // A hand's slip of two pixels is still a click.
+    f.moveMouse(viewPoint() + QPoint(2, 1), Qt::LeftButton);
+    QTest::mouseRelease(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, viewPoint() + QPoint(2, 1));
+    QCOMPARE(a->pos(), was[0]);
+    QCOMPARE(b->pos(), was[1]);
+    QCOMPARE(c->pos(), was[2]);
+    QCOMPARE(undo.steps(), QStringList());
+    QCOMPARE(moved.count(), 0);
+    QVERIFY(b->isSelected() && !a->isSelected() && !c->isSelected());
+
+    // Pressed again where it shows now, the view changes once more before the
+    // pointer moves 60 pixels to the right.
+    const QPoint from = f.viewPoint(b->mapToScene(30, 20));
+    QTest::mousePress(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    shiftView();
+    const double scale = f.pane.currentScale();
+    for (int step = 1; step <= 4; ++step)
+        f.moveMouse(from + QPoint(15 * step, 0), Qt::LeftButton);
+    QTest::mouseRelease(f.pane.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 0));
+    QCOMPARE(b->pos(), was[1] + QPointF(60 / scale, 0));
+    QCOMPARE(a->pos(), was[0]);
+    QCOMPARE(undo.steps(), QStringList{"move item(s)"});
+    QCOMPARE(undo.finished(), 1);
     QCOMPARE(moved.count(), 1);
 }
 
