@@ -80,13 +80,15 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
     m_stopped = false;
     m_totalErrors = 0;
     m_overwriteCounts.clear();
-    // An output clears its file when it comes to write it, and says so then.
-    m_clearing = AppendClearing([this](const OutputNode *output, const QString &path, const QString &action) {
+    // An output clears its file when it comes to write it, and says so then. An
+    // output whose line was logged before the copy ran says nothing more.
+    m_clearing = AppendClearing([this](const OutputNode *output, const QString &path, AppendClearing::Outcome outcome) {
         if (output->outputType() == OutputMultipleFiles) {
-            logOutput(output, path, action);
-        } else {
-            m_undecidedOutputs.removeOne(output);
-            logOutput(output, output->expandedPath(false), action);
+            if (outcome == AppendClearing::Cleared || outcome == AppendClearing::Unable)
+                logOutput(output, path, AppendClearing::actionText(outcome));
+        } else if (m_undecidedOutputs.removeOne(output)) {
+            logOutput(output, output->expandedPath(false),
+                      outcome == AppendClearing::Appended ? appendAction(output) : AppendClearing::actionText(outcome));
         }
     });
     m_clearBeforeAppend = options.clearBeforeAppend;
@@ -246,7 +248,7 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
                 ++m_overwriteCounts[path];
             }
         } else if (mode == WriteModeAppend) {
-            if (m_clearBeforeAppend && m_clearing.shouldClear(path)) {
+            if (m_clearBeforeAppend && m_clearing.decide(path) != AppendClearing::Keep) {
                 // Cleared only if it comes to be written: said when it is, or after
                 // the run when it is not.
                 m_undecidedOutputs.append(output);
@@ -268,12 +270,11 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
 
     log(QStringLiteral("Processing..."));
     copy->run(3, true);
-    // Appends that cleared nothing: their files are as they were, or they did not
-    // come to write them.
+    // Appends that did not come to write their files (refused, failed, stopped): the
+    // files are as they were, and no action is claimed for them.
     for (const OutputNode *output : qAsConst(m_undecidedOutputs)) {
-        const QString path = output->expandedPath(false);
-        logOutput(output, path,
-                  QFileInfo::exists(path) ? appendAction(output) : QStringLiteral("doesn't exist, create"));
+        log(QStringLiteral("-Output: alias=%1, location=%2, write mode=%3")
+                .arg(output->alias(), output->expandedPath(false), writeModeName(output->writeMode())));
     }
     m_undecidedOutputs.clear();
 

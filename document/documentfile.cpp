@@ -1,11 +1,11 @@
 #include "document/documentfile.h"
 
+#include "core/safesavefile.h"
 #include "document/documentformat.h"
 
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringView>
 #include <QTextCodec>
 
@@ -220,7 +220,7 @@ bool saveDocumentText(QFile *openFile, const QString &path, const QString &text,
     if (!openFile)
         bytes.replace("\n", "\r\n");
 
-    QSaveFile file(path);
+    SafeSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (openFile)
             return fail(errorMessage, QStringLiteral("Can't access file '%1' to write.").arg(nativePath(path)));

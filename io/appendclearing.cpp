@@ -1,43 +1,54 @@
 #include "io/appendclearing.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "core/fileplace.h"
 
-AppendClearing::AppendClearing(Report report) : m_report(std::move(report)) {}
+#include <QDir>
+
+AppendClearing::AppendClearing(Report report) : m_start(fileClockNow()), m_report(std::move(report)) {}
 
 QString AppendClearing::fileKey(const QString &path)
 {
-    const QFileInfo info(path);
-    if (info.exists()) {
-        const QString canonical = info.canonicalFilePath();
-        if (!canonical.isEmpty())
-            return canonical;
-    }
-    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty())
-        return QDir::cleanPath(info.absoluteFilePath());
-    return QDir(folder).filePath(info.fileName());
+    const QString resolved = resolvedFilePath(path);
+    return resolved.isEmpty() ? QDir::cleanPath(QDir(path).absolutePath()) : resolved;
 }
 
-bool AppendClearing::shouldClear(const QString &path) const
+AppendClearing::Decision AppendClearing::decide(const QString &path) const
 {
-    return QFileInfo(path).isFile() && !m_written.contains(fileKey(path));
+    const FileIdentity file = fileIdentity(path);
+    // Only a file that has been there, as it is, since before the run started.
+    if (!file.exists || !file.regular || file.changedNs >= m_start)
+        return Keep;
+    if (m_written.contains(file.key()) || m_written.contains(fileKey(path)))
+        return Keep;
+    return file.links > 1 ? CannotClear : Clear;
 }
 
 void AppendClearing::written(const QString &path)
 {
     // Taken once written: a link that led nowhere before now leads to the file.
     m_written.insert(fileKey(path));
+    const FileIdentity file = fileIdentity(path);
+    if (file.exists)
+        m_written.insert(file.key());
 }
 
 void AppendClearing::report(const OutputNode *output, const QString &path, Outcome outcome) const
 {
     if (m_report)
-        m_report(output, QDir::toNativeSeparators(path), actionText(outcome));
+        m_report(output, QDir::toNativeSeparators(path), outcome);
 }
 
 QString AppendClearing::actionText(Outcome outcome)
 {
-    return outcome == Cleared ? QStringLiteral("already exists, cleared before first append")
-                              : QStringLiteral("already exists, unable to clear before first append");
+    switch (outcome) {
+    case Cleared:
+        return QStringLiteral("already exists, cleared before first append");
+    case Unable:
+        return QStringLiteral("already exists, unable to clear before first append");
+    case Appended:
+        return QStringLiteral("already exists, append");
+    case Created:
+        return QStringLiteral("doesn't exist, create");
+    }
+    return QString();
 }

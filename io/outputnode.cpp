@@ -697,11 +697,15 @@ bool OutputNode::writeExpandedFile(const QString &expandedPath, const QString &e
         return false;
     }
     // A batch's first append to a file that was there before it writes the file whole.
-    const bool clearing = m_appendClearing && m_options.writeMode == WriteModeAppend
-        && m_appendClearing->shouldClear(expandedPath);
+    const AppendClearing::Decision clearing = m_appendClearing && m_options.writeMode == WriteModeAppend
+        ? m_appendClearing->decide(expandedPath)
+        : AppendClearing::Keep;
+    const bool existed = QFileInfo::exists(expandedPath);
     // In New mode a file that is there is kept: the run wrote none of its rows.
-    const bool kept = m_options.writeMode == WriteModeNew && QFileInfo::exists(expandedPath);
-    m_appendWrite = clearing ? AppendWrite::Whole : AppendWrite::Append;
+    const bool kept = m_options.writeMode == WriteModeNew && existed;
+    m_appendWrite = clearing == AppendClearing::Clear         ? AppendWrite::Whole
+        : clearing == AppendClearing::CannotClear ? AppendWrite::UnableToClear
+                                                  : AppendWrite::Append;
     const auto endAppendWrite = qScopeGuard([this] { m_appendWrite = AppendWrite::Append; });
     bool ok = false;
     if (isExcel())
@@ -709,12 +713,17 @@ bool OutputNode::writeExpandedFile(const QString &expandedPath, const QString &e
     else
         ok = writeTextOutput(expandedPath, dataset, jsonTypes);
     if (m_appendClearing) {
-        if (m_appendWrite == AppendWrite::UnableToClear)
-            m_appendClearing->report(this, expandedPath, AppendClearing::Unable);
-        if (ok && !kept) {
+        if (ok && !kept)
             m_appendClearing->written(expandedPath);
-            if (m_appendWrite == AppendWrite::Whole)
-                m_appendClearing->report(this, expandedPath, AppendClearing::Cleared);
+        // Said of what was done: a refused, failed or stopped write leaves its file as
+        // it was and says nothing, but that the file could not be cleared.
+        if (m_appendWrite == AppendWrite::UnableToClear) {
+            m_appendClearing->report(this, expandedPath, AppendClearing::Unable);
+        } else if (ok && m_options.writeMode == WriteModeAppend) {
+            m_appendClearing->report(this, expandedPath,
+                                     m_appendWrite == AppendWrite::Whole ? AppendClearing::Cleared
+                                         : existed                       ? AppendClearing::Appended
+                                                                         : AppendClearing::Created);
         }
     }
     if (ok) {

@@ -18,7 +18,6 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
     // later sheets beside the earlier ones, in every write mode.
     const bool ofThisWrite = m_workbooksOfThisWrite.contains(path);
     bool loadExisting = false;
-    bool append = false;
     switch (m_options.writeMode) {
     case WriteModeDisabled:
         return false;
@@ -31,20 +30,31 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
         }
         break;
     case WriteModeAppend:
-        // A batch's first append to a workbook that was there before it makes a new
-        // workbook in its place, which takes its old one's place only once saved.
-        loadExisting = append = m_appendWrite != AppendWrite::Whole;
         break;
     default:
         loadExisting = m_options.excelOverwriteMode == 1 || ofThisWrite;
         break;
     }
     const QString sheetName = sheet.isEmpty() ? QStringLiteral("Quarrow") : sheet;
-    const bool header =
-        m_appendWrite == AppendWrite::Whole ? m_options.writeHeader : shouldWriteHeader(path, sheetName);
     QString error;
-    const bool ok = writeExcelSheet(fileType(), path, sheetName, loadExisting, append, dataset, columnFormats,
-                                    dateFormats, header, &error, this, &m_warnings);
+    bool notPlaced = false;
+    const auto write = [&] {
+        // A batch's first append to a workbook that was there before it makes a new
+        // workbook in its place, which takes its old one's place only once saved.
+        const bool whole = m_appendWrite == AppendWrite::Whole;
+        const bool append = m_options.writeMode == WriteModeAppend && !whole;
+        const bool header = whole ? m_options.writeHeader : shouldWriteHeader(path, sheetName);
+        error.clear();
+        return writeExcelSheet(fileType(), path, sheetName, loadExisting || append, append, dataset, columnFormats,
+                               dateFormats, header, &error, this, &m_warnings, &notPlaced);
+    };
+    bool ok = write();
+    if (!ok && notPlaced && m_appendWrite == AppendWrite::Whole) {
+        // The new workbook could not take the old one's place (a file that may only
+        // grow): it is as it was, and is appended to as a text file would be.
+        m_appendWrite = AppendWrite::UnableToClear;
+        ok = write();
+    }
     if (!ok && !error.isEmpty())
         m_warnings.append(error);
     if (ok && m_options.outputType == OutputMultipleFiles)

@@ -1,14 +1,12 @@
 #include "io/textfileoutput.h"
 
 #include "core/options.h"
+#include "core/safesavefile.h"
 #include "core/writefailure.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
-
-#include <memory>
 
 namespace {
 // The system's reason for the device's failure, when it knows one.
@@ -25,29 +23,16 @@ bool isSpecialFile(const QString &path)
     return info.exists() && !info.isFile() && !info.isDir();
 }
 
-// Writes everything, flushes and checks the stream and the device; a temporary
-// file is committed only when all of it went well. On failure *reason receives
-// the system's reason, when there is one.
+// Writes everything, flushes and checks the stream and the device. On failure
+// *reason receives the system's reason, when there is one.
 bool writeAndCheck(QFileDevice &device, const std::function<void(QTextStream &)> &write, QString *reason)
 {
     QTextStream stream(&device);
     write(stream);
     stream.flush();
-    const bool streamOk = stream.status() == QTextStream::Ok;
-    auto *saveFile = qobject_cast<QSaveFile *>(&device);
-    if (saveFile && streamOk) {
-        if (saveFile->commit())
-            return true;
-        *reason = reasonOf(device);
-        return false;
-    }
-    const bool ok = streamOk && device.flush() && device.error() == QFileDevice::NoError;
+    const bool ok = stream.status() == QTextStream::Ok && device.flush() && device.error() == QFileDevice::NoError;
     if (!ok)
         *reason = reasonOf(device);
-    if (saveFile && !ok) {
-        saveFile->cancelWriting();
-        saveFile->commit(); // discards the temporary file
-    }
     return ok;
 }
 
@@ -55,18 +40,33 @@ bool writeAndCheck(QFileDevice &device, const std::function<void(QTextStream &)>
 // the target is a special file.
 bool replaceFile(const QString &path, const std::function<void(QTextStream &)> &write, QString *reason)
 {
-    std::unique_ptr<QFileDevice> device;
-    if (isSpecialFile(path))
-        device = std::make_unique<QFile>(path);
-    else
-        device = std::make_unique<QSaveFile>(path);
-    if (!device->open(QIODevice::WriteOnly)) {
-        *reason = reasonOf(*device);
+    if (isSpecialFile(path)) {
+        QFile device(path);
+        if (!device.open(QIODevice::WriteOnly)) {
+            *reason = reasonOf(device);
+            return false;
+        }
+        return writeAndCheck(device, write, reason);
+    }
+    SafeSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
         return false;
     }
-    return writeAndCheck(*device, write, reason);
+    // Written out and checked first: what failed is dropped, and the file stays.
+    if (!writeAndCheck(file, write, reason)) {
+        if (reason->isEmpty() && file.writeFailed())
+            *reason = file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (file.commit())
+        return true;
+    *reason = file.errorString();
+    return false;
 }
-}
+} // namespace
 
 TextFileResult writeTextFile(const QString &path, int writeMode, const std::function<void(QTextStream &)> &write)
 {

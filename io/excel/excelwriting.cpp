@@ -288,8 +288,10 @@ QString addSheetMessage(const QString &path, const QString &sheet)
 
 bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
                      const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
-                     bool writeHeader, QString *error, Node *progressNode, QStringList *warnings)
+                     bool writeHeader, QString *error, Node *progressNode, QStringList *warnings, bool *notPlaced)
 {
+    if (notPlaced)
+        *notPlaced = false;
     if (path.trimmed().isEmpty())
         return false;
     // Said before any work; a folder in the file's place must not be read as a
@@ -533,6 +535,8 @@ bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bo
             return false;
         }
         *error = saveFailureMessage(path, editor->error());
+        if (notPlaced)
+            *notPlaced = editor->notPlaced();
         return false;
     }
     if (warnings)

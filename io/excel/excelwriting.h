@@ -23,10 +23,13 @@ class QStringList;
 // as U+FFFD, which *warnings (when given) says; so does it name the cells of a
 // Number column that read as no number and stay texts (the first five, and a
 // count of the others). Stop pressed during a progress report on progressNode
-// throws ProcessingStopped, with nothing saved.
+// throws ProcessingStopped, with nothing saved. *notPlaced (when given) tells a
+// failure to put the finished workbook in the file's place (a folder that takes
+// no new file, a file that may only grow) from the others.
 bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
                      const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
-                     bool writeHeader, QString *error, Node *progressNode, QStringList *warnings = nullptr);
+                     bool writeHeader, QString *error, Node *progressNode, QStringList *warnings = nullptr,
+                     bool *notPlaced = nullptr);
 
 // Gives the target sheet the template sheet's column widths, row heights, hidden
 // rows and columns, merged ranges and cell formats over the area both sheets use,

@@ -37,6 +37,11 @@ public:
     virtual bool save(const QString &path) = 0;
     // What the last save could not keep or write as asked, one message a line.
     virtual QStringList warnings() const { return {}; }
+    // Whether the last save made the workbook but could not put it in the file's place.
+    bool notPlaced() const { return m_notPlaced; }
+
+protected:
+    bool m_notPlaced = false;
 };
 
 }

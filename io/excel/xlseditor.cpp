@@ -1,5 +1,6 @@
 #include "io/excel/xlseditor.h"
 
+#include "core/safesavefile.h"
 #include "io/excel/biffreader.h"
 #include "io/excel/biffrecords.h"
 #include "io/excel/book.h"
@@ -11,7 +12,6 @@
 #include "io/excel/xlsworksheet.h"
 #include "io/excel/xlsxeditor.h"
 
-#include <QSaveFile>
 
 #include <climits>
 
@@ -370,6 +370,7 @@ bool XlsEditor::applyChanges(SheetEntry &sheet)
 bool XlsEditor::save(const QString &path)
 {
     m_warnings.clear();
+    m_notPlaced = false;
     if (!m_olderFormat.isEmpty())
         m_warnings.append(m_olderFormat);
     if (m_sheets.empty()) {
@@ -482,10 +483,10 @@ bool XlsEditor::save(const QString &path)
     QByteArray bytes;
     if (!OleFile::buildCompoundFile(file, &bytes, &m_error))
         return false;
-    QSaveFile out(path);
-    out.setDirectWriteFallback(false);
+    SafeSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
         m_error = out.errorString();
+        m_notPlaced = true;
         return false;
     }
     return true;

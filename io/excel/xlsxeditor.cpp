@@ -1,5 +1,6 @@
 #include "io/excel/xlsxeditor.h"
 
+#include "core/safesavefile.h"
 #include "io/excel/sheetdataskipper.h"
 #include "io/excel/xlsxrowwriter.h"
 #include "io/excel/zipentrywriter.h"
@@ -10,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -1288,11 +1288,12 @@ bool XlsxEditor::save(const QString &path)
     if (!m_newStyles.isEmpty() && m_stylesPart.isEmpty())
         return fail(QStringLiteral("The workbook has no styles part to add formats to."));
     m_error.clear();
-    QSaveFile file(path);
-    // Never write into the target itself: a failure must leave it as it was.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    m_notPlaced = false;
+    SafeSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        m_notPlaced = true;
         return fail(file.errorString());
+    }
     QuaZip zip(&file);
     zip.setAutoClose(false); // the save file commits, or drops, what was written
     if (!zip.open(QuaZip::mdCreate))
@@ -1365,8 +1366,10 @@ bool XlsxEditor::save(const QString &path)
     zip.close();
     if (zip.getZipError() != ZIP_OK)
         return fail(QStringLiteral("The zip package cannot be completed."));
-    if (!file.commit())
+    if (!file.commit()) {
+        m_notPlaced = true;
         return fail(file.errorString());
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "../io/excel/pythontool.h"
 #include "../io/excel/workbookoracle.h"
 #include "../settings/testsettings.h"
+#include "../support/linkedplaces.h"
 #include "../support/writtenfiles.h"
 
 #include <QRegularExpression>
@@ -214,7 +215,9 @@ struct ClearingDocument
 
     QString path(const QString &name) const { return dir.filePath(name); }
     // Files, folders, links and workbooks, one a line: "file NAME TEXT" ('|' for a
-    // line break), "dir NAME", "link NAME TARGET", "book NAME SHEET,SHEET".
+    // line break), "dir NAME", "link NAME TARGET", "rawlink NAME TEXT" (a link as
+    // written, read from its own folder), "hardlink NAME FILE" (a second name),
+    // "book NAME SHEET,SHEET".
     void make(const QStringList &things) const
     {
         for (const QString &thing : things) {
@@ -228,6 +231,10 @@ struct ClearingDocument
                 QVERIFY(QDir(dir.path()).mkpath(name));
             } else if (kind == "link") {
                 QVERIFY(QFile::link(path(rest), path(name)));
+            } else if (kind == "rawlink") {
+                QCOMPARE(::symlink(qPrintable(rest), qPrintable(path(name))), 0);
+            } else if (kind == "hardlink") {
+                QCOMPARE(::link(qPrintable(path(rest)), qPrintable(path(name))), 0);
             } else {
                 Dataset table;
                 table.setColumnCount(1);
@@ -278,7 +285,7 @@ struct ClearingDocument
             if (name == "clearing.transform" || name.startsWith("month"))
                 continue;
             if (entry.isSymLink()) {
-                seen.append(name + " -> " + QString(entry.symLinkTarget()).remove(prefix));
+                seen.append(name + " -> " + QFile::decodeName(LinkedPlaces::linkText(entry.filePath())).remove(prefix));
             } else if (entry.isDir()) {
                 seen.append(name + '/');
                 seen += disk(name);
@@ -376,6 +383,8 @@ private slots:
     void clearingLosesNothingTheRunDidNotWrite();
     void aClearingWriteCutShortLeavesTheOldFile_data();
     void aClearingWriteCutShortLeavesTheOldFile();
+    void clearingSparesAFileMadeDuringTheRun();
+    void aFileThatCannotBeReplacedIsAppendedTo_data();
     void aFileThatCannotBeReplacedIsAppendedTo();
 };
 
@@ -1160,25 +1169,28 @@ void TestBatchRun::clearingLosesNothingTheRunDidNotWrite_data()
                                           "append");
     const QString cleared = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append, action=already "
                                            "exists, cleared before first append");
+    const QString unable = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append, action=already "
+                                          "exists, unable to clear before first append");
+    const QString unwritten = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append");
     // An output that ends in error without writing leaves its file as it was, and its
-    // line, once it has not written, says it would have appended.
+    // line, once it has not written, claims no action.
     QTest::newRow("an output refused for its extension")
         << csv << QStringList{"file report.doc KEEP"} << QStringList{"one"} << QStringList{"x"}
         << QStringList{"1 report.doc -"}
-        << QStringList{"Processing...", append.arg("one", "report.doc"), "** File 'report.doc' not written. **",
+        << QStringList{"Processing...", unwritten.arg("one", "report.doc"), "** File 'report.doc' not written. **",
                        "** 1 error(s) **", "** Total errors: 1 **"}
         << QStringList{"report.doc: KEEP"};
     QTest::newRow("a sheet name refused")
         << int(FileTypeExcelXlsx) << QStringList{"book book.xlsx Budget 2024,Contacts"} << QStringList{"one"}
         << QStringList{"x"} << QStringList{"1 book.xlsx[Q1*Q2] -"}
-        << QStringList{"Processing...", append.arg("one", "book.xlsx") + " to sheet 'Q1*Q2'",
+        << QStringList{"Processing...", unwritten.arg("one", "book.xlsx"),
                        "** File 'book.xlsx[Q1*Q2]' not written. **", "** 1 error(s) **", "** Total errors: 1 **"}
         << QStringList{"book.xlsx: Budget 2024: kept 1, Contacts: kept 1"};
     // Cleared by the run's next first append that writes it: the whole workbook.
     QTest::newRow("a sheet name refused, then one taken")
         << int(FileTypeExcelXlsx) << QStringList{"book book.xlsx Budget 2024,Contacts"} << QStringList{"one"}
         << QStringList{"x", "y"} << QStringList{"1 book.xlsx[Q1*Q2] -", "2 book.xlsx[Q1] -"}
-        << QStringList{"Processing...", append.arg("one", "book.xlsx") + " to sheet 'Q1*Q2'",
+        << QStringList{"Processing...", unwritten.arg("one", "book.xlsx"),
                        "** File 'book.xlsx[Q1*Q2]' not written. **", "** 1 error(s) **", "Processing...",
                        cleared.arg("one", "book.xlsx"), "0 error(s)", "** Total errors: 1 **"}
         << QStringList{"book.xlsx: Q1: day 2"};
@@ -1226,6 +1238,30 @@ void TestBatchRun::clearingLosesNothingTheRunDidNotWrite_data()
         << QStringList{"books -> shops", "games -> shops", "music -> shops", "shops/",
                        "shops/north.csv: day 1 3 5 7", "shops/south.csv: day 2 4 6", "tools -> shops",
                        "toys -> shops"};
+    // The file the system reaches through the link is cleared, and no other.
+    QTest::newRow("a link out of a linked folder")
+        << csv
+        << QStringList{"file T/deep/real.csv day,target|0,old", "dir T/deep/sub", "rawlink T/s deep/sub",
+                       "file T/real.csv UNRELATED", "rawlink T/link.csv s/../real.csv"}
+        << QStringList{"one"} << QStringList{"x"} << QStringList{"1 T/link.csv -"}
+        << QStringList{"Processing...", cleared.arg("one", "T/link.csv"), "0 error(s)", "Total errors: 0"}
+        << QStringList{"T/", "T/deep/", "T/deep/real.csv: day,target 1,x", "T/deep/sub/", "T/link.csv -> s/../real.csv",
+                       "T/real.csv: UNRELATED", "T/s -> deep/sub"};
+    const QString longName = QString(251, 'n') + ".csv";
+    QTest::newRow("a name of 255 bytes")
+        << csv << QStringList{"file " + longName + " day,target|0,old"} << QStringList{"one"} << QStringList{"x"}
+        << QStringList{"1 " + longName + " -"}
+        << QStringList{"Processing...", cleared.arg("one", longName), "0 error(s)", "Total errors: 0"}
+        << QStringList{longName + ": day,target 1,x"};
+    // Written whole, a file with two names would become two files: it is appended
+    // to, and one file it stays, reached by both names.
+    QTest::newRow("one file, two names, two outputs")
+        << csv << QStringList{"file h1.csv day,target|0,old|", "hardlink h2.csv h1.csv"} << QStringList{"one", "two"}
+        << QStringList{"x", "y"} << QStringList{"1 h1.csv h2.csv", "2 h1.csv h2.csv"}
+        << QStringList{"Processing...", unable.arg("one", "h1.csv"), append.arg("two", "h2.csv"), "0 error(s)",
+                       append.arg("two", "h2.csv"), append.arg("one", "h1.csv"), "Processing...", "0 error(s)",
+                       "Total errors: 0"}
+        << QStringList{"h1.csv: day,target 0,old 1,x 1,x 2,y 2,y", "h2.csv: day,target 0,old 1,x 1,x 2,y 2,y"};
     QTest::newRow("a new file through two outputs")
         << csv << QStringList{} << QStringList{"one", "two"} << QStringList{"x"} << QStringList{"1 same.csv same.csv"}
         << QStringList{"-Output: alias=two, location=same.csv, write mode=Append, action=doesn't exist, create",
@@ -1261,6 +1297,29 @@ void TestBatchRun::clearingLosesNothingTheRunDidNotWrite()
     QCOMPARE(happened, lines);
 }
 
+// Only a file that was there when the run started is cleared: one another program
+// makes while the run goes on is appended to, and its output has one line.
+void TestBatchRun::clearingSparesAFileMadeDuringTheRun()
+{
+    ClearingDocument doc(FileTypeDelimited, {"one"});
+    doc.writeMonths({"x", "y"});
+    const QStringList happened = doc.run({"1 first.csv -", "2 late.csv -"}, [&doc](BatchRun &batch) {
+        QObject::connect(&batch, &BatchRun::rowStarted, [&doc](int row) {
+            if (row != 1)
+                return;
+            // Past the tick of the clock that some file systems stamp changes with.
+            QTest::qSleep(50);
+            writeBytes(doc.path("late.csv"), "day,target\n20,late\n");
+        });
+    });
+    QCOMPARE(doc.disk(), (QStringList{"first.csv: day,target 1,x", "late.csv: day,target 20,late 2,y"}));
+    QCOMPARE(happened,
+             (QStringList{"-Output: alias=one, location=first.csv, write mode=Append, action=doesn't exist, create",
+                          "Processing...", "0 error(s)",
+                          "-Output: alias=one, location=late.csv, write mode=Append, action=already exists, append",
+                          "Processing...", "0 error(s)", "Total errors: 0"}));
+}
+
 void TestBatchRun::aClearingWriteCutShortLeavesTheOldFile_data()
 {
     QTest::addColumn<int>("fileType");
@@ -1268,24 +1327,24 @@ void TestBatchRun::aClearingWriteCutShortLeavesTheOldFile_data()
     QTest::addColumn<bool>("stop"); // else the write fails at its last row
     QTest::addColumn<QStringList>("lines");
 
-    const QString append =
-        QStringLiteral("-Output: alias=one, location=%1, write mode=Append, action=already exists, append");
+    // Nothing was written: the line claims no action.
+    const QString unwritten = QStringLiteral("-Output: alias=one, location=%1, write mode=Append");
     const QStringList stopped{"** Stopped after # second(s) **", "0 error(s)", "** Stopped by user **"};
     QTest::newRow("a text file, stopped")
         << int(FileTypeDelimited) << "old.csv" << true
-        << QStringList{"Processing...", append.arg("old.csv"),
+        << QStringList{"Processing...", unwritten.arg("old.csv"),
                        "** Output alias=one stopped before it finished: 'old.csv' not written **"}
             + stopped;
     QTest::newRow("a workbook, stopped")
         << int(FileTypeExcelXlsx) << "book.xlsx[Q1]" << true
-        << QStringList{"Processing...", append.arg("book.xlsx") + " to sheet 'Q1'",
+        << QStringList{"Processing...", unwritten.arg("book.xlsx"),
                        "** Output alias=one stopped before it finished: 'book.xlsx[Q1]' not written **"}
             + stopped;
     // A text too long for a cell is found as the rows are written.
     QTest::newRow("a workbook, failed")
         << int(FileTypeExcelXlsx) << "book.xlsx[Q1]" << false
-        << QStringList{"Processing...", append.arg("book.xlsx") + " to sheet 'Q1'",
-                       "** File 'book.xlsx[Q1]' not written. **", "** 1 error(s) **"};
+        << QStringList{"Processing...", unwritten.arg("book.xlsx"), "** File 'book.xlsx[Q1]' not written. **",
+                       "** 1 error(s) **"};
 }
 
 // The run's first append to a file it clears writes the whole file before it takes
@@ -1350,25 +1409,51 @@ void TestBatchRun::aClearingWriteCutShortLeavesTheOldFile()
     QCOMPARE(doc.disk(), disk);
 }
 
+void TestBatchRun::aFileThatCannotBeReplacedIsAppendedTo_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("disk");
+
+    const QString unable = QStringLiteral("-Output: alias=one, location=%1, write mode=Append, action=already exists, "
+                                          "unable to clear before first append");
+    QTest::newRow("a text file")
+        << int(FileTypeDelimited) << "file grow.csv day,target|0,old|" << "grow.csv"
+        << QStringList{"Processing...", unable.arg("grow.csv"), "0 error(s)",
+                       "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, append",
+                       "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"grow.csv: day,target 0,old 1,x 2,y"};
+    // A workbook is appended to by saving it anew too: it cannot be, and says so.
+    QTest::newRow("a workbook")
+        << int(FileTypeExcelXlsx) << "book grow.xlsx Q1" << "grow.xlsx[Q1]"
+        << QStringList{"Processing...", unable.arg("grow.xlsx"), "** File 'grow.xlsx[Q1]' not written. **",
+                       "** 1 error(s) **", "Processing...", unable.arg("grow.xlsx"),
+                       "** File 'grow.xlsx[Q1]' not written. **", "** 1 error(s) **", "** Total errors: 2 **"}
+        << QStringList{"grow.xlsx: Q1: kept 1"};
+}
+
 // A file that may only grow (as the file system's append-only mark keeps it) cannot
-// be written anew: it is appended to, and the run goes on without an error.
+// be written anew: it is appended to, as far as it can be, and the run says what.
 void TestBatchRun::aFileThatCannotBeReplacedIsAppendedTo()
 {
-    ClearingDocument doc(FileTypeDelimited, {"one"});
-    doc.make({"file grow.csv day,target|0,old|"});
-    if (QProcess::execute("chattr", {"+a", doc.path("grow.csv")}) != 0)
+    QFETCH(int, fileType);
+    QFETCH(QString, file);
+    QFETCH(QString, location);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, disk);
+
+    ClearingDocument doc(fileType, {"one"});
+    doc.make({file});
+    const QString name = file.section(' ', 1, 1);
+    if (QProcess::execute("chattr", {"+a", doc.path(name)}) != 0)
         QSKIP("The file system's append-only mark cannot be set here.");
-    const auto unmark = qScopeGuard([&] { QProcess::execute("chattr", {"-a", doc.path("grow.csv")}); });
+    const auto unmark = qScopeGuard([&] { QProcess::execute("chattr", {"-a", doc.path(name)}); });
     doc.writeMonths({"x", "y"});
-    const QStringList happened = doc.run({"1 grow.csv -", "2 grow.csv -"});
-    QCOMPARE(doc.disk(), QStringList{"grow.csv: day,target 0,old 1,x 2,y"});
-    QCOMPARE(happened,
-             (QStringList{"Processing...",
-                          "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, unable to "
-                          "clear before first append",
-                          "0 error(s)",
-                          "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, append",
-                          "Processing...", "0 error(s)", "Total errors: 0"}));
+    const QStringList happened = doc.run({"1 " + location + " -", "2 " + location + " -"});
+    QCOMPARE(doc.disk(), disk);
+    QCOMPARE(happened, lines);
 }
 
 QTEST_MAIN(TestBatchRun)

@@ -1,3 +1,4 @@
+#include "../support/filesizelimit.h"
 #include "document/documentfile.h"
 
 #include <QDomDocument>
@@ -144,18 +145,21 @@ void TestDocumentFile::saveWithoutOpenFileWritesCrLf()
 
 void TestDocumentFile::failedSaveKeepsEarlierDocument()
 {
-    // A name so long that the temporary file beside it cannot take its place
-    // (whoever runs the test): the save fails before the document is touched.
-    const QString path = m_dir->filePath(QString(250, 'd'));
+    // A disk that takes no more (whoever runs the test): the save fails before the
+    // document is touched.
+    const QString path = m_dir->filePath("earlier.transform");
     QVERIFY(writeAll(path, "earlier document"));
     QFile kept(path);
     QVERIFY(kept.open(QIODevice::ReadWrite));
 
     QString error;
-    QVERIFY(!saveDocumentText(&kept, path, "new", &error));
-    QCOMPARE(error, QStringLiteral("Failed to write to file '%1'.").arg(path));
-    QVERIFY(!saveDocumentText(nullptr, path, "new", &error));
-    QVERIFY2(error.startsWith("Can't commit to file. "), qPrintable(error));
+    {
+        const FileSizeLimit full(1);
+        QVERIFY(!saveDocumentText(&kept, path, "new", &error));
+        QCOMPARE(error, QStringLiteral("Failed to write to file '%1'.").arg(path));
+        QVERIFY(!saveDocumentText(nullptr, path, "new", &error));
+    }
+    QCOMPARE(error, QStringLiteral("Can't save to file. File too large"));
 
     QCOMPARE(readAll(path), QByteArray("earlier document"));
     QVERIFY(kept.isOpen());

@@ -1,3 +1,4 @@
+#include "../../support/filesizelimit.h"
 #include "../writerfixture.h"
 #include "core/dataset.h"
 #include "io/excel/excelwriting.h"
@@ -349,16 +350,20 @@ void TestExcelWriting::adviceOnlyWhereAnOpenFileCanBeTheCause()
     const QString advice = QStringLiteral("If this file is already open, close it and click the refresh button in "
                                           "the 'Data' tab.");
     for (const int type : {Xlsx, Xls}) {
-        // A name so long that the temporary file beside it cannot be made: the file
-        // is there and cannot be replaced, whoever runs the test.
-        const QString kept = file(QString(250, QLatin1Char('k')) + extension(type));
+        // A disk that takes no more: the file is there and cannot be replaced,
+        // whoever runs the test.
+        const QString kept = file("kept" + extension(type));
         QVERIFY(writeBytes(kept, "keep"));
         QString error;
-        QVERIFY(!write(type, kept, "A", false, false, everyFormat(), &error));
+        {
+            const FileSizeLimit full(16);
+            QVERIFY(!write(type, kept, "A", false, false, everyFormat(), &error));
+        }
         QVERIFY2(error.startsWith(QStringLiteral("Unable to save to '%1': ").arg(kept)), qPrintable(error));
         QVERIFY2(error.endsWith(QStringLiteral(". ") + advice), qPrintable(error));
         {
             const UnattendedRunScope unattended;
+            const FileSizeLimit full(16);
             QVERIFY(!write(type, kept, "A", false, false, everyFormat(), &error));
         }
         QVERIFY2(!error.contains(advice) && !error.contains('\n'), qPrintable(error));

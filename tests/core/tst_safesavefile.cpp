@@ -1,0 +1,175 @@
+#include "../support/filesizelimit.h"
+#include "core/fileplace.h"
+#include "core/safesavefile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+// A save either puts the whole new content in place or leaves the old file as it
+// was, with nothing beside it, and says why in the system's words.
+class TestSafeSaveFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void failedSavesKeepTheFile_data();
+    void failedSavesKeepTheFile();
+    void placesThatCannotBeWritten_data();
+    void placesThatCannotBeWritten();
+    void keepsPermissions();
+    void resolvesLikeTheSystem_data();
+    void resolvesLikeTheSystem();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QByteArray bytesOf(const QString &name) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    void write(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestSafeSaveFile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestSafeSaveFile::failedSavesKeepTheFile_data()
+{
+    QTest::addColumn<bool>("twoNames"); // the file has a second name (a hard link)
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+
+    for (const bool twoNames : {false, true}) {
+        const QString kind = twoNames ? "a file with two names, " : "a file, ";
+        QTest::newRow(qPrintable(kind + "cancelled")) << twoNames << "cancel" << "Writing canceled";
+        QTest::newRow(qPrintable(kind + "a write fails")) << twoNames << "write" << "File too large";
+    }
+    // The new content is copied into the file itself: room for all of it is taken
+    // before any of it is written.
+    QTest::newRow("a file with two names, no room to copy it into") << true << "copy" << "File too large";
+}
+
+void TestSafeSaveFile::failedSavesKeepTheFile()
+{
+    QFETCH(bool, twoNames);
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+
+    write("data.csv", "old content\n");
+    if (twoNames)
+        QCOMPARE(::link(qPrintable(path("data.csv")), qPrintable(path("other.csv"))), 0);
+    const QStringList before = entries();
+    {
+        const QByteArray content(4096, 'n');
+        SafeSaveFile file(path("data.csv"));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        {
+            const FileSizeLimit full(failure == "write" ? 16 : RLIM_INFINITY);
+            QCOMPARE(file.write(content) == content.size(), failure != "write");
+        }
+        if (failure == "cancel")
+            file.cancelWriting();
+        const FileSizeLimit full(failure == "copy" ? 16 : RLIM_INFINITY);
+        QVERIFY(!file.commit());
+        QCOMPARE(file.errorString(), reason);
+    }
+    QCOMPARE(bytesOf("data.csv"), QByteArray("old content\n"));
+    if (twoNames)
+        QCOMPARE(bytesOf("other.csv"), QByteArray("old content\n"));
+    QCOMPARE(entries(), before);
+}
+
+void TestSafeSaveFile::placesThatCannotBeWritten_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a missing folder") << "missing/data.csv" << "No such file or directory";
+    QTest::newRow("a folder at the path") << "folder" << "Is a directory";
+    QTest::newRow("links in a loop") << "loop1" << "Too many levels of symbolic links";
+    QTest::newRow("a file as a folder") << "plain/data.csv" << "Not a directory";
+}
+
+void TestSafeSaveFile::placesThatCannotBeWritten()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    write("plain", "plain");
+    QCOMPARE(::symlink("loop2", qPrintable(path("loop1"))), 0);
+    QCOMPARE(::symlink("loop1", qPrintable(path("loop2"))), 0);
+    const QStringList before = entries();
+
+    SafeSaveFile file(path(name));
+    QVERIFY(!file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.errorString(), reason);
+    QCOMPARE(entries(), before);
+}
+
+void TestSafeSaveFile::keepsPermissions()
+{
+    write("secret.csv", "old");
+    QVERIFY(QFile::setPermissions(path("secret.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    SafeSaveFile file(path("secret.csv"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("new");
+    QVERIFY(file.commit());
+    QCOMPARE(bytesOf("secret.csv"), QByteArray("new"));
+    struct stat info;
+    QCOMPARE(::stat(qPrintable(path("secret.csv")), &info), 0);
+    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+}
+
+void TestSafeSaveFile::resolvesLikeTheSystem_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("resolved");
+
+    // s -> deep/sub: "s/.." is deep, as the system reads it, not the folder s is in.
+    QTest::newRow("a file") << "top.csv" << "top.csv";
+    QTest::newRow("a link climbing out of a linked folder") << "link.csv" << "deep/top.csv";
+    QTest::newRow("dot dot after a linked folder") << "s/../top.csv" << "deep/top.csv";
+    QTest::newRow("a link to a link") << "chain.csv" << "deep/top.csv";
+    QTest::newRow("a link to a file not there yet") << "dangling.csv" << "deep/sub/new.csv";
+    QTest::newRow("a name not there yet") << "s/new.csv" << "deep/sub/new.csv";
+    QTest::newRow("a folder") << "s" << "deep/sub";
+    QTest::newRow("a missing folder") << "missing/new.csv" << "";
+}
+
+void TestSafeSaveFile::resolvesLikeTheSystem()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, resolved);
+
+    QVERIFY(QDir(m_dir->path()).mkpath("deep/sub"));
+    QCOMPARE(::symlink("deep/sub", qPrintable(path("s"))), 0);
+    QCOMPARE(::symlink("s/../top.csv", qPrintable(path("link.csv"))), 0);
+    QCOMPARE(::symlink("link.csv", qPrintable(path("chain.csv"))), 0);
+    QCOMPARE(::symlink("s/new.csv", qPrintable(path("dangling.csv"))), 0);
+
+    const QString real = QDir(m_dir->path()).canonicalPath();
+    QCOMPARE(resolvedFilePath(path(name)), resolved.isEmpty() ? QString() : real + '/' + resolved);
+}
+
+QTEST_GUILESS_MAIN(TestSafeSaveFile)
+#include "tst_safesavefile.moc"
