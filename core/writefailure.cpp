@@ -7,11 +7,15 @@
 QString placeProblem(const QString &path)
 {
     const QFileInfo target(path);
-    const QFileInfo folder(target.absolutePath());
+    // The folder as the path spells it, so that the system reads it: "s/.." after a
+    // linked folder s is not the folder s is in.
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
+    const QFileInfo folder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash));
+    const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
     if (!folder.exists())
-        return QStringLiteral("the folder '%1' does not exist").arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("the folder '%1' does not exist").arg(folderName);
     if (!folder.isDir())
-        return QStringLiteral("'%1' is a file, not a folder").arg(QDir::toNativeSeparators(folder.filePath()));
+        return QStringLiteral("'%1' is a file, not a folder").arg(folderName);
     if (target.isDir())
         return QStringLiteral("'%1' is a folder, not a file").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
     return QString();

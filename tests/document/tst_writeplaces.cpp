@@ -71,6 +71,8 @@ void TestWritePlaces::writesTheFileThePathLeadsTo_data()
         row("a name of 255 bytes", QString(), {}, true); // LinkedPlaces::longName()
         row("a file with two names", "hard1." + ext, {"hard1." + ext, "hard2." + ext}, true);
         row("a link to a file not there yet", "dangling." + ext, {"made/new." + ext}, false);
+        // "s/../sub" is deep/sub to the system: there is no sub beside s.
+        row("a new file below a linked folder's parent", "s/../sub/new." + ext, {"deep/sub/new." + ext}, false);
     }
 }
 
