@@ -393,13 +393,17 @@ void BalloonTip::followCover()
 {
     if (QWidget *cover = coveringWindow()) {
         m_cover = cover;
+        m_behindCover = true;
         if (isVisible())
             wait();
         m_waiting = true;
         return;
     }
-    if (!m_cover)
+    // The window it waited behind has gone: left the full screen, hidden, or
+    // destroyed with its item.
+    if (!m_behindCover)
         return;
+    m_behindCover = false;
     m_cover = nullptr;
     if (m_waiting)
         revealAgain();
@@ -427,6 +431,7 @@ void BalloonTip::reveal()
     }
     if (QWidget *cover = coveringWindow()) {
         m_cover = cover;
+        m_behindCover = true;
         m_waiting = true;
         return;
     }

@@ -111,8 +111,10 @@ private:
     // The window of the widget, told when a modal window blocks it.
     QPointer<QWidget> m_targetWindow;
     QPointer<QScrollArea> m_scrollArea;
-    // The full-screen window it waits behind.
+    // The full-screen window it waits behind, and whether it waits behind one (the
+    // window may be gone already when it is told).
     QPointer<QWidget> m_cover;
+    bool m_behindCover = false;
 };
 
 // Shows the hint of the key once per user: false, showing nothing, when a balloon is

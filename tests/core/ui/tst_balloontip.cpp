@@ -280,6 +280,18 @@ void TestBalloonTip::waitsBehindAFullScreenWindow()
     fullSize.showNormal();
     QTRY_VERIFY(balloon && balloon->isVisible());
     BalloonTip::hideBalloon();
+    // The full-size window destroyed while the hint waits behind it (its item
+    // deleted): the hint shows.
+    m_settings->store()->setValue(Key, false);
+    auto *destroyed = new QWidget;
+    destroyed->showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(destroyed));
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
+    balloon = BalloonTip::current();
+    QVERIFY(balloon->isWaiting());
+    delete destroyed;
+    QTRY_VERIFY(balloon && balloon->isVisible());
+    BalloonTip::hideBalloon();
     fullSize.showFullScreen();
 
     QApplication::setActiveWindow(&fullSize);
