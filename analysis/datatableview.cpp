@@ -609,7 +609,8 @@ QSize DataTableView::sizeHint() const
         height += rowHeight(r);
     if (horizontalScrollBar()->isVisible())
         height += horizontalScrollBar()->height();
-    height += 2;
+    // The frame as the style or a style sheet draws it, not one pixel a side.
+    height += 2 * frameWidth();
     const int screenHeight = availableScreenHeight(this);
     if (screenHeight > 0)
         height = qMin(height, screenHeight);

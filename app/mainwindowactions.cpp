@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
@@ -58,6 +59,31 @@ struct ActionSpec
 QAction *separator()
 {
     return nullptr;
+}
+
+// Where the hint on merging points: at a dataset item of the diagram, the first in
+// view in reading order (top to bottom, then left to right), in the pane's
+// coordinates; none while no dataset item is in view. Asked again as the diagram
+// moves, so no item is held.
+BalloonSpot datasetItemSpot(GraphPane *pane)
+{
+    return [guarded = QPointer<GraphPane>(pane)]() -> std::optional<QPoint> {
+        auto *scene = guarded ? qobject_cast<GraphScene *>(guarded->scene()) : nullptr;
+        if (!scene)
+            return std::nullopt;
+        const QRect view = guarded->viewport()->rect();
+        std::optional<QPoint> first;
+        for (const Node *node : scene->inputNodes(false)) {
+            const QPoint at = guarded->mapFromScene(node->mapToScene(node->bodyRect().center()));
+            if (!view.contains(at))
+                continue;
+            if (!first || at.y() < first->y() || (at.y() == first->y() && at.x() < first->x()))
+                first = at;
+        }
+        if (!first)
+            return std::nullopt;
+        return guarded->viewport()->mapTo(guarded, *first);
+    };
 }
 }
 
@@ -461,7 +487,7 @@ void MainWindow::updateActions()
     if (m_scene->inputNodes(false).size() > 1
         && showTipOnce(m_graphPane, nullptr, mergeKey, tr("Merge datasets"),
                        tr("Select 2 or more dataset items to use Join/Lookup/Intersect/Subtract etc."), QString(),
-                       20000, true, true, false))
+                       20000, true, true, false, datasetItemSpot(m_graphPane)))
         return;
     if (m_howDoIButton && nodes.size() >= 3)
         showTipOnce(m_howDoIButton, nullptr, QStringLiteral("tip_how_do_I"), tr("How do I?"),

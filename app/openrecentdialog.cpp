@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -35,6 +36,21 @@ constexpr int ColumnLocation = 1;
 constexpr int ColumnModified = 2;
 // The least a column gives way to for the last-modified time.
 constexpr int LeastGivenWidth = 100;
+
+// Paths cut short lose their middle: their start and their last folders, which
+// tell documents apart, stay.
+class MiddleElidingDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->textElideMode = Qt::ElideMiddle;
+    }
+};
 }
 
 OpenRecentDialog::OpenRecentDialog(QWidget *parent, const QStringList &entries, const QString &documentPath,
@@ -115,35 +131,46 @@ void OpenRecentDialog::fitColumnsToTable()
     const int needed = textWidth(ColumnModified);
     int widths[] = {m_listView->columnWidth(ColumnName), m_listView->columnWidth(ColumnLocation)};
     const int texts[] = {textWidth(ColumnName), textWidth(ColumnLocation)};
-    int spare = m_listView->viewport()->width() - needed - widths[ColumnName] - widths[ColumnLocation];
-    // A name and then a location cut short (given way in a narrower window, or
-    // stored so from a smaller screen) take back what they need of their texts: the
-    // room to spare, which would otherwise lie empty beside the time, then the
-    // other column's room beyond its own text (stored from a wider screen).
-    for (const int column : {ColumnName, ColumnLocation}) {
-        const int other = column == ColumnName ? ColumnLocation : ColumnName;
-        const int lacking = texts[column] - widths[column];
-        const int fromSpare = qBound(0, lacking, spare);
-        const int fromOther = qBound(0, lacking - fromSpare, widths[other] - texts[other]);
-        widths[column] += fromSpare + fromOther;
-        widths[other] -= fromOther;
-        spare -= fromSpare;
-    }
-    // Still short of room: a column gives up the room beyond its text; then the
-    // location's paths are cut, which are cut anyway, and a name only where that
-    // is not enough.
-    for (const int column : {ColumnName, ColumnLocation}) {
-        if (spare >= 0)
-            break;
-        const int narrower = qMax(qMin(widths[column], texts[column]), widths[column] + spare);
-        spare += widths[column] - narrower;
-        widths[column] = narrower;
-    }
-    for (const int column : {ColumnLocation, ColumnName}) {
-        if (spare >= 0)
-            break;
-        const int narrower = qMax(LeastGivenWidth, widths[column] + spare);
-        if (narrower < widths[column]) {
+    const int room = m_listView->viewport()->width() - needed;
+    if (texts[ColumnName] + texts[ColumnLocation] > room) {
+        // Neither shows whole beside the other: each keeps its half of the room, or
+        // what it needs where that is less, so that one long name does not leave
+        // the locations a few letters (nor long paths the names). Narrower still,
+        // the table scrolls sideways rather than show nothing of either.
+        const int share = room / 2;
+        if (texts[ColumnName] <= share) {
+            widths[ColumnName] = texts[ColumnName];
+            widths[ColumnLocation] = room - texts[ColumnName];
+        } else if (texts[ColumnLocation] <= room - share) {
+            widths[ColumnLocation] = texts[ColumnLocation];
+            widths[ColumnName] = room - texts[ColumnLocation];
+        } else {
+            widths[ColumnName] = share;
+            widths[ColumnLocation] = room - share;
+        }
+        for (const int column : {ColumnName, ColumnLocation})
+            widths[column] = qMax(widths[column], LeastGivenWidth);
+    } else {
+        // Both can show whole. A name and then a location cut short (given way in
+        // a narrower window, or stored so from a smaller screen) take back what
+        // they need of their texts: the room to spare, which would otherwise lie
+        // empty beside the time, then the other column's room beyond its own text
+        // (stored from a wider screen).
+        int spare = room - widths[ColumnName] - widths[ColumnLocation];
+        for (const int column : {ColumnName, ColumnLocation}) {
+            const int other = column == ColumnName ? ColumnLocation : ColumnName;
+            const int lacking = texts[column] - widths[column];
+            const int fromSpare = qBound(0, lacking, spare);
+            const int fromOther = qBound(0, lacking - fromSpare, widths[other] - texts[other]);
+            widths[column] += fromSpare + fromOther;
+            widths[other] -= fromOther;
+            spare -= fromSpare;
+        }
+        // Still short of room: a column gives up the room beyond its text.
+        for (const int column : {ColumnName, ColumnLocation}) {
+            if (spare >= 0)
+                break;
+            const int narrower = qMax(qMin(widths[column], texts[column]), widths[column] + spare);
             spare += widths[column] - narrower;
             widths[column] = narrower;
         }
@@ -201,6 +228,7 @@ void OpenRecentDialog::buildForm()
     m_listView->setExpandsOnDoubleClick(false);
     m_listView->setToolTip(
         tr("Double-click on a file to open. Or select and click 'OK'.\n\nClick on a column heading to sort."));
+    m_listView->setItemDelegateForColumn(ColumnLocation, new MiddleElidingDelegate(m_listView));
     vboxLayout->addWidget(m_listView);
 
     // The choices and the buttons share a row where there is room, and take more

@@ -37,9 +37,10 @@ private:
     // The combo gives way no further than its current choice needs.
     static void keepChoiceWhole(QComboBox *combo);
     void fitModifiedColumn();
-    // Shares the table's width as shown: the last-modified time whole, the location
-    // column and then the name column giving way for it where the table is short of
-    // room, and taking room back for their texts where it has room to spare.
+    // Shares the table's width as shown: the last-modified time whole, the name and
+    // location columns giving way for it where the table is short of room (where
+    // neither shows whole, each keeps at least its half of what is left, or what it
+    // needs of it), and taking room back for their texts where it has room to spare.
     void fitColumnsToTable();
 
     QStringList m_entries;

@@ -39,7 +39,8 @@ QSize ReorderListWidget::sizeHint() const
         height = sizeHintForRow(0) * count();
         if (horizontalScrollBar() && horizontalScrollBar()->isVisible())
             height += horizontalScrollBar()->height();
-        height += 2;
+        // The frame as the style or a style sheet draws it, not one pixel a side.
+        height += 2 * frameWidth();
     }
     height = std::max(height, LeastReorderListHeight);
     const int screen = availableScreenHeight(this);

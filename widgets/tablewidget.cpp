@@ -247,7 +247,8 @@ QSize TableWidget::sizeHint() const
     height += verticalHeader()->length();
     if (horizontalScrollBar()->isVisible())
         height += horizontalScrollBar()->height();
-    height = std::max(height + 2, LeastTableHeight);
+    // The frame as the style or a style sheet draws it, not one pixel a side.
+    height = std::max(height + 2 * frameWidth(), LeastTableHeight);
     const int screen = availableScreenHeight(this);
     if (screen > 0)
         height = std::min(height, screen);

@@ -40,20 +40,31 @@ bool platformShapesWindows()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// Whether the point a balloon points at, the widget's centre, lies inside every
-// widget holding it (the view of a scroll area among them).
-bool centreInView(const QWidget *widget)
+// Whether the point a balloon points at (in the widget's coordinates) lies inside
+// the widget and every widget holding it (the view of a scroll area among them).
+bool pointInView(const QWidget *widget, const QPoint &point)
 {
+    if (!widget->rect().contains(point))
+        return false;
     if (widget->isWindow())
         return true;
-    const QPoint centre = widget->rect().center();
     for (const QWidget *holder = widget->parentWidget(); holder; holder = holder->parentWidget()) {
-        if (!holder->rect().contains(widget->mapTo(holder, centre)))
+        if (!holder->rect().contains(widget->mapTo(holder, point)))
             return false;
         if (holder->isWindow())
             break;
     }
     return true;
+}
+
+// The point in the widget a balloon for it points at: the spot when one is given,
+// else the widget's centre; none where it is out of view.
+std::optional<QPoint> pointInWidget(const QWidget *widget, const BalloonSpot &spot)
+{
+    const std::optional<QPoint> point = spot ? spot() : std::optional<QPoint>(widget->rect().center());
+    if (!point || !pointInView(widget, *point))
+        return std::nullopt;
+    return point;
 }
 
 void discard(BalloonTip *balloon)
@@ -150,6 +161,10 @@ BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &tex
         m_targetWindow = widget->window();
         m_targetWindow->installEventFilter(this);
     }
+    // Windows coming, going and changing state anywhere in the program: a window
+    // shown full screen over the widget hides the balloon at once, before the
+    // window manager has made it the active one (or whether it does at all).
+    qApp->installEventFilter(this);
 
     auto *titleLabel = new QLabel(this);
     titleLabel->setTextFormat(Qt::PlainText);
@@ -197,8 +212,6 @@ BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &tex
         setPalette(pal);
     }
 
-    m_referencePoint = targetReferencePoint();
-
     m_checkTimer = new QTimer(this);
     connect(m_checkTimer, &QTimer::timeout, this, &BalloonTip::onCheckParentVis);
     m_checkTimer->start(checkMsecs);
@@ -209,15 +222,20 @@ BalloonTip::BalloonTip(QWidget *widget, const QString &title, const QString &tex
 
 BalloonTip::~BalloonTip()
 {
+    qApp->removeEventFilter(this);
     if (currentBalloon == this)
         currentBalloon = nullptr;
 }
 
-QPoint BalloonTip::targetReferencePoint() const
+std::optional<QPoint> BalloonTip::pointedAt() const
 {
-    if (!parentWidget())
-        return QPoint(0, 0);
-    return parentWidget()->mapToGlobal(parentWidget()->pos());
+    const QWidget *target = parentWidget();
+    if (!target)
+        return std::nullopt;
+    const std::optional<QPoint> point = pointInWidget(target, m_spot);
+    if (!point)
+        return std::nullopt;
+    return target->mapToGlobal(*point);
 }
 
 void BalloonTip::showAt(const QPoint &p, int msecs, bool showArrow)
@@ -352,14 +370,14 @@ QWidget *BalloonTip::coveringWindow() const
     const QWidget *target = parentWidget();
     if (!target || !target->isVisible())
         return nullptr;
-    // The active window lies above the others.
+    // Whichever window is the active one: a full-screen window comes over the
+    // others before the window manager activates it, and not every window manager
+    // activates it at all.
     const QWidget *own = target->window();
-    if (own->isActiveWindow())
-        return nullptr;
-    const QPoint centre = target->mapToGlobal(target->rect().center());
+    const QPoint point = pointedAt().value_or(target->mapToGlobal(target->rect().center()));
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == own || window == this || !window->isVisible() || !window->isFullScreen()
-            || !window->frameGeometry().contains(centre))
+            || !window->frameGeometry().contains(point))
             continue;
         // A window opened from the full-screen one lies over it.
         bool opened = false;
@@ -371,31 +389,38 @@ QWidget *BalloonTip::coveringWindow() const
     return nullptr;
 }
 
-void BalloonTip::watchCover(QWidget *cover)
-{
-    if (m_cover == cover)
-        return;
-    if (m_cover)
-        m_cover->removeEventFilter(this);
-    m_cover = cover;
-    if (m_cover)
-        m_cover->installEventFilter(this);
-}
-
 void BalloonTip::followCover()
 {
     if (QWidget *cover = coveringWindow()) {
-        watchCover(cover);
+        m_cover = cover;
+        m_behindCover = true;
         if (isVisible())
             wait();
         m_waiting = true;
         return;
     }
-    if (!m_cover)
+    // The window it waited behind has gone: left the full screen, hidden, or
+    // destroyed with its item.
+    if (!m_behindCover)
         return;
-    watchCover(nullptr);
+    m_behindCover = false;
+    m_cover = nullptr;
     if (m_waiting)
         revealAgain();
+}
+
+void BalloonTip::followCoverSoon()
+{
+    // Once the window has taken its new state, and once for all the events of one
+    // change.
+    if (m_followPending)
+        return;
+    m_followPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_followPending = false;
+        if (currentBalloon == this)
+            followCover();
+    });
 }
 
 void BalloonTip::reveal()
@@ -405,7 +430,8 @@ void BalloonTip::reveal()
         return;
     }
     if (QWidget *cover = coveringWindow()) {
-        watchCover(cover);
+        m_cover = cover;
+        m_behindCover = true;
         m_waiting = true;
         return;
     }
@@ -448,14 +474,15 @@ void BalloonTip::revealAgain()
         m_scrollArea->ensureWidgetVisible(target, 50, 50);
     // What the answer did can have hidden the target or moved it out of view: the
     // hint goes unseen, to be offered again.
-    if (!target->isVisible() || !centreInView(target)) {
+    const std::optional<QPoint> point = target->isVisible() ? pointedAt() : std::nullopt;
+    if (!point) {
         m_waiting = false;
         close();
         return;
     }
     // Off the screen, it shows where it was placed before.
-    if (place(target->mapToGlobal(target->rect().center())))
-        m_referencePoint = targetReferencePoint();
+    if (place(*point))
+        m_pointedAt = point;
     reveal();
 }
 
@@ -471,17 +498,16 @@ void BalloonTip::wait()
 
 bool BalloonTip::eventFilter(QObject *watched, QEvent *event)
 {
-    // A full-screen window over the target comes or goes: as the target's window
-    // is left or taken back, and as the full-screen window hides, leaves the full
-    // screen or becomes a part of another window again.
+    // A full-screen window over the target comes or goes: as a window shows,
+    // hides or changes its state, as the full-screen window becomes a part of
+    // another window again, and as the target's window is left or taken back.
     const QEvent::Type type = event->type();
-    if ((watched == m_targetWindow && type == QEvent::ActivationChange)
-        || (watched == m_cover
-            && (type == QEvent::Hide || type == QEvent::WindowStateChange || type == QEvent::ParentChange))) {
-        QTimer::singleShot(0, this, [this] {
-            if (currentBalloon == this)
-                followCover();
-        });
+    if (type == QEvent::Show || type == QEvent::Hide || type == QEvent::WindowStateChange
+        || type == QEvent::ParentChange || type == QEvent::ActivationChange) {
+        const bool window = watched != this && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow();
+        if ((window && type != QEvent::ActivationChange) || watched == m_cover
+            || (watched == m_targetWindow && type == QEvent::ActivationChange))
+            followCoverSoon();
     }
     if (watched == m_targetWindow) {
         if (event->type() == QEvent::WindowBlocked && isVisible()) {
@@ -499,13 +525,24 @@ bool BalloonTip::eventFilter(QObject *watched, QEvent *event)
 }
 
 void BalloonTip::showBalloon(QWidget *widget, const QString &title, const QString &text, int msecs,
-                             bool showArrow)
+                             bool showArrow, const BalloonSpot &spot)
 {
     hideBalloon();
     auto *balloon = new BalloonTip(widget, title, text);
     currentBalloon = balloon;
-    const QPoint centre = widget ? widget->mapToGlobal(widget->rect().center()) : QPoint();
-    balloon->showAt(centre, msecs < 0 ? defaultCloseMsecs : msecs, showArrow);
+    balloon->m_spot = spot;
+    balloon->m_pointedAt = balloon->pointedAt();
+    QPoint point;
+    if (balloon->m_pointedAt) {
+        point = *balloon->m_pointedAt;
+    } else if (widget && spot) {
+        // What it would name is out of sight: nothing to point at.
+        hideBalloon();
+        return;
+    } else if (widget) {
+        point = widget->mapToGlobal(widget->rect().center());
+    }
+    balloon->showAt(point, msecs < 0 ? defaultCloseMsecs : msecs, showArrow);
 }
 
 void BalloonTip::hideBalloon()
@@ -553,13 +590,24 @@ void BalloonTip::onCheckParentVis()
         return;
     }
     followCover();
-    const QPoint reference = targetReferencePoint();
-    if (reference == m_referencePoint)
+    // Waiting, it is placed again as it shows (its target scrolled into view).
+    if (m_waiting)
         return;
+    // What it points at moved (the target moved, or took another size, or the spot
+    // in it moved): it points there again. Out of sight, it would point at
+    // something else: it closes.
+    const std::optional<QPoint> point = pointedAt();
+    if (point == m_pointedAt)
+        return;
+    if (!point) {
+        m_waiting = false;
+        close();
+        return;
+    }
     // Placed afresh, not only moved: a balloon moved as it was would leave the
     // screen when its target moves towards the edge.
-    place(target->mapToGlobal(target->rect().center()));
-    m_referencePoint = reference;
+    place(*point);
+    m_pointedAt = point;
 }
 
 void BalloonTip::timerEvent(QTimerEvent *event)
@@ -590,7 +638,7 @@ void BalloonTip::paintEvent(QPaintEvent *)
 
 bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, const QString &title,
                  const QString &text, const QString &afterKey, int msecs, bool arrow, bool evenIfModal,
-                 bool evenIfDisabled)
+                 bool evenIfDisabled, const BalloonSpot &spot)
 {
     Settings *store = settings();
     if (!store || BalloonTip::isShowing())
@@ -616,9 +664,9 @@ bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, c
         scrollArea->ensureWidgetVisible(widget, 50, 50);
     // A widget scrolled out of view would get a balloon pointing at nothing: the
     // hint waits for its next chance.
-    if (!centreInView(widget))
+    if (!pointInWidget(widget, spot))
         return false;
-    BalloonTip::showBalloon(widget, title, text, msecs, arrow);
+    BalloonTip::showBalloon(widget, title, text, msecs, arrow, spot);
     // Marked shown once it shows: at once, or after the question it waits behind.
     if (BalloonTip *balloon = BalloonTip::current()) {
         balloon->setKey(key);

@@ -5,9 +5,17 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <optional>
+
 class QLabel;
 class QScrollArea;
 class QTimer;
+
+// Where in its widget a balloon points, in the widget's coordinates: a part of the
+// widget that is not a widget of its own (an item of a diagram). None while that
+// part is out of sight.
+using BalloonSpot = std::function<std::optional<QPoint>()>;
 
 // The speech-bubble hint window: title, message, information icon and close button,
 // with an arrow pointing at the widget it explains. The balloon is a child of that
@@ -15,8 +23,10 @@ class QTimer;
 // modal question: while a modal window other than the widget's own blocks the
 // widget's window, the balloon waits hidden, and shows once that window is closed.
 // Nor does it show over another of the program's windows shown full screen over
-// the widget (an item shown full size over the main window): it waits until that
-// window has gone, or the widget's window is the active one again.
+// the widget (an item shown full size over the main window): it hides as that
+// window comes, whichever window the window manager makes the active one, and
+// shows again once it has gone. It follows what it points at (the widget's centre
+// or a spot in it) as that moves, and closes once that is out of sight.
 class BalloonTip : public QWidget
 {
     Q_OBJECT
@@ -29,6 +39,9 @@ public:
     // within the screen; msecs > 0 closes it after that time (counted from when it
     // shows) unless the mouse is over it then.
     void showAt(const QPoint &globalPos, int msecs, bool showArrow);
+    // The point on the screen it points at: its widget's centre, or the spot in it;
+    // none while that is out of sight.
+    std::optional<QPoint> pointedAt() const;
     // Hidden until a modal window that blocks its widget's window is closed, or a
     // full-screen window over its widget has gone.
     bool isWaiting() const { return m_waiting; }
@@ -40,10 +53,10 @@ public:
     // shows after waiting, as what was in view when it was offered may have moved.
     void setScrollArea(QScrollArea *scrollArea);
 
-    // Replaces the current balloon by one pointing at the widget's centre; a
-    // negative msecs means the default close time.
+    // Replaces the current balloon by one pointing at the widget's centre, or at
+    // the spot in it; a negative msecs means the default close time.
     static void showBalloon(QWidget *widget, const QString &title, const QString &text, int msecs,
-                            bool showArrow);
+                            bool showArrow, const BalloonSpot &spot = {});
     static void hideBalloon();
     // A current balloon exists, shown or not.
     static bool isShowing();
@@ -65,7 +78,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QPoint targetReferencePoint() const;
     // Shapes the balloon and moves it so that its arrow tip is at globalPos; false,
     // changing nothing, when no screen holds that point.
     bool place(const QPoint &globalPos);
@@ -78,7 +90,7 @@ private:
     // Hides it while a full-screen window lies over its widget, and shows it again
     // once none does.
     void followCover();
-    void watchCover(QWidget *cover);
+    void followCoverSoon();
     void reveal();
     // Shows a waiting balloon at its target's place now.
     void revealAgain();
@@ -92,26 +104,31 @@ private:
     bool m_showArrow = true;
     bool m_waiting = false;
     QString m_key;
-    QPoint m_referencePoint;
+    BalloonSpot m_spot;
+    std::optional<QPoint> m_pointedAt;
+    bool m_followPending = false;
     QTimer *m_checkTimer;
     // The window of the widget, told when a modal window blocks it.
     QPointer<QWidget> m_targetWindow;
     QPointer<QScrollArea> m_scrollArea;
-    // The full-screen window it waits behind, watched for going.
+    // The full-screen window it waits behind, and whether it waits behind one (the
+    // window may be gone already when it is told).
     QPointer<QWidget> m_cover;
+    bool m_behindCover = false;
 };
 
 // Shows the hint of the key once per user: false, showing nothing, when a balloon is
 // open, the afterKey hint (when given) was not shown yet, a modal window other than
 // the widget's own is active (unless evenIfModal), the widget is null, hidden, empty
 // or disabled (unless evenIfDisabled), or the hint was shown before. Otherwise
-// scrollArea (when given) scrolls the widget into view; a widget whose centre is
-// still out of view (scrolled away in a pane) gets nothing either. Else the
+// scrollArea (when given) scrolls the widget into view; a widget whose centre (or
+// spot, when given) is still out of view (scrolled away in a pane) gets nothing
+// either. Else the
 // balloon appears (with evenIfModal, once the modal window is closed; behind a
 // full-screen window, once that has gone), and the key is stored as shown when it
 // does: a hint that could not be seen is offered again at the next chance.
 bool showTipOnce(QWidget *widget, QScrollArea *scrollArea, const QString &key, const QString &title,
                  const QString &text, const QString &afterKey = QString(), int msecs = 20000, bool arrow = true,
-                 bool evenIfModal = true, bool evenIfDisabled = false);
+                 bool evenIfModal = true, bool evenIfDisabled = false, const BalloonSpot &spot = {});
 // The user did what the hint teaches: it is never shown, and closes if it is open.
 void markTipShown(const QString &key);

@@ -18,8 +18,14 @@
 #include "transforms/transformregistry.h"
 #include "widgets/formscrollarea.h"
 
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeView>
 #include <QDir>
 #include <QHeaderView>
 #include <QMap>
@@ -45,6 +51,8 @@ private slots:
     void verifyOptionsKeepARuleAndTheirScrollBar();
     void calculateOptionsFitThePaneWidth_data();
     void calculateOptionsFitThePaneWidth();
+    void darkOptionsShowTheRowsLightShows_data();
+    void darkOptionsShowTheRowsLightShows();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -54,6 +62,9 @@ private:
     Node *item(const QString &name);
     // Selects the item and waits for its pane, laid out in the window.
     ItemWidget *showItem(Node *node);
+    // The item's pane made anew (another item shown first), as a click on it
+    // shows it.
+    ItemWidget *showItemAnew(Node *node);
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -128,6 +139,159 @@ ItemWidget *TestPanesFit::showItem(Node *node)
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     return m_window->itemPane()->itemWidget();
+}
+
+ItemWidget *TestPanesFit::showItemAnew(Node *node)
+{
+    Node *other = nodeNamed(m_window->scene(), QStringLiteral("regions.csv"));
+    if (!other || other == node || !showItem(other))
+        return nullptr;
+    return showItem(node);
+}
+
+namespace {
+// What of the pane's options shows whole in their view, scrolled to the top: each
+// label, field and button, and the header and each row of a table or tree (the
+// controls in its cells go with their row), named by kind, name and text.
+QStringList wholeOptionParts(ItemWidget *pane)
+{
+    QStringList whole;
+    auto *area = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+    if (!area || !area->widget())
+        return whole;
+    area->verticalScrollBar()->setValue(0);
+    area->horizontalScrollBar()->setValue(0);
+    QWidget *view = area->viewport();
+    const auto shows = [view](const QWidget *widget, const QRect &rect) {
+        return widget->isVisible() && view->rect().contains(QRect(widget->mapTo(view, rect.topLeft()), rect.size()));
+    };
+    const auto name = [](const QWidget *widget) {
+        // A text elided to the width (which a pane of another width elides
+        // otherwise) does not name it.
+        QString text;
+        if (widget->inherits("LabelWithEllipsis"))
+            text = QStringLiteral("...");
+        else if (const auto *label = qobject_cast<const QLabel *>(widget))
+            text = label->text();
+        else if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+            text = button->text();
+        return QStringLiteral("%1 %2 '%3'")
+            .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), text);
+    };
+    for (QWidget *control : area->widget()->findChildren<QWidget *>()) {
+        if (!control->isVisible() || qobject_cast<QHeaderView *>(control))
+            continue;
+        if (auto *table = qobject_cast<QAbstractItemView *>(control)) {
+            QHeaderView *header = nullptr;
+            if (auto *tableView = qobject_cast<QTableView *>(table))
+                header = tableView->horizontalHeader();
+            else if (auto *tree = qobject_cast<QTreeView *>(table))
+                header = tree->header();
+            if (header && shows(header, header->rect()))
+                whole << name(table) + QStringLiteral(" header");
+            int row = 0;
+            for (QModelIndex index = table->model()->index(0, 0); index.isValid();
+                 index = qobject_cast<QTreeView *>(table) ? static_cast<QTreeView *>(table)->indexBelow(index)
+                                                          : index.sibling(index.row() + 1, 0),
+                             ++row) {
+                const QRect cell = table->visualRect(index);
+                const QRect line(0, cell.top(), table->viewport()->width(), cell.height());
+                if (cell.isValid() && table->viewport()->rect().contains(line) && shows(table->viewport(), line))
+                    whole << name(table) + QStringLiteral(" row %1").arg(row);
+            }
+            continue;
+        }
+        bool inCell = false;
+        for (QWidget *up = control->parentWidget(); up && up != area->widget() && !inCell; up = up->parentWidget())
+            inCell = qobject_cast<QAbstractItemView *>(up) != nullptr;
+        if (inCell)
+            continue;
+        if (qobject_cast<QLabel *>(control) || qobject_cast<QAbstractButton *>(control)
+            || qobject_cast<QComboBox *>(control) || qobject_cast<QLineEdit *>(control)
+            || qobject_cast<QAbstractSpinBox *>(control)) {
+            if (shows(control, control->rect()))
+                whole << name(control);
+        }
+    }
+    return whole;
+}
+}
+
+void TestPanesFit::darkOptionsShowTheRowsLightShows_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("fullSize");
+    for (const char *name : {"sales.csv", "Join", "Sort", "Verify"})
+        QTest::newRow(name) << QString::fromLatin1(name) << false;
+    QTest::newRow("Verify, full size") << QStringLiteral("Verify") << true;
+}
+
+// The window maximised at 200% on 1366 by 768: the dark appearance's style sheet
+// costs the options no row. What shows whole of an item's options in the light
+// appearance (its labels and fields, a table's header and rows) shows whole in the
+// dark one too, in the window and with the item shown full size (on a screen as
+// short as 384 pixels).
+void TestPanesFit::darkOptionsShowTheRowsLightShows()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, fullSize);
+
+    Node *node = nodeNamed(m_window->scene(), name);
+    QVERIFY(node);
+    const auto parts = [&](bool dark, int *optionsHeight) {
+        setDark(dark);
+        m_window->setGeometry(0, 0, 683, 374);
+        QStringList whole;
+        ItemWidget *pane = showItemAnew(node);
+        if (!pane)
+            return whole;
+        std::unique_ptr<QWidget> host;
+        if (fullSize) {
+            // As the full-size item on that screen: a window as large as the screen.
+            host = std::make_unique<QWidget>();
+            host->setGeometry(0, 0, 683, 384);
+            auto *shown = new TransformItemWidget(host.get(), qobject_cast<TransformNode *>(node));
+            shown->setGeometry(host->rect());
+            host->show();
+            if (!QTest::qWaitForWindowExposed(host.get()))
+                return whole;
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            pane = shown;
+        }
+        // Laid out until it rests: the window, the pane and its parts keep their
+        // sizes over a few turns of the event loop.
+        auto *area = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+        const auto sizes = [pane, area] {
+            return QList<QRect>{pane->window()->geometry(), pane->geometry(), area->geometry()};
+        };
+        for (int still = 0, turns = 0; still < 5 && turns < 200; ++turns) {
+            const QList<QRect> before = sizes();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QTest::qWait(10);
+            still = sizes() == before ? still + 1 : 0;
+        }
+        *optionsHeight = area->viewport()->height();
+        whole = wholeOptionParts(pane);
+        whole.sort();
+        return whole;
+    };
+    int lightHeight = 0;
+    int darkHeight = 0;
+    const QStringList light = parts(false, &lightHeight);
+    const QStringList dark = parts(true, &darkHeight);
+    setDark(false);
+    QVERIFY(!light.isEmpty());
+    QStringList missing;
+    for (const QString &part : light) {
+        if (dark.count(part) < light.count(part) && !missing.contains(part))
+            missing << part;
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("options %1 px high in dark, %2 in light; not whole in "
+                                                          "dark: %3")
+                                               .arg(darkHeight)
+                                               .arg(lightHeight)
+                                               .arg(missing.join(QStringLiteral("; ")))));
 }
 
 void TestPanesFit::verifyOptionsKeepARuleAndTheirScrollBar_data()

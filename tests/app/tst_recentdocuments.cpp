@@ -43,6 +43,8 @@ private slots:
     void dialogChoicesAndButtonsTakeMoreRowsWhereNarrow();
     void dialogColumnsShowTheirTextsWhereThereIsRoom_data();
     void dialogColumnsShowTheirTextsWhereThereIsRoom();
+    void dialogColumnsShareTheRoomWhereNeitherShowsWhole_data();
+    void dialogColumnsShareTheRoomWhereNeitherShowsWhole();
 
 private:
     QString makeDocument(const QString &name, int daysOld = 0)
@@ -389,6 +391,64 @@ void TestRecentDocuments::dialogColumnsShowTheirTextsWhereThereIsRoom()
                      qPrintable(widths));
         }
     }
+}
+
+void TestRecentDocuments::dialogColumnsShareTheRoomWhereNeitherShowsWhole_data()
+{
+    QTest::addColumn<QList<int>>("storedWidths"); // of the columns, none stored when empty
+    QTest::newRow("widths stored wide on a larger screen") << QList<int>{800, 900, 850};
+    QTest::newRow("no widths stored") << QList<int>();
+    QTest::newRow("widths stored narrow") << QList<int>{100, 100, 700};
+}
+
+// One document with a long name among short ones, in a deep folder, the widths
+// kept from a larger screen: where the table cannot show both the names and the
+// locations whole beside the time, neither column takes more than half of the room
+// the time leaves, so that the locations are read as well as the names.
+void TestRecentDocuments::dialogColumnsShareTheRoomWhereNeitherShowsWhole()
+{
+    QFETCH(QList<int>, storedWidths);
+    {
+        QWidget larger;
+        larger.setGeometry(QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->availableSize() * 2));
+        saveWidgetGeometry(&larger, QStringLiteral("open_recent_window_geometry"));
+    }
+    for (int column = 0; column < storedWidths.size(); ++column)
+        m_settings->store()->QSettings::setValue(QStringLiteral("open_recent_col_width_%1").arg(column),
+                                                storedWidths.at(column));
+    const QString folder = QStringLiteral("projects/customers/quarterly reports/second quarter/checked");
+    QVERIFY(QDir(m_dir->path()).mkpath(folder));
+    const QString longName = folder + QStringLiteral("/sales of every region joined with the products and the "
+                                                     "customers, checked and sorted by date.transform");
+    const QStringList documents{makeDocument(longName), makeDocument(folder + QStringLiteral("/orders.transform")),
+                                makeDocument(folder + QStringLiteral("/regions.transform"))};
+    QVERIFY(!documents.contains(QString()));
+    OpenRecentDialog dialog(nullptr, documents, QString());
+    QTreeWidget *list = table(dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+    const QHeaderView *header = list->header();
+    const QAbstractItemView *view = list;
+    const auto needed = [view, header](int column) {
+        return qMax(view->sizeHintForColumn(column), header->sectionSizeHint(column));
+    };
+    const int room = list->viewport()->width() - list->columnWidth(2);
+    const QString widths = QStringLiteral("columns %1, %2, %3 px for texts of %4, %5, %6 in %7")
+                               .arg(list->columnWidth(0))
+                               .arg(list->columnWidth(1))
+                               .arg(list->columnWidth(2))
+                               .arg(needed(0))
+                               .arg(needed(1))
+                               .arg(needed(2))
+                               .arg(list->viewport()->width());
+    QVERIFY2(list->columnWidth(2) >= needed(2), qPrintable(widths));
+    // Neither shows whole beside the other: each has its half.
+    QVERIFY2(needed(0) > room / 2 && needed(1) > room / 2, qPrintable(widths));
+    QVERIFY2(header->length() <= list->viewport()->width(), qPrintable(widths));
+    for (int column = 0; column < 2; ++column)
+        QVERIFY2(qAbs(list->columnWidth(column) - room / 2) <= 1, qPrintable(widths));
 }
 
 QTEST_MAIN(TestRecentDocuments)

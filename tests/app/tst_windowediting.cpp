@@ -84,6 +84,7 @@ private slots:
     void doubleClickOnAHintOverTheCanvasKeepsTheSelection();
     void outputHintAfterTheThirdTransform();
     void theMergeHintGoesOnceDatasetsAreMerged();
+    void theMergeHintPointsAtADatasetItemNotOverAFullSizeItem();
     void hintsNotShownAreNotStored();
     void commentChangeHidesTheCanvasTip();
     void schemaChoicesWithoutNamesAreKept();
@@ -840,6 +841,54 @@ void TestWindowEditing::theMergeHintGoesOnceDatasetsAreMerged()
     QVERIFY(hint && hint->isVisible());
     QCOMPARE(hint->accessibleName(), QStringLiteral("Merge datasets"));
     QVERIFY(app()->settings()->flag(key));
+    BalloonTip::hideBalloon();
+    m_window->hide();
+}
+
+// The hint on merging points at a dataset item of the diagram, also once the
+// diagram has moved; it hides while an item is shown full size over the window,
+// and shows again once it is back.
+void TestWindowEditing::theMergeHintPointsAtADatasetItemNotOverAFullSizeItem()
+{
+    const QString key = QLatin1String(SettingsKey::TipSelectMultiple);
+    QVERIFY(showWindowOfferingOnly(key));
+    runCommand(DropFile);
+    QPointer<BalloonTip> hint = BalloonTip::current();
+    QVERIFY(hint && hint->isVisible());
+    QCOMPARE(hint->accessibleName(), QStringLiteral("Merge datasets"));
+    GraphPane *canvas = m_window->graphPane();
+    const auto onADatasetItem = [this, canvas](const std::optional<QPoint> &point) {
+        if (!point)
+            return false;
+        const QPoint at = canvas->viewport()->mapFromGlobal(*point);
+        for (const Node *input : scene()->inputNodes()) {
+            const QPoint centre = canvas->mapFromScene(input->mapToScene(input->bodyRect().center()));
+            if ((centre - at).manhattanLength() <= 2)
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(onADatasetItem(hint->pointedAt()));
+
+    // The diagram moves (as when the item pane opens beside it and the diagram is
+    // fitted to the room left): the arrow follows the item.
+    const std::optional<QPoint> before = hint->pointedAt();
+    canvas->scale(0.6, 0.6);
+    QTRY_VERIFY(hint && hint->pointedAt() != before);
+    QVERIFY(hint->isVisible() && onADatasetItem(hint->pointedAt()));
+
+    selectOnly(scene()->inputNodes().value(0));
+    QTRY_VERIFY(m_window->itemPane()->itemWidget() && m_window->itemPane()->itemWidget()->isVisible());
+    QTRY_VERIFY(hint && hint->isVisible() && onADatasetItem(hint->pointedAt()));
+
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    pane->showFullscreen(true);
+    QVERIFY(pane->isFullScreen());
+    QTRY_VERIFY(hint && hint->isWaiting());
+    QVERIFY(!hint->isVisible());
+    pane->showFullscreen(false);
+    QTRY_VERIFY(hint && hint->isVisible());
+    QVERIFY(onADatasetItem(hint->pointedAt()));
     BalloonTip::hideBalloon();
     m_window->hide();
 }

@@ -56,6 +56,7 @@ private slots:
     void placementAtScreenEdges();
     void staysInsideItsWindowWhereItFits();
     void followsTarget();
+    void followsWhatItPointsAt();
     void aWideBalloonStillPointsAtItsTarget();
     void itsTargetIsScrolledIntoViewAfterWaiting();
     void outlineFollowsTheme_data();
@@ -234,9 +235,10 @@ void TestBalloonTip::waitsWhileAModalQuestionIsOpen()
 
 // A window of the program shown full screen over the target (an item shown full
 // size over the main window) keeps the hint out of sight: one offered then waits,
-// not counted as shown, and one showing hides; each shows once that window has
-// gone, or once the target's window is the active one again. The full-screen
-// window's own hints show, and so do those of a window opened from it.
+// not counted as shown, and one showing hides as the window comes, before any
+// check of the target and whichever window is the active one; each shows once that
+// window has gone. The full-screen window's own hints show, and so do those of a
+// window opened from it.
 void TestBalloonTip::waitsBehindAFullScreenWindow()
 {
     QWidget fullSize;
@@ -258,13 +260,39 @@ void TestBalloonTip::waitsBehindAFullScreenWindow()
     QVERIFY(!balloon->isWaiting());
     QVERIFY(m_settings->store()->flag(Key));
 
+    // No check of the target comes while this runs: the window's coming hides it.
+    BalloonTip::setIntervals(60 * 60 * 1000, 100);
+    const auto checkAgain = qScopeGuard([] { BalloonTip::setIntervals(10, 100); });
+    BalloonTip::hideBalloon();
+    m_settings->store()->setValue(Key, false);
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
+    balloon = BalloonTip::current();
+    QVERIFY(balloon->isVisible());
+    QApplication::setActiveWindow(m_window.get());
     fullSize.showFullScreen();
-    QApplication::setActiveWindow(&fullSize);
     QTRY_VERIFY(balloon && balloon->isWaiting());
     QVERIFY(!balloon->isVisible());
+    // The target's window made the active one (the window manager left it so):
+    // the full-size window still lies over the target.
     QApplication::setActiveWindow(m_window.get());
+    QTest::qWait(50);
+    QVERIFY(balloon && !balloon->isVisible());
+    fullSize.showNormal();
     QTRY_VERIFY(balloon && balloon->isVisible());
     BalloonTip::hideBalloon();
+    // The full-size window destroyed while the hint waits behind it (its item
+    // deleted): the hint shows.
+    m_settings->store()->setValue(Key, false);
+    auto *destroyed = new QWidget;
+    destroyed->showFullScreen();
+    QVERIFY(QTest::qWaitForWindowExposed(destroyed));
+    QVERIFY(showTipOnce(m_button, nullptr, Key, QStringLiteral("T"), QStringLiteral("Text")));
+    balloon = BalloonTip::current();
+    QVERIFY(balloon->isWaiting());
+    delete destroyed;
+    QTRY_VERIFY(balloon && balloon->isVisible());
+    BalloonTip::hideBalloon();
+    fullSize.showFullScreen();
 
     QApplication::setActiveWindow(&fullSize);
     QVERIFY(showTipOnce(own, nullptr, AfterKey, QStringLiteral("T"), QStringLiteral("Text")));
@@ -432,6 +460,58 @@ void TestBalloonTip::followsTarget()
 
     m_button->hide();
     QTRY_VERIFY(!BalloonTip::isShowing());
+}
+
+// The arrow stays on what the balloon names: the centre of a target that takes
+// another size where it stands, and a spot in the target (an item of a diagram) as
+// the view scrolls. Once that is out of view the balloon closes, rather than point
+// at something else; a spot out of view gets no hint at all.
+void TestBalloonTip::followsWhatItPointsAt()
+{
+    m_window->setGeometry(100, 100, 600, 400);
+    QTRY_COMPARE(m_window->geometry(), QRect(100, 100, 600, 400));
+    m_button->setFixedSize(100, 30);
+    m_window->layout()->setAlignment(m_button, Qt::AlignLeft | Qt::AlignTop);
+    m_window->layout()->activate();
+    BalloonTip::showBalloon(m_button, QStringLiteral("T"), QStringLiteral("Text"), 0, true);
+    QPointer<BalloonTip> balloon = BalloonTip::current();
+    const QPoint topLeft = m_button->mapToGlobal(QPoint(0, 0));
+    QCOMPARE(balloon->pointedAt(), m_button->mapToGlobal(m_button->rect().center()));
+    m_button->setFixedSize(300, 90);
+    m_window->layout()->activate();
+    QCOMPARE(m_button->mapToGlobal(QPoint(0, 0)), topLeft);
+    const QPoint centre = m_button->mapToGlobal(m_button->rect().center());
+    QTRY_COMPARE(balloon->pointedAt(), centre);
+    QTRY_VERIFY(balloon->geometry().top() == centre.y() || balloon->geometry().bottom() + 1 == centre.y());
+    BalloonTip::hideBalloon();
+
+    QGraphicsScene scene(0, 0, 2000, 2000);
+    QGraphicsRectItem *item = scene.addRect(900, 900, 100, 60);
+    QGraphicsView view(&scene);
+    view.setGeometry(150, 150, 400, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    const BalloonSpot spot = [&view, item]() -> std::optional<QPoint> {
+        return view.viewport()->mapTo(&view, view.mapFromScene(item->sceneBoundingRect().center()));
+    };
+    view.centerOn(10, 10);
+    QVERIFY(!showTipOnce(&view, nullptr, Key, QStringLiteral("Merge"), QStringLiteral("Select."), QString(), 0,
+                         true, true, false, spot));
+    QVERIFY(!BalloonTip::isShowing());
+    QVERIFY(!m_settings->store()->flag(Key));
+
+    view.centerOn(item);
+    QVERIFY(showTipOnce(&view, nullptr, Key, QStringLiteral("Merge"), QStringLiteral("Select."), QString(), 0, true,
+                        true, false, spot));
+    balloon = BalloonTip::current();
+    QVERIFY(balloon->isVisible());
+    QCOMPARE(balloon->pointedAt(), view.mapToGlobal(*spot()));
+    view.centerOn(item->sceneBoundingRect().center() + QPointF(60, 40));
+    const QPoint moved = view.mapToGlobal(*spot());
+    QTRY_COMPARE(balloon->pointedAt(), moved);
+    QTRY_VERIFY(balloon->geometry().top() == moved.y() || balloon->geometry().bottom() + 1 == moved.y());
+    view.centerOn(10, 10);
+    QTRY_VERIFY(!balloon);
 }
 
 // A balloon wider than the room on either side of its target is moved to stay on
