@@ -40,6 +40,10 @@ struct DialogFixture
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    DiagramSource diagram()
+    {
+        return [this] { return &scene; };
+    }
 
     OutputNode *addOutput(const QString &alias, int writeMode)
     {
@@ -53,7 +57,7 @@ struct DialogFixture
 
     std::unique_ptr<BatchProcessDialog> open()
     {
-        auto dialog = std::make_unique<BatchProcessDialog>(nullptr, &scene, &batch, path("doc.transform"));
+        auto dialog = std::make_unique<BatchProcessDialog>(nullptr, diagram(), &batch, path("doc.transform"));
         dialog->show();
         return dialog;
     }
@@ -139,6 +143,8 @@ private slots:
     void processRunsTheTable();
     void resultsShowTheNewestLine();
     void stopEndsTheRunBeforeAnyFile();
+    void processTakesTheDiagramAsItIsNow_data();
+    void processTakesTheDiagramAsItIsNow();
     void entryPointChecksTheDiagramFirst();
 };
 
@@ -330,18 +336,83 @@ void TestBatchDialog::stopEndsTheRunBeforeAnyFile()
     QVERIFY(!stopProcessingRequested);
 }
 
+void TestBatchDialog::processTakesTheDiagramAsItIsNow_data()
+{
+    QTest::addColumn<QString>("change");
+    // The one line Process shows; empty where the run goes.
+    QTest::addColumn<QString>("refusal");
+
+    const QString noOutput = QStringLiteral("There must be at least 1 output item for batch processing.");
+    const QString changed = QStringLiteral("The diagram's inputs and outputs have changed since this window was "
+                                           "opened: close it and open Batch Process again.");
+    QTest::newRow("input deleted") << "input deleted"
+                                   << "There must be at least 1 file input for batch processing.";
+    QTest::newRow("output deleted") << "output deleted" << noOutput;
+    QTest::newRow("every item deleted") << "every item deleted" << noOutput;
+    QTest::newRow("undone") << "undone" << QString();
+    QTest::newRow("undone to another alias") << "undone to another alias" << changed;
+    QTest::newRow("new document") << "new document" << noOutput;
+}
+
+// Between the dialog's opening and Process the diagram loses items, or the window
+// puts another scene in the place of the one the dialog opened with (an undo, a new
+// document), its items freed: Process takes the diagram as it is then, or says why
+// it cannot, and never reaches an item that is gone.
+void TestBatchDialog::processTakesTheDiagramAsItIsNow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    DialogFixture f;
+    writeBytes(f.path("doc-input.csv"), "name,n\nA,1\n");
+    std::unique_ptr<GraphScene> replacement;
+    const GraphScene *live = &f.scene;
+    BatchProcessDialog dialog(nullptr, [&] { return live; }, &f.batch, f.path("doc.transform"));
+    dialog.show();
+
+    if (change == "input deleted") {
+        f.input->deleteWithConnections();
+    } else if (change == "output deleted") {
+        f.output->deleteWithConnections();
+    } else if (change == "every item deleted") {
+        f.scene.deleteAllItems();
+    } else {
+        replacement.reset(change == "new document" ? new GraphScene : f.scene.clone());
+        if (change == "undone to another alias")
+            qobject_cast<OutputNode *>(replacement->outputNodes(false).constFirst())->setAlias("result");
+        f.scene.deleteAllItems();
+        live = replacement.get();
+    }
+    // A row made after the change is the row above it, as ever.
+    click(&dialog, "m_addButton");
+    QCOMPARE(tableText(&dialog).size(), 2);
+    click(&dialog, "m_processButton");
+
+    const QString results = child<QPlainTextEdit>(&dialog, "m_logTextEdit")->toPlainText();
+    if (refusal.isEmpty()) {
+        QVERIFY2(results.endsWith("Total errors: 0"), qPrintable(results));
+        QCOMPARE(results.count("Processing..."), 2);
+        QCOMPARE(readWrittenText(f.path("doc-out_doc-input.csv")), QStringLiteral("name,n\nA,1\n"));
+    } else {
+        QCOMPARE(results, refusal);
+        QVERIFY(QDir(f.dir.path()).entryList({"doc-out*"}).isEmpty());
+    }
+    QCOMPARE(tableOf(&dialog)->columnCount(), 2);
+    QVERIFY(child<QPushButton>(&dialog, "m_processButton")->isEnabled());
+    QVERIFY(!child<QPushButton>(&dialog, "m_stopButton")->isEnabled());
+}
+
 void TestBatchDialog::entryPointChecksTheDiagramFirst()
 {
     DialogFixture f;
     ScriptedDialogs dialogs;
     f.output->setAlias(QString());
-    QVERIFY(!runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QVERIFY(!runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{"All output items must have an alias for batch processing."});
     QVERIFY(dialogs.dialogs().isEmpty());
 
     f.output->setAlias("out");
     dialogs.handleDialog([](QDialog *) { return int(QDialog::Rejected); });
-    QVERIFY(!runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QVERIFY(!runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(dialogs.dialogs(), QStringList{"BatchProcessDialog"});
     // Closing stores the table even unchanged: one row of the items' locations.
     QCOMPARE(f.batch.rowCount(), 1);
@@ -350,7 +421,7 @@ void TestBatchDialog::entryPointChecksTheDiagramFirst()
         click(dialog, "m_addButton");
         return int(QDialog::Rejected);
     });
-    QVERIFY(runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QVERIFY(runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(f.batch.rowCount(), 2);
 }
 
