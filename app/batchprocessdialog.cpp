@@ -84,7 +84,13 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, const DiagramSource &dia
     setHelpText();
 
     m_columnAliases = m_columns.columnAliases();
-    m_tableWidget->setColumnCount(m_columnAliases.size());
+    // The Progress column is the table's last from the start, shown only while a
+    // batch runs: the number of columns never changes under an accessibility client,
+    // which would ask for cells by the count it read before, some of them gone.
+    const int progressColumn = m_columnAliases.size();
+    m_tableWidget->setColumnCount(progressColumn + 1);
+    m_tableWidget->setHorizontalHeaderItem(progressColumn, new QTableWidgetItem(progressTitle));
+    m_tableWidget->setColumnHidden(progressColumn, true);
     setHeaders(scene);
     for (const BatchRow &row : m_columns.rowsFrom(*m_settings))
         appendRow(row);
@@ -460,8 +466,6 @@ void BatchProcessDialog::onProcess()
     QHeaderView *header = m_tableWidget->horizontalHeader();
     const QHeaderView::ResizeMode resizeMode = header->sectionResizeMode(0);
     const int progressColumn = m_columnAliases.size();
-    m_tableWidget->insertColumn(progressColumn);
-    m_tableWidget->setHorizontalHeaderItem(progressColumn, new QTableWidgetItem(progressTitle));
     for (int r = 0; r < rows.size(); ++r) {
         auto *bar = new QProgressBar;
         bar->setRange(0, 100);
@@ -469,6 +473,7 @@ void BatchProcessDialog::onProcess()
         m_tableWidget->setCellWidget(r, progressColumn, bar);
         m_progressBars.insert(r, bar);
     }
+    m_tableWidget->setColumnHidden(progressColumn, false);
 
     QPointer<BatchProcessDialog> self(this);
     auto *run = new BatchRun(scene, this);
@@ -490,7 +495,9 @@ void BatchProcessDialog::onProcess()
     delete run;
 
     m_progressBars.clear();
-    m_tableWidget->removeColumn(progressColumn);
+    m_tableWidget->setColumnHidden(progressColumn, true);
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r)
+        m_tableWidget->removeCellWidget(r, progressColumn);
     header->setSectionResizeMode(resizeMode);
     setRunning(false);
     if (m_ui->m_soundCheckBox->isChecked())

@@ -12,6 +12,7 @@
 #include "widgets/browsefilewidget.h"
 #include "widgets/tablewidget.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -26,6 +27,8 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QtTest>
+
+#include <thread>
 
 namespace {
 
@@ -89,6 +92,17 @@ BrowseFileWidget *cell(QWidget *dialog, int row, int column)
     return qobject_cast<BrowseFileWidget *>(tableOf(dialog)->cellWidget(row, column));
 }
 
+// The columns the user sees.
+QList<int> shownColumns(const QTableWidget *table)
+{
+    QList<int> columns;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (!table->isColumnHidden(c))
+            columns.append(c);
+    }
+    return columns;
+}
+
 // The table as text, a row a line: the location of each cell, or an item's text.
 QStringList tableText(QWidget *dialog)
 {
@@ -96,7 +110,7 @@ QStringList tableText(QWidget *dialog)
     const TableWidget *table = tableOf(dialog);
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < table->columnCount(); ++c) {
+        for (int c : shownColumns(table)) {
             if (const BrowseFileWidget *location = cell(const_cast<QWidget *>(dialog), r, c))
                 cells.append(location->path(true));
             else
@@ -111,7 +125,7 @@ QStringList headerTexts(QWidget *dialog)
 {
     QStringList texts;
     const TableWidget *table = tableOf(dialog);
-    for (int c = 0; c < table->columnCount(); ++c)
+    for (int c : shownColumns(table))
         texts.append(table->horizontalHeaderItem(c)->text());
     return texts;
 }
@@ -130,6 +144,40 @@ void typeLocation(BrowseFileWidget *location, const QString &text)
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
+
+// Three rows of locations, each with a file to read.
+void addThreeRows(DialogFixture &f)
+{
+    for (int r = 0; r < 3; ++r) {
+        const QString name = QStringLiteral("%1.csv").arg(QChar('a' + r));
+        writeBytes(f.path(name), "name,n\nA,1\n");
+        f.batch.setValue({r, "in"}, f.path(name));
+    }
+}
+
+// The Qt warnings printed while it lives, of the kinds named.
+class WarningsSeen
+{
+public:
+    explicit WarningsSeen(const QString &start)
+    {
+        s_start = start;
+        s_seen.clear();
+        s_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.startsWith(s_start))
+                s_seen.append(text);
+            s_previous(type, context, text);
+        });
+    }
+    ~WarningsSeen() { qInstallMessageHandler(s_previous); }
+    QStringList seen() const { return s_seen; }
+
+private:
+    static inline QString s_start;
+    static inline QStringList s_seen;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 class TestBatchDialog : public QObject
@@ -145,6 +193,8 @@ private slots:
     void stopEndsTheRunBeforeAnyFile();
     void processTakesTheDiagramAsItIsNow_data();
     void processTakesTheDiagramAsItIsNow();
+    void theProgressColumnLeavesNoCellGone();
+    void callsFromOtherThreadsAreServedDuringARun();
     void entryPointChecksTheDiagramFirst();
 };
 
@@ -184,9 +234,9 @@ void TestBatchDialog::locationsShowWhole()
     const auto dialog = f.open();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const TableWidget *table = tableOf(dialog.get());
-    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(shownColumns(table).size(), 5);
     const QHeaderView *header = table->horizontalHeader();
-    for (int c = 0; c < table->columnCount(); ++c) {
+    for (int c : shownColumns(table)) {
         QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(headerTexts(dialog.get()).at(c)));
         const auto *edit = cell(dialog.get(), 0, c)->findChild<QLineEdit *>();
         QStyleOptionFrame option;
@@ -278,7 +328,7 @@ void TestBatchDialog::processRunsTheTable()
     QCOMPARE(resultsBar->value(), resultsBar->maximum());
     QCOMPARE(readWrittenText(f.path("batch.log")).count("Processing..."), 2);
     // Back to editing: the Progress column is gone and the buttons are back.
-    QCOMPARE(tableOf(dialog.get())->columnCount(), 2);
+    QCOMPARE(headerTexts(dialog.get()), (QStringList{"Input alias=in", "Output alias=out (Overwrite)"}));
     QCOMPARE(tableOf(dialog.get())->horizontalHeader()->sectionResizeMode(0), mode);
     QVERIFY(child<QPushButton>(dialog.get(), "m_processButton")->isEnabled());
     QVERIFY(child<QPushButton>(dialog.get(), "m_addButton")->isEnabled());
@@ -396,9 +446,64 @@ void TestBatchDialog::processTakesTheDiagramAsItIsNow()
         QCOMPARE(results, refusal);
         QVERIFY(QDir(f.dir.path()).entryList({"doc-out*"}).isEmpty());
     }
-    QCOMPARE(tableOf(&dialog)->columnCount(), 2);
+    QCOMPARE(headerTexts(&dialog).size(), 2);
     QVERIFY(child<QPushButton>(&dialog, "m_processButton")->isEnabled());
     QVERIFY(!child<QPushButton>(&dialog, "m_stopButton")->isEnabled());
+}
+
+// A client of the accessibility interface (a screen reader) reads the table's cells
+// by their number, from the count it read last. The Progress column shows while a
+// run goes and goes as it ends, and every cell the client counted during the run is
+// still there after it: Qt would warn that it has none for the rest.
+void TestBatchDialog::theProgressColumnLeavesNoCellGone()
+{
+    DialogFixture f;
+    addThreeRows(f);
+    const auto dialog = f.open();
+    QTableWidget *table = tableOf(dialog.get());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(table);
+    QVERIFY(accessible);
+    QStringList columnsDuringTheRun;
+    int cellsDuringTheRun = 0;
+    // As soon as the run lets the event loop turn.
+    QTimer::singleShot(0, table, [&] {
+        columnsDuringTheRun = headerTexts(dialog.get());
+        cellsDuringTheRun = accessible->childCount();
+    });
+    const WarningsSeen warnings(QStringLiteral("QAccessibleTable"));
+    click(dialog.get(), "m_processButton");
+
+    QCOMPARE(columnsDuringTheRun, (QStringList{"Input alias=in", "Output alias=out (Overwrite)", "Progress"}));
+    QCOMPARE(headerTexts(dialog.get()), (QStringList{"Input alias=in", "Output alias=out (Overwrite)"}));
+    QVERIFY(cellsDuringTheRun > 0);
+    for (int i = 0; i < cellsDuringTheRun; ++i)
+        QVERIFY2(accessible->child(i), qPrintable(QString::number(i)));
+    QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join('\n')));
+}
+
+// Calls from other threads reach the window while a batch runs, between its
+// combinations, as clicks do: the accessibility interface's calls come from the
+// thread of its bus connection so, and a screen reader is answered during a run.
+void TestBatchDialog::callsFromOtherThreadsAreServedDuringARun()
+{
+    DialogFixture f;
+    addThreeRows(f);
+    const auto dialog = f.open();
+    auto *results = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit");
+    bool posted = false;
+    bool servedWhileRunning = false;
+    connect(results, &QPlainTextEdit::textChanged, results, [&] {
+        if (posted || !results->toPlainText().contains("Processing row=1"))
+            return;
+        posted = true;
+        std::thread caller([&] {
+            QMetaObject::invokeMethod(results, [&] { servedWhileRunning = dialog->isRunning(); }, Qt::QueuedConnection);
+        });
+        caller.join();
+    });
+    click(dialog.get(), "m_processButton");
+    QVERIFY(posted);
+    QVERIFY(servedWhileRunning);
 }
 
 void TestBatchDialog::entryPointChecksTheDiagramFirst()

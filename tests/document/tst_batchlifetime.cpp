@@ -14,6 +14,7 @@
 #include "../settings/testsettings.h"
 #include "../support/writtenfiles.h"
 
+#include <QApplication>
 #include <QtTest>
 
 #include <memory>
@@ -148,5 +149,15 @@ void TestBatchLifetime::aRunOutlivesTheDiagramItWasGiven()
     QCOMPARE(readWrittenText(folder + "/out_b.csv"), QStringLiteral("name\nb\n"));
 }
 
-QTEST_MAIN(TestBatchLifetime)
+// The diagram's items need an application, which shows nothing here: on the minimal
+// platform, as Qt 5's offscreen one never frees its screen, and the sanitized build's
+// leak check would report it.
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "minimal");
+    QApplication application(argc, argv);
+    TestBatchLifetime test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_batchlifetime.moc"
