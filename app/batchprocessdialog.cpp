@@ -171,9 +171,28 @@ void BatchProcessDialog::scrollTheLocations()
 void BatchProcessDialog::setVisible(bool visible)
 {
     // Before the dialog shows, and is fitted to its screen as it does.
-    if (visible && !isVisible())
+    if (visible && !isVisible()) {
         fitPartsToScreen();
+        if (!testAttribute(Qt::WA_Moved))
+            placeFirstTime();
+    }
     QDialog::setVisible(visible);
+}
+
+void BatchProcessDialog::placeFirstTime()
+{
+    // With no place kept from before, the dialog takes the room its parts ask for,
+    // as far as its screen gives it, and opens over its parent. Placed now rather
+    // than as it shows: until then it lies at the desktop's top left, on whichever
+    // screen is there, and would be fitted to that screen as it shows (a smaller
+    // screen beside the parent's hides Process below the dialog's edge).
+    const QSize most = largestWindowSize(this).boundedTo(maximumSize());
+    if (most.isEmpty())
+        return;
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()).boundedTo(most).expandedTo(minimumSizeHint()));
+    if (parentWidget())
+        adjustPosition(parentWidget());
 }
 
 void BatchProcessDialog::fitPartsToScreen()

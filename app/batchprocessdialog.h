@@ -81,6 +81,7 @@ private:
     // The least sizes of the locations' area and of the log file's path, within
     // the screen.
     void fitPartsToScreen();
+    void placeFirstTime();
     void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);

@@ -10,6 +10,7 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/writtenfiles.h"
 #include "widgets/browsefilewidget.h"
+#include "widgets/screenfit.h"
 #include "widgets/tablewidget.h"
 
 #include <QAccessible>
@@ -195,6 +196,8 @@ private slots:
     void processTakesTheDiagramAsItIsNow();
     void theProgressColumnLeavesNoCellGone();
     void callsFromOtherThreadsAreServedDuringARun();
+    void buttonsInViewOnAShortScreen_data();
+    void buttonsInViewOnAShortScreen();
     void entryPointChecksTheDiagramFirst();
 };
 
@@ -504,6 +507,60 @@ void TestBatchDialog::callsFromOtherThreadsAreServedDuringARun()
     click(dialog.get(), "m_processButton");
     QVERIFY(posted);
     QVERIFY(servedWhileRunning);
+}
+
+void TestBatchDialog::buttonsInViewOnAShortScreen_data()
+{
+    QTest::addColumn<QSize>("most"); // a dialog's share of the screen
+    QTest::newRow("960 by 540") << QSize(912, 513);
+    QTest::newRow("683 by 384") << QSize(649, 364);
+}
+
+// Opened for the first time on a screen of 1920 by 1080 or of 1366 by 768 at 200%
+// (960 by 540 or 683 by 384 of the dialog's own pixels, a dialog's share of them at
+// most): Process, Stop, a few lines of the results and the dialog's buttons show
+// without scrolling anything, with the window's rule that fits every dialog to its
+// screen in place.
+void TestBatchDialog::buttonsInViewOnAShortScreen()
+{
+    QFETCH(QSize, most);
+    struct FitsDialogs : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *window = qobject_cast<QWidget *>(watched);
+            if (!window || !window->isWindow())
+                return false;
+            if (event->type() == QEvent::Show && !event->spontaneous())
+                fitDialogToScreen(window);
+            return keepDialogWithinScreen(window, event);
+        }
+    } fits;
+    qApp->installEventFilter(&fits);
+    DialogFixture f;
+    for (int i = 1; i < 6; ++i)
+        f.addOutput(QStringLiteral("result%1").arg(i), WriteModeOverwrite);
+    BatchProcessDialog dialog(nullptr, f.diagram(), &f.batch, f.path("doc.transform"));
+    dialog.setMaximumSize(most);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    qApp->removeEventFilter(&fits);
+
+    QVERIFY(dialog.height() <= most.height());
+    QList<QAbstractButton *> buttons{child<QAbstractButton>(&dialog, "m_processButton"),
+                                     child<QAbstractButton>(&dialog, "m_stopButton")};
+    buttons << child<QDialogButtonBox>(&dialog, "m_buttonBox")->buttons();
+    QCOMPARE(buttons.size(), 4);
+    for (const QAbstractButton *button : qAsConst(buttons)) {
+        const QString name = button->text();
+        QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(name));
+        QVERIFY2(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())), qPrintable(name));
+        for (const QWidget *above = button->parentWidget(); above; above = above->parentWidget())
+            QVERIFY2(!qobject_cast<const QAbstractScrollArea *>(above), qPrintable(name + " scrolls"));
+    }
+    const auto *results = child<QPlainTextEdit>(&dialog, "m_logTextEdit");
+    QVERIFY(results->viewport()->height() >= 3 * results->fontMetrics().lineSpacing());
 }
 
 void TestBatchDialog::entryPointChecksTheDiagramFirst()
