@@ -170,8 +170,10 @@ void BatchProcessDialog::scrollTheLocations()
 
 void BatchProcessDialog::setVisible(bool visible)
 {
-    // Before the dialog shows, and is fitted to its screen as it does.
+    // Before the dialog shows, and is fitted to its screen as it does; measured as
+    // the style draws them (the dark style sheet pads the parts as they are polished).
     if (visible && !isVisible()) {
+        ensurePolished();
         fitPartsToScreen();
         if (!testAttribute(Qt::WA_Moved))
             placeFirstTime();
