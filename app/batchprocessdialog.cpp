@@ -50,16 +50,17 @@ QTableWidgetItem *headerItem(const QString &text, const QColor &background, cons
 }
 } // namespace
 
-BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, BatchSettings *settings,
+BatchProcessDialog::BatchProcessDialog(QWidget *parent, const DiagramSource &diagram, BatchSettings *settings,
                                        const QString &documentPath)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                           | Qt::WindowCloseButtonHint)
     , m_ui(std::make_unique<Ui::BatchProcessDialog>())
     , m_tableWidget(new BatchLocationsTable(this))
-    , m_scene(scene)
+    , m_diagram(diagram)
     , m_settings(settings)
-    , m_items(batchItems(*scene))
 {
+    const GraphScene &scene = *m_diagram();
+    m_columns = batchColumns(scene);
     m_ui->setupUi(this);
     setWindowIcon(themedIcon(QStringLiteral("pages-stack@1x.png")));
     m_tableWidget->setObjectName(QStringLiteral("m_tableWidget"));
@@ -73,29 +74,25 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
     scrollTheLocations();
 
     followResults();
-    for (const QString &note : qAsConst(m_items.notes))
+    for (const QString &note : qAsConst(m_columns.notes))
         logMessage(note, false);
 
     const Settings *store = ::settings();
     m_ui->m_soundCheckBox->setChecked(store && store->batchCompletionSound());
     m_ui->m_clearAppendCheckBox->setChecked(store && store->batchClearBeforeAppend());
-    m_ui->m_clearAppendCheckBox->setVisible(m_items.hasAppendOutput());
+    m_ui->m_clearAppendCheckBox->setVisible(m_columns.hasAppendOutput());
     setHelpText();
 
-    m_columnAliases = m_items.columnAliases();
-    m_tableWidget->setColumnCount(m_columnAliases.size());
-    for (int c = 0; c < m_columnAliases.size(); ++c) {
-        const QString &alias = m_columnAliases.at(c);
-        QTableWidgetItem *item =
-            m_items.isInputAlias(alias)
-                ? headerItem(QStringLiteral("Input alias=%1").arg(alias), m_scene->color(ColorRoleInputBox, true),
-                             m_scene->color(ColorRoleInputText, true))
-                : headerItem(QStringLiteral("Output alias=%1 (%2)")
-                                 .arg(alias, writeModeName(m_items.writeModeByAlias.value(alias))),
-                             m_scene->color(ColorRoleOutputBox, true), m_scene->color(ColorRoleOutputText, true));
-        m_tableWidget->setHorizontalHeaderItem(c, item);
-    }
-    for (const BatchRow &row : m_items.rowsFrom(*m_settings))
+    m_columnAliases = m_columns.columnAliases();
+    // The Progress column is the table's last from the start, shown only while a
+    // batch runs: the number of columns never changes under an accessibility client,
+    // which would ask for cells by the count it read before, some of them gone.
+    const int progressColumn = m_columnAliases.size();
+    m_tableWidget->setColumnCount(progressColumn + 1);
+    m_tableWidget->setHorizontalHeaderItem(progressColumn, new QTableWidgetItem(progressTitle));
+    m_tableWidget->setColumnHidden(progressColumn, true);
+    setHeaders(scene);
+    for (const BatchRow &row : m_columns.rowsFrom(*m_settings))
         appendRow(row);
     m_tableWidget->horizontalHeader()->setSectionResizeMode(
         m_columnAliases.size() > 4 ? QHeaderView::ResizeToContents : QHeaderView::Stretch);
@@ -108,7 +105,7 @@ BatchProcessDialog::BatchProcessDialog(QWidget *parent, GraphScene *scene, Batch
 
     QString logFile = m_settings->logFile();
     if (logFile.isEmpty())
-        logFile = defaultLogFile(documentPath);
+        logFile = defaultLogFile(scene, documentPath);
     m_ui->m_logCheckBox->setChecked(m_settings->isLoggingEnabled());
     m_ui->m_logLineEdit->setText(logFile);
     m_ui->m_logLineEdit->setToolTip(QStringLiteral("The name and location of the log file to write to.")
@@ -173,10 +170,31 @@ void BatchProcessDialog::scrollTheLocations()
 
 void BatchProcessDialog::setVisible(bool visible)
 {
-    // Before the dialog shows, and is fitted to its screen as it does.
-    if (visible && !isVisible())
+    // Before the dialog shows, and is fitted to its screen as it does; measured as
+    // the style draws them (the dark style sheet pads the parts as they are polished).
+    if (visible && !isVisible()) {
+        ensurePolished();
         fitPartsToScreen();
+        if (!testAttribute(Qt::WA_Moved))
+            placeFirstTime();
+    }
     QDialog::setVisible(visible);
+}
+
+void BatchProcessDialog::placeFirstTime()
+{
+    // With no place kept from before, the dialog takes the room its parts ask for,
+    // as far as its screen gives it, and opens over its parent. Placed now rather
+    // than as it shows: until then it lies at the desktop's top left, on whichever
+    // screen is there, and would be fitted to that screen as it shows (a smaller
+    // screen beside the parent's hides Process below the dialog's edge).
+    const QSize most = largestWindowSize(this).boundedTo(maximumSize());
+    if (most.isEmpty())
+        return;
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()).boundedTo(most).expandedTo(minimumSizeHint()));
+    if (parentWidget())
+        adjustPosition(parentWidget());
 }
 
 void BatchProcessDialog::fitPartsToScreen()
@@ -230,6 +248,21 @@ void BatchProcessDialog::reject()
         QDialog::reject();
 }
 
+void BatchProcessDialog::setHeaders(const GraphScene &scene)
+{
+    for (int c = 0; c < m_columnAliases.size(); ++c) {
+        const QString &alias = m_columnAliases.at(c);
+        QTableWidgetItem *item =
+            m_columns.isInputAlias(alias)
+                ? headerItem(QStringLiteral("Input alias=%1").arg(alias), scene.color(ColorRoleInputBox, true),
+                             scene.color(ColorRoleInputText, true))
+                : headerItem(QStringLiteral("Output alias=%1 (%2)")
+                                 .arg(alias, writeModeName(m_columns.writeModeByAlias.value(alias))),
+                             scene.color(ColorRoleOutputBox, true), scene.color(ColorRoleOutputText, true));
+        m_tableWidget->setHorizontalHeaderItem(c, item);
+    }
+}
+
 QString BatchProcessDialog::columnAlias(int column) const
 {
     return m_columnAliases.value(column);
@@ -240,10 +273,10 @@ void BatchProcessDialog::setHelpText()
     const QString documents =
         QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QLatin1Char('/'));
     QStringList variables;
-    for (const QString &alias : qAsConst(m_items.inputAliases)) {
+    for (const QString &alias : qAsConst(m_columns.inputAliases)) {
         variables << aliasFileNamePathVariable(alias) << aliasFolderPathVariable(alias)
                   << aliasExtensionPathVariable(alias);
-        if (m_items.excelByAlias.value(alias))
+        if (m_columns.excelByAlias.value(alias))
             variables << aliasSheetPathVariable(alias);
     }
     m_ui->m_helpLabel->setText(QStringLiteral("Input locations can include wildcards and Excel sheet names:\n"
@@ -253,17 +286,17 @@ void BatchProcessDialog::setHelpText()
                                               "Where:%4\n"
                                               "Click 'Help' for more details.")
                                    .arg(documents, QDir::separator(), variables.value(0),
-                                        pathVariablesHelpText(m_items.inputAliases, m_items.excelByAlias)));
+                                        pathVariablesHelpText(m_columns.inputAliases, m_columns.excelByAlias)));
 }
 
-QString BatchProcessDialog::defaultLogFile(const QString &documentPath) const
+QString BatchProcessDialog::defaultLogFile(const GraphScene &scene, const QString &documentPath) const
 {
     const QString name = QStringLiteral("_log_%1.txt").arg(dateTimePathVariable());
     if (!documentPath.isEmpty()) {
         const QFileInfo document(documentPath);
         return QDir::toNativeSeparators(document.absolutePath() + QLatin1Char('/') + document.completeBaseName() + name);
     }
-    if (m_scene->outputNodes(false).isEmpty())
+    if (scene.outputNodes(false).isEmpty())
         return QString();
     QString folder = app() ? app()->lastDocumentDir() : QString();
     if (folder.isEmpty())
@@ -280,10 +313,10 @@ void BatchProcessDialog::appendRow(const BatchRow &locations)
     m_tableWidget->setRowCount(row + 1);
     for (int c = 0; c < m_columnAliases.size(); ++c) {
         const QString &alias = m_columnAliases.at(c);
-        if (m_items.isMultipleFiles(alias))
+        if (m_columns.isMultipleFiles(alias))
             setMultipleFilesCell(row, c);
         else
-            setLocationCell(row, c, locations.value(alias), !m_items.isInputAlias(alias));
+            setLocationCell(row, c, locations.value(alias), !m_columns.isInputAlias(alias));
     }
     // Sized when the row was inserted, before its locations were there.
     m_tableWidget->fitColumns();
@@ -321,7 +354,7 @@ BatchRow BatchProcessDialog::tableRow(int row) const
 void BatchProcessDialog::onAddRow()
 {
     const int count = m_tableWidget->rowCount();
-    appendRow(count == 0 ? m_items.rowsFrom(BatchSettings()).constFirst() : tableRow(count - 1));
+    appendRow(count == 0 ? m_columns.rowsFrom(BatchSettings()).constFirst() : tableRow(count - 1));
     onUpdateButtons();
     setWindowModified(true);
 }
@@ -403,12 +436,40 @@ void BatchProcessDialog::setRunning(bool running)
     onUpdateButtons();
 }
 
+QString BatchProcessDialog::diagramProblem(const GraphScene *scene)
+{
+    const QString changed = QStringLiteral("The diagram's inputs and outputs have changed since this window was "
+                                           "opened: close it and open Batch Process again.");
+    if (!scene)
+        return changed;
+    const QString problem = batchProcessingProblem(*scene);
+    if (!problem.isEmpty())
+        return problem;
+    BatchColumns now = batchColumns(*scene);
+    if (!now.takesTheTableOf(m_columns))
+        return changed;
+    // The same columns: what their outputs now write, and how, is the diagram's.
+    now.notes.clear();
+    m_columns = now;
+    setHeaders(*scene);
+    m_ui->m_clearAppendCheckBox->setVisible(m_columns.hasAppendOutput());
+    return QString();
+}
+
 void BatchProcessDialog::onProcess()
 {
     if (isRunning())
         return;
     m_ui->m_logTextEdit->clear();
     m_followResults = true;
+    // The diagram as it is now: the one the dialog opened with may have changed,
+    // or have been replaced, since.
+    const GraphScene *scene = m_diagram();
+    const QString problem = diagramProblem(scene);
+    if (!problem.isEmpty()) {
+        logMessage(problem, true);
+        return;
+    }
     const QList<BatchRow> rows = [this] {
         QList<BatchRow> all;
         for (int r = 0; r < m_tableWidget->rowCount(); ++r)
@@ -426,8 +487,6 @@ void BatchProcessDialog::onProcess()
     QHeaderView *header = m_tableWidget->horizontalHeader();
     const QHeaderView::ResizeMode resizeMode = header->sectionResizeMode(0);
     const int progressColumn = m_columnAliases.size();
-    m_tableWidget->insertColumn(progressColumn);
-    m_tableWidget->setHorizontalHeaderItem(progressColumn, new QTableWidgetItem(progressTitle));
     for (int r = 0; r < rows.size(); ++r) {
         auto *bar = new QProgressBar;
         bar->setRange(0, 100);
@@ -435,9 +494,10 @@ void BatchProcessDialog::onProcess()
         m_tableWidget->setCellWidget(r, progressColumn, bar);
         m_progressBars.insert(r, bar);
     }
+    m_tableWidget->setColumnHidden(progressColumn, false);
 
     QPointer<BatchProcessDialog> self(this);
-    auto *run = new BatchRun(m_scene, m_items, this);
+    auto *run = new BatchRun(scene, this);
     m_run = run;
     setRunning(true);
     connect(run, &BatchRun::lineLogged, this, &BatchProcessDialog::logMessage);
@@ -445,6 +505,7 @@ void BatchProcessDialog::onProcess()
         m_tableWidget->scrollTo(m_tableWidget->model()->index(row, 0));
     });
     connect(run, &BatchRun::rowProgress, this, [this](int row, int percent) {
+        // A row the user removed meanwhile took its bar with it.
         if (QProgressBar *bar = m_progressBars.value(row))
             bar->setValue(percent);
     });
@@ -455,7 +516,9 @@ void BatchProcessDialog::onProcess()
     delete run;
 
     m_progressBars.clear();
-    m_tableWidget->removeColumn(progressColumn);
+    m_tableWidget->setColumnHidden(progressColumn, true);
+    for (int r = 0; r < m_tableWidget->rowCount(); ++r)
+        m_tableWidget->removeCellWidget(r, progressColumn);
     header->setSectionResizeMode(resizeMode);
     setRunning(false);
     if (m_ui->m_soundCheckBox->isChecked())
@@ -508,14 +571,15 @@ void BatchProcessDialog::storeSettings()
     saveWidgetGeometry(this, geometryKey);
 }
 
-bool runBatchDialog(GraphScene *scene, const QString &documentPath, BatchSettings *settings, QWidget *parent)
+bool runBatchDialog(const DiagramSource &diagram, const QString &documentPath, BatchSettings *settings,
+                    QWidget *parent)
 {
-    const QString problem = batchProcessingProblem(*scene);
+    const QString problem = batchProcessingProblem(*diagram());
     if (!problem.isEmpty()) {
         criticalBox(parent, problem);
         return false;
     }
-    BatchProcessDialog dialog(parent, scene, settings, documentPath);
+    BatchProcessDialog dialog(parent, diagram, settings, documentPath);
     execDialog(&dialog, QDialog::Rejected);
     return dialog.isWindowModified();
 }

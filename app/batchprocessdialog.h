@@ -5,8 +5,10 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class BatchLocationsTable;
@@ -15,6 +17,10 @@ class BatchSettings;
 class FormScrollArea;
 class GraphScene;
 class QProgressBar;
+
+// The diagram open in the window now: an undo or another document puts a new scene
+// in the place of the one the dialog opened with.
+using DiagramSource = std::function<const GraphScene *()>;
 
 namespace Ui {
 class BatchProcessDialog;
@@ -30,8 +36,10 @@ class BatchProcessDialog : public QDialog
     Q_OBJECT
 
 public:
-    // scene must pass batchProcessingProblem(). Neither scene nor settings is owned.
-    BatchProcessDialog(QWidget *parent, GraphScene *scene, BatchSettings *settings, const QString &documentPath);
+    // The diagram must pass batchProcessingProblem() as the dialog opens; Process
+    // takes it as it is then. settings is not owned.
+    BatchProcessDialog(QWidget *parent, const DiagramSource &diagram, BatchSettings *settings,
+                       const QString &documentPath);
     ~BatchProcessDialog() override;
 
     bool isRunning() const { return m_run != nullptr; }
@@ -63,12 +71,17 @@ private:
     void setLocationCell(int row, int column, const QString &path, bool forWriting);
     void setMultipleFilesCell(int row, int column);
     BatchRow tableRow(int row) const;
-    QString defaultLogFile(const QString &documentPath) const;
+    void setHeaders(const GraphScene &scene);
+    QString defaultLogFile(const GraphScene &scene, const QString &documentPath) const;
+    // Why the table cannot run on the diagram as it is now; empty when it can (the
+    // columns then follow the diagram's write modes).
+    QString diagramProblem(const GraphScene *scene);
     void setHelpText();
     void scrollTheLocations();
     // The least sizes of the locations' area and of the log file's path, within
     // the screen.
     void fitPartsToScreen();
+    void placeFirstTime();
     void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);
@@ -79,13 +92,14 @@ private:
     BatchLocationsTable *m_tableWidget;
     // The help, the row buttons and the table, scrolled where the screen is short.
     FormScrollArea *m_locationsArea = nullptr;
-    GraphScene *m_scene;
+    DiagramSource m_diagram;
     BatchSettings *m_settings;
-    BatchItems m_items;
+    // As the diagram was when the dialog opened: values, naming items only by alias.
+    BatchColumns m_columns;
     QStringList m_columnAliases;
     // While a batch runs: the run and the progress bar of each row.
     BatchRun *m_run = nullptr;
-    QMap<int, QProgressBar *> m_progressBars;
+    QMap<int, QPointer<QProgressBar>> m_progressBars;
     // The results pane shows its newest line until the user scrolls away from it.
     bool m_followResults = true;
 };
@@ -93,4 +107,5 @@ private:
 // What the main window's batch action does: checks that the diagram can be batch
 // processed (else says why in a message box), then shows the dialog over parent.
 // True when the batch settings were edited: the document then has unsaved changes.
-bool runBatchDialog(GraphScene *scene, const QString &documentPath, BatchSettings *settings, QWidget *parent);
+bool runBatchDialog(const DiagramSource &diagram, const QString &documentPath, BatchSettings *settings,
+                    QWidget *parent);

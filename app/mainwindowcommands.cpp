@@ -13,7 +13,6 @@
 #include "app/webpages.h"
 #include "core/ui/dialogservice.h"
 #include "core/options.h"
-#include "document/batchitems.h"
 #include "core/ui/helptopic.h"
 #include "core/ui/uihelpers.h"
 #include "graph/graphscene.h"
@@ -43,14 +42,9 @@ void MainWindow::onCompareDatasets()
 void MainWindow::onBatchProcessAction()
 {
     m_itemPane->flushPendingEdits();
-    const QString problem = batchProcessingProblem(*m_scene);
-    if (!problem.isEmpty()) {
-        criticalBox(this, problem);
-        return;
-    }
-    BatchProcessDialog dialog(this, m_scene, &m_batchSettings, m_documentPath);
-    execDialog(&dialog, QDialog::Rejected);
-    if (dialog.isWindowModified())
+    // The dialog asks for the diagram at each Process: an undo puts another scene in
+    // the place of this one.
+    if (runBatchDialog([this] { return m_scene; }, m_documentPath, &m_batchSettings, this))
         setWindowModified(true);
 }
 

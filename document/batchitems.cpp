@@ -30,41 +30,19 @@ bool feedsAnOutput(const Node *input, bool enabledOnly)
 }
 } // namespace
 
-bool BatchItems::hasAppendOutput() const
+bool BatchColumns::hasAppendOutput() const
 {
     return std::any_of(writeModeByAlias.cbegin(), writeModeByAlias.cend(),
                        [](int mode) { return mode == WriteModeAppend; });
 }
 
-bool BatchItems::isMultipleFiles(const QString &alias) const
+bool BatchColumns::takesTheTableOf(const BatchColumns &other) const
 {
-    for (const OutputNode *output : outputs) {
-        if (output->alias() == alias)
-            return output->outputType() == OutputMultipleFiles;
-    }
-    return false;
+    return inputAliases == other.inputAliases && outputAliases == other.outputAliases
+           && multipleFilesAliases == other.multipleFilesAliases;
 }
 
-QString BatchItems::defaultLocation(const QString &alias) const
-{
-    QString location;
-    bool found = false;
-    for (const IONode *input : inputs) {
-        if (input->alias() == alias) {
-            location = input->location(true);
-            found = true;
-        }
-    }
-    if (found)
-        return location;
-    for (const OutputNode *output : outputs) {
-        if (output->alias() == alias && output->outputType() != OutputMultipleFiles)
-            location = output->locationWithAliasVariables(true, output->writeMode() != WriteModeAppend);
-    }
-    return location;
-}
-
-QList<BatchRow> BatchItems::rowsFrom(const BatchSettings &settings) const
+QList<BatchRow> BatchColumns::rowsFrom(const BatchSettings &settings) const
 {
     const QStringList aliases = columnAliases();
     QList<BatchRow> rows;
@@ -97,6 +75,8 @@ BatchItems batchItems(const GraphScene &scene)
             continue;
         }
         items.inputs.append(input);
+        // The last input with the alias gives its default.
+        items.defaultLocationByAlias.insert(input->alias(), input->location(true));
         if (!items.inputAliases.contains(input->alias())) {
             items.inputAliases.append(input->alias());
             items.excelByAlias.insert(input->alias(), input->isExcel());
@@ -122,10 +102,21 @@ BatchItems batchItems(const GraphScene &scene)
         if (!items.outputAliases.contains(alias)) {
             items.outputAliases.append(alias);
             items.writeModeByAlias.insert(alias, output->writeMode());
+            if (output->outputType() == OutputMultipleFiles)
+                items.multipleFilesAliases.insert(alias);
+        }
+        if (output->outputType() != OutputMultipleFiles && !items.inputAliases.contains(alias)) {
+            items.defaultLocationByAlias.insert(
+                alias, output->locationWithAliasVariables(true, output->writeMode() != WriteModeAppend));
         }
     }
     std::sort(items.outputAliases.begin(), items.outputAliases.end());
     return items;
+}
+
+BatchColumns batchColumns(const GraphScene &scene)
+{
+    return batchItems(scene);
 }
 
 QString batchProcessingProblem(const GraphScene &scene)

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -15,22 +16,23 @@ class OutputNode;
 // writes one file per value of a column has no entry: it keeps its own location.
 using BatchRow = QHash<QString, QString>;
 
-// The items of a diagram that take part in batch processing, and the table columns
-// they make. Pointers are into the scene given to batchItems(), not owned.
-struct BatchItems
+// The table of locations a diagram makes for batch processing, as values read from
+// its items: it names them only by alias, and stays sound whatever becomes of them.
+struct BatchColumns
 {
-    // File inputs with an alias and an output downstream, in scene order; several
-    // may share an alias.
-    QList<const IONode *> inputs;
-    // Outputs with an alias, an input upstream and a write mode other than Disabled,
-    // in scene order.
-    QList<const OutputNode *> outputs;
     // Distinct aliases, each list sorted by character code.
     QStringList inputAliases;
     QStringList outputAliases;
     // Of the first output with the alias.
     QHash<QString, int> writeModeByAlias;
     QMap<QString, bool> excelByAlias; // input aliases
+    // Output aliases whose (first) output writes one file per value of a column: their
+    // column holds no location, the output keeps its own.
+    QSet<QString> multipleFilesAliases;
+    // What row 0 shows for each alias: the location of the last input with it, else
+    // the output's location with the inputs' alias variables added before its
+    // extension (not for Append, which keeps writing to one file).
+    QHash<QString, QString> defaultLocationByAlias;
     // "... will be ignored." for each item left out, in scene order.
     QStringList notes;
 
@@ -38,13 +40,12 @@ struct BatchItems
     QStringList columnAliases() const { return inputAliases + outputAliases; }
     bool isInputAlias(const QString &alias) const { return inputAliases.contains(alias); }
     bool hasAppendOutput() const;
-    // Whether the alias's output writes one file per value of a column: its column
-    // holds no location.
-    bool isMultipleFiles(const QString &alias) const;
-    // What row 0 shows for the alias: the location of the last input with it, else
-    // the output's location with the inputs' alias variables added before its
-    // extension (not for Append, which keeps writing to one file).
-    QString defaultLocation(const QString &alias) const;
+    bool isMultipleFiles(const QString &alias) const { return multipleFilesAliases.contains(alias); }
+    QString defaultLocation(const QString &alias) const { return defaultLocationByAlias.value(alias); }
+    // Whether a table made for these columns holds a location wherever the other
+    // columns need one: the same aliases, on the same sides, the same of them
+    // without locations.
+    bool takesTheTableOf(const BatchColumns &other) const;
     // The table the batch settings describe, as the batch dialog shows it: a location
     // missing or empty in a row is that of the row above (row 0: the default).
     // Without stored rows, one row of defaults. Values of aliases that are no
@@ -52,7 +53,23 @@ struct BatchItems
     QList<BatchRow> rowsFrom(const BatchSettings &settings) const;
 };
 
+// The items of a diagram that take part in batch processing, with the columns they
+// make. The pointers are into the scene given to batchItems(), not owned: they are
+// for work that ends before that scene can change (no turn of the event loop that
+// could delete an item comes between).
+struct BatchItems : BatchColumns
+{
+    // File inputs with an alias and an output downstream, in scene order; several
+    // may share an alias.
+    QList<const IONode *> inputs;
+    // Outputs with an alias, an input upstream and a write mode other than Disabled,
+    // in scene order.
+    QList<const OutputNode *> outputs;
+};
+
 BatchItems batchItems(const GraphScene &scene);
+// The columns alone, which may be kept.
+BatchColumns batchColumns(const GraphScene &scene);
 
 // Why the diagram cannot be batch processed, as the message to show; empty when it
 // can.

@@ -54,12 +54,15 @@ QString batchSeconds(qint64 elapsedMs)
     return QString::number(double(elapsedMs) / 1000.0, 'g', 6);
 }
 
-BatchRun::BatchRun(const GraphScene *scene, const BatchItems &items, QObject *parent)
-    : QObject(parent), m_scene(scene), m_items(items)
+BatchRun::BatchRun(const GraphScene *scene, QObject *parent)
+    : QObject(parent), m_scene(scene->clone()), m_items(batchItems(*m_scene))
 {
 }
 
-BatchRun::~BatchRun() = default;
+BatchRun::~BatchRun()
+{
+    delete m_scene.data();
+}
 
 void BatchRun::stop()
 {

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -45,8 +46,9 @@ class BatchRun : public QObject
     Q_OBJECT
 
 public:
-    // items: batchItems() of scene, which must outlive the run.
-    BatchRun(const GraphScene *scene, const BatchItems &items, QObject *parent = nullptr);
+    // The run works on a copy of scene taken here: the diagram as it is now, whatever
+    // becomes of scene and its items while the run lets the event loop turn.
+    explicit BatchRun(const GraphScene *scene, QObject *parent = nullptr);
     ~BatchRun() override;
 
     // Returns when every row has run or the run was stopped.
@@ -79,7 +81,9 @@ private:
     void logStoppedOutput(const OutputNode *output);
     void finish(qint64 elapsedMs);
 
-    const GraphScene *m_scene;
+    // The copy of the diagram, and its items that take part. Owned, though a child of
+    // the original's parent as every copy is: that parent may have deleted it first.
+    QPointer<GraphScene> m_scene;
     BatchItems m_items;
     bool m_clearBeforeAppend = false;
     std::unique_ptr<QFile> m_logFile;

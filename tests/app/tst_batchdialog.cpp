@@ -10,8 +10,10 @@
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/writtenfiles.h"
 #include "widgets/browsefilewidget.h"
+#include "widgets/screenfit.h"
 #include "widgets/tablewidget.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -27,6 +29,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // The CSV input "in" feeding the CSV output "out"; more items on request.
@@ -40,6 +44,10 @@ struct DialogFixture
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }
+    DiagramSource diagram()
+    {
+        return [this] { return &scene; };
+    }
 
     OutputNode *addOutput(const QString &alias, int writeMode)
     {
@@ -53,7 +61,7 @@ struct DialogFixture
 
     std::unique_ptr<BatchProcessDialog> open()
     {
-        auto dialog = std::make_unique<BatchProcessDialog>(nullptr, &scene, &batch, path("doc.transform"));
+        auto dialog = std::make_unique<BatchProcessDialog>(nullptr, diagram(), &batch, path("doc.transform"));
         dialog->show();
         return dialog;
     }
@@ -85,6 +93,17 @@ BrowseFileWidget *cell(QWidget *dialog, int row, int column)
     return qobject_cast<BrowseFileWidget *>(tableOf(dialog)->cellWidget(row, column));
 }
 
+// The columns the user sees.
+QList<int> shownColumns(const QTableWidget *table)
+{
+    QList<int> columns;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (!table->isColumnHidden(c))
+            columns.append(c);
+    }
+    return columns;
+}
+
 // The table as text, a row a line: the location of each cell, or an item's text.
 QStringList tableText(QWidget *dialog)
 {
@@ -92,7 +111,7 @@ QStringList tableText(QWidget *dialog)
     const TableWidget *table = tableOf(dialog);
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < table->columnCount(); ++c) {
+        for (int c : shownColumns(table)) {
             if (const BrowseFileWidget *location = cell(const_cast<QWidget *>(dialog), r, c))
                 cells.append(location->path(true));
             else
@@ -107,7 +126,7 @@ QStringList headerTexts(QWidget *dialog)
 {
     QStringList texts;
     const TableWidget *table = tableOf(dialog);
-    for (int c = 0; c < table->columnCount(); ++c)
+    for (int c : shownColumns(table))
         texts.append(table->horizontalHeaderItem(c)->text());
     return texts;
 }
@@ -126,6 +145,40 @@ void typeLocation(BrowseFileWidget *location, const QString &text)
     QTest::keyClicks(edit, text);
     QTest::keyClick(edit, Qt::Key_Return);
 }
+
+// Three rows of locations, each with a file to read.
+void addThreeRows(DialogFixture &f)
+{
+    for (int r = 0; r < 3; ++r) {
+        const QString name = QStringLiteral("%1.csv").arg(QChar('a' + r));
+        writeBytes(f.path(name), "name,n\nA,1\n");
+        f.batch.setValue({r, "in"}, f.path(name));
+    }
+}
+
+// The Qt warnings printed while it lives, of the kinds named.
+class WarningsSeen
+{
+public:
+    explicit WarningsSeen(const QString &start)
+    {
+        s_start = start;
+        s_seen.clear();
+        s_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.startsWith(s_start))
+                s_seen.append(text);
+            s_previous(type, context, text);
+        });
+    }
+    ~WarningsSeen() { qInstallMessageHandler(s_previous); }
+    QStringList seen() const { return s_seen; }
+
+private:
+    static inline QString s_start;
+    static inline QStringList s_seen;
+    static inline QtMessageHandler s_previous = nullptr;
+};
+
 } // namespace
 
 class TestBatchDialog : public QObject
@@ -139,6 +192,12 @@ private slots:
     void processRunsTheTable();
     void resultsShowTheNewestLine();
     void stopEndsTheRunBeforeAnyFile();
+    void processTakesTheDiagramAsItIsNow_data();
+    void processTakesTheDiagramAsItIsNow();
+    void theProgressColumnLeavesNoCellGone();
+    void callsFromOtherThreadsAreServedDuringARun();
+    void buttonsInViewOnAShortScreen_data();
+    void buttonsInViewOnAShortScreen();
     void entryPointChecksTheDiagramFirst();
 };
 
@@ -178,9 +237,9 @@ void TestBatchDialog::locationsShowWhole()
     const auto dialog = f.open();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     const TableWidget *table = tableOf(dialog.get());
-    QCOMPARE(table->columnCount(), 5);
+    QCOMPARE(shownColumns(table).size(), 5);
     const QHeaderView *header = table->horizontalHeader();
-    for (int c = 0; c < table->columnCount(); ++c) {
+    for (int c : shownColumns(table)) {
         QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(headerTexts(dialog.get()).at(c)));
         const auto *edit = cell(dialog.get(), 0, c)->findChild<QLineEdit *>();
         QStyleOptionFrame option;
@@ -272,7 +331,7 @@ void TestBatchDialog::processRunsTheTable()
     QCOMPARE(resultsBar->value(), resultsBar->maximum());
     QCOMPARE(readWrittenText(f.path("batch.log")).count("Processing..."), 2);
     // Back to editing: the Progress column is gone and the buttons are back.
-    QCOMPARE(tableOf(dialog.get())->columnCount(), 2);
+    QCOMPARE(headerTexts(dialog.get()), (QStringList{"Input alias=in", "Output alias=out (Overwrite)"}));
     QCOMPARE(tableOf(dialog.get())->horizontalHeader()->sectionResizeMode(0), mode);
     QVERIFY(child<QPushButton>(dialog.get(), "m_processButton")->isEnabled());
     QVERIFY(child<QPushButton>(dialog.get(), "m_addButton")->isEnabled());
@@ -330,18 +389,192 @@ void TestBatchDialog::stopEndsTheRunBeforeAnyFile()
     QVERIFY(!stopProcessingRequested);
 }
 
+void TestBatchDialog::processTakesTheDiagramAsItIsNow_data()
+{
+    QTest::addColumn<QString>("change");
+    // The one line Process shows; empty where the run goes.
+    QTest::addColumn<QString>("refusal");
+
+    const QString noOutput = QStringLiteral("There must be at least 1 output item for batch processing.");
+    const QString changed = QStringLiteral("The diagram's inputs and outputs have changed since this window was "
+                                           "opened: close it and open Batch Process again.");
+    QTest::newRow("input deleted") << "input deleted"
+                                   << "There must be at least 1 file input for batch processing.";
+    QTest::newRow("output deleted") << "output deleted" << noOutput;
+    QTest::newRow("every item deleted") << "every item deleted" << noOutput;
+    QTest::newRow("undone") << "undone" << QString();
+    QTest::newRow("undone to another alias") << "undone to another alias" << changed;
+    QTest::newRow("new document") << "new document" << noOutput;
+}
+
+// Between the dialog's opening and Process the diagram loses items, or the window
+// puts another scene in the place of the one the dialog opened with (an undo, a new
+// document), its items freed: Process takes the diagram as it is then, or says why
+// it cannot, and never reaches an item that is gone.
+void TestBatchDialog::processTakesTheDiagramAsItIsNow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, refusal);
+    DialogFixture f;
+    writeBytes(f.path("doc-input.csv"), "name,n\nA,1\n");
+    std::unique_ptr<GraphScene> replacement;
+    const GraphScene *live = &f.scene;
+    BatchProcessDialog dialog(nullptr, [&] { return live; }, &f.batch, f.path("doc.transform"));
+    dialog.show();
+
+    if (change == "input deleted") {
+        f.input->deleteWithConnections();
+    } else if (change == "output deleted") {
+        f.output->deleteWithConnections();
+    } else if (change == "every item deleted") {
+        f.scene.deleteAllItems();
+    } else {
+        replacement.reset(change == "new document" ? new GraphScene : f.scene.clone());
+        if (change == "undone to another alias")
+            qobject_cast<OutputNode *>(replacement->outputNodes(false).constFirst())->setAlias("result");
+        f.scene.deleteAllItems();
+        live = replacement.get();
+    }
+    // A row made after the change is the row above it, as ever.
+    click(&dialog, "m_addButton");
+    QCOMPARE(tableText(&dialog).size(), 2);
+    click(&dialog, "m_processButton");
+
+    const QString results = child<QPlainTextEdit>(&dialog, "m_logTextEdit")->toPlainText();
+    if (refusal.isEmpty()) {
+        QVERIFY2(results.endsWith("Total errors: 0"), qPrintable(results));
+        QCOMPARE(results.count("Processing..."), 2);
+        QCOMPARE(readWrittenText(f.path("doc-out_doc-input.csv")), QStringLiteral("name,n\nA,1\n"));
+    } else {
+        QCOMPARE(results, refusal);
+        QVERIFY(QDir(f.dir.path()).entryList({"doc-out*"}).isEmpty());
+    }
+    QCOMPARE(headerTexts(&dialog).size(), 2);
+    QVERIFY(child<QPushButton>(&dialog, "m_processButton")->isEnabled());
+    QVERIFY(!child<QPushButton>(&dialog, "m_stopButton")->isEnabled());
+}
+
+// A client of the accessibility interface (a screen reader) reads the table's cells
+// by their number, from the count it read last. The Progress column shows while a
+// run goes and goes as it ends, and every cell the client counted during the run is
+// still there after it: Qt would warn that it has none for the rest.
+void TestBatchDialog::theProgressColumnLeavesNoCellGone()
+{
+    DialogFixture f;
+    addThreeRows(f);
+    const auto dialog = f.open();
+    QTableWidget *table = tableOf(dialog.get());
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(table);
+    QVERIFY(accessible);
+    QStringList columnsDuringTheRun;
+    int cellsDuringTheRun = 0;
+    // As soon as the run lets the event loop turn.
+    QTimer::singleShot(0, table, [&] {
+        columnsDuringTheRun = headerTexts(dialog.get());
+        cellsDuringTheRun = accessible->childCount();
+    });
+    const WarningsSeen warnings(QStringLiteral("QAccessibleTable"));
+    click(dialog.get(), "m_processButton");
+
+    QCOMPARE(columnsDuringTheRun, (QStringList{"Input alias=in", "Output alias=out (Overwrite)", "Progress"}));
+    QCOMPARE(headerTexts(dialog.get()), (QStringList{"Input alias=in", "Output alias=out (Overwrite)"}));
+    QVERIFY(cellsDuringTheRun > 0);
+    for (int i = 0; i < cellsDuringTheRun; ++i)
+        QVERIFY2(accessible->child(i), qPrintable(QString::number(i)));
+    QVERIFY2(warnings.seen().isEmpty(), qPrintable(warnings.seen().join('\n')));
+}
+
+// Calls from other threads reach the window while a batch runs, between its
+// combinations, as clicks do: the accessibility interface's calls come from the
+// thread of its bus connection so, and a screen reader is answered during a run.
+void TestBatchDialog::callsFromOtherThreadsAreServedDuringARun()
+{
+    DialogFixture f;
+    addThreeRows(f);
+    const auto dialog = f.open();
+    auto *results = child<QPlainTextEdit>(dialog.get(), "m_logTextEdit");
+    bool posted = false;
+    bool servedWhileRunning = false;
+    connect(results, &QPlainTextEdit::textChanged, results, [&] {
+        if (posted || !results->toPlainText().contains("Processing row=1"))
+            return;
+        posted = true;
+        std::thread caller([&] {
+            QMetaObject::invokeMethod(results, [&] { servedWhileRunning = dialog->isRunning(); }, Qt::QueuedConnection);
+        });
+        caller.join();
+    });
+    click(dialog.get(), "m_processButton");
+    QVERIFY(posted);
+    QVERIFY(servedWhileRunning);
+}
+
+void TestBatchDialog::buttonsInViewOnAShortScreen_data()
+{
+    QTest::addColumn<QSize>("most"); // a dialog's share of the screen
+    QTest::newRow("960 by 540") << QSize(912, 513);
+    QTest::newRow("683 by 384") << QSize(649, 364);
+}
+
+// Opened for the first time on a screen of 1920 by 1080 or of 1366 by 768 at 200%
+// (960 by 540 or 683 by 384 of the dialog's own pixels, a dialog's share of them at
+// most): Process, Stop, a few lines of the results and the dialog's buttons show
+// without scrolling anything, with the window's rule that fits every dialog to its
+// screen in place.
+void TestBatchDialog::buttonsInViewOnAShortScreen()
+{
+    QFETCH(QSize, most);
+    struct FitsDialogs : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            auto *window = qobject_cast<QWidget *>(watched);
+            if (!window || !window->isWindow())
+                return false;
+            if (event->type() == QEvent::Show && !event->spontaneous())
+                fitDialogToScreen(window);
+            return keepDialogWithinScreen(window, event);
+        }
+    } fits;
+    qApp->installEventFilter(&fits);
+    DialogFixture f;
+    for (int i = 1; i < 6; ++i)
+        f.addOutput(QStringLiteral("result%1").arg(i), WriteModeOverwrite);
+    BatchProcessDialog dialog(nullptr, f.diagram(), &f.batch, f.path("doc.transform"));
+    dialog.setMaximumSize(most);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    qApp->removeEventFilter(&fits);
+
+    QVERIFY(dialog.height() <= most.height());
+    QList<QAbstractButton *> buttons{child<QAbstractButton>(&dialog, "m_processButton"),
+                                     child<QAbstractButton>(&dialog, "m_stopButton")};
+    buttons << child<QDialogButtonBox>(&dialog, "m_buttonBox")->buttons();
+    QCOMPARE(buttons.size(), 4);
+    for (const QAbstractButton *button : qAsConst(buttons)) {
+        const QString name = button->text();
+        QVERIFY2(button->visibleRegion().boundingRect() == button->rect(), qPrintable(name));
+        QVERIFY2(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())), qPrintable(name));
+        for (const QWidget *above = button->parentWidget(); above; above = above->parentWidget())
+            QVERIFY2(!qobject_cast<const QAbstractScrollArea *>(above), qPrintable(name + " scrolls"));
+    }
+    const auto *results = child<QPlainTextEdit>(&dialog, "m_logTextEdit");
+    QVERIFY(results->viewport()->height() >= 3 * results->fontMetrics().lineSpacing());
+}
+
 void TestBatchDialog::entryPointChecksTheDiagramFirst()
 {
     DialogFixture f;
     ScriptedDialogs dialogs;
     f.output->setAlias(QString());
-    QVERIFY(!runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QVERIFY(!runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(dialogs.texts(), QStringList{"All output items must have an alias for batch processing."});
     QVERIFY(dialogs.dialogs().isEmpty());
 
     f.output->setAlias("out");
     dialogs.handleDialog([](QDialog *) { return int(QDialog::Rejected); });
-    QVERIFY(!runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QVERIFY(!runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(dialogs.dialogs(), QStringList{"BatchProcessDialog"});
     // Closing stores the table even unchanged: one row of the items' locations.
     QCOMPARE(f.batch.rowCount(), 1);
@@ -350,7 +583,7 @@ void TestBatchDialog::entryPointChecksTheDiagramFirst()
         click(dialog, "m_addButton");
         return int(QDialog::Rejected);
     });
-    QVERIFY(runBatchDialog(&f.scene, QString(), &f.batch, nullptr));
+    QVERIFY(runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(f.batch.rowCount(), 2);
 }
 

@@ -803,7 +803,7 @@ void TestDialogsFit::batchProcessKeepsItsButtonsInView()
     QVERIFY(appearance.applied());
     QVERIFY(openSales());
     BatchSettings batch;
-    BatchProcessDialog dialog(m_window, m_window->scene(), &batch, path("sales.transform"));
+    BatchProcessDialog dialog(m_window, [this] { return m_window->scene(); }, &batch, path("sales.transform"));
     if (height > 0)
         dialog.setMaximumHeight(height);
     dialog.show();

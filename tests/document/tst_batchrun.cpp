@@ -74,7 +74,7 @@ struct BatchFixture
     QStringList run(const QList<BatchRow> &rows, const BatchRunOptions &options = {},
                     const std::function<void(BatchRun &, const QString &)> &onLine = {})
     {
-        BatchRun batch(&scene, batchItems(scene));
+        BatchRun batch(&scene);
         QStringList lines;
         QObject::connect(&batch, &BatchRun::lineLogged, [&](const QString &text, bool error) {
             lines.append(error ? QStringLiteral("** %1 **").arg(text) : text);
@@ -337,7 +337,7 @@ QStringList ClearingDocument::run(const QStringList &rows, const std::function<v
     QList<BatchRow> batchRows;
     for (const QString &text : rows)
         batchRows.append(row(text));
-    BatchRun batch(&scene, batchItems(scene));
+    BatchRun batch(&scene);
     QStringList logged;
     QObject::connect(&batch, &BatchRun::lineLogged, [&](const QString &line, bool error) {
         logged.append(error ? QStringLiteral("** %1 **").arg(line) : line);
@@ -720,7 +720,7 @@ void TestBatchRun::multipleFilesOfADocumentNeverRun()
     WeatherDocument doc;
     doc.writeMonth("weather-2012-02.csv", {{"1", "fog"}, {"2", "rain"}});
     QStringList writtenByCombination;
-    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    BatchRun batch(&doc.scene);
     QStringList lines;
     connect(&batch, &BatchRun::lineLogged, [&](const QString &text, bool error) {
         lines.append(error ? QStringLiteral("** %1 **").arg(text) : text);
@@ -777,7 +777,7 @@ void TestBatchRun::multipleFilesThatWriteNothingAreErrors()
 
     WeatherDocument doc;
     writeBytes(doc.path("weather-2012-02.csv"), month.replace("%1", doc.path("rain.csv").toUtf8()));
-    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    BatchRun batch(&doc.scene);
     QStringList lines;
     connect(&batch, &BatchRun::lineLogged,
             [&](const QString &text, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(text) : text); });
@@ -848,7 +848,7 @@ void TestBatchRun::multipleFilesKeptInNewModeSayWhyAsTheCommandLineDoes()
     };
 
     setUpFiles();
-    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    BatchRun batch(&doc.scene);
     QStringList lines;
     connect(&batch, &BatchRun::lineLogged,
             [&](const QString &text, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(text) : text); });
@@ -923,7 +923,7 @@ void TestBatchRun::newWorkbooksTakeEverySheetOfTheirWrite()
         return seen;
     };
 
-    BatchRun first(&doc.scene, batchItems(doc.scene));
+    BatchRun first(&doc.scene);
     first.run(rows, {});
     QCOMPARE(first.totalErrors(), 0);
     const QStringList expected{"weather-2012-01_Bergen.xlsx: rain 2, snow 1, fog 1",
@@ -939,7 +939,7 @@ void TestBatchRun::newWorkbooksTakeEverySheetOfTheirWrite()
     QMap<QString, QByteArray> before;
     for (const QString &name : QDir(doc.dir.path()).entryList({"*.xlsx"}))
         before.insert(name, bytesOf(name));
-    BatchRun second(&doc.scene, batchItems(doc.scene));
+    BatchRun second(&doc.scene);
     QStringList lines;
     connect(&second, &BatchRun::lineLogged, [&](const QString &text, bool error) {
         if (error)
@@ -1022,7 +1022,7 @@ void TestBatchRun::multipleFilesClearedBeforeTheirFirstAppend()
     };
     int errors = 0;
     const auto runBatch = [&](bool clear) -> QStringList {
-        BatchRun batch(&doc.scene, batchItems(doc.scene));
+        BatchRun batch(&doc.scene);
         QStringList lines;
         connect(&batch, &BatchRun::lineLogged, [&](const QString &text, bool error) {
             lines.append(error ? QStringLiteral("** %1 **").arg(text) : text);
@@ -1047,7 +1047,7 @@ void TestBatchRun::multipleFilesClearedBeforeTheirFirstAppend()
         return expected;
     };
 
-    BatchRun before(&doc.scene, batchItems(doc.scene));
+    BatchRun before(&doc.scene);
     before.run({doc.row("weather-2011-12.csv")}, {});
     QCOMPARE(contents(), (QStringList{"fog: day 0", "rain: day 0"}));
 
@@ -1100,7 +1100,7 @@ void TestBatchRun::stopDuringAMultipleFilesWrite()
     if (!fogAfter.isEmpty())
         writeBytes(doc.path("fog.csv"), fogAfter);
 
-    BatchRun batch(&doc.scene, batchItems(doc.scene));
+    BatchRun batch(&doc.scene);
     QStringList lines;
     connect(&batch, &BatchRun::lineLogged,
             [&](const QString &line, bool error) { lines.append(error ? QStringLiteral("** %1 **").arg(line) : line); });
