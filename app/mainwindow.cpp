@@ -378,6 +378,7 @@ void MainWindow::restoreWindow()
     // window is fitted again as it leaves the maximised state (changeEvent).
     if (screen)
         setGeometry(available.marginsRemoved(windowFrameMargins(this)));
+    m_normalFillsScreen = screen != nullptr;
     showMaximized();
 }
 
@@ -387,6 +388,14 @@ void MainWindow::fitToScreen()
     // their start-up visibility (a hidden item pane asks for no room).
     // Pending layouts first: the minimum size must be that of the panes as shown.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QMargins frame = windowFrameMargins(this);
+    if (m_normalFillsScreen && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        && !frame.isNull()) {
+        // The screen it is on now, which need not be the one it first opened on.
+        const QRect available = availableArea(this);
+        if (!available.isEmpty())
+            setGeometry(available.marginsRemoved(frame));
+    }
     fitWindowToScreen(this, WholeArea);
 }
 
@@ -543,7 +552,11 @@ void MainWindow::changeEvent(QEvent *event)
         QTimer::singleShot(0, this, &MainWindow::fitToScreen);
         // The frame the manager draws around the window unmaximised can reach Qt
         // after the window's new state and size.
-        QTimer::singleShot(FrameSettleMs, this, &MainWindow::fitToScreen);
+        QTimer::singleShot(FrameSettleMs, this, [this] {
+            fitToScreen();
+            // From here on the window keeps the size it was given.
+            m_normalFillsScreen = false;
+        });
     }
     if (event->type() == QEvent::ModifiedChange && m_documentBeingLoaded && isWindowModified())
         setWindowModified(false);
