@@ -57,6 +57,7 @@ const QString WindowGeometryKey = QStringLiteral("geometry");
 const QString WindowStateKey = QStringLiteral("window_state");
 constexpr int ThemeFollowIntervalMs = 5000;
 constexpr int FrameSettleMs = 250;
+constexpr int FrameLateMs = 1000;
 
 // An output writing one file per value shows the files it will write and goes on
 // when the user agrees.
@@ -551,8 +552,10 @@ void MainWindow::changeEvent(QEvent *event)
         && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
         QTimer::singleShot(0, this, &MainWindow::fitToScreen);
         // The frame the manager draws around the window unmaximised can reach Qt
-        // after the window's new state and size.
-        QTimer::singleShot(FrameSettleMs, this, [this] {
+        // after the window's new state and size, on a busy desktop (a screen just
+        // removed) well after.
+        QTimer::singleShot(FrameSettleMs, this, &MainWindow::fitToScreen);
+        QTimer::singleShot(FrameLateMs, this, [this] {
             fitToScreen();
             // From here on the window keeps the size it was given.
             m_normalFillsScreen = false;

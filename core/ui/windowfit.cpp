@@ -346,18 +346,16 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
     // A share below the whole area is a share of one screen: such a window (a dialog)
     // keeps to one screen where one can hold it, never spread over two.
     const bool oneScreen = share.across < 1.0 || share.down < 1.0;
-    // A screen's area is a room of its own for such a window, though a larger
-    // rectangle over two screens holds it (two screens of one height side by side).
+    // A screen's area is a room of its own, though a larger rectangle over two
+    // screens holds it (two screens of one height side by side).
     QVector<QRect> candidates = rooms;
-    if (oneScreen) {
-        for (const QRect &screen : qAsConst(screens)) {
-            if (!screen.isEmpty() && !candidates.contains(screen))
-                candidates.append(screen);
-        }
+    for (const QRect &screen : qAsConst(screens)) {
+        if (!screen.isEmpty() && !candidates.contains(screen))
+            candidates.append(screen);
     }
     QRect best;
     // Compared in order, the smaller the better.
-    using Score = std::tuple<bool, bool, qint64, qint64, qint64>;
+    using Score = std::tuple<bool, bool, bool, bool, qint64, qint64>;
     Score bestScore;
     bool found = false;
     for (const QRect &room : qAsConst(candidates)) {
@@ -366,12 +364,19 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
         const bool outside = !room.contains(outer);
         const qint64 lost = qint64(wanted.width()) - fitted.width() + qint64(wanted.height()) - fitted.height();
         const qint64 moved = qAbs(qint64(fitted.left()) - from.left()) + qAbs(qint64(fitted.top()) - from.top());
-        const bool away = oneScreen ? std::none_of(screens.cbegin(), screens.cend(),
-                                                   [&outer](const QRect &screen) { return screen.contains(outer); })
-                                    : !ownScreen.isEmpty() && !ownScreen.intersects(outer);
-        // Whole where one screen holds it, then as near as it can stay.
-        const Score score = rule == LeastSize::GivesWay ? Score{outside, away, lost > 0, moved, lost}
-                                                        : Score{outside, away, lost, moved, 0};
+        Score score;
+        if (oneScreen) {
+            const bool spread = std::none_of(screens.cbegin(), screens.cend(),
+                                             [&outer](const QRect &screen) { return screen.contains(outer); });
+            // Whole where one screen holds it, then as near as it can stay.
+            score = rule == LeastSize::GivesWay ? Score{outside, spread, lost > 0, false, moved, lost}
+                                                : Score{outside, spread, false, false, lost, moved};
+        } else {
+            // Where it lies within the desktop, it stays; moved, it comes within the
+            // screen it is on where that holds it, else as near it as it can.
+            const bool stays = lost == 0 && moved == 0;
+            score = Score{outside, !stays, !ownScreen.contains(outer), !ownScreen.intersects(outer), lost, moved};
+        }
         if (!found || score < bestScore) {
             best = fitted;
             bestScore = score;

@@ -816,8 +816,9 @@ void TestUiHelpers::geometryWithinDesktop_data()
         << QRect(1500, 100, 1604, 600) << QSize(1584, 500) << sideBySide << QRect(1127, 100, 1604, 600);
     QTest::newRow("grown below the desktop: moved up")
         << QRect(1500, 300, 1000, 400) << QSize(900, 600) << sideBySide << QRect(1500, 163, 1000, 600);
-    QTest::newRow("wider than the desktop: the desktop's width")
-        << QRect(-100, 100, 3000, 600) << QSize(800, 500) << sideBySide << QRect(1, 100, 2730, 600);
+    // Moved, a window comes within the screen that holds its middle.
+    QTest::newRow("wider than the desktop: onto the screen holding its middle")
+        << QRect(-100, 100, 3000, 600) << QSize(800, 500) << sideBySide << QRect(1367, 100, 1364, 600);
     // A larger screen on the right, their tops in line: the desktop is no rectangle.
     const QVector<QRect> differentSizes{left, QRect(1366, 0, 1920, 1080)};
     QTest::newRow("different sizes: across them, below the smaller one")
@@ -826,8 +827,8 @@ void TestUiHelpers::geometryWithinDesktop_data()
         << QRect(1000, 100, 1000, 600) << QSize() << differentSizes << QRect(1000, 100, 1000, 600);
     QTest::newRow("different sizes: on the smaller one, grown below it")
         << QRect(200, 300, 1000, 600) << QSize(800, 700) << differentSizes << QRect(200, 63, 1000, 700);
-    QTest::newRow("different sizes: wider than one, taller than the smaller")
-        << QRect(200, 50, 2500, 1000) << QSize() << differentSizes << QRect(200, 20, 2500, 743);
+    QTest::newRow("different sizes: wider than one, taller than the smaller: onto the one holding its middle")
+        << QRect(200, 50, 2500, 1000) << QSize() << differentSizes << QRect(1367, 50, 1918, 1000);
     // One screen above another.
     const QVector<QRect> stacked{left, QRect(0, 768, 1366, 768)};
     QTest::newRow("stacked: over both") << QRect(100, 400, 800, 700) << QSize() << stacked
@@ -858,12 +859,13 @@ void TestUiHelpers::geometryWithinDesktop_data()
                                          << QSize() << sideBySide << QRect(1, 20, 1000, 600);
     QTest::newRow("as large as an int allows")
         << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)) << QSize(800, 500) << sideBySide
-        << QRect(1, 20, 2730, 743);
+        << QRect(1, 20, 1364, 743);
 }
 
 // The main window's rule on a desktop of several screens: within the desktop it
-// stays as it is; past its edge it moves no further than it must, keeping a size
-// larger than one screen where the desktop has room for it.
+// stays as it is; past its edge it comes within the screen that holds its middle,
+// moving no further than it must, and lies over two screens only where its least
+// size is larger than that screen.
 void TestUiHelpers::geometryWithinDesktop()
 {
     QFETCH(QRect, geometry);
@@ -1000,12 +1002,11 @@ void TestUiHelpers::screensOfDifferentSizesAt200_data()
     QTest::addColumn<QRect>("platform");  // where it comes to lie, in the platform's pixels
     QTest::addColumn<bool>("dialog");     // a dialog's share, its parts giving way
     // Framed as at 200% (a title bar and borders of half as many pixels).
-    // Its middle on the smaller screen, the window keeps to it: up out of the hole,
-    // no taller than the smaller screen, across the two where they meet.
-    QTest::newRow("over the hole below the smaller screen: up, across both")
-        << Smaller << QRect(1, 10, 958, 527) << QRect(2, 20, 1916, 742) << false;
-    QTest::newRow("partly over the hole: up, moved no further than needed")
-        << Smaller << QRect(51, 60, 898, 437) << QRect(102, 20, 1796, 742) << false;
+    // Its middle on the smaller screen, the window comes onto it whole.
+    QTest::newRow("over the hole below the smaller screen: onto it")
+        << Smaller << QRect(1, 10, 958, 527) << QRect(2, 20, 1362, 742) << false;
+    QTest::newRow("partly over the hole: onto the smaller screen")
+        << Smaller << QRect(51, 60, 898, 437) << QRect(2, 20, 1362, 742) << false;
     QTest::newRow("on the smaller screen: stays")
         << Smaller << QRect(100, 50, 400, 250) << QRect(200, 100, 800, 500) << false;
     QTest::newRow("across both, within both: stays")
