@@ -57,6 +57,7 @@ const QString WindowGeometryKey = QStringLiteral("geometry");
 const QString WindowStateKey = QStringLiteral("window_state");
 constexpr int ThemeFollowIntervalMs = 5000;
 constexpr int FrameSettleMs = 250;
+constexpr int FrameLateMs = 1000;
 
 // An output writing one file per value shows the files it will write and goes on
 // when the user agrees.
@@ -378,6 +379,7 @@ void MainWindow::restoreWindow()
     // window is fitted again as it leaves the maximised state (changeEvent).
     if (screen)
         setGeometry(available.marginsRemoved(windowFrameMargins(this)));
+    m_normalFillsScreen = screen != nullptr;
     showMaximized();
 }
 
@@ -387,6 +389,14 @@ void MainWindow::fitToScreen()
     // their start-up visibility (a hidden item pane asks for no room).
     // Pending layouts first: the minimum size must be that of the panes as shown.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QMargins frame = windowFrameMargins(this);
+    if (m_normalFillsScreen && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+        && !frame.isNull()) {
+        // The screen it is on now, which need not be the one it first opened on.
+        const QRect available = availableArea(this);
+        if (!available.isEmpty())
+            setGeometry(available.marginsRemoved(frame));
+    }
     fitWindowToScreen(this, WholeArea);
 }
 
@@ -542,8 +552,14 @@ void MainWindow::changeEvent(QEvent *event)
         && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
         QTimer::singleShot(0, this, &MainWindow::fitToScreen);
         // The frame the manager draws around the window unmaximised can reach Qt
-        // after the window's new state and size.
+        // after the window's new state and size, on a busy desktop (a screen just
+        // removed) well after.
         QTimer::singleShot(FrameSettleMs, this, &MainWindow::fitToScreen);
+        QTimer::singleShot(FrameLateMs, this, [this] {
+            fitToScreen();
+            // From here on the window keeps the size it was given.
+            m_normalFillsScreen = false;
+        });
     }
     if (event->type() == QEvent::ModifiedChange && m_documentBeingLoaded && isWindowModified())
         setWindowModified(false);

@@ -450,6 +450,10 @@ private:
     // The height the window manager last gave the window: the one it holds a
     // maximised window at.
     int m_managedHeight = -1;
+    // The window opened maximised on a first start: the size it returns to is its
+    // screen's area, and its frame, unknown until the window manager draws it around
+    // the window no longer maximised, must lie within it too.
+    bool m_normalFillsScreen = false;
     // The diagram merged datasets at the last updateActions: merging them since
     // closes the hint on merging.
     bool m_diagramMerged = false;

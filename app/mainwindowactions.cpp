@@ -513,11 +513,9 @@ void MainWindow::updateItemPaneVisibility()
     if (m_itemPaneWanted == !m_itemPane->isHidden())
         return;
     // Showing, the pane takes no more than half the window, whatever width it was
-    // left at; at 200% scaling its own minimum alone would take more. Half the
+    // left at (its least width gives way to half its screen on its own). Half the
     // window as it is before the pane shows: showing, it can make it wider.
     const int half = width() / 2;
-    if (m_itemPaneWanted)
-        m_itemPane->setLeastWidth(qMin(int(ItemPane::MinimumWidth), half));
     m_itemPane->setVisible(m_itemPaneWanted);
     m_mainSplitter->refresh();
     if (!m_itemPaneWanted)

@@ -2,7 +2,8 @@
 // out its largest rectangles, later fits to the same screens reuse them. Two
 // layouts that are no rectangle and whose screens' edges cut the desktop into many
 // cells: a row of screens side by side, each a little larger than the last; and a
-// square grid, every other screen smaller. Run by hand:
+// square grid, every other screen smaller. The main window's fit and a dialog's.
+// Run by hand:
 //     bench_windowfit [largest number of screens]
 #include "core/ui/windowfit.h"
 
@@ -54,9 +55,18 @@ void measure(QTextStream &out, const char *layout, const QVector<QRect> &areas)
     for (int i = 0; i < Fits; ++i)
         fitted = geometryWithinDesktop(window.translated(i % 7, 0), frame, QSize(), areas, WholeArea);
     const qint64 laterNs = timer.nsecsElapsed();
+    // A dialog there, which also weighs every screen on its own.
+    timer.restart();
+    QRect dialog;
+    for (int i = 0; i < Fits; ++i) {
+        dialog = geometryWithinDesktop(window.translated(i % 7, 0), frame, QSize(200, 100), areas, DialogShare,
+                                       LeastSize::GivesWay);
+    }
+    const qint64 dialogNs = timer.nsecsElapsed();
     out << layout << ", " << areas.size() << " screens: first fit " << QString::number(firstNs / 1e6, 'f', 3)
         << " ms, later fits " << QString::number(laterNs / 1e3 / Fits, 'f', 2) << " us each (fitted to "
-        << fitted.x() << "," << fitted.y() << ")\n";
+        << fitted.x() << "," << fitted.y() << "), a dialog's " << QString::number(dialogNs / 1e3 / Fits, 'f', 2)
+        << " us (to " << dialog.x() << "," << dialog.y() << ")\n";
     out.flush();
 }
 

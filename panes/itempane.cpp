@@ -182,14 +182,25 @@ int ItemPane::shownLeastWidth() const
 {
     if (m_measuringWidthRoom)
         return 0;
+    int least = m_leastWidth;
+    // In the window, no more than half the widest the window can be on the screen it
+    // is on now: at 200% the pane's own least width would leave the diagram no room.
+    // Not half the window's own width: the pane widens the window, which is saved so
+    // and would ask a wider pane at the next start, nor the width it had on a larger
+    // screen.
+    if (!isWindow()) {
+        const int widest = largestWindowSize(window(), WholeArea).width();
+        if (widest > 0)
+            least = qMin(least, widest / 2);
+    }
     const int room = widthRoom();
-    return room > 0 ? qMin(m_leastWidth, room) : m_leastWidth;
+    return room > 0 ? qMin(least, room) : least;
 }
 
 int ItemPane::widthRoom() const
 {
     const auto *splitter = qobject_cast<const QSplitter *>(parentWidget());
-    // The room is that of the main window on its screen.
+    // The room is that of the main window on the screen it is on.
     const QSize most = largestWindowSize(window(), WholeArea);
     if (!splitter || most.isEmpty() || isHidden() || m_measuringWidthRoom || !window()->isVisible())
         return 0;
@@ -198,10 +209,8 @@ int ItemPane::widthRoom() const
     m_measuringWidthRoom = true;
     const int others = splitter->minimumSizeHint().width();
     m_measuringWidthRoom = false;
-    // Everything beside the splitter. A window made wider than the screen (restored
-    // from a larger one) keeps the room it has.
-    const int across = qMax(most.width(), window()->width());
-    return qMax(1, across - (window()->width() - splitter->width()) - others);
+    // Everything beside the splitter.
+    return qMax(1, most.width() - (window()->width() - splitter->width()) - others);
 }
 
 int ItemPane::heightRoom() const
@@ -217,9 +226,23 @@ void ItemPane::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The room is measured from where the pane lies: asked again once it is laid out.
+    measureRoom(false);
+}
+
+bool ItemPane::event(QEvent *event)
+{
+    // On another screen the room is that screen's, whether or not the window's size
+    // changes with it.
+    if (event->type() == QEvent::ScreenChangeInternal)
+        measureRoom(true);
+    return QWidget::event(event);
+}
+
+void ItemPane::measureRoom(bool always)
+{
     const int heightRoomNow = heightRoom();
     const int widthRoomNow = widthRoom();
-    if (heightRoomNow != m_heightRoom || widthRoomNow != m_widthRoom) {
+    if (always || heightRoomNow != m_heightRoom || widthRoomNow != m_widthRoom) {
         m_heightRoom = heightRoomNow;
         m_widthRoom = widthRoomNow;
         updateGeometry();

@@ -62,13 +62,15 @@ public:
     void updateToolTips();
 
     ItemWidget *itemWidget() const { return m_itemWidget; }
-    // The least width the window wants the pane to keep: MinimumWidth until it says
-    // otherwise.
+    // The least width the pane keeps: MinimumWidth until told otherwise.
     void setLeastWidth(int width);
     // The pane's width is its least width (its size policy's Minimum), in the
-    // window no wider than the screen leaves it beside the window's other panes at
-    // their least: at 200% on a small screen the window would otherwise grow past
-    // the screen as the pane shows. Narrower, the pane's parts give way.
+    // window no more than half the widest the window can be on its screen, nor wider
+    // than the screen leaves it beside the window's other panes at their least: at
+    // 200% on a small screen the window would otherwise grow past the screen as the
+    // pane shows. Both are measured on the screen the window is on now, so that the
+    // window's least width is that screen's own wherever the pane first showed.
+    // Narrower, the pane's parts give way.
     QSize sizeHint() const override;
     // In the window, also no taller at least than its screen leaves it beside the
     // window's other rows: at 200% on a small screen a pane's least height (the
@@ -97,6 +99,7 @@ protected slots:
     void onItemCurrentTabChanged(int index);
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -112,6 +115,9 @@ private:
     int widthRoom() const;
     // The least width, within the room there is.
     int shownLeastWidth() const;
+    // Measures the room again, and asks the layouts anew where it changed (always,
+    // with always).
+    void measureRoom(bool always);
 
     QVBoxLayout *m_layout;
     QPointer<ItemWidget> m_itemWidget;

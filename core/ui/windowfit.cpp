@@ -199,10 +199,11 @@ QScreen *windowScreen(const QWidget *window)
 // The frame margins a window had as its geometry was saved (left, top, right, bottom).
 const char SavedFrameProperty[] = "quarrow_saved_frame";
 
-// Where a window was put (its geometry restored, or centred) before it is on the
-// screen: fits until then start from there. Its parts can ask for more room than
-// they keep once they give way as it shows, and each fit for that room would push
-// it further from its place.
+// Where a window was put (its geometry restored, or centred), and at what size,
+// before it is on the screen: fits until then start from there. Its parts can ask
+// for more room than they keep once they give way as it shows (a dialog whose parts
+// then scroll), and each fit for that room would push it further from its place, or
+// keep it at that room, over two screens.
 const char KeptPlaceProperty[] = "quarrow_kept_place";
 
 // Lets the place go once the window is on the screen, or hidden again.
@@ -229,7 +230,7 @@ private:
     QWidget *m_window;
 };
 
-void keepPlace(QWidget *window, const QPoint &place)
+void keepPlace(QWidget *window, const QRect &place)
 {
     if (window->testAttribute(Qt::WA_Mapped))
         return;
@@ -294,6 +295,25 @@ QRect fitWithin(const QRect &geometry, const QMargins &frame, const QSize &least
     return outer.marginsRemoved(frame);
 }
 
+// The index of the area that holds the middle of the frame, else of the one that
+// holds most of it: the screen the window is on, as Qt tells it. -1 for none.
+int areaOfFrame(const QRect &frame, const QVector<QRect> &areas)
+{
+    int holding = -1;
+    qint64 most = 0;
+    for (int i = 0; i < areas.size(); ++i) {
+        if (areas[i].contains(frame.center()))
+            return i;
+        const QRect common = areas[i].intersected(frame);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (!common.isEmpty() && area > most) {
+            holding = i;
+            most = area;
+        }
+    }
+    return holding;
+}
+
 } // namespace
 
 QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenShare share)
@@ -318,17 +338,45 @@ QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const 
     const QMargins margins = withinReach(frame);
     const QSize leastSize = withinReach(least);
     const QSize wanted = from.size().expandedTo(leastSize);
+    QVector<QRect> screens;
+    screens.reserve(areas.size());
+    for (const QRect &area : areas)
+        screens.append(withinReach(area));
+    const QRect ownScreen = screens.value(areaOfFrame(from.marginsAdded(margins), screens));
+    // A share below the whole area is a share of one screen: such a window (a dialog)
+    // keeps to one screen where one can hold it, never spread over two.
+    const bool oneScreen = share.across < 1.0 || share.down < 1.0;
+    // A screen's area is a room of its own, though a larger rectangle over two
+    // screens holds it (two screens of one height side by side).
+    QVector<QRect> candidates = rooms;
+    for (const QRect &screen : qAsConst(screens)) {
+        if (!screen.isEmpty() && !candidates.contains(screen))
+            candidates.append(screen);
+    }
     QRect best;
-    std::tuple<bool, qint64, qint64> bestScore;
+    // Compared in order, the smaller the better.
+    using Score = std::tuple<bool, bool, bool, bool, qint64, qint64>;
+    Score bestScore;
     bool found = false;
-    for (const QRect &room : rooms) {
+    for (const QRect &room : qAsConst(candidates)) {
         const QRect fitted = fitWithin(from, margins, leastSize, room, share);
-        const bool outside = !room.contains(fitted.marginsAdded(margins));
+        const QRect outer = fitted.marginsAdded(margins);
+        const bool outside = !room.contains(outer);
         const qint64 lost = qint64(wanted.width()) - fitted.width() + qint64(wanted.height()) - fitted.height();
         const qint64 moved = qAbs(qint64(fitted.left()) - from.left()) + qAbs(qint64(fitted.top()) - from.top());
-        const std::tuple<bool, qint64, qint64> score = rule == LeastSize::GivesWay
-                                                           ? std::make_tuple(outside, moved, lost)
-                                                           : std::make_tuple(outside, lost, moved);
+        Score score;
+        if (oneScreen) {
+            const bool spread = std::none_of(screens.cbegin(), screens.cend(),
+                                             [&outer](const QRect &screen) { return screen.contains(outer); });
+            // Whole where one screen holds it, then as near as it can stay.
+            score = rule == LeastSize::GivesWay ? Score{outside, spread, lost > 0, false, moved, lost}
+                                                : Score{outside, spread, false, false, lost, moved};
+        } else {
+            // Where it lies within the desktop, it stays; moved, it comes within the
+            // screen it is on where that holds it, else as near it as it can.
+            const bool stays = lost == 0 && moved == 0;
+            score = Score{outside, !stays, !ownScreen.contains(outer), !ownScreen.intersects(outer), lost, moved};
+        }
         if (!found || score < bestScore) {
             best = fitted;
             bestScore = score;
@@ -486,7 +534,14 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         window->setMinimumSize(held.boundedTo(most));
     const QRect shown = window->geometry();
     const QVariant place = window->property(KeptPlaceProperty);
-    const QRect from = place.isValid() ? QRect(place.toPoint(), shown.size()) : shown;
+    const QRect keptPlace = place.toRect();
+    // A window whose least size gives way is no larger than it was put either: the
+    // size its parts asked for before they gave way is no size of its own.
+    QRect from = shown;
+    if (place.isValid()) {
+        from = QRect(keptPlace.topLeft(),
+                     least == LeastSize::GivesWay ? shown.size().boundedTo(keptPlace.size()) : shown.size());
+    }
     const QSize leastSize = window->minimumSize().expandedTo(kept);
     const bool moves = placement == Placement::Centred || isPlaced(window);
     QRect fitted;
@@ -509,7 +564,7 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         fitted = inPixelsOfItsScreen(fitted, desktopScreens(screens), screens.indexOf(screen));
     }
     if (placement == Placement::Centred)
-        keepPlace(window, fitted.topLeft());
+        keepPlace(window, fitted);
     if (fitted.size() != shown.size())
         window->resize(fitted.size());
     if (!moves || fitted.topLeft() == shown.topLeft())
@@ -568,7 +623,7 @@ bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *saved
     if (major < 3)
         geometry = normal;
     window->setGeometry(geometry);
-    keepPlace(window, geometry.topLeft());
+    keepPlace(window, geometry);
     // Fitted before the window manager frames it again, it counts that frame.
     if (!maximized && !fullScreen && frame.contains(geometry) && frame != geometry) {
         window->setProperty(SavedFrameProperty,
@@ -585,4 +640,8 @@ void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share)
     const QSize most = largestWindowSize(window, share);
     window->resize(most.isEmpty() ? size : size.boundedTo(most));
     fitWindowToScreen(window, share);
+    // The size its code gave it, which a window not shown yet keeps as it shows.
+    const QVariant place = window->property(KeptPlaceProperty);
+    if (place.isValid())
+        keepPlace(window, QRect(place.toRect().topLeft(), window->size()));
 }

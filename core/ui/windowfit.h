@@ -18,10 +18,12 @@ class QWidget;
 //
 // With several screens the area is the desktop: the available areas of all its
 // screens together, which need not make a rectangle (screens of different sizes, or
-// one above another). A window whose frame lies within the desktop, over two screens
-// or across them, stays where it is; one that does not is moved no further than it
-// must, and keeps a size larger than one screen only where the desktop has room for
-// it.
+// one above another). The main window, where its frame lies within the desktop, over
+// two screens or across them, stays where it is; where it does not, it comes within
+// the screen it is on (the one that holds its middle), moving no further than it
+// must, and lies over two screens only where its least size is larger than that
+// screen and the desktop has room for it. A dialog lies on one screen: where one can
+// hold it whole, it is neither shrunk nor spread over two to stay nearer.
 
 // The most of the area a window takes, across and down (1 for all of it). A share
 // below 1 leaves a margin that takes the frame too: the window's largest size is
@@ -55,14 +57,17 @@ QSize largestSizeInArea(const QRect &available, const QMargins &frame, ScreenSha
 QRect geometryWithinArea(const QRect &geometry, const QMargins &frame, const QSize &least, const QRect &available,
                          ScreenShare share);
 // The same on a desktop of several available areas: the window, frame included,
-// lies within one of the largest rectangles the areas make together. Of those, the
-// one where it keeps the most of its size, then the one where it moves least; for
-// a window whose least size gives way (a dialog whose parts scroll), the one where
-// it moves least, then the one where it keeps the most of its size, so that it
-// stays on its screen rather than seeking a larger one. The rectangles are worked
-// out once for each desktop (until its screens change), not at every fit. Values
-// beyond any screen's (a damaged settings file) count as the farthest a window can
-// reach, so that no sum overflows.
+// lies within one of the largest rectangles the areas make together. The main
+// window (the whole area its share) stays where it lies within one; else of the
+// rectangles, one that holds it within the screen it is on, then one that reaches
+// that screen, then the one where it keeps the most of its size, then the one where
+// it moves least. A window that takes a share of its screen (a dialog) lies on one
+// screen wherever one can hold it; of those, one where it keeps its whole size,
+// then the one where it moves least (a dialog whose least size holds: the one where
+// it keeps the most of its size, then the one where it moves least). The rectangles
+// are worked out once for each desktop (until its screens change), not at every
+// fit. Values beyond any screen's (a damaged settings file) count as the farthest a
+// window can reach, so that no sum overflows.
 QRect geometryWithinDesktop(const QRect &geometry, const QMargins &frame, const QSize &least,
                             const QVector<QRect> &areas, ScreenShare share, LeastSize rule = LeastSize::Holds);
 // Whether the rectangle lies wholly within the areas taken together.

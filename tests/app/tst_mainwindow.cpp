@@ -750,15 +750,16 @@ int main(int argc, char *argv[])
 }
 
 // A document opens with the diagram in all the room: the item pane shows when an
-// item is chosen, never wider than half the window then, however wide it was left
-// and however large its own minimum (960 wide is a 1920 screen at 200% scaling).
+// item is chosen, never wider than half the window then, however wide it was left,
+// unless its own least width takes more (its least width gives way to half the
+// screen, not to half the window: tst_windowsettle shows it at 200%).
 void TestMainWindow::itemPaneWaitsForAnItemChosen_data()
 {
     QTest::addColumn<int>("windowWidth");
     QTest::addColumn<int>("paneLeftAt"); // the pane's width in the previous document
     QTest::newRow("common window") << 1400 << 300;
     QTest::newRow("common window, pane left wide") << 1400 << 1100;
-    QTest::newRow("200% scaling") << 960 << 300;
+    QTest::newRow("narrow window") << 960 << 300;
 }
 
 void TestMainWindow::itemPaneWaitsForAnItemChosen()
@@ -792,7 +793,8 @@ void TestMainWindow::itemPaneWaitsForAnItemChosen()
     QCoreApplication::processEvents();
     QVERIFY(pane->isVisible());
     QVERIFY(pane->itemWidget());
-    QVERIFY2(pane->width() <= windowWidth / 2 && pane->width() >= qMin(ItemPane::MinimumWidth, windowWidth / 2) - 1,
+    QVERIFY2(pane->width() <= qMax(int(ItemPane::MinimumWidth), windowWidth / 2)
+                 && pane->width() >= qMin(ItemPane::MinimumWidth, windowWidth / 2) - 1,
              qPrintable(QString::number(pane->width())));
     // Chosen once, the pane stays, also with nothing chosen; an empty diagram hides it.
     m_window->scene()->clearSelection();

@@ -35,6 +35,8 @@ private slots:
     void heldWindowComesToRest();
     void windowKeepsWithinTheScreensWidth_data();
     void windowKeepsWithinTheScreensWidth();
+    void leastWidthIsTheScreensOwn();
+    void sizeKeptOverRestarts();
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
@@ -43,6 +45,10 @@ private:
     // Waits for the window to be no longer resized or laid out; false when it still
     // is after 3 s.
     bool comesToRest();
+    // Opens the example anew, its item pane hidden until an item is chosen.
+    void reopen();
+    // The window's frame margins.
+    QMargins frameMargins() const;
 
     QTemporaryDir m_dir;
     MainWindow *m_window = nullptr;
@@ -229,6 +235,73 @@ void TestWindowSettle::windowKeepsWithinTheScreensWidth()
     QVERIFY(m_window->itemPane()->isVisible());
     if (width > 0)
         QVERIFY(shown.width() > width);
+}
+
+void TestWindowSettle::reopen()
+{
+    ModalAnswerer answerer;
+    m_window->setWindowModified(false);
+    QVERIFY(m_window->loadDocument(path("sales.transform")));
+    QVERIFY(m_window->itemPane()->isHidden());
+}
+
+QMargins TestWindowSettle::frameMargins() const
+{
+    const QRect frame = m_window->frameGeometry();
+    const QRect inside = m_window->geometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// The window's least width with the item pane is what its panes need on the screen
+// it is on, whichever screen the pane first showed on: a window as wide as at 200%
+// on a screen of 1920 by 1080 when the pane first shows has, here, the least width
+// of a window whose pane first showed on this screen, and fits it.
+void TestWindowSettle::leastWidthIsTheScreensOwn()
+{
+    const auto leastWidthAfterShowingFrom = [this](int width) {
+        reopen();
+        m_window->showNormal();
+        m_window->setGeometry(QRect(availableArea().topLeft(), QSize(width, 400)) - frameMargins());
+        showItem(QStringLiteral("sales.csv"));
+        return comesToRest() ? m_window->minimumWidth() : -1;
+    };
+    // Maximised at 200% on the larger screen, the window is 960 wide.
+    const int fromLarger = leastWidthAfterShowingFrom(960);
+    const int own = leastWidthAfterShowingFrom(availableArea().width() - frameMargins().left() - frameMargins().right());
+    QVERIFY(own > 0);
+    QCOMPARE(fromLarger, own);
+    QVERIFY(comesToRest());
+    const QRect frame = m_window->frameGeometry();
+    QVERIFY2(availableArea().contains(frame),
+             qPrintable(QStringLiteral("%1 wide at %2").arg(frame.width()).arg(frame.left())));
+}
+
+// The same window, item and screen give the same size at every start: the size the
+// window was left at, saved as it closes, never feeds a larger least size back.
+void TestWindowSettle::sizeKeptOverRestarts()
+{
+    // Opened the first time, not maximised, narrower than the item pane asks.
+    reopen();
+    m_window->showNormal();
+    m_window->setGeometry(QRect(availableArea().topLeft() + QPoint(350, 20), QSize(332, 400)) - frameMargins());
+    showItem(QStringLiteral("sales.csv"));
+    QVERIFY(comesToRest());
+    const QRect first = m_window->frameGeometry();
+    for (int start = 1; start <= 3; ++start) {
+        m_window->setWindowModified(false);
+        QVERIFY(m_window->close());
+        delete m_window;
+        m_window = new MainWindow;
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        reopen();
+        showItem(QStringLiteral("sales.csv"));
+        QVERIFY(comesToRest());
+        const QRect shown = m_window->frameGeometry();
+        QVERIFY2(shown == first, qPrintable(QStringLiteral("start %1: %2 wide at %3, the first %4 wide at %5")
+                                                .arg(start).arg(shown.width()).arg(shown.left())
+                                                .arg(first.width()).arg(first.left())));
+    }
 }
 
 bool TestWindowSettle::comesToRest()

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScreen>
@@ -28,6 +29,8 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <cmath>
 #include <limits>
@@ -117,6 +120,9 @@ private slots:
     void geometryWithinArea();
     void geometryWithinDesktop_data();
     void geometryWithinDesktop();
+    void dialogKeepsToOneScreen_data();
+    void dialogKeepsToOneScreen();
+    void dialogOnRandomDesktops();
     void screensOfDifferentSizesAt200_data();
     void screensOfDifferentSizesAt200();
     void desktopFollowsItsScreens();
@@ -810,8 +816,9 @@ void TestUiHelpers::geometryWithinDesktop_data()
         << QRect(1500, 100, 1604, 600) << QSize(1584, 500) << sideBySide << QRect(1127, 100, 1604, 600);
     QTest::newRow("grown below the desktop: moved up")
         << QRect(1500, 300, 1000, 400) << QSize(900, 600) << sideBySide << QRect(1500, 163, 1000, 600);
-    QTest::newRow("wider than the desktop: the desktop's width")
-        << QRect(-100, 100, 3000, 600) << QSize(800, 500) << sideBySide << QRect(1, 100, 2730, 600);
+    // Moved, a window comes within the screen that holds its middle.
+    QTest::newRow("wider than the desktop: onto the screen holding its middle")
+        << QRect(-100, 100, 3000, 600) << QSize(800, 500) << sideBySide << QRect(1367, 100, 1364, 600);
     // A larger screen on the right, their tops in line: the desktop is no rectangle.
     const QVector<QRect> differentSizes{left, QRect(1366, 0, 1920, 1080)};
     QTest::newRow("different sizes: across them, below the smaller one")
@@ -820,8 +827,8 @@ void TestUiHelpers::geometryWithinDesktop_data()
         << QRect(1000, 100, 1000, 600) << QSize() << differentSizes << QRect(1000, 100, 1000, 600);
     QTest::newRow("different sizes: on the smaller one, grown below it")
         << QRect(200, 300, 1000, 600) << QSize(800, 700) << differentSizes << QRect(200, 63, 1000, 700);
-    QTest::newRow("different sizes: wider than one, taller than the smaller")
-        << QRect(200, 50, 2500, 1000) << QSize() << differentSizes << QRect(200, 20, 2500, 743);
+    QTest::newRow("different sizes: wider than one, taller than the smaller: onto the one holding its middle")
+        << QRect(200, 50, 2500, 1000) << QSize() << differentSizes << QRect(1367, 50, 1918, 1000);
     // One screen above another.
     const QVector<QRect> stacked{left, QRect(0, 768, 1366, 768)};
     QTest::newRow("stacked: over both") << QRect(100, 400, 800, 700) << QSize() << stacked
@@ -831,6 +838,11 @@ void TestUiHelpers::geometryWithinDesktop_data()
     const QVector<QRect> stackedDifferent{QRect(0, 0, 1920, 1080), QRect(0, 1080, 1366, 768)};
     QTest::newRow("stacked, different widths: beside the narrower one")
         << QRect(1000, 900, 800, 600) << QSize() << stackedDifferent << QRect(1000, 475, 800, 600);
+    // Moved up onto the smaller screen, wider than it: it fits that screen, rather
+    // than going back to the larger one where it would keep its width.
+    const QVector<QRect> smallerAbove{left, QRect(0, 768, 1920, 1080)};
+    QTest::newRow("stacked, the smaller above: moved onto it, fits it")
+        << QRect(100, 50, 1544, 600) << QSize(1266, 400) << smallerAbove << QRect(1, 50, 1364, 600);
     QTest::newRow("one screen") << QRect(400, 200, 1000, 600) << QSize() << QVector<QRect>{left}
                                 << QRect(365, 163, 1000, 600);
     // Three screens in an L: a window too tall for the upper two fits the left column.
@@ -847,12 +859,13 @@ void TestUiHelpers::geometryWithinDesktop_data()
                                          << QSize() << sideBySide << QRect(1, 20, 1000, 600);
     QTest::newRow("as large as an int allows")
         << QRect(QPoint(INT_MIN, INT_MIN), QPoint(INT_MAX, INT_MAX)) << QSize(800, 500) << sideBySide
-        << QRect(1, 20, 2730, 743);
+        << QRect(1, 20, 1364, 743);
 }
 
 // The main window's rule on a desktop of several screens: within the desktop it
-// stays as it is; past its edge it moves no further than it must, keeping a size
-// larger than one screen where the desktop has room for it.
+// stays as it is; past its edge it comes within the screen that holds its middle,
+// moving no further than it must, and lies over two screens only where its least
+// size is larger than that screen.
 void TestUiHelpers::geometryWithinDesktop()
 {
     QFETCH(QRect, geometry);
@@ -863,6 +876,99 @@ void TestUiHelpers::geometryWithinDesktop()
     const QRect result = ::geometryWithinDesktop(geometry, frame, least, areas, WholeArea);
     QCOMPARE(result, fitted);
     QVERIFY(liesWithin(result.marginsAdded(frame), areas));
+}
+
+void TestUiHelpers::dialogKeepsToOneScreen_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QVector<QRect>>("areas");
+    QTest::addColumn<QRect>("fitted");
+    const QRect top(0, 0, 1366, 768);
+    const QVector<QRect> stacked{top, QRect(0, 768, 1920, 1080)};
+    // The lower screen begins above the left one's bottom edge: the two make a band
+    // 68 pixels high across the desktop.
+    const QVector<QRect> offset{top, QRect(1366, 700, 1920, 1080)};
+    const QVector<QRect> sideBySide{top, QRect(1366, 0, 1366, 768)};
+    QTest::newRow("offset: held whole by the left screen, not squashed across both")
+        << QRect(1000, 500, 600, 500) << offset << QRect(765, 263, 600, 500);
+    QTest::newRow("offset: on the left screen, stays") << QRect(300, 200, 600, 500) << offset
+                                                       << QRect(300, 200, 600, 500);
+    QTest::newRow("offset: across both, nearer the larger: onto it whole")
+        << QRect(1200, 650, 600, 500) << offset << QRect(1367, 720, 600, 500);
+    QTest::newRow("stacked: wholly on the top screen, stays") << QRect(22, 21, 596, 364) << stacked
+                                                              << QRect(22, 21, 596, 364);
+    QTest::newRow("stacked: across both, onto the nearer whole")
+        << QRect(100, 600, 600, 400) << stacked << QRect(100, 788, 600, 400);
+    QTest::newRow("stacked: taller than the top screen holds, whole on the lower")
+        << QRect(100, 50, 600, 900) << stacked << QRect(100, 788, 600, 900);
+    QTest::newRow("stacked: no screen holds it whole, shrunk where it is")
+        << QRect(100, 50, 600, 1100) << stacked << QRect(100, 34, 600, 729);
+    QTest::newRow("side by side: across both, onto the nearer whole")
+        << QRect(1000, 100, 600, 400) << sideBySide << QRect(765, 100, 600, 400);
+}
+
+// A dialog reopens where it was left on one screen; one that a screen can hold whole
+// is neither shrunk nor spread over two screens to stay nearer: of the screens that
+// hold it whole, it goes onto the nearest.
+void TestUiHelpers::dialogKeepsToOneScreen()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(QVector<QRect>, areas);
+    QFETCH(QRect, fitted);
+    const QMargins frame(1, 20, 1, 5);
+    const QRect result =
+        ::geometryWithinDesktop(geometry, frame, QSize(300, 30), areas, DialogShare, LeastSize::GivesWay);
+    QCOMPARE(result, fitted);
+    const QRect outer = result.marginsAdded(frame);
+    QVERIFY(std::any_of(areas.cbegin(), areas.cend(), [&outer](const QRect &area) { return area.contains(outer); }));
+}
+
+// The same on desktops of two or three screens of random sizes, side by side or one
+// below another at random offsets: the dialog ends on one screen, and keeps its size
+// wherever one screen can hold it whole.
+void TestUiHelpers::dialogOnRandomDesktops()
+{
+    QRandomGenerator random(122);
+    const QMargins frame(1, 20, 1, 5);
+    const auto bounded = [&random](int low, int high) { return low + int(random.bounded(high - low + 1)); };
+    for (int desktop = 0; desktop < 400; ++desktop) {
+        QVector<QRect> areas{QRect(0, 0, bounded(640, 2560), bounded(480, 1440))};
+        const int screens = bounded(2, 3);
+        while (areas.size() < screens) {
+            const QRect &last = areas.last();
+            const QSize size(bounded(640, 2560), bounded(480, 1440));
+            // Beside the last one, or below it, lined up anywhere along its edge.
+            const QPoint at = random.bounded(2) == 0
+                                  ? QPoint(last.right() + 1, bounded(last.top() - size.height() + 1, last.bottom()))
+                                  : QPoint(bounded(last.left() - size.width() + 1, last.right()), last.bottom() + 1);
+            const QRect area(at, size);
+            if (std::none_of(areas.cbegin(), areas.cend(), [&area](const QRect &a) { return a.intersects(area); }))
+                areas.append(area);
+        }
+        QRect span;
+        for (const QRect &area : areas)
+            span |= area;
+        for (int dialog = 0; dialog < 20; ++dialog) {
+            const QSize size(bounded(200, 1600), bounded(100, 1200));
+            const QRect geometry(QPoint(bounded(span.left() - 200, span.right()), bounded(span.top() - 100, span.bottom())),
+                                 size);
+            const QRect result =
+                ::geometryWithinDesktop(geometry, frame, QSize(150, 40), areas, DialogShare, LeastSize::GivesWay);
+            const QRect outer = result.marginsAdded(frame);
+            const auto holds = [&](const QRect &area) {
+                const QSize most = largestSizeInArea(area, frame, DialogShare);
+                return size.width() <= most.width() && size.height() <= most.height();
+            };
+            const QString what = QStringLiteral("%1x%2 at %3,%4 on %5 screens, fitted %6x%7 at %8,%9")
+                                     .arg(size.width()).arg(size.height()).arg(geometry.x()).arg(geometry.y())
+                                     .arg(areas.size()).arg(result.width()).arg(result.height()).arg(result.x())
+                                     .arg(result.y());
+            QVERIFY2(std::any_of(areas.cbegin(), areas.cend(), [&outer](const QRect &a) { return a.contains(outer); }),
+                     qPrintable(what));
+            if (std::any_of(areas.cbegin(), areas.cend(), holds))
+                QVERIFY2(result.size() == size, qPrintable(what));
+        }
+    }
 }
 
 namespace {
@@ -896,10 +1002,11 @@ void TestUiHelpers::screensOfDifferentSizesAt200_data()
     QTest::addColumn<QRect>("platform");  // where it comes to lie, in the platform's pixels
     QTest::addColumn<bool>("dialog");     // a dialog's share, its parts giving way
     // Framed as at 200% (a title bar and borders of half as many pixels).
-    QTest::newRow("over the hole below the smaller screen: onto the larger")
-        << Smaller << QRect(1, 10, 958, 527) << QRect(1368, 20, 1916, 1054) << false;
-    QTest::newRow("partly over the hole: onto the larger, moved no further than needed")
-        << Smaller << QRect(51, 60, 898, 437) << QRect(1368, 120, 1796, 874) << false;
+    // Its middle on the smaller screen, the window comes onto it whole.
+    QTest::newRow("over the hole below the smaller screen: onto it")
+        << Smaller << QRect(1, 10, 958, 527) << QRect(2, 20, 1362, 742) << false;
+    QTest::newRow("partly over the hole: onto the smaller screen")
+        << Smaller << QRect(51, 60, 898, 437) << QRect(2, 20, 1362, 742) << false;
     QTest::newRow("on the smaller screen: stays")
         << Smaller << QRect(100, 50, 400, 250) << QRect(200, 100, 800, 500) << false;
     QTest::newRow("across both, within both: stays")
