@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <tuple>
@@ -177,13 +178,17 @@ QVector<DesktopScreen> desktopScreens(const QList<QScreen *> &screens)
 // The screen a window shows on, in whose pixels its geometry is: its own once
 // shown; before that, the one its place lies on where it was placed (as Qt shows it
 // there), or its parent's, over which it opens. (Qt gives a dialog not shown yet
-// its parent's screen, wherever it was placed.)
+// its parent's screen, wherever it was placed.) A window is not shown until its
+// native window is: while its show event is handled it still lies where it was
+// made, at the desktop's top left, on whichever screen is there, and a dialog is
+// placed over its parent only after.
 QScreen *windowScreen(const QWidget *window)
 {
     if (!window)
         return nullptr;
     const QWidget *top = window->window();
-    if (!top->isVisible()) {
+    const QWindow *native = top->windowHandle();
+    if (!top->isVisible() || (native && !native->isVisible())) {
         if (top->testAttribute(Qt::WA_Moved)) {
             const QList<QScreen *> screens = QGuiApplication::screens();
             const int placed = screenOfPlacedFrame(top->frameGeometry(), desktopScreens(screens));
