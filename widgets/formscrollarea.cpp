@@ -24,25 +24,6 @@ void scrollToShow(QScrollBar *bar, int start, int end, int view)
 // A wheel turn or an arrow click moves by this many pixels, as in other scroll areas.
 constexpr int ScrollStep = 20;
 
-// The least height at which the bar still shows its arrows and a handle of the
-// style's least length. Its size hint can ask for more: under the dark style sheet
-// a groove twice the handle's least length.
-int leastHeight(const QScrollBar *bar)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.subControls = QStyle::SC_All;
-    option.maximum = 1;
-    option.pageStep = 1;
-    const int hinted = bar->sizeHint().height();
-    option.rect = QRect(0, 0, bar->sizeHint().width(), hinted);
-    QStyle *style = bar->style();
-    const int groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar).height();
-    const int handle = style->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar);
-    return qBound(1, hinted - groove + handle, hinted);
-}
-
 // Tells every scroll area of a form where the keyboard focus went, why, and where
 // the user last clicked when the mouse, not the keyboard, was used last. The
 // application's own notice of a focus change carries no reason, and a focus-in
@@ -98,6 +79,22 @@ private:
 
 } // namespace
 
+int leastScrollBarHeight(const QScrollBar *bar)
+{
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = Qt::Vertical;
+    option.subControls = QStyle::SC_All;
+    option.maximum = 1;
+    option.pageStep = 1;
+    const int hinted = bar->sizeHint().height();
+    option.rect = QRect(0, 0, bar->sizeHint().width(), hinted);
+    QStyle *style = bar->style();
+    const int groove = style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar).height();
+    const int handle = style->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar);
+    return qBound(1, hinted - groove + handle, hinted);
+}
+
 FormScrollArea::FormScrollArea(QWidget *parent) : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
@@ -151,7 +148,7 @@ QSize FormScrollArea::minimumSizeHint() const
 int FormScrollArea::shortestHeight() const
 {
     const int least = m_form ? m_form->minimumSizeHint().height() + m_wrapping : 0;
-    return qMin(least, leastHeight(verticalScrollBar())) + 2 * frameWidth();
+    return qMin(least, leastScrollBarHeight(verticalScrollBar())) + 2 * frameWidth();
 }
 
 void FormScrollArea::setRoom(int height)

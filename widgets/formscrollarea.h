@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QScrollBar;
+
 // A frameless scroll area for a form. In a layout it takes the room its form would
 // take without it: its size hint and least size are the form's. Its holder can
 // tell it the room there is: it then asks for no more than that at least (nor less
@@ -69,3 +71,8 @@ private:
     // What the form's rows and texts that wrap at the area's width add to its height.
     int m_wrapping = 0;
 };
+
+// The least height at which a vertical scroll bar still shows its arrows and a
+// handle of the style's least length. Its size hint can ask for more: under the
+// dark style sheet a groove twice the handle's least length.
+int leastScrollBarHeight(const QScrollBar *bar);

@@ -1,6 +1,7 @@
 #include "tests/support/darkappearance.h"
 
 #include "core/ui/uihelpers.h"
+#include "widgets/formscrollarea.h"
 #include "widgets/headerlabel.h"
 #include "widgets/helpbutton.h"
 
@@ -23,7 +24,6 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyleFactory>
-#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
@@ -52,22 +52,6 @@ QList<int> heights(QWidget *control)
     return {control->sizeHint().height(), control->minimumSizeHint().height()};
 }
 
-// The least height at which a scroll bar shows its arrows and a handle, as the
-// options of a pane count it.
-int leastScrollBarHeight(const QScrollBar *bar)
-{
-    QStyleOptionSlider option;
-    option.initFrom(bar);
-    option.orientation = Qt::Vertical;
-    option.subControls = QStyle::SC_All;
-    option.maximum = 1;
-    option.pageStep = 1;
-    const int hinted = bar->sizeHint().height();
-    option.rect = QRect(0, 0, bar->sizeHint().width(), hinted);
-    const int groove =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar).height();
-    return qBound(1, hinted - groove + bar->style()->pixelMetric(QStyle::PM_ScrollBarSliderMin, &option, bar), hinted);
-}
 }
 
 Q_DECLARE_METATYPE(Measure)
