@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -140,6 +141,10 @@ void installMessageHandler(const QStringList &arguments)
 int runQuarrow(int argc, char *argv[])
 {
     std::set_new_handler(outOfMemoryHandler);
+    // A write past the file size limit that the user's shell may set fails with
+    // the system's reason ("File too large"), as one on a full disk does, instead
+    // of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Results that follow hash order must repeat from run to run.
     qSetGlobalQHashSeed(0);
     attachParentConsole();

@@ -1,7 +1,9 @@
 #include "core/fileplace.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QList>
 
 #include <cerrno>
 #include <climits>
@@ -82,6 +84,30 @@ QString resolvedFilePath(const QString &path, QString *reason)
     }
     fail(reason, ELOOP);
     return QString();
+}
+
+QString resolvedAsFarAsItExists(const QString &path)
+{
+    QByteArray whole = QFile::encodeName(path);
+    if (!whole.startsWith('/'))
+        whole = QFile::encodeName(QDir::currentPath()) + '/' + whole;
+    const QList<QByteArray> parts = whole.split('/');
+    QByteArray real("/");
+    for (int i = 0; i < parts.size(); ++i) {
+        const QByteArray &part = parts.at(i);
+        if (part.isEmpty() || part == ".")
+            continue;
+        // Below a folder already resolved, ".." is its parent.
+        QByteArray resolved;
+        if (!realFolder(joined(real, part), &resolved, nullptr)) {
+            QList<QByteArray> rest = parts.mid(i);
+            rest.removeAll(QByteArray());
+            rest.removeAll(QByteArray("."));
+            return QFile::decodeName(joined(real, rest.join('/')));
+        }
+        real = resolved;
+    }
+    return QFile::decodeName(real);
 }
 
 QString FileIdentity::key() const

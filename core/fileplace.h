@@ -12,6 +12,12 @@
 // on the way is missing or the links go round in a loop.
 QString resolvedFilePath(const QString &path, QString *reason = nullptr);
 
+// path as the system reads it as far as it exists: every part that is there
+// resolved as resolvedFilePath does, then the parts from the first missing one on,
+// as written. Names the folder a missing one would have been: "s/../nosuch" through
+// a linked folder s is nosuch beside s's target, not beside s.
+QString resolvedAsFarAsItExists(const QString &path);
+
 // What the system knows of the file path leads to (links followed).
 struct FileIdentity
 {

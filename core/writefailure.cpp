@@ -1,5 +1,7 @@
 #include "core/writefailure.h"
 
+#include "core/fileplace.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QString>
@@ -11,7 +13,8 @@ QString placeProblem(const QString &path)
     // linked folder s is not the folder s is in.
     const int slash = path.lastIndexOf(QLatin1Char('/'));
     const QFileInfo folder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash));
-    const QString folderName = QDir::toNativeSeparators(folder.absoluteFilePath());
+    // Named as the system reads it too: the folder it looked for.
+    const QString folderName = QDir::toNativeSeparators(resolvedAsFarAsItExists(folder.filePath()));
     if (!folder.exists())
         return QStringLiteral("the folder '%1' does not exist").arg(folderName);
     if (!folder.isDir())

@@ -1,5 +1,6 @@
 #include "io/textfileoutput.h"
 
+#include "core/fileplace.h"
 #include "core/options.h"
 #include "core/safesavefile.h"
 #include "core/writefailure.h"
@@ -7,6 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The system's reason for the device's failure, when it knows one.
@@ -21,6 +27,60 @@ bool isSpecialFile(const QString &path)
 {
     const QFileInfo info(path);
     return info.exists() && !info.isFile() && !info.isDir();
+}
+
+// A file written straight to the system: every byte, or a failure with the
+// system's reason. A write cut short (a full disk, a file size limit) is never
+// taken for a whole one, and nothing waits in a buffer to reach the file after it
+// was cut back.
+class DirectFile : public QFile
+{
+public:
+    using QFile::QFile;
+
+    bool open(OpenMode mode) override { return QFile::open(mode | Unbuffered); }
+    // Why a write failed, in the system's words; empty while none did.
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t written = ::write(handle(), data + done, size_t(length - done));
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                if (m_failure.isEmpty())
+                    m_failure = QString::fromLocal8Bit(std::strerror(errno));
+                return -1;
+            }
+            done += written;
+        }
+        return done;
+    }
+
+private:
+    QString m_failure;
+};
+
+// Removes the file that file made at path (through links: the file they lead to),
+// when path still leads to that file; the links stay.
+void removeCreatedFile(QFile &file, const QString &path)
+{
+    struct stat made;
+    const bool known = file.isOpen() && ::fstat(file.handle(), &made) == 0;
+    file.close();
+    const QString target = resolvedFilePath(path);
+    if (target.isEmpty())
+        return;
+    const QByteArray name = QFile::encodeName(target);
+    struct stat now;
+    if (::lstat(name.constData(), &now) != 0 || !S_ISREG(now.st_mode))
+        return;
+    if (known && (now.st_dev != made.st_dev || now.st_ino != made.st_ino))
+        return;
+    ::unlink(name.constData());
 }
 
 // Writes everything, flushes and checks the stream and the device. On failure
@@ -83,7 +143,7 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
     case WriteModeAppend: {
         const QString failed = QStringLiteral("Unable to append to '%1'").arg(path);
         const bool existed = QFileInfo::exists(path);
-        QFile file(path);
+        DirectFile file(path);
         // A device has no end to seek to: it is simply written.
         if (!file.open(isSpecialFile(path) ? QIODevice::WriteOnly : QIODevice::Append)) {
             result.warning = writeFailureMessage(failed, path, reasonOf(file));
@@ -91,14 +151,16 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         }
         const qint64 previousSize = file.size();
         // Take back what was added, so the file keeps only its earlier content, or
-        // is not there when it was not.
-        const auto takeBack = [&file, existed, previousSize] {
+        // is not there when it was not: the file written, which a link leads to,
+        // never the link.
+        const auto takeBack = [&file, &path, existed, previousSize] {
             if (file.isSequential())
                 return;
-            if (existed)
-                file.resize(previousSize);
-            else
-                file.remove();
+            if (existed) {
+                [[maybe_unused]] const int cut = ::ftruncate(file.handle(), previousSize);
+                return;
+            }
+            removeCreatedFile(file, path);
         };
         QString reason;
         try {
@@ -110,18 +172,27 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
         }
         if (!result.ok) {
             takeBack();
+            if (!file.failure().isEmpty())
+                reason = file.failure();
             result.warning = writeFailureMessage(failed, path, reason);
         }
         return result;
     }
     case WriteModeNew: {
         const QString failed = QStringLiteral("Unable to create '%1'").arg(path);
+        // The file a link leads to is the one created, as the other modes write it.
+        QString reason;
+        const QString target = resolvedFilePath(path, &reason);
+        if (target.isEmpty()) {
+            result.warning = writeFailureMessage(failed, path, reason);
+            return result;
+        }
         // Reserving the name first means an existing file is never touched, even
         // one that appears while this output is written.
-        QFile reserved(path);
+        QFile reserved(target);
         if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            const QFileInfo info(path);
-            if (info.exists() || info.isSymLink()) {
+            const QFileInfo info(target);
+            if (info.exists() && !info.isDir()) {
                 result.ok = true;
                 result.warning = newModeKeptWarning(path);
             } else {
@@ -129,16 +200,14 @@ TextFileResult writeTextFile(const QString &path, int writeMode, const std::func
             }
             return result;
         }
-        reserved.close();
-        QString reason;
         try {
-            result.ok = replaceFile(path, write, &reason);
+            result.ok = replaceFile(target, write, &reason);
         } catch (...) {
-            QFile::remove(path);
+            removeCreatedFile(reserved, target);
             throw;
         }
         if (!result.ok) {
-            QFile::remove(path);
+            removeCreatedFile(reserved, target);
             result.warning = writeFailureMessage(failed, path, reason);
         }
         return result;

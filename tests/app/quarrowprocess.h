@@ -33,6 +33,9 @@ public:
         setHome();
     }
     void setVariable(const QString &name, const QString &value) { m_environment.insert(name, value); }
+    // Runs under a limit on the size of the files it writes, set as a user's shell
+    // sets it (ulimit -f), leaving the signal of a write past it as the shell does.
+    void setFileSizeLimit(int kilobytes) { m_fileSizeLimitKb = kilobytes; }
 
     // Runs with the arguments in the folder; false when it did not end in time.
     bool run(const QStringList &arguments, int timeoutMs = 60000)
@@ -40,7 +43,15 @@ public:
         QProcess process;
         process.setProcessEnvironment(m_environment);
         process.setWorkingDirectory(m_dir.path());
-        process.start(QStringLiteral(QUARROW_EXECUTABLE), arguments);
+        if (m_fileSizeLimitKb > 0) {
+            process.start(QStringLiteral("/bin/bash"),
+                          QStringList{QStringLiteral("-c"),
+                                      QStringLiteral("ulimit -f %1; exec \"$0\" \"$@\"").arg(m_fileSizeLimitKb),
+                                      QStringLiteral(QUARROW_EXECUTABLE)}
+                              + arguments);
+        } else {
+            process.start(QStringLiteral(QUARROW_EXECUTABLE), arguments);
+        }
         if (!process.waitForFinished(timeoutMs)) {
             process.kill();
             process.waitForFinished();
@@ -73,6 +84,7 @@ private:
 
     QTemporaryDir m_dir;
     QProcessEnvironment m_environment;
+    int m_fileSizeLimitKb = 0;
     bool m_crashed = false;
     int m_exitCode = -1;
     QStringList m_errorLines;

@@ -47,8 +47,9 @@ inline void writeEmptyDocument(const QString &path)
 
 // A document in which the CSV input "in" feeds one CSV output per path given, the
 // outputs aliased "out", "out2", ... The input reads inputPath; each output writes
-// its path in Overwrite mode.
-inline void writeCsvDocument(const QString &path, const QString &inputPath, const QStringList &outputPaths)
+// its path in the write mode given (Overwrite unless told).
+inline void writeCsvDocument(const QString &path, const QString &inputPath, const QStringList &outputPaths,
+                             int writeMode = 1)
 {
     GraphScene scene;
     auto *input = new InputNode(FileTypeDelimited, inputPath, QString(), QStringLiteral("in"), 0, QString());
@@ -57,6 +58,7 @@ inline void writeCsvDocument(const QString &path, const QString &inputPath, cons
         const QString alias = i == 0 ? QStringLiteral("out") : QStringLiteral("out%1").arg(i + 1);
         auto *output = new OutputNode(FileTypeDelimited, outputPaths.at(i), QString(), alias);
         output->setPos(QPointF(300, 100 * i));
+        output->setWriteMode(writeMode);
         scene.addItem(output);
         scene.addItem(new Connection(input, output));
     }

@@ -94,6 +94,8 @@ private slots:
     void runsTheDocumentFromInputToOutput();
     void aRunStoresNoHintOfTheWindow();
     void anItemInErrorGivesExitCodeOne();
+    void aFileSizeLimitFailsTheWrite_data();
+    void aFileSizeLimitFailsTheWrite();
     void excelOutputsSayWhyTheyCouldNotWrite();
     void whatDependsOnAFailedInputSaysWhich();
     void anUnknownAliasListsTheDocumentsAliases();
@@ -235,6 +237,50 @@ void TestUnattendedRun::anItemInErrorGivesExitCodeOne()
                                  .arg(quarrow.path("no folder/result.csv"), quarrow.path("no folder"))),
              qPrintable(report));
     QVERIFY(report.contains(QStringLiteral(" Input file: %1, OK").arg(quarrow.path("data.csv"))));
+}
+
+void TestUnattendedRun::aFileSizeLimitFailsTheWrite_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("failed");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "old.csv" << "Unable to write '%1'";
+    QTest::newRow("append to a file") << int(WriteModeAppend) << "old.csv" << "Unable to append to '%1'";
+    QTest::newRow("append through a link to a file not there yet")
+        << int(WriteModeAppend) << "link.csv" << "Unable to append to '%1'";
+}
+
+// A write past the size limit the shell sets fails as on a full disk, with the
+// system's reason and exit code 1, and takes back what it wrote: the program is
+// not ended by the system.
+void TestUnattendedRun::aFileSizeLimitFailsTheWrite()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, location);
+    QFETCH(QString, failed);
+
+    QuarrowProcess quarrow;
+    QByteArray rows = "id,text\n";
+    for (int i = 0; i < 5000; ++i)
+        rows += QByteArray::number(i) + ',' + QByteArray(40, 'x') + '\n';
+    writeFile(quarrow.path("data.csv"), rows);
+    writeFile(quarrow.path("old.csv"), "id,text\n0,old\n");
+    QVERIFY(QDir(quarrow.dir()).mkdir("made"));
+    QVERIFY(QFile::link("made/new.csv", quarrow.path("link.csv")));
+    writeCsvDocument(quarrow.path("doc.transform"), quarrow.path("data.csv"), {quarrow.path(location)}, mode);
+
+    quarrow.setFileSizeLimit(64);
+    QVERIFY(quarrow.run({"-cli", "doc.transform", "-verbose", "-log", "run.log"}));
+    QVERIFY2(!quarrow.crashed(), "ended by the system");
+    QCOMPARE(quarrow.exitCode(), 1);
+    const QString error = QStringLiteral("  Error: %1: File too large").arg(failed.arg(quarrow.path(location)));
+    QVERIFY2(quarrow.messages().contains(error), qPrintable(quarrow.messages().join('\n')));
+    QVERIFY(QString::fromUtf8(quarrow.readFile("run.log")).contains(error + "\r\n"));
+
+    QCOMPARE(quarrow.readFile("old.csv"), QByteArray("id,text\n0,old\n"));
+    QVERIFY(QFileInfo(quarrow.path("link.csv")).isSymLink());
+    QVERIFY(!QFileInfo::exists(quarrow.path("made/new.csv")));
 }
 
 void TestUnattendedRun::excelOutputsSayWhyTheyCouldNotWrite()

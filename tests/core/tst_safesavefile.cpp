@@ -1,4 +1,5 @@
 #include "../support/filesizelimit.h"
+#include "../support/smallfilesystem.h"
 #include "core/fileplace.h"
 #include "core/safesavefile.h"
 
@@ -21,9 +22,13 @@ private slots:
     void failedSavesKeepTheFile();
     void placesThatCannotBeWritten_data();
     void placesThatCannotBeWritten();
+    void aFileWithTwoNamesOnAFullDisk();
+    void keepsPermissions_data();
     void keepsPermissions();
     void resolvesLikeTheSystem_data();
     void resolvesLikeTheSystem();
+    void resolvesAsFarAsItExists_data();
+    void resolvesAsFarAsItExists();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -126,18 +131,62 @@ void TestSafeSaveFile::placesThatCannotBeWritten()
     QCOMPARE(entries(), before);
 }
 
+// The new content of a file with two names is copied into it in place: where the
+// disk has no room for a second copy of it, the file keeps its old content whole.
+void TestSafeSaveFile::aFileWithTwoNamesOnAFullDisk()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("small"));
+    const SmallFileSystem disk(path("small"), 64);
+    if (!disk.usable())
+        QSKIP("no file system of our own can be mounted here");
+    const QString first = path("small/data.csv");
+    const QString second = path("small/other.csv");
+    {
+        QFile file(first);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(QByteArray(4096, 'o')), qint64(4096));
+    }
+    QCOMPARE(::link(qPrintable(first), qPrintable(second)), 0);
+
+    SafeSaveFile file(first);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+    // Room for the new content beside the file, not for it twice.
+    QCOMPARE(file.write(QByteArray(40 * 1024, 'n')), qint64(40 * 1024));
+    QVERIFY(!file.commit());
+    QCOMPARE(file.errorString(), QStringLiteral("No space left on device"));
+    for (const QString &name : {first, second}) {
+        QFile kept(name);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray(4096, 'o'));
+    }
+    QCOMPARE(QDir(path("small")).entryList(QDir::Files | QDir::Hidden), (QStringList{"data.csv", "other.csv"}));
+}
+
+void TestSafeSaveFile::keepsPermissions_data()
+{
+    QTest::addColumn<int>("mode");
+
+    // The temporary file is made for its owner alone: the old mode is given back.
+    QTest::newRow("the owner alone") << 0600;
+    QTest::newRow("the group reads") << 0640;
+    QTest::newRow("all read") << 0644;
+    QTest::newRow("all read and run") << 0755;
+}
+
 void TestSafeSaveFile::keepsPermissions()
 {
-    write("secret.csv", "old");
-    QVERIFY(QFile::setPermissions(path("secret.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
-    SafeSaveFile file(path("secret.csv"));
+    QFETCH(int, mode);
+
+    write("kept.csv", "old");
+    QCOMPARE(::chmod(qPrintable(path("kept.csv")), mode_t(mode)), 0);
+    SafeSaveFile file(path("kept.csv"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("new");
     QVERIFY(file.commit());
-    QCOMPARE(bytesOf("secret.csv"), QByteArray("new"));
+    QCOMPARE(bytesOf("kept.csv"), QByteArray("new"));
     struct stat info;
-    QCOMPARE(::stat(qPrintable(path("secret.csv")), &info), 0);
-    QCOMPARE(info.st_mode & 0777, mode_t(0600));
+    QCOMPARE(::stat(qPrintable(path("kept.csv")), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), mode);
 }
 
 void TestSafeSaveFile::resolvesLikeTheSystem_data()
@@ -169,6 +218,29 @@ void TestSafeSaveFile::resolvesLikeTheSystem()
 
     const QString real = QDir(m_dir->path()).canonicalPath();
     QCOMPARE(resolvedFilePath(path(name)), resolved.isEmpty() ? QString() : real + '/' + resolved);
+}
+
+void TestSafeSaveFile::resolvesAsFarAsItExists_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("resolved");
+
+    // s -> deep/sub: the system looks for "s/../nosuch" in deep.
+    QTest::newRow("a missing folder below a linked folder's parent") << "s/../nosuch" << "deep/nosuch";
+    QTest::newRow("a missing folder below a linked folder") << "s/nosuch/more" << "deep/sub/nosuch/more";
+    QTest::newRow("a missing folder") << "nosuch/./more" << "nosuch/more";
+    QTest::newRow("a folder that is there") << "s/.." << "deep";
+}
+
+void TestSafeSaveFile::resolvesAsFarAsItExists()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, resolved);
+
+    QVERIFY(QDir(m_dir->path()).mkpath("deep/sub"));
+    QCOMPARE(::symlink("deep/sub", qPrintable(path("s"))), 0);
+    const QString real = QDir(m_dir->path()).canonicalPath();
+    QCOMPARE(resolvedAsFarAsItExists(path(name)), real + '/' + resolved);
 }
 
 QTEST_GUILESS_MAIN(TestSafeSaveFile)

@@ -1,4 +1,5 @@
 #include "io/textfileoutput.h"
+#include "../support/filesizelimit.h"
 #include "core/options.h"
 #include "writerfixture.h"
 
@@ -38,6 +39,14 @@ void abandonMidway(QTextStream &stream)
     throw Abandoned();
 }
 
+// What a link holds, as written.
+QByteArray linkText(const QString &path)
+{
+    char text[256];
+    const ssize_t size = ::readlink(qPrintable(path), text, sizeof text);
+    return size < 0 ? QByteArray() : QByteArray(text, int(size));
+}
+
 QByteArray contentOf(const QString &path)
 {
     return QFileInfo::exists(path) ? fileBytes(path) : Missing;
@@ -62,6 +71,10 @@ private slots:
     void fullDevice_data();
     void fullDevice();
     void overwriteThroughSymbolicLink();
+    void throughALinkToAFileNotThereYet_data();
+    void throughALinkToAFileNotThereYet();
+    void fileSizeLimit_data();
+    void fileSizeLimit();
     void byteOrderMarkRule_data();
     void byteOrderMarkRule();
     void headerRule_data();
@@ -194,10 +207,10 @@ void TestTextFileOutput::pathThatCannotBeCreated_data()
             << mode.first << "missing" << mode.second + ": the folder '%2' does not exist";
         QTest::newRow(qPrintable(name + ", folder read-only"))
             << mode.first << "read-only" << mode.second + ": Permission denied";
-        // New finds the name taken, as by any file, and leaves it.
-        if (mode.first != WriteModeNew)
-            QTest::newRow(qPrintable(name + ", target is a folder"))
-                << mode.first << "target is a folder" << mode.second + ": '%1' is a folder, not a file";
+        QTest::newRow(qPrintable(name + ", target is a folder"))
+            << mode.first << "target is a folder" << mode.second + ": '%1' is a folder, not a file";
+        QTest::newRow(qPrintable(name + ", links in a loop"))
+            << mode.first << "loop" << mode.second + ": Too many levels of symbolic links";
     }
 }
 
@@ -219,6 +232,10 @@ void TestTextFileOutput::pathThatCannotBeCreated()
         QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     } else if (blocker == QLatin1String("target is a folder")) {
         QVERIFY(QDir().mkpath(folder + "/out.csv"));
+    } else if (blocker == QLatin1String("loop")) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::link("other.csv", folder + "/out.csv"));
+        QVERIFY(QFile::link("out.csv", folder + "/other.csv"));
     }
     const QString target = folder + "/out.csv";
     const TextFileResult result = writeTextFile(target, mode, writeNew);
@@ -230,6 +247,8 @@ void TestTextFileOutput::pathThatCannotBeCreated()
         QCOMPARE(fileBytes(folder), QByteArray("keep"));
     else if (blocker == QLatin1String("target is a folder"))
         QVERIFY(QFileInfo(target).isDir());
+    else if (blocker == QLatin1String("loop"))
+        QCOMPARE(QFile::symLinkTarget(target), folder + "/other.csv");
     else
         QVERIFY(!QFileInfo::exists(target));
 }
@@ -265,6 +284,90 @@ void TestTextFileOutput::overwriteThroughSymbolicLink()
     QVERIFY(writeTextFile(path("link.csv"), WriteModeOverwrite, writeNew).ok);
     QVERIFY(QFileInfo(path("link.csv")).isSymLink());
     QCOMPARE(fileBytes(path("target.csv")), QByteArray("new"));
+}
+
+void TestTextFileOutput::throughALinkToAFileNotThereYet_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("outcome"); // "written", "fails" (a file size limit) or "stopped"
+    QTest::addColumn<QString>("message"); // %1 the link
+
+    const QList<QPair<int, QString>> modes{{int(WriteModeOverwrite), "Unable to write '%1'"},
+                                           {int(WriteModeAppend), "Unable to append to '%1'"},
+                                           {int(WriteModeNew), "Unable to create '%1'"}};
+    for (const auto &mode : modes) {
+        const QString name = writeModeName(mode.first).toLower();
+        QTest::newRow(qPrintable(name + ", written")) << mode.first << "written" << QString();
+        QTest::newRow(qPrintable(name + ", fails")) << mode.first << "fails" << mode.second + ": File too large";
+        QTest::newRow(qPrintable(name + ", stopped")) << mode.first << "stopped" << QString();
+    }
+}
+
+// Every mode writes the file the link leads to, and what a failed or stopped write
+// takes back is that file: the link stays.
+void TestTextFileOutput::throughALinkToAFileNotThereYet()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, outcome);
+    QFETCH(QString, message);
+
+    QVERIFY(QDir(m_dir->path()).mkpath("deep/sub"));
+    QVERIFY(QFile::link("deep/sub", path("s")));
+    // "s/.." is deep, as the system reads it.
+    QVERIFY(QFile::link("s/../fresh.csv", path("link.csv")));
+    const QString link = path("link.csv");
+    const QString target = path("deep/fresh.csv");
+
+    if (outcome == QLatin1String("stopped")) {
+        bool thrown = false;
+        try {
+            writeTextFile(link, mode, abandonMidway);
+        } catch (const Abandoned &) {
+            thrown = true;
+        }
+        QVERIFY(thrown);
+    } else {
+        const FileSizeLimit limit(outcome == QLatin1String("fails") ? 4096 : RLIM_INFINITY);
+        const TextFileResult result = writeTextFile(link, mode, [](QTextStream &stream) {
+            stream << QString(100000, QLatin1Char('x'));
+        });
+        QCOMPARE(result.ok, outcome == QLatin1String("written"));
+        QCOMPARE(result.warning, message.isEmpty() ? QString() : message.arg(link));
+    }
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(linkText(link), QByteArray("s/../fresh.csv"));
+    QCOMPARE(contentOf(target), outcome == QLatin1String("written") ? QByteArray(100000, 'x') : Missing);
+    QCOMPARE(QDir(path("deep")).entryList(QDir::Files | QDir::Hidden),
+             outcome == QLatin1String("written") ? QStringList{"fresh.csv"} : QStringList());
+}
+
+void TestTextFileOutput::fileSizeLimit_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '%1': File too large";
+    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '%1': File too large";
+}
+
+// A write past the limit fails as on a full disk: the file keeps its content, also
+// where part of the new text already reached it.
+void TestTextFileOutput::fileSizeLimit()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, message);
+
+    const QString target = path("out.csv");
+    QVERIFY(writeBytes(target, "old\n"));
+    const FileSizeLimit limit(4096);
+    const TextFileResult result = writeTextFile(target, mode, [](QTextStream &stream) {
+        for (int i = 0; i < 100; ++i)
+            stream << QString(1000, QLatin1Char('x')) << '\n';
+    });
+    QVERIFY(!result.ok);
+    QCOMPARE(result.warning, message.arg(target));
+    QCOMPARE(contentOf(target), QByteArray("old\n"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
 }
 
 void TestTextFileOutput::byteOrderMarkRule_data()
