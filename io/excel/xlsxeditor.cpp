@@ -11,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -1294,6 +1295,12 @@ bool XlsxEditor::save(const QString &path)
         m_notPlaced = true;
         return fail(file.errorString());
     }
+    // A write the system refused (a full disk, a file size limit) fails whatever
+    // part it was in: its reason says why.
+    const auto systemReason = qScopeGuard([this, &file] {
+        if (file.writeFailed())
+            m_error = file.errorString();
+    });
     QuaZip zip(&file);
     zip.setAutoClose(false); // the save file commits, or drops, what was written
     if (!zip.open(QuaZip::mdCreate))

@@ -366,7 +366,8 @@ void TestExcelWriting::adviceOnlyWhereAnOpenFileCanBeTheCause()
             const FileSizeLimit full(16);
             QVERIFY(!write(type, kept, "A", false, false, everyFormat(), &error));
         }
-        QVERIFY2(!error.contains(advice) && !error.contains('\n'), qPrintable(error));
+        // The system's reason, whichever part of the package the write was in.
+        QCOMPARE(error, QStringLiteral("Unable to save to '%1': File too large").arg(kept));
         QCOMPARE(fileBytes(kept), QByteArray("keep"));
 
         // Nothing is there to be open.
