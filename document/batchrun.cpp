@@ -83,9 +83,10 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
     m_stopped = false;
     m_totalErrors = 0;
     m_overwriteCounts.clear();
-    // An output clears its file when it comes to write it, and says so then. An
-    // output whose line was logged before the copy ran says nothing more.
-    m_clearing = AppendClearing([this](const OutputNode *output, const QString &path, AppendClearing::Outcome outcome) {
+    // An Append output says what it did to its file once it has written it: cleared
+    // it, appended to it or created it. A Multiple files output, whose line was
+    // logged before the copy ran, names only the files it cleared.
+    const auto report = [this](const OutputNode *output, const QString &path, AppendClearing::Outcome outcome) {
         if (output->outputType() == OutputMultipleFiles) {
             if (outcome == AppendClearing::Cleared || outcome == AppendClearing::Unable)
                 logOutput(output, path, AppendClearing::actionText(outcome));
@@ -93,8 +94,8 @@ void BatchRun::run(const QList<BatchRow> &rows, const BatchRunOptions &options)
             logOutput(output, output->expandedPath(false),
                       outcome == AppendClearing::Appended ? appendAction(output) : AppendClearing::actionText(outcome));
         }
-    });
-    m_clearBeforeAppend = options.clearBeforeAppend;
+    };
+    m_clearing = AppendClearing(options.clearBeforeAppend, report);
 
     QElapsedTimer timer;
     timer.start();
@@ -199,8 +200,7 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     for (Node *node : copy->outputNodes(false)) {
         if (auto *output = qobject_cast<OutputNode *>(node)) {
             output->setConfirmFiles(false);
-            if (m_clearBeforeAppend)
-                output->setAppendClearing(&m_clearing);
+            output->setAppendClearing(&m_clearing);
         }
     }
 
@@ -217,9 +217,6 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
     }
 
     QList<OutputNode *> watchedOutputs;
-    // The files the outputs logged before will have written: an append after one of
-    // them adds to a file that is there by then.
-    QSet<QString> writtenBefore;
     m_undecidedOutputs.clear();
     for (const OutputNode *original : qAsConst(m_items.outputs)) {
         auto *output = qobject_cast<OutputNode *>(copy->outputNodeById(original->id()));
@@ -238,8 +235,14 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
         const QString location = row.value(alias);
         output->setLocation(pathWithoutSheet(location), sheetNameFromPath(location));
         output->fixPathVariables();
+        if (mode == WriteModeAppend) {
+            // What it does is said once it has done it, or after the run, without
+            // an action, when it wrote nothing (refused, failed, stopped).
+            m_undecidedOutputs.append(output);
+            watchedOutputs.append(output);
+            continue;
+        }
         const QString path = output->expandedPath(false);
-        const QString file = AppendClearing::fileKey(path);
         const bool exists = QFileInfo::exists(path);
         QString action = QStringLiteral("doesn't exist, create");
         bool watched = true;
@@ -250,24 +253,12 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
                 action = QStringLiteral("already exists, overwrite");
                 ++m_overwriteCounts[path];
             }
-        } else if (mode == WriteModeAppend) {
-            if (m_clearBeforeAppend && m_clearing.decide(path) != AppendClearing::Keep) {
-                // Cleared only if it comes to be written: said when it is, or after
-                // the run when it is not.
-                m_undecidedOutputs.append(output);
-                watchedOutputs.append(output);
-                continue;
-            }
-            if (exists || writtenBefore.contains(file))
-                action = appendAction(output);
         } else if (exists && mode == WriteModeNew) {
             action = QStringLiteral("already exists, don't create");
             watched = false;
         }
-        if (watched) {
+        if (watched)
             watchedOutputs.append(output);
-            writtenBefore.insert(file);
-        }
         logOutput(output, path, action, !watched);
     }
 

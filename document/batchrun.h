@@ -38,9 +38,10 @@ struct BatchRunOptions
 //
 // The event loop turns during the run (before each combination and while a copy
 // runs), so that stop() can be called; a stopped run ends before the next file
-// action, and the combination it stopped names what its outputs wrote before. A file
-// is cleared by the append that writes it, so an output that does not write its file
-// leaves it as it was; such an output's line is logged once its write has decided.
+// action, and the combination it stopped names what its outputs wrote before. An
+// Append output's line is logged once its write has done what the line says
+// (appended, created, cleared): one that writes nothing claims no action, and a
+// file is cleared only by the append that writes it.
 class BatchRun : public QObject
 {
     Q_OBJECT
@@ -85,7 +86,6 @@ private:
     // the original's parent as every copy is: that parent may have deleted it first.
     QPointer<GraphScene> m_scene;
     BatchItems m_items;
-    bool m_clearBeforeAppend = false;
     std::unique_ptr<QFile> m_logFile;
     bool m_running = false;
     bool m_stopRequested = false;
@@ -93,10 +93,10 @@ private:
     int m_totalErrors = 0;
     // Output path to the number of times an existing file was overwritten.
     QMap<QString, int> m_overwriteCounts;
-    // The files the run wrote, and those it cleared at its first append to them.
+    // The files the run wrote, and those it cleared at its first append to them;
+    // told what each append did.
     AppendClearing m_clearing;
-    // The combination's Append outputs whose line waits for their write: each would
-    // clear its file, if it writes it.
+    // The combination's Append outputs whose line waits for their write.
     QList<const OutputNode *> m_undecidedOutputs;
 };
 

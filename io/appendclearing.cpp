@@ -4,7 +4,10 @@
 
 #include <QDir>
 
-AppendClearing::AppendClearing(Report report) : m_start(fileClockNow()), m_report(std::move(report)) {}
+AppendClearing::AppendClearing(bool clear, Report report)
+    : m_clear(clear), m_start(fileClockNow()), m_report(std::move(report))
+{
+}
 
 QString AppendClearing::fileKey(const QString &path)
 {
@@ -14,6 +17,8 @@ QString AppendClearing::fileKey(const QString &path)
 
 AppendClearing::Decision AppendClearing::decide(const QString &path) const
 {
+    if (!m_clear)
+        return Keep;
     const FileIdentity file = fileIdentity(path);
     // Only a file that has been there, as it is, since before the run started.
     if (!file.exists || !file.regular || file.changedNs >= m_start)
@@ -25,6 +30,9 @@ AppendClearing::Decision AppendClearing::decide(const QString &path) const
 
 void AppendClearing::written(const QString &path)
 {
+    // Only what decides a clearing needs to know.
+    if (!m_clear)
+        return;
     // Taken once written: a link that led nowhere before now leads to the file.
     m_written.insert(fileKey(path));
     const FileIdentity file = fileIdentity(path);

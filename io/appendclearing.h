@@ -16,7 +16,8 @@ class OutputNode;
 // holds the run's own rows and is never cleared; neither is a file that another
 // program made or changed during the run, nor anything but a file (a folder, a
 // device). A file with several names (hard links) is appended to, not cleared:
-// written whole, it would lose them.
+// written whole, it would lose them. A run that clears nothing keeps every file and
+// only hears what each append did.
 class AppendClearing
 {
 public:
@@ -36,7 +37,7 @@ public:
     using Report = std::function<void(const OutputNode *output, const QString &path, Outcome outcome)>;
 
     // The run starts now: what changes from now on was not there before it.
-    explicit AppendClearing(Report report = {});
+    explicit AppendClearing(bool clear = false, Report report = {});
 
     Decision decide(const QString &path) const;
     // After a write that put the run's rows in path: its later appends add to them.
@@ -49,6 +50,7 @@ public:
     static QString fileKey(const QString &path);
 
 private:
+    bool m_clear = false;
     qint64 m_start = 0;
     QSet<QString> m_written; // resolved paths, and the files' own identities
     Report m_report;

@@ -308,9 +308,11 @@ struct ClearingDocument
     }
 
     // Runs the rows ("MONTH ONE TWO", as row() takes them) with "clear 'Append'
-    // outputs before first append" ticked; the lines logged, as whatHappened gives them.
+    // outputs before first append" as clearBeforeAppend says; the lines logged, as
+    // whatHappened gives them.
     QStringList run(const QStringList &rows, const std::function<void(BatchRun &)> &beforeRun = {});
 
+    bool clearBeforeAppend = true;
     TestSettings settingsStore;
     QTemporaryDir dir;
     // The copies a batch runs are its children, as the window's are the window's.
@@ -345,7 +347,7 @@ QStringList ClearingDocument::run(const QStringList &rows, const std::function<v
     if (beforeRun)
         beforeRun(batch);
     BatchRunOptions options;
-    options.clearBeforeAppend = true;
+    options.clearBeforeAppend = clearBeforeAppend;
     batch.run(batchRows, options);
     return whatHappened(logged, dir.path());
 }
@@ -386,6 +388,8 @@ private slots:
     void clearingSparesAFileMadeDuringTheRun();
     void aFileThatCannotBeReplacedIsAppendedTo_data();
     void aFileThatCannotBeReplacedIsAppendedTo();
+    void appendLinesNameOnlyWhatWasWritten_data();
+    void appendLinesNameOnlyWhatWasWritten();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -1198,7 +1202,7 @@ void TestBatchRun::clearingLosesNothingTheRunDidNotWrite_data()
     QTest::newRow("a folder at the path")
         << csv << QStringList{"file result.csv/inside.txt photos"} << QStringList{"one"} << QStringList{"x"}
         << QStringList{"1 result.csv -"}
-        << QStringList{append.arg("one", "result.csv"), "Processing...", "** File 'result.csv' not written. **",
+        << QStringList{"Processing...", unwritten.arg("one", "result.csv"), "** File 'result.csv' not written. **",
                        "** 1 error(s) **", "** Total errors: 1 **"}
         << QStringList{"result.csv/", "result.csv/inside.txt: photos"};
     QTest::newRow("a folder a Multiple files output names")
@@ -1213,15 +1217,15 @@ void TestBatchRun::clearingLosesNothingTheRunDidNotWrite_data()
     QTest::newRow("a link to a file")
         << csv << QStringList{"file real/real.csv day,target|0,old", "link link.csv real/real.csv"}
         << QStringList{"one"} << QStringList{"x", "y"} << QStringList{"1 link.csv -", "2 link.csv -"}
-        << QStringList{"Processing...", cleared.arg("one", "link.csv"), "0 error(s)", append.arg("one", "link.csv"),
-                       "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"Processing...", cleared.arg("one", "link.csv"), "0 error(s)", "Processing...",
+                       append.arg("one", "link.csv"), "0 error(s)", "Total errors: 0"}
         << QStringList{"link.csv -> real/real.csv", "real/", "real/real.csv: day,target 1,x 2,y"};
     QTest::newRow("one file, two spellings")
         << csv << QStringList{"file b/x.csv day,target|0,old", "dir a", "link l b"} << QStringList{"one"}
         << QStringList{"x", "y", "z"} << QStringList{"1 a/../b/x.csv -", "2 l/x.csv -", "3 ./l/x.csv -"}
-        << QStringList{"Processing...", cleared.arg("one", "a/../b/x.csv"), "0 error(s)",
-                       append.arg("one", "l/x.csv"), "Processing...", "0 error(s)",
-                       append.arg("one", "./l/x.csv"), "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"Processing...", cleared.arg("one", "a/../b/x.csv"), "0 error(s)", "Processing...",
+                       append.arg("one", "l/x.csv"), "0 error(s)", "Processing...",
+                       append.arg("one", "./l/x.csv"), "0 error(s)", "Total errors: 0"}
         << QStringList{"a/", "b/", "b/x.csv: day,target 1,x 2,y 3,z", "l -> b"};
     // Nothing was there: the files are the run's own, whichever name it takes.
     QTest::newRow("folders reached through links")
@@ -1259,13 +1263,14 @@ void TestBatchRun::clearingLosesNothingTheRunDidNotWrite_data()
         << csv << QStringList{"file h1.csv day,target|0,old|", "hardlink h2.csv h1.csv"} << QStringList{"one", "two"}
         << QStringList{"x", "y"} << QStringList{"1 h1.csv h2.csv", "2 h1.csv h2.csv"}
         << QStringList{"Processing...", unable.arg("one", "h1.csv"), append.arg("two", "h2.csv"), "0 error(s)",
-                       append.arg("two", "h2.csv"), append.arg("one", "h1.csv"), "Processing...", "0 error(s)",
+                       "Processing...", append.arg("one", "h1.csv"), append.arg("two", "h2.csv"), "0 error(s)",
                        "Total errors: 0"}
         << QStringList{"h1.csv: day,target 0,old 1,x 1,x 2,y 2,y", "h2.csv: day,target 0,old 1,x 1,x 2,y 2,y"};
     QTest::newRow("a new file through two outputs")
         << csv << QStringList{} << QStringList{"one", "two"} << QStringList{"x"} << QStringList{"1 same.csv same.csv"}
-        << QStringList{"-Output: alias=two, location=same.csv, write mode=Append, action=doesn't exist, create",
-                       append.arg("one", "same.csv"), "Processing...", "0 error(s)", "Total errors: 0"}
+        << QStringList{"Processing...",
+                       "-Output: alias=one, location=same.csv, write mode=Append, action=doesn't exist, create",
+                       append.arg("two", "same.csv"), "0 error(s)", "Total errors: 0"}
         << QStringList{"same.csv: day,target 1,x 1,x"};
     QTest::newRow("an old file through two outputs")
         << csv << QStringList{"file same.csv old"} << QStringList{"one", "two"} << QStringList{"x"}
@@ -1314,10 +1319,11 @@ void TestBatchRun::clearingSparesAFileMadeDuringTheRun()
     });
     QCOMPARE(doc.disk(), (QStringList{"first.csv: day,target 1,x", "late.csv: day,target 20,late 2,y"}));
     QCOMPARE(happened,
-             (QStringList{"-Output: alias=one, location=first.csv, write mode=Append, action=doesn't exist, create",
-                          "Processing...", "0 error(s)",
+             (QStringList{"Processing...",
+                          "-Output: alias=one, location=first.csv, write mode=Append, action=doesn't exist, create",
+                          "0 error(s)", "Processing...",
                           "-Output: alias=one, location=late.csv, write mode=Append, action=already exists, append",
-                          "Processing...", "0 error(s)", "Total errors: 0"}));
+                          "0 error(s)", "Total errors: 0"}));
 }
 
 void TestBatchRun::aClearingWriteCutShortLeavesTheOldFile_data()
@@ -1421,9 +1427,9 @@ void TestBatchRun::aFileThatCannotBeReplacedIsAppendedTo_data()
                                           "unable to clear before first append");
     QTest::newRow("a text file")
         << int(FileTypeDelimited) << "file grow.csv day,target|0,old|" << "grow.csv"
-        << QStringList{"Processing...", unable.arg("grow.csv"), "0 error(s)",
+        << QStringList{"Processing...", unable.arg("grow.csv"), "0 error(s)", "Processing...",
                        "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, append",
-                       "Processing...", "0 error(s)", "Total errors: 0"}
+                       "0 error(s)", "Total errors: 0"}
         << QStringList{"grow.csv: day,target 0,old 1,x 2,y"};
     // A workbook is appended to by saving it anew too: it cannot be, and says so.
     QTest::newRow("a workbook")
@@ -1454,6 +1460,137 @@ void TestBatchRun::aFileThatCannotBeReplacedIsAppendedTo()
     const QStringList happened = doc.run({"1 " + location + " -", "2 " + location + " -"});
     QCOMPARE(doc.disk(), disk);
     QCOMPARE(happened, lines);
+}
+
+void TestBatchRun::appendLinesNameOnlyWhatWasWritten_data()
+{
+    QTest::addColumn<bool>("clear"); // "clear 'Append' outputs before first append"
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QStringList>("before"); // ClearingDocument::make
+    QTest::addColumn<QStringList>("appending"); // the outputs that take part
+    QTest::addColumn<QStringList>("rows"); // ClearingDocument::row, month i with day i
+    QTest::addColumn<int>("stopRow"); // the row whose append Stop cuts short; -1: none
+    QTest::addColumn<QStringList>("lines"); // whatHappened
+    QTest::addColumn<QStringList>("after"); // ClearingDocument::disk
+
+    const int csv = FileTypeDelimited;
+    const int xlsx = FileTypeExcelXlsx;
+    const QString did = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append, action=%3");
+    const QString unwritten = QStringLiteral("-Output: alias=%1, location=%2, write mode=Append");
+    const QString append = QStringLiteral("already exists, append");
+    const QString cleared = QStringLiteral("already exists, cleared before first append");
+    const QString create = QStringLiteral("doesn't exist, create");
+    const QStringList stopped{"** Output alias=one stopped before it finished: 'grow.csv' not written **",
+                              "** Stopped after # second(s) **", "0 error(s)", "** Stopped by user **",
+                              "Total errors: 0"};
+
+    for (const bool clear : {false, true}) {
+        const char *box = clear ? ", box ticked" : ", box unticked";
+        QTest::addRow("a text output refused for its extension%s", box)
+            << clear << csv << QStringList{"file report.doc KEEP"} << QStringList{"one"}
+            << QStringList{"1 report.doc -"} << -1
+            << QStringList{"Processing...", unwritten.arg("one", "report.doc"),
+                           "** File 'report.doc' not written. **", "** 1 error(s) **", "** Total errors: 1 **"}
+            << QStringList{"report.doc: KEEP"};
+        QTest::addRow("a sheet name refused in a later combination%s", box)
+            << clear << xlsx << QStringList{"book book.xlsx Budget 2024,Contacts"} << QStringList{"one"}
+            << QStringList{"1 book.xlsx[Q1] -", "2 book.xlsx[Q1*Q2] -"} << -1
+            << QStringList{"Processing...",
+                           did.arg("one", "book.xlsx", clear ? cleared : "already exists, append to sheet 'Q1'"),
+                           "0 error(s)",
+                           "Processing...",
+                           unwritten.arg("one", "book.xlsx"),
+                           "** File 'book.xlsx[Q1*Q2]' not written. **",
+                           "** 1 error(s) **",
+                           "** Total errors: 1 **"}
+            << QStringList{clear ? "book.xlsx: Q1: day 1"
+                                 : "book.xlsx: Budget 2024: kept 1, Contacts: kept 1, Q1: day 1"};
+        QTest::addRow("appends that write, to a new file and to an old one%s", box)
+            << clear << csv << QStringList{"file old.csv day,target|0,old|"} << QStringList{"one", "two"}
+            << QStringList{"1 new.csv old.csv", "2 new.csv old.csv"} << -1
+            << QStringList{"Processing...",
+                           did.arg("one", "new.csv", create),
+                           did.arg("two", "old.csv", clear ? cleared : append),
+                           "0 error(s)",
+                           "Processing...",
+                           did.arg("one", "new.csv", append),
+                           did.arg("two", "old.csv", append),
+                           "0 error(s)",
+                           "Total errors: 0"}
+            << QStringList{"new.csv: day,target 1,x 2,x",
+                           clear ? "old.csv: day,target 1,x 2,x" : "old.csv: day,target 0,old 1,x 2,x"};
+        // The stopped append adds nothing to the file the first one wrote.
+        QTest::addRow("a later append stopped%s", box)
+            << clear << csv << QStringList{"file grow.csv day,target|0,old|"} << QStringList{"one"}
+            << QStringList{"1 grow.csv -", "2 grow.csv -"} << 1
+            << QStringList{"Processing...", did.arg("one", "grow.csv", clear ? cleared : append), "0 error(s)",
+                           "Processing...", unwritten.arg("one", "grow.csv")}
+                + stopped
+            << QStringList{clear ? "grow.csv: day,target 1,x" : "grow.csv: day,target 0,old 1,x"};
+    }
+}
+
+// An Append output's line says what its write did to its file, once it has done it,
+// whether or not the run clears files before their first append: one that wrote
+// nothing (refused, failed, stopped) names no action, and the lines after it say why.
+void TestBatchRun::appendLinesNameOnlyWhatWasWritten()
+{
+    QFETCH(bool, clear);
+    QFETCH(int, fileType);
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, appending);
+    QFETCH(QStringList, rows);
+    QFETCH(int, stopRow);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, after);
+
+    ClearingDocument doc(fileType, appending);
+    doc.clearBeforeAppend = clear;
+    doc.make(before);
+    // The stopped month is long enough for its write to report its progress.
+    QStringList months;
+    for (int r = 0; r < rows.size(); ++r)
+        months.append(r == stopRow ? QVector<QString>(3000, "x").toList().join(' ') : QStringLiteral("x"));
+    doc.writeMonths(months);
+
+    // Stop comes at the second report of the stopped row's write, while it appends:
+    // every report turns the event loop, where a click on Stop would arrive.
+    static BatchRun *stopping = nullptr;
+    static QObject *owner = nullptr;
+    static int reports = 0;
+    stopping = nullptr;
+    owner = &doc.owner;
+    reports = 0;
+    const auto restore = qScopeGuard([] {
+        setEventPump(nullptr);
+        setProgressClock(nullptr);
+        stopping = nullptr;
+    });
+    if (stopRow >= 0) {
+        setProgressClock([] {
+            static qint64 clock = 0;
+            return clock += 1000;
+        });
+        setEventPump([] {
+            for (const GraphScene *copy : owner->findChildren<GraphScene *>()) {
+                for (const Node *output : copy->outputNodes(false)) {
+                    if (stopping && output->alias() == "one" && output->status() == Node::Processing
+                        && ++reports == 2)
+                        stopping->stop();
+                }
+            }
+            turnEventLoop();
+        });
+    }
+    const QStringList happened = doc.run(rows, [stopRow](BatchRun &batch) {
+        QObject::connect(&batch, &BatchRun::rowStarted, [&batch, stopRow](int row) {
+            if (row == stopRow)
+                stopping = &batch;
+        });
+    });
+
+    QCOMPARE(happened, lines);
+    QCOMPARE(doc.disk(), after);
 }
 
 QTEST_MAIN(TestBatchRun)
