@@ -716,8 +716,8 @@ bool OutputNode::writeExpandedFile(const QString &expandedPath, const QString &e
         if (ok && !kept)
             m_appendClearing->written(expandedPath);
         // Said of what was done: a refused, failed or stopped write leaves its file as
-        // it was and says nothing, but that the file could not be cleared.
-        if (m_appendWrite == AppendWrite::UnableToClear) {
+        // it was and says nothing.
+        if (ok && m_appendWrite == AppendWrite::UnableToClear) {
             m_appendClearing->report(this, expandedPath, AppendClearing::Unable);
         } else if (ok && m_options.writeMode == WriteModeAppend) {
             m_appendClearing->report(this, expandedPath,

@@ -1431,11 +1431,13 @@ void TestBatchRun::aFileThatCannotBeReplacedIsAppendedTo_data()
                        "-Output: alias=one, location=grow.csv, write mode=Append, action=already exists, append",
                        "0 error(s)", "Total errors: 0"}
         << QStringList{"grow.csv: day,target 0,old 1,x 2,y"};
-    // A workbook is appended to by saving it anew too: it cannot be, and says so.
+    // A workbook is appended to by saving it anew too: it cannot be, and claims
+    // nothing done to it.
+    const QString none = QStringLiteral("-Output: alias=one, location=grow.xlsx, write mode=Append");
     QTest::newRow("a workbook")
         << int(FileTypeExcelXlsx) << "book grow.xlsx Q1" << "grow.xlsx[Q1]"
-        << QStringList{"Processing...", unable.arg("grow.xlsx"), "** File 'grow.xlsx[Q1]' not written. **",
-                       "** 1 error(s) **", "Processing...", unable.arg("grow.xlsx"),
+        << QStringList{"Processing...", none, "** File 'grow.xlsx[Q1]' not written. **",
+                       "** 1 error(s) **", "Processing...", none,
                        "** File 'grow.xlsx[Q1]' not written. **", "** 1 error(s) **", "** Total errors: 2 **"}
         << QStringList{"grow.xlsx: Q1: kept 1"};
 }
