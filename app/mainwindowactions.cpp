@@ -265,6 +265,9 @@ void MainWindow::createMenus()
     m_fileRecentDocsMenu->setToolTip(tr("Open recent transform template documents."));
     m_fileRecentDocsMenu->menuAction()->setToolTip(m_fileRecentDocsMenu->toolTip());
     m_fileRecentDocsMenu->menuAction()->setStatusTip(m_fileRecentDocsMenu->toolTip());
+    // Long paths are cut to the screen the submenu opens on, known only as it opens.
+    connect(m_fileRecentDocsMenu, &QMenu::aboutToShow, this,
+            [this] { RecentDocuments::fitEntriesToScreen(m_fileRecentDocsMenu); });
     m_menuFile->addMenu(m_fileRecentDocsMenu);
     for (QAction *action : {separator(), m_fileNewWindowAction, separator(), m_fileNotesAction, separator(),
                             m_fileSaveAction, m_fileSaveAsAction, separator(), m_fileBatchProcessAction,

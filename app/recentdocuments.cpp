@@ -7,9 +7,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QMenu>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOption>
 
 namespace {
 const QString MenuKey = QLatin1String(SettingsKey::RecentDocs);
@@ -21,6 +25,29 @@ void putFirst(QStringList &list, const QString &entry, int maximum)
     list.prepend(entry);
     while (list.size() > maximum)
         list.removeLast();
+}
+
+// A menu takes an ampersand for the mark of a shortcut letter unless it is doubled.
+QString menuText(const QString &text)
+{
+    return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
+// The path within width pixels: whole where it fits; else its folders lose their
+// middle and the file's name stays whole, so that documents of one folder differ;
+// where even the name takes the room, the whole path loses its middle.
+QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(path) <= width)
+        return path;
+    const int nameStart = path.lastIndexOf(QDir::separator()) + 1;
+    const QString name = path.mid(nameStart);
+    const QString folders =
+        metrics.elidedText(path.left(nameStart), Qt::ElideMiddle, width - metrics.horizontalAdvance(name));
+    // More than the ellipsis alone: something of the folders' start shows.
+    if (folders.size() > 1)
+        return folders + name;
+    return metrics.elidedText(path, Qt::ElideMiddle, width);
 }
 }
 
@@ -91,18 +118,55 @@ void RecentDocuments::fillMenu(QMenu *menu, const QString &documentPath, QObject
         menu->removeAction(action);
         action->deleteLater();
     }
+    // The tool tips are the status tips: the window copies every menu's tool tips
+    // into its status tips at start-up.
+    const QString entryTip = QCoreApplication::translate("RecentDocuments", "Open this transform template document.");
     const QStringList entries = menuEntriesToShow(documentPath);
     for (const QString &entry : entries) {
-        QAction *action = menu->addAction(entry);
-        action->setStatusTip(QCoreApplication::translate("RecentDocuments", "Open this transform template document."));
+        QAction *action = menu->addAction(menuText(entry));
+        action->setData(entry);
+        action->setToolTip(entryTip);
+        action->setStatusTip(entryTip);
         QObject::connect(action, &QAction::triggered, context, [onSelected, entry] { onSelected(entry); });
     }
     if (!entries.isEmpty()) {
         menu->addSeparator();
         QAction *clear = menu->addAction(QCoreApplication::translate("RecentDocuments", "&Clear Menu"));
-        clear->setStatusTip(
+        clear->setToolTip(
             QCoreApplication::translate("RecentDocuments", "Clear recent transform template documents menu."));
+        clear->setStatusTip(clear->toolTip());
         QObject::connect(clear, &QAction::triggered, context, onClear);
     }
     menu->setEnabled(!entries.isEmpty());
+}
+
+void RecentDocuments::fitEntriesToScreen(QMenu *menu)
+{
+    // Whole first: the screen may be another one, or wider, than at the last showing.
+    QList<QAction *> entries;
+    for (QAction *action : menu->actions()) {
+        if (action->data().type() != QVariant::String)
+            continue;
+        entries.append(action);
+        action->setText(menuText(action->data().toString()));
+    }
+    if (entries.isEmpty())
+        return;
+    QStyleOption option;
+    option.initFrom(menu);
+    const int frame = menu->style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, &option, menu);
+    const int room = menu->screen()->availableGeometry().width() - 2 * frame;
+    const QFontMetrics metrics = menu->fontMetrics();
+    int width = 0;
+    for (const QAction *action : entries)
+        width = qMax(width, metrics.horizontalAdvance(action->data().toString()));
+    // The menu adds its frame, margins and columns to its widest text, as its style
+    // and font have them; a second pass takes what the texts' measure missed.
+    int excess = menu->sizeHint().width() - room;
+    for (int pass = 0; excess > 0 && width > 1 && pass < 3; ++pass) {
+        width = qMax(1, width - excess);
+        for (QAction *action : entries)
+            action->setText(menuText(elidedPath(action->data().toString(), metrics, width)));
+        excess = menu->sizeHint().width() - room;
+    }
 }

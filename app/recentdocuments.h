@@ -38,12 +38,16 @@ public:
     QStringList menuEntriesToShow(const QString &documentPath) const;
     // Whether the dialog has anything to offer besides the current document.
     bool canOpenRecent(const QString &documentPath) const;
-    // Rebuilds the submenu: one action per entry (its text is the entry as stored)
-    // calling onSelected with it, then "&Clear Menu" calling onClear; the menu is
-    // disabled when it lists nothing.
+    // Rebuilds the submenu: one action per entry (its text the entry as stored, an
+    // ampersand shown as one, its data the entry) calling onSelected with the entry,
+    // then "&Clear Menu" calling onClear; the menu is disabled when it lists nothing.
     void fillMenu(QMenu *menu, const QString &documentPath, QObject *context,
                   const std::function<void(const QString &entry)> &onSelected,
                   const std::function<void()> &onClear) const;
+    // Fits the entries of a menu so filled to the screen it opens on, as it is about
+    // to show: a path too long for it keeps its start and its end, the file's name
+    // whole; a path that fits shows whole.
+    static void fitEntriesToScreen(QMenu *menu);
 
     // The entry as the file system finds it: a relative one against the base folder.
     QString resolved(const QString &entry) const;

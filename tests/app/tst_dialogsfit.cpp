@@ -34,6 +34,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -43,7 +44,9 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,6 +64,8 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void init();
+    void recentDocumentsOfDeepFoldersReadApart_data();
+    void recentDocumentsOfDeepFoldersReadApart();
     void dialogsFitTheScreen_data();
     void dialogsFitTheScreen();
     void findItemsFitsTheScreen();
@@ -86,6 +91,14 @@ private slots:
 
 private:
     QString path(const QString &name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
+    // A document of the deep folder "working" or "archive", opened in an earlier session.
+    QString deepDocument(const QString &folder, const QString &name) const
+    {
+        return path(QStringLiteral("clients/northwind trading/finance/quarterly close/fiscal 2024/third quarter/")
+                    + (folder == QLatin1String("working") ? QStringLiteral("reconciliation/working copies/")
+                                                          : QStringLiteral("audit preparation/archive/review/"))
+                    + name);
+    }
     Node *item(const QString &name) const;
     // Selects the item and waits for its pane.
     ItemWidget *showItem(Node *node);
@@ -262,8 +275,17 @@ void TestDialogsFit::initTestCase()
     writeFile(path("wide.csv"), wide);
     writeCsvDocument(path("wide.transform"), path("wide.csv"), {path("wide-out.csv")});
     app()->settings()->setOpenAutoRun(AutoRunLeaveEnabled);
-    // Documents opened before, for Open Recent to list.
-    const QStringList recent{path("wide.transform"), path("sales.transform")};
+    // Documents opened before, for Open Recent to list: two of them in each of two
+    // deep folders.
+    QStringList recent;
+    for (const char *folder : {"working", "archive"}) {
+        for (const char *name : {"first of the folder.transform", "second of the folder.transform"}) {
+            recent << deepDocument(QLatin1String(folder), QLatin1String(name));
+            QVERIFY(QDir().mkpath(QFileInfo(recent.constLast()).path()));
+            writeEmptyDocument(recent.constLast());
+        }
+    }
+    recent << path("wide.transform") << path("sales.transform");
     app()->settings()->QSettings::setValue(QStringLiteral("recent_docs"), recent);
     app()->settings()->QSettings::setValue(QStringLiteral("recent_docs_window"), recent);
     m_window = new MainWindow;
@@ -295,6 +317,74 @@ void TestDialogsFit::setDark(bool dark)
     if ((m_window->appliedUiTheme() == AppearanceDark) != dark)
         m_window->findChild<QAction *>(QStringLiteral("m_viewToggleThemeAction"))->trigger();
     QCOMPARE(m_window->appliedUiTheme() == AppearanceDark, dark);
+}
+
+void TestDialogsFit::recentDocumentsOfDeepFoldersReadApart_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// File > Recent, opened with the keys, on the screen its paths are too long for:
+// the submenu keeps within the screen, each entry shows its document's name whole
+// and reads apart from the others, the status bar says what an entry does, and
+// Return opens the whole path.
+void TestDialogsFit::recentDocumentsOfDeepFoldersReadApart()
+{
+    QFETCH(bool, dark);
+    setDark(dark);
+    const auto reopenSales = qScopeGuard([this] { openSales(); });
+    const auto closeMenus = qScopeGuard([] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    });
+    m_window->setWindowModified(false);
+    auto *fileMenu = m_window->findChild<QMenu *>(QStringLiteral("m_menuFile"));
+    auto *recent = m_window->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : m_window, Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(QApplication::activePopupWidget(), fileMenu);
+    for (int step = 0; fileMenu->activeAction() != recent->menuAction() && step <= fileMenu->actions().size(); ++step)
+        QTest::keyClick(fileMenu, Qt::Key_Down);
+    QTest::keyClick(fileMenu, Qt::Key_Right);
+    QCOMPARE(QApplication::activePopupWidget(), recent);
+    QVERIFY(QTest::qWaitForWindowExposed(recent));
+
+    const QRect screen = recent->screen()->availableGeometry();
+    QVERIFY2(recent->width() >= recent->sizeHint().width() && recent->width() <= screen.width(),
+             qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(recent->width()).arg(recent->sizeHint().width())));
+    QStringList texts;
+    int deep = 0;
+    for (const QAction *entry : recent->actions()) {
+        const QString document = entry->data().toString();
+        if (document.isEmpty())
+            continue;
+        texts << entry->text();
+        QVERIFY2(entry->text().endsWith(QDir::separator() + QFileInfo(document).fileName()),
+                 qPrintable(entry->text()));
+        if (document.contains(QLatin1String("third quarter"))) {
+            ++deep;
+            QVERIFY2(entry->text().size() < document.size(), qPrintable(entry->text()));
+        }
+    }
+    QCOMPARE(deep, 4);
+    QCOMPARE(QSet<QString>(texts.cbegin(), texts.cend()).size(), texts.size());
+
+    const QString chosen = deepDocument(QStringLiteral("archive"), QStringLiteral("first of the folder.transform"));
+    for (int step = 0; recent->activeAction() && recent->activeAction()->data() != chosen && step < texts.size();
+         ++step) {
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Open this transform template document."));
+        QTest::keyClick(recent, Qt::Key_Down);
+    }
+    QVERIFY(recent->activeAction());
+    QCOMPARE(recent->activeAction()->data().toString(), chosen);
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("Open this transform template document."));
+    {
+        ModalAnswerer answerer;
+        QTest::keyClick(recent, Qt::Key_Return);
+    }
+    QCOMPARE(m_window->documentPath(), chosen);
 }
 
 void TestDialogsFit::dialogsFitTheScreen_data()

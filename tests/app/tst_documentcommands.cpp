@@ -64,6 +64,7 @@ private slots:
     void recoveryFileLeftByACrashIsOfferedAtStart_data();
     void recoveryFileLeftByACrashIsOfferedAtStart();
     void recentSubmenuOpensAndClears();
+    void recentSubmenuOfAStartedWindowSaysWhatItsEntriesDo();
     void notesAreSavedWithTheDocument();
     void textTypedJustBeforeIsSavedAndUndoneFirst();
     void savingElsewhereUpdatesWhatDependedOnTheFolder_data();
@@ -535,6 +536,28 @@ void TestDocumentCommands::recentSubmenuOpensAndClears()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!menu->isEnabled());
     QVERIFY(action("m_fileOpenRecentAction")->isEnabled()); // the dialog still lists them
+}
+
+// The status tips of a window's menus are set from their tool tips as it starts:
+// the recent entries it starts with still say what they do.
+void TestDocumentCommands::recentSubmenuOfAStartedWindowSaysWhatItsEntriesDo()
+{
+    writeCsvDocument(path("earlier.transform"), path("data.csv"), {path("result.csv")});
+    QVERIFY(m_window->loadDocument(path("earlier.transform")));
+    ModalAnswerer answerer;
+    auto later = std::make_unique<MainWindow>();
+    const auto *menu = later->findChild<QMenu *>(QStringLiteral("m_fileRecentDocsMenu"));
+    QStringList tips;
+    for (const QAction *entry : menu->actions()) {
+        if (!entry->isSeparator())
+            tips << entry->statusTip();
+    }
+    QVERIFY(tips.size() >= 2);
+    QCOMPARE(tips.takeLast(), QStringLiteral("Clear recent transform template documents menu."));
+    for (const QString &tip : qAsConst(tips))
+        QCOMPARE(tip, QStringLiteral("Open this transform template document."));
+    later->setWindowModified(false);
+    later->close();
 }
 
 void TestDocumentCommands::notesAreSavedWithTheDocument()

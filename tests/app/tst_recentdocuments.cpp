@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -36,6 +37,8 @@ private slots:
     void menuLeavesOutCurrentMissingAndCaseDuplicates();
     void menuIsDisabledWithNothingToShowAndClearKeepsTheDialogList();
     void portableEntriesAreRelativeToTheProgramFolder();
+    void menuEntriesOfLongPathsKeepTheirStartAndName_data();
+    void menuEntriesOfLongPathsKeepTheirStartAndName();
     void dialogFiltersByAge_data();
     void dialogFiltersByAge();
     void dialogListsEachExistingDocumentOnceNewestFirst();
@@ -197,6 +200,81 @@ void TestRecentDocuments::portableEntriesAreRelativeToTheProgramFolder()
 
     OpenRecentDialog dialog(nullptr, recent.windowEntries(), QString(), m_dir->path());
     QCOMPARE(shownPaths(dialog), QStringList{path});
+}
+
+void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName_data()
+{
+    QTest::addColumn<qreal>("fontScale"); // of the menu's own font
+    QTest::newRow("the application's font") << 1.0;
+    QTest::newRow("a menu font half as large again") << 1.5;
+}
+
+// Documents in deep folders, two in each, on a screen narrower than their paths:
+// the submenu keeps within the screen and shows each entry whole or as the start
+// and the end of its path with the file's name whole, so that documents of one
+// folder read apart; an entry cut short still opens its whole path.
+void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
+{
+    QFETCH(qreal, fontScale);
+    const QString quarter = QStringLiteral("clients/northwind trading/finance/quarterly close/fiscal 2024/third quarter");
+    const QString working = quarter + QStringLiteral("/reconciliation & review/working copies/");
+    const QString archive = quarter + QStringLiteral("/audit preparation/archive/review/");
+    QVERIFY(QDir(m_dir->path()).mkpath(working));
+    QVERIFY(QDir(m_dir->path()).mkpath(archive));
+    const QStringList documents{makeDocument(working + QStringLiteral("bank statements matched.transform")),
+                                makeDocument(working + QStringLiteral("ledger adjustments.transform")),
+                                makeDocument(archive + QStringLiteral("vendor invoices checked.transform")),
+                                makeDocument(archive + QStringLiteral("payroll journal checked.transform")),
+                                makeDocument(QStringLiteral("q&a.transform"))};
+    QVERIFY(!documents.contains(QString()));
+    RecentDocuments recent;
+    for (const QString &document : documents)
+        recent.add(document);
+
+    QMenu menu;
+    QFont font = menu.font();
+    font.setPointSizeF(font.pointSizeF() * fontScale);
+    menu.setFont(font);
+    QString chosen;
+    recent.fillMenu(&menu, QString(), &menu, [&chosen](const QString &entry) { chosen = entry; }, [] {});
+    QObject::connect(&menu, &QMenu::aboutToShow, [&menu] { RecentDocuments::fitEntriesToScreen(&menu); });
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(QFontMetrics(font).horizontalAdvance(documents.constFirst()) > screen.width());
+    menu.popup(screen.topLeft());
+    QVERIFY(QTest::qWaitForWindowExposed(&menu));
+    // As wide as its texts need, and the screen holds it (where on the screen the
+    // menu lies is the platform's part).
+    QVERIFY2(menu.width() >= menu.sizeHint().width() && menu.width() <= screen.width(),
+             qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(menu.width()).arg(menu.sizeHint().width())));
+
+    const QChar ellipsis(0x2026);
+    QSet<QString> texts;
+    QList<QAction *> cut;
+    for (QAction *action : menu.actions()) {
+        if (action->data().isNull())
+            continue;
+        const QString entry = action->data().toString();
+        const QString text = action->text().replace(QLatin1String("&&"), QLatin1String("&"));
+        texts.insert(text);
+        if (entry.endsWith(QLatin1String("q&a.transform"))) {
+            QCOMPARE(text, entry); // room enough: whole, its ampersand no shortcut letter
+            continue;
+        }
+        cut.append(action);
+        const QString start = text.section(ellipsis, 0, 0);
+        const QString end = text.section(ellipsis, 1);
+        const QString name = QDir::separator() + QFileInfo(entry).fileName();
+        QVERIFY2(text.count(ellipsis) == 1 && !start.isEmpty() && entry.startsWith(start)
+                     && end.endsWith(name) && end.size() > name.size() && entry.endsWith(end),
+                 qPrintable(text));
+    }
+    QCOMPARE(cut.size(), 4);
+    QCOMPARE(texts.size(), documents.size());
+    menu.close();
+    for (QAction *action : cut) {
+        action->trigger();
+        QCOMPARE(chosen, action->data().toString());
+    }
 }
 
 void TestRecentDocuments::dialogFiltersByAge_data()
