@@ -3,12 +3,15 @@
 #include "core/fileplace.h"
 
 #include <QRandomGenerator>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +39,30 @@ QByteArray temporaryName(const QByteArray &name)
     return result;
 }
 
+// Once this many bytes written are not yet on their way to the disk, writing them
+// is started: long runs for the disk, and little left for the closing fsync.
+constexpr qint64 WriteBackStep = 8 << 20;
+
+// What a system answers that cannot start or wait for the write-back of a part of a
+// file (or that a sandbox keeps it from).
+bool writeBackUnsupported(int error)
+{
+    return error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == ESPIPE || error == EPERM;
+}
+
+// The last close of a replaced file frees its blocks, which for a large file takes
+// tens of milliseconds or more: it is done on a thread of its own, where it holds
+// nothing up. At exit the pool waits for it.
+void closeLater(int descriptor)
+{
+    static QThreadPool *const pool = [] {
+        static QThreadPool one;
+        one.setMaxThreadCount(1);
+        return &one;
+    }();
+    pool->start([descriptor] { ::close(descriptor); });
+}
+
 bool writeAll(int descriptor, const char *data, qint64 size, qint64 offset)
 {
     while (size > 0) {
@@ -52,6 +79,97 @@ bool writeAll(int descriptor, const char *data, qint64 size, qint64 offset)
     return true;
 }
 } // namespace
+
+// Has the disk write a file while more of it is being written. Each step is started
+// as soon as it is complete and the writer waits until the steps before it are
+// written, so that what waits for the disk never piles up; a flush to stable
+// storage runs meanwhile on a thread of its own whenever none is running. The
+// closing fsync then finds little to write or to flush. Where the system cannot
+// start write-back, the closing fsync does it all, as it always would.
+class SafeSaveFile::WriteBehind
+{
+public:
+    explicit WriteBehind(int descriptor) : m_descriptor(descriptor) {}
+    ~WriteBehind() { finish(); }
+
+    // The file's first `written` bytes are written. False, with errno set, when the
+    // disk reported a failure: a failure reported here is not reported again to the
+    // closing fsync.
+    bool advance(qint64 written);
+    // Waits for the flush still running; false, with errno set, when a flush failed.
+    // Before the descriptor is closed.
+    bool finish();
+
+private:
+    bool writeBack(qint64 from, qint64 to, unsigned flags) const;
+    void startFlush();
+
+    const int m_descriptor;
+    qint64 m_started = 0; // where what the disk was asked to write ends
+    bool m_enabled = true;
+    std::thread m_flush;
+    std::atomic<bool> m_flushing{false};
+    std::atomic<int> m_flushError{0};
+};
+
+bool SafeSaveFile::WriteBehind::advance(qint64 written)
+{
+    if (const int error = m_flushError) {
+        errno = error;
+        return false;
+    }
+    if (!m_enabled || written - m_started < WriteBackStep)
+        return true;
+    const qint64 end = written - written % WriteBackStep;
+    if (!writeBack(m_started, end, SYNC_FILE_RANGE_WRITE)
+        || (m_started > 0 && !writeBack(0, m_started, SYNC_FILE_RANGE_WAIT_AFTER))) {
+        if (!writeBackUnsupported(errno))
+            return false;
+        m_enabled = false;
+        return true;
+    }
+    m_started = end;
+    if (!m_flushing)
+        startFlush();
+    return true;
+}
+
+bool SafeSaveFile::WriteBehind::writeBack(qint64 from, qint64 to, unsigned flags) const
+{
+    int result;
+    do
+        result = ::sync_file_range(m_descriptor, from, to - from, flags);
+    while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+void SafeSaveFile::WriteBehind::startFlush()
+{
+    if (m_flush.joinable())
+        m_flush.join();
+    m_flushing = true;
+    try {
+        m_flush = std::thread([this] {
+            if (::fdatasync(m_descriptor) != 0)
+                m_flushError = errno;
+            m_flushing = false;
+        });
+    } catch (const std::system_error &) {
+        // No thread to spare: the closing fsync flushes it all.
+        m_flushing = false;
+    }
+}
+
+bool SafeSaveFile::WriteBehind::finish()
+{
+    if (m_flush.joinable())
+        m_flush.join();
+    if (const int error = m_flushError) {
+        errno = error;
+        return false;
+    }
+    return true;
+}
 
 SafeSaveFile::SafeSaveFile(const QString &path, QObject *parent) : QFile(parent), m_path(path) {}
 
@@ -79,6 +197,7 @@ bool SafeSaveFile::open(OpenMode mode)
         return failWith(EINVAL);
     m_failed = false;
     m_cancelled = false;
+    m_written = 0;
     QString reason;
     m_target = resolvedFilePath(m_path, &reason);
     if (m_target.isEmpty())
@@ -94,6 +213,7 @@ bool SafeSaveFile::open(OpenMode mode)
     const QByteArray folder = slash == 0 ? QByteArray("/") : m_targetBytes.left(slash);
     if (!createTemporary(folder, m_targetBytes.mid(slash + 1), exists))
         return false;
+    m_writeBehind = std::make_unique<WriteBehind>(m_descriptor);
     // The new content keeps the old file's permissions.
     if (exists)
         ::fchmod(m_descriptor, info.st_mode & 07777);
@@ -146,6 +266,12 @@ qint64 SafeSaveFile::writeData(const char *data, qint64 length)
         }
         done += written;
     }
+    m_written += done;
+    if (!m_writeBehind->advance(m_written)) {
+        m_failed = true;
+        failWith(errno);
+        return -1;
+    }
     return done;
 }
 
@@ -168,7 +294,7 @@ bool SafeSaveFile::commit()
         discard();
         return failWith(m_cancelled ? QStringLiteral("Writing canceled") : writeError);
     }
-    if (::fsync(m_descriptor) != 0) {
+    if (!m_writeBehind->finish() || ::fsync(m_descriptor) != 0) {
         const int error = errno;
         discard();
         return failWith(error);
@@ -198,9 +324,18 @@ bool SafeSaveFile::replaceTarget()
         if (m_namedTemporary.isEmpty())
             return failWith(EEXIST);
     }
-    if (::rename(m_namedTemporary.constData(), m_targetBytes.constData()) != 0)
-        return failWith(errno);
+    // Held across the rename, the old file is freed when this is closed rather than
+    // within the rename.
+    const int replaced = ::open(m_targetBytes.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (::rename(m_namedTemporary.constData(), m_targetBytes.constData()) != 0) {
+        const int error = errno;
+        if (replaced >= 0)
+            ::close(replaced);
+        return failWith(error);
+    }
     m_namedTemporary.clear(); // it is the target now
+    if (replaced >= 0)
+        closeLater(replaced);
     return true;
 }
 
@@ -209,8 +344,10 @@ bool SafeSaveFile::copyIntoTarget()
     const int target = ::open(m_targetBytes.constData(), O_WRONLY | O_CLOEXEC);
     if (target < 0)
         return failWith(errno);
-    const auto failed = [this, target] {
+    WriteBehind writeBehind(target);
+    const auto failed = [this, target, &writeBehind] {
         const int error = errno;
+        writeBehind.finish();
         ::close(target);
         return failWith(error);
     };
@@ -241,8 +378,10 @@ bool SafeSaveFile::copyIntoTarget()
         if (!writeAll(target, buffer.constData(), got, offset))
             return failed();
         offset += got;
+        if (!writeBehind.advance(offset))
+            return failed();
     }
-    if (::ftruncate(target, size) != 0 || ::fsync(target) != 0)
+    if (::ftruncate(target, size) != 0 || !writeBehind.finish() || ::fsync(target) != 0)
         return failed();
     if (::close(target) != 0)
         return failWith(errno);
@@ -251,6 +390,7 @@ bool SafeSaveFile::copyIntoTarget()
 
 void SafeSaveFile::discard()
 {
+    m_writeBehind.reset();
     if (m_descriptor >= 0) {
         ::close(m_descriptor);
         m_descriptor = -1;

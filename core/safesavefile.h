@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <memory>
+
 // A file written whole or not at all. What is written goes into a temporary file
 // beside the target, which takes the target's place only at commit(); a failure, a
 // cancel or a crash before it leaves the target as it was, and no temporary file
@@ -13,6 +15,10 @@
 // (hard links) keeps them all: the complete temporary file is copied into it in
 // place, once room for all of it is reserved, so that each name shows the new
 // content.
+//
+// A large file is on its way to the disk while it is still being written, and the
+// file it replaces is freed after the save, on another thread, so that commit()
+// waits for little.
 //
 // Open it WriteOnly; errorString() says why open(), a write or commit() failed, in
 // the system's words.
@@ -42,6 +48,8 @@ protected:
     qint64 writeData(const char *data, qint64 length) override;
 
 private:
+    class WriteBehind;
+
     bool failWith(int error);
     bool failWith(const QString &reason);
     bool createTemporary(const QByteArray &folder, const QByteArray &name, bool targetExists);
@@ -54,6 +62,8 @@ private:
     QByteArray m_targetBytes;
     QByteArray m_namedTemporary; // the temporary file's path when it has a name
     int m_descriptor = -1;
+    qint64 m_written = 0;
+    std::unique_ptr<WriteBehind> m_writeBehind;
     bool m_failed = false;
     bool m_cancelled = false;
 };
