@@ -1,5 +1,6 @@
 #include "../support/filesizelimit.h"
 #include "../support/smallfilesystem.h"
+#include "savefolder.h"
 #include "core/fileplace.h"
 #include "core/safesavefile.h"
 
@@ -12,7 +13,7 @@
 
 // A save either puts the whole new content in place or leaves the old file as it
 // was, with nothing beside it, and says why in the system's words.
-class TestSafeSaveFile : public QObject
+class TestSafeSaveFile : public SaveFolderTest
 {
     Q_OBJECT
 
@@ -30,31 +31,11 @@ private slots:
     void resolvesAsFarAsItExists_data();
     void resolvesAsFarAsItExists();
 
-private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QByteArray bytesOf(const QString &name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    void write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), qint64(bytes.size()));
-    }
-    QStringList entries() const
-    {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 void TestSafeSaveFile::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    makeFolder();
 }
 
 void TestSafeSaveFile::failedSavesKeepTheFile_data()

@@ -1,4 +1,5 @@
 #include "../support/filesizelimit.h"
+#include "savefolder.h"
 #include "core/safesavefile.h"
 
 #include <QDir>
@@ -32,7 +33,7 @@ extern "C" int sync_file_range(int descriptor, off64_t offset, off64_t count, un
     return int(::syscall(SYS_sync_file_range, descriptor, offset, count, flags));
 }
 
-class TestSafeSaveWriteBack : public QObject
+class TestSafeSaveWriteBack : public SaveFolderTest
 {
     Q_OBJECT
 
@@ -45,25 +46,6 @@ private slots:
     void failureKeepsOldFile();
     void replacedFilesAreReleased();
 
-private:
-    QString path(const QString &name) const { return m_dir->filePath(name); }
-    QByteArray bytesOf(const QString &name) const
-    {
-        QFile file(path(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
-    void write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(path(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QCOMPARE(file.write(bytes), qint64(bytes.size()));
-    }
-    QStringList entries() const
-    {
-        return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-
-    std::unique_ptr<QTemporaryDir> m_dir;
 };
 
 namespace {
@@ -101,8 +83,7 @@ int heldNamelessFiles(const QString &folder)
 
 void TestSafeSaveWriteBack::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
+    makeFolder();
     writeBackError = 0;
 }
 
