@@ -12,12 +12,15 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "panes/transformitemwidget.h"
+#include "parameters/parameterwidget.h"
 #include "parameters/verifyruleswidget.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
+#include "widgets/columncombobox.h"
 #include "widgets/formscrollarea.h"
 #include "widgets/labelwithellipsis.h"
+#include "widgets/singlecolumnfilteredwidget.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -34,6 +37,7 @@
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -57,6 +61,8 @@ private slots:
     void calculateOptionsFitThePaneWidth();
     void optionsStayAsTheTableEmptiesAndFills_data();
     void optionsStayAsTheTableEmptiesAndFills();
+    void joinKeyChoosersShowTheirNoneEntryWhole_data();
+    void joinKeyChoosersShowTheirNoneEntryWhole();
     void darkOptionsShowTheRowsLightShows_data();
     void darkOptionsShowTheRowsLightShows();
 
@@ -528,6 +534,51 @@ void TestPanesFit::optionsStayAsTheTableEmptiesAndFills()
     QVERIFY(node->isProcessed());
     QVERIFY(pane->dataView()->model()->rowCount() > 0);
     QCOMPARE(split(), shown);
+}
+
+void TestPanesFit::joinKeyChoosersShowTheirNoneEntryWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Join's key choosers in the pane as wide as the maximised window shows it: where
+// no key is chosen they read "<None selected>" whole, not cut at the arrow.
+void TestPanesFit::joinKeyChoosersShowTheirNoneEntryWhole()
+{
+    QFETCH(bool, dark);
+
+    setDark(dark);
+    m_window->setGeometry(0, 0, 683, 374);
+    Node *node = item(QStringLiteral("Join"));
+    QVERIFY(node);
+    auto *pane = qobject_cast<TransformItemWidget *>(showItemAnew(node));
+    QVERIFY(pane);
+    settle(pane);
+    for (const char *key : {"Column_1", "Column_2"}) {
+        ParameterWidget *editor = pane->parameterWidget(QLatin1String(key));
+        auto *chooser = editor ? qobject_cast<SingleColumnFilteredWidget *>(editor->widget()) : nullptr;
+        QVERIFY(chooser);
+        ColumnComboBox *combo = chooser->comboBox();
+        const QString none = combo->itemText(0);
+        QCOMPARE(none, QStringLiteral("<None selected>"));
+        // Where the combo box draws its current text: its edit field, less a pixel
+        // each side.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = none;
+        option.frame = combo->hasFrame();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        const int text = combo->fontMetrics().horizontalAdvance(none);
+        QVERIFY2(text <= field.width() - 2,
+                 qPrintable(QStringLiteral("%1: the text %2 wide, its field %3 in a combo box %4 wide")
+                                .arg(QLatin1String(key))
+                                .arg(text)
+                                .arg(field.width())
+                                .arg(combo->width())));
+    }
 }
 
 int main(int argc, char *argv[])
