@@ -636,11 +636,15 @@ void DataTableView::setLeastRows(int rows)
 int DataTableView::heightForRows(int rows) const
 {
     int height = 2 * frameWidth() + rows * verticalHeader()->defaultSectionSize();
+    // The header is counted whether shown or not: it hides while the table is empty
+    // (an item awaiting its update), and a least height that changed then would move
+    // what lies above the table until the table came back. Without sections it asks
+    // for no height: a section of one line of text stands in.
     const QHeaderView *header = horizontalHeader();
-    if (!header->isHidden())
-        height += qMax(header->sizeHint().height(), header->minimumHeight());
-    // Counted whether shown or not: a least height that changed with the columns'
-    // width would lay the pane out anew at every fitting of the columns.
+    height += qMax(qMax(header->sizeHint().height(), header->minimumHeight()),
+                   headerSectionSize(header, QStringLiteral("0")).height());
+    // Nor does the scroll bar count only while shown: a least height that changed
+    // with the columns' width would lay the pane out anew at every fitting of them.
     if (horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
         height += horizontalScrollBar()->sizeHint().height();
     return height;
@@ -942,6 +946,10 @@ QSize DataTableView::headerSectionSize(const QHeaderView *header, const QString 
     QStyleOptionHeader option;
     option.initFrom(header);
     option.orientation = header->orientation();
+    // As the header measures its own sections: a style sheet's rules for a section
+    // across (the dark one's paddings) apply to it by this state.
+    if (header->orientation() == Qt::Horizontal)
+        option.state |= QStyle::State_Horizontal;
     QFont font = header->font();
     font.setBold(true);
     option.fontMetrics = QFontMetrics(font);

@@ -28,6 +28,8 @@ void SingleColumnFilteredParameterWidget::loadFromParameter()
     names.prepend(parameter()->noneText());
     data.prepend(QString());
     setColumns(names, data, m_columns.number(parameter()->columnRef()));
+    // The none entry reads whole, where a narrow pane would leave only its start.
+    comboBox()->setWholeText(parameter()->noneText());
     if (!parameter()->toolTip().isEmpty())
         setComboToolTip(parameter()->toolTip());
     // Nothing to choose from: choosing would only lose the stored column.

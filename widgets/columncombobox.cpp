@@ -5,6 +5,9 @@
 #include "widgets/columncombodelegate.h"
 #include "widgets/warningframe.h"
 
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
 ColumnComboBox::ColumnComboBox(QWidget *parent) : QComboBox(parent)
 {
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -18,6 +21,28 @@ void ColumnComboBox::setHighlightFirstItem(bool on)
         return;
     m_highlightFirstItem = on;
     update();
+}
+
+void ColumnComboBox::setWholeText(const QString &text)
+{
+    if (m_wholeText == text)
+        return;
+    m_wholeText = text;
+    updateGeometry();
+}
+
+QSize ColumnComboBox::minimumSizeHint() const
+{
+    QSize least = QComboBox::minimumSizeHint();
+    if (m_wholeText.isEmpty())
+        return least;
+    // As the combo box measures its items to fit them: the text, then the frame,
+    // the margins and the arrow the style draws around it.
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    const QSize text(fontMetrics().horizontalAdvance(m_wholeText), least.height());
+    least.setWidth(qMax(least.width(), style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, this).width()));
+    return least;
 }
 
 void ColumnComboBox::setItems(const QStringList &names, const QStringList &data, int current)

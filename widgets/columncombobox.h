@@ -12,6 +12,11 @@ public:
     explicit ColumnComboBox(QWidget *parent = nullptr);
 
     void setHighlightFirstItem(bool on);
+    // A text its least width shows whole (the none entry of an option's chooser),
+    // rather than the first letters that a narrow pane leaves room for; none when
+    // empty (the default).
+    void setWholeText(const QString &text);
+    QSize minimumSizeHint() const override;
     // Refills without emitting: one item per name with the sample text of the same
     // position. current is made current when below the count (negative: none),
     // else the first item.
@@ -22,4 +27,5 @@ protected:
 
 private:
     bool m_highlightFirstItem = true;
+    QString m_wholeText;
 };

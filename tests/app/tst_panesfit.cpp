@@ -12,11 +12,15 @@
 #include "panes/itempane.h"
 #include "panes/itemwidget.h"
 #include "panes/transformitemwidget.h"
+#include "parameters/parameterwidget.h"
 #include "parameters/verifyruleswidget.h"
 #include "settings/settings.h"
 #include "transforms/framework/transform.h"
 #include "transforms/transformregistry.h"
+#include "widgets/columncombobox.h"
 #include "widgets/formscrollarea.h"
+#include "widgets/labelwithellipsis.h"
+#include "widgets/singlecolumnfilteredwidget.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -30,8 +34,12 @@
 #include <QHeaderView>
 #include <QMap>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -51,6 +59,10 @@ private slots:
     void verifyOptionsKeepARuleAndTheirScrollBar();
     void calculateOptionsFitThePaneWidth_data();
     void calculateOptionsFitThePaneWidth();
+    void optionsStayAsTheTableEmptiesAndFills_data();
+    void optionsStayAsTheTableEmptiesAndFills();
+    void joinKeyChoosersShowTheirNoneEntryWhole_data();
+    void joinKeyChoosersShowTheirNoneEntryWhole();
     void darkOptionsShowTheRowsLightShows_data();
     void darkOptionsShowTheRowsLightShows();
 
@@ -150,6 +162,22 @@ ItemWidget *TestPanesFit::showItemAnew(Node *node)
 }
 
 namespace {
+// Lays the pane out until it rests: the window, the pane and its options keep their
+// sizes over a few turns of the event loop.
+void settle(ItemWidget *pane)
+{
+    auto *area = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+    const auto sizes = [pane, area] {
+        return QList<QRect>{pane->window()->geometry(), pane->geometry(), area->geometry()};
+    };
+    for (int still = 0, turns = 0; still < 5 && turns < 200; ++turns) {
+        const QList<QRect> before = sizes();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(10);
+        still = sizes() == before ? still + 1 : 0;
+    }
+}
+
 // What of the pane's options shows whole in their view, scrolled to the top: each
 // label, field and button, and the header and each row of a table or tree (the
 // controls in its cells go with their row), named by kind, name and text.
@@ -259,18 +287,8 @@ void TestPanesFit::darkOptionsShowTheRowsLightShows()
             QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             pane = shown;
         }
-        // Laid out until it rests: the window, the pane and its parts keep their
-        // sizes over a few turns of the event loop.
         auto *area = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
-        const auto sizes = [pane, area] {
-            return QList<QRect>{pane->window()->geometry(), pane->geometry(), area->geometry()};
-        };
-        for (int still = 0, turns = 0; still < 5 && turns < 200; ++turns) {
-            const QList<QRect> before = sizes();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            QTest::qWait(10);
-            still = sizes() == before ? still + 1 : 0;
-        }
+        settle(pane);
         *optionsHeight = area->viewport()->height();
         whole = wholeOptionParts(pane);
         whole.sort();
@@ -415,6 +433,151 @@ void TestPanesFit::calculateOptionsFitThePaneWidth()
         if (control->isVisible())
             QVERIFY2(control->geometry().right() < options->viewport()->width(),
                      qPrintable(QString::fromLatin1(control->metaObject()->className())));
+    }
+}
+
+void TestPanesFit::optionsStayAsTheTableEmptiesAndFills_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("fullSize");
+    for (const bool dark : {false, true}) {
+        for (const bool fullSize : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            const char *where = fullSize ? "full size" : "in the window";
+            QTest::addRow("Calculate, %s, %s", theme, where) << QStringLiteral("new Calculate") << dark << fullSize;
+            QTest::addRow("Verify, %s, %s", theme, where) << QStringLiteral("new Verify") << dark << fullSize;
+        }
+    }
+}
+
+// An edit leaves the item's table empty while the item awaits its update, until
+// the run fills it again. Where the options scroll (the maximised window, or the
+// item shown full size, at 200% on 1366 by 768), they and the tab bar below them
+// stay where they were all along, so that a click aimed at an option right after
+// an edit lands on it.
+void TestPanesFit::optionsStayAsTheTableEmptiesAndFills()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, dark);
+    QFETCH(bool, fullSize);
+
+    // The run comes when the test asks for it, not after the processing delay.
+    Settings *store = app()->settings();
+    const double delay = store->processingDelay();
+    store->setProcessingDelay(3600);
+    const auto restore = qScopeGuard([store, delay] { store->setProcessingDelay(delay); });
+
+    setDark(dark);
+    m_window->setGeometry(0, 0, 683, 374);
+    auto *node = qobject_cast<TransformNode *>(item(name));
+    QVERIFY(node);
+    if (!node->isProcessed())
+        m_window->scene()->run(1, false);
+    ItemWidget *pane = showItemAnew(node);
+    QVERIFY(pane);
+    std::unique_ptr<QWidget> host;
+    if (fullSize) {
+        // As the full-size item on that screen: a window as large as the screen.
+        host = std::make_unique<QWidget>();
+        host->setGeometry(0, 0, 683, 384);
+        pane = new TransformItemWidget(host.get(), node);
+        pane->setGeometry(host->rect());
+        host->show();
+        QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+    }
+    auto *area = pane->findChild<FormScrollArea *>(QStringLiteral("m_optionsScrollArea"));
+    auto *tabs = pane->findChild<QTabWidget *>(QStringLiteral("m_tabWidget"));
+    auto *status = pane->findChild<LabelWithEllipsis *>(QStringLiteral("m_statusLabel"));
+    QVERIFY(area && tabs && status);
+    const auto split = [&] {
+        settle(pane);
+        const QRect options = area->geometry();
+        return QStringLiteral("options %1..%2, tab bar at %3 in a pane %4 high")
+            .arg(options.top())
+            .arg(options.bottom())
+            .arg(tabs->tabBar()->mapTo(pane, QPoint(0, 0)).y())
+            .arg(pane->height());
+    };
+    const QString shown = split();
+    QVERIFY(pane->dataView()->model()->rowCount() > 0);
+    QVERIFY2(area->verticalScrollBar()->maximum() > 0, qPrintable(shown));
+
+    // An option changed as a user changes it.
+    if (name == QLatin1String("new Calculate")) {
+        QCheckBox *automatic = nullptr;
+        for (QCheckBox *box : area->widget()->findChildren<QCheckBox *>()) {
+            if (box->text() == QLatin1String("automatic new column name"))
+                automatic = box;
+        }
+        QVERIFY(automatic);
+        QTest::mouseClick(automatic, Qt::LeftButton);
+    } else {
+        auto *rules = area->widget()->findChild<VerifyRulesWidget *>();
+        QVERIFY(rules);
+        const QList<QTreeWidgetItem *> found =
+            rules->findItems(QStringLiteral("No duplicate col names"), Qt::MatchStartsWith | Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        rules->setCurrentItem(found.first());
+        QTest::keyClick(rules, Qt::Key_Space);
+    }
+    QCOMPARE(node->status(), int(Node::Stale));
+    QCOMPARE(status->fullText(), QStringLiteral("Awaiting update"));
+    QCOMPARE(pane->dataView()->model()->rowCount(), 0);
+    QCOMPARE(split(), shown);
+
+    // The run the delay would start; the item pane shows the result of its own
+    // item, and the full-size one is told as the item pane would tell it.
+    pane->onProcessChanges();
+    if (fullSize)
+        pane->refresh();
+    QVERIFY(node->isProcessed());
+    QVERIFY(pane->dataView()->model()->rowCount() > 0);
+    QCOMPARE(split(), shown);
+}
+
+void TestPanesFit::joinKeyChoosersShowTheirNoneEntryWhole_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+// Join's key choosers in the pane as wide as the maximised window shows it: where
+// no key is chosen they read "<None selected>" whole, not cut at the arrow.
+void TestPanesFit::joinKeyChoosersShowTheirNoneEntryWhole()
+{
+    QFETCH(bool, dark);
+
+    setDark(dark);
+    m_window->setGeometry(0, 0, 683, 374);
+    Node *node = item(QStringLiteral("Join"));
+    QVERIFY(node);
+    auto *pane = qobject_cast<TransformItemWidget *>(showItemAnew(node));
+    QVERIFY(pane);
+    settle(pane);
+    for (const char *key : {"Column_1", "Column_2"}) {
+        ParameterWidget *editor = pane->parameterWidget(QLatin1String(key));
+        auto *chooser = editor ? qobject_cast<SingleColumnFilteredWidget *>(editor->widget()) : nullptr;
+        QVERIFY(chooser);
+        ColumnComboBox *combo = chooser->comboBox();
+        const QString none = combo->itemText(0);
+        QCOMPARE(none, QStringLiteral("<None selected>"));
+        // Where the combo box draws its current text: its edit field, less a pixel
+        // each side.
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.currentText = none;
+        option.frame = combo->hasFrame();
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                           QStyle::SC_ComboBoxEditField, combo);
+        const int text = combo->fontMetrics().horizontalAdvance(none);
+        QVERIFY2(text <= field.width() - 2,
+                 qPrintable(QStringLiteral("%1: the text %2 wide, its field %3 in a combo box %4 wide")
+                                .arg(QLatin1String(key))
+                                .arg(text)
+                                .arg(field.width())
+                                .arg(combo->width())));
     }
 }
 
