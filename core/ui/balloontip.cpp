@@ -370,6 +370,11 @@ QWidget *BalloonTip::coveringWindow() const
     const QWidget *target = parentWidget();
     if (!target || !target->isVisible())
         return nullptr;
+    // The window it waits behind keeps it waiting while that stays full screen:
+    // the place reported for a window the window manager takes to the full screen
+    // can be anywhere for a moment (the corner of another screen).
+    if (m_behindCover && m_cover && m_cover->isVisible() && m_cover->isWindow() && m_cover->isFullScreen())
+        return m_cover;
     // Whichever window is the active one: a full-screen window comes over the
     // others before the window manager activates it, and not every window manager
     // activates it at all. A full-screen window has no frame: the one the window
