@@ -43,8 +43,10 @@
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -153,6 +155,7 @@ ItemWidget::ItemWidget(QWidget *parent, Node *node)
 ItemWidget::~ItemWidget()
 {
     disconnect(qApp, &QApplication::focusChanged, this, &ItemWidget::onApplicationFocusChanged);
+    qApp->removeEventFilter(this);
     if (m_filterCombo) {
         if (Settings *store = settings())
             store->setFilterDataIndex(m_filterCombo->currentIndex());
@@ -541,6 +544,7 @@ void ItemWidget::enterFullScreen()
         showFullScreen();
         setFocus(Qt::OtherFocusReason);
     }
+    qApp->installEventFilter(this);
     // Its repaints were off as it left: the place it left in the item pane is not
     // repainted by itself, and a window on another screen would keep its picture.
     if (left)
@@ -549,6 +553,8 @@ void ItemWidget::enterFullScreen()
 
 void ItemWidget::leaveFullScreen()
 {
+    qApp->removeEventFilter(this);
+    m_dialogOver = nullptr;
     const bool wasActive = isActiveWindow();
     // Back in the item pane, which gives it its room.
     setMinimumSize(0, 0);
@@ -835,6 +841,37 @@ void ItemWidget::enableDataButtons(const QList<QToolButton *> &buttons)
 bool ItemWidget::isDataNodeProcessed() const
 {
     return m_node && m_node->isProcessed();
+}
+
+bool ItemWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if ((type != QEvent::Show && type != QEvent::Hide) || watched == this || !watched->isWidgetType()
+        || !isWindow() || !isFullScreen())
+        return QFrame::eventFilter(watched, event);
+    auto *window = static_cast<QWidget *>(watched);
+    if (type == QEvent::Show && isActiveWindow() && window->isWindow()
+        && window->windowModality() == Qt::ApplicationModal && !isOwnWidget(window)) {
+        // A dialog or question the program opens while the full-size pane is the
+        // window in use belongs to the pane's window, not to the main window: the
+        // window manager brings up the window a dialog belongs to with it, and the
+        // main window would come over the pane and stay there once the dialog is
+        // closed. Told as it shows, before the window manager sees it.
+        if (QWindow *handle = window->windowHandle())
+            handle->setTransientParent(windowHandle());
+        m_dialogOver = window;
+    } else if (type == QEvent::Hide && window == m_dialogOver) {
+        m_dialogOver = nullptr;
+        // Once the dialog's own closing is done, the pane is in front and takes the
+        // keys again, whichever window the window manager gives them to.
+        QTimer::singleShot(0, this, [this] {
+            if (isWindow() && isFullScreen() && isVisible()) {
+                raise();
+                activateWindow();
+            }
+        });
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ItemWidget::keyPressEvent(QKeyEvent *event)

@@ -209,6 +209,7 @@ protected:
     bool isDataNodeProcessed() const;
 
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -279,4 +280,6 @@ private:
     QToolButton *m_scrollButtons[ScrollButtonCount] = {};
     QList<OptionRow> m_optionRows;
     QHash<QToolButton *, QString> m_iconFiles;
+    // The dialog opened over the pane while it is full size.
+    QPointer<QWidget> m_dialogOver;
 };

@@ -370,14 +370,21 @@ QWidget *BalloonTip::coveringWindow() const
     const QWidget *target = parentWidget();
     if (!target || !target->isVisible())
         return nullptr;
+    // The window it waits behind keeps it waiting while that stays full screen:
+    // the place reported for a window the window manager takes to the full screen
+    // can be anywhere for a moment (the corner of another screen).
+    if (m_behindCover && m_cover && m_cover->isVisible() && m_cover->isWindow() && m_cover->isFullScreen())
+        return m_cover;
     // Whichever window is the active one: a full-screen window comes over the
     // others before the window manager activates it, and not every window manager
-    // activates it at all.
+    // activates it at all. A full-screen window has no frame: the one the window
+    // manager reports while it takes the window to the full screen can be anything
+    // (a pixel, for seconds), so the window's own rectangle is what it covers.
     const QWidget *own = target->window();
     const QPoint point = pointedAt().value_or(target->mapToGlobal(target->rect().center()));
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window == own || window == this || !window->isVisible() || !window->isFullScreen()
-            || !window->frameGeometry().contains(point))
+            || !window->geometry().contains(point))
             continue;
         // A window opened from the full-screen one lies over it.
         bool opened = false;
@@ -389,16 +396,23 @@ QWidget *BalloonTip::coveringWindow() const
     return nullptr;
 }
 
+bool BalloonTip::waitBehindCover()
+{
+    QWidget *cover = coveringWindow();
+    if (!cover)
+        return false;
+    m_cover = cover;
+    m_behindCover = true;
+    if (isVisible())
+        wait();
+    m_waiting = true;
+    return true;
+}
+
 void BalloonTip::followCover()
 {
-    if (QWidget *cover = coveringWindow()) {
-        m_cover = cover;
-        m_behindCover = true;
-        if (isVisible())
-            wait();
-        m_waiting = true;
+    if (waitBehindCover())
         return;
-    }
     // The window it waited behind has gone: left the full screen, hidden, or
     // destroyed with its item.
     if (!m_behindCover)
@@ -429,12 +443,8 @@ void BalloonTip::reveal()
         m_waiting = true;
         return;
     }
-    if (QWidget *cover = coveringWindow()) {
-        m_cover = cover;
-        m_behindCover = true;
-        m_waiting = true;
+    if (waitBehindCover())
         return;
-    }
     m_waiting = false;
     // Its time counts from when it can be read.
     if (m_closeMsecs > 0 && m_closeTimerId < 0)
@@ -508,6 +518,12 @@ bool BalloonTip::eventFilter(QObject *watched, QEvent *event)
         if ((window && type != QEvent::ActivationChange) || watched == m_cover
             || (watched == m_targetWindow && type == QEvent::ActivationChange))
             followCoverSoon();
+        // A window is told it shows before it reaches the screen, and it takes the
+        // full screen as it is told so: one coming over the target hides the
+        // balloon now. Later, the window could be drawn with the balloon still
+        // over it, for as long as the program is busy laying it out.
+        if (window && (type == QEvent::Show || type == QEvent::WindowStateChange) && currentBalloon == this)
+            waitBehindCover();
     }
     if (watched == m_targetWindow) {
         if (event->type() == QEvent::WindowBlocked && isVisible()) {

@@ -87,6 +87,9 @@ private:
     // Another of the program's windows, full screen, lies over the widget, which is
     // then out of sight: the window it waits behind, else null.
     QWidget *coveringWindow() const;
+    // Waits hidden while a full-screen window lies over its widget: true when one
+    // does.
+    bool waitBehindCover();
     // Hides it while a full-screen window lies over its widget, and shows it again
     // once none does.
     void followCover();

@@ -1,4 +1,5 @@
 #include "tests/app/isolatedapplication.h"
+#include "tests/app/modalanswerer.h"
 #include "tests/app/testdocuments.h"
 #include "tests/support/scripteddialogs.h"
 #include "tests/support/urlrecorder.h"
@@ -194,6 +195,8 @@ private slots:
     void openListsTakeTheirOwnKeys();
     void textViewsTakeSelectAllAndCopy_data();
     void textViewsTakeSelectAllAndCopy();
+    void dialogsOpenedByKeysOverAFullSizeItemLeaveItInFront_data();
+    void dialogsOpenedByKeysOverAFullSizeItemLeaveItInFront();
 
 private:
     QString path(const QString &name) const { return m_dir.filePath(name); }
@@ -934,6 +937,50 @@ void TestKeyboard::textViewsTakeSelectAllAndCopy()
     const QString copied = QApplication::clipboard()->text();
     QVERIFY(!copied.isEmpty());
     QCOMPARE(copied, cursor().selection().toPlainText());
+}
+
+void TestKeyboard::dialogsOpenedByKeysOverAFullSizeItemLeaveItInFront_data()
+{
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("batch process") << "Ctrl+B" << "Batch Process";
+    QTest::newRow("preferences") << "Ctrl+," << "Preferences";
+}
+
+// A dialog the window's keys open while an item is full size belongs to the item's
+// window (the window manager keeps a dialog over the window it belongs to and
+// brings that window up with it), not to the main window, which would come over
+// the item; once the dialog is closed, the item is the window in use again.
+void TestKeyboard::dialogsOpenedByKeysOverAFullSizeItemLeaveItInFront()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, title);
+    select({node(QStringLiteral("OutputNode"))});
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    QVERIFY(pane);
+    QTRY_VERIFY(pane->isVisible());
+    QTest::keyClick(pane, Qt::Key_F11);
+    QTRY_VERIFY(pane->isWindow() && pane->isFullScreen());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(pane));
+
+    // The window's own service: the dialog opens for real.
+    delete m_dialogs;
+    m_dialogs = nullptr;
+    ModalAnswerer answerer;
+    QString opened;
+    QWindow *belongsTo = nullptr;
+    answerer.add([&](QDialog *dialog) {
+        opened = dialog->windowTitle().remove(QStringLiteral("[*]"));
+        belongsTo = dialog->windowHandle()->transientParent();
+        dialog->reject();
+    });
+    QTest::keySequence(keyTarget(pane), QKeySequence::fromString(keys, QKeySequence::PortableText));
+    QTRY_COMPARE(opened, title);
+    QCOMPARE(belongsTo, pane->windowHandle());
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(pane));
+    QVERIFY(pane->isWindow() && pane->isFullScreen() && pane->isVisible());
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QVERIFY(!pane->isWindow());
 }
 
 int main(int argc, char *argv[])

@@ -85,6 +85,7 @@ private slots:
     void outputHintAfterTheThirdTransform();
     void theMergeHintGoesOnceDatasetsAreMerged();
     void theMergeHintPointsAtADatasetItemNotOverAFullSizeItem();
+    void noHintOverAnItemTakenFullSizeRightAfterItsClick();
     void hintsNotShownAreNotStored();
     void commentChangeHidesTheCanvasTip();
     void schemaChoicesWithoutNamesAreKept();
@@ -889,6 +890,60 @@ void TestWindowEditing::theMergeHintPointsAtADatasetItemNotOverAFullSizeItem()
     pane->showFullscreen(false);
     QTRY_VERIFY(hint && hint->isVisible());
     QVERIFY(onADatasetItem(hint->pointedAt()));
+    BalloonTip::hideBalloon();
+    m_window->hide();
+}
+
+// F11 right after the click that brings an item's pane: the hint over the diagram
+// is gone before the item's full-size window reaches the screen (the platform is
+// asked to show a window just after the window is told it shows), and stays out of
+// sight while the item is full size, whatever the checks of its target find.
+void TestWindowEditing::noHintOverAnItemTakenFullSizeRightAfterItsClick()
+{
+    QVERIFY(showWindowOfferingOnly(QLatin1String(SettingsKey::TipSelectMultiple)));
+    runCommand(DropFile);
+    scene()->clearSelection();
+    QPointer<BalloonTip> hint = BalloonTip::current();
+    QVERIFY(hint && hint->isVisible());
+    QApplication::setActiveWindow(m_window);
+
+    class ShowProbe : public QObject
+    {
+    public:
+        ShowProbe() { qApp->installEventFilter(this); }
+        ~ShowProbe() override { qApp->removeEventFilter(this); }
+        // The windows the platform was asked to show, each with whether the hint
+        // showed at that moment.
+        QHash<QWindow *, bool> hintShowing;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWindowType()) {
+                const BalloonTip *balloon = BalloonTip::current();
+                hintShowing.insert(static_cast<QWindow *>(watched), balloon && balloon->isVisible());
+            }
+            return false;
+        }
+    } probe;
+    GraphPane *canvas = m_window->graphPane();
+    const Node *input = scene()->inputNodes().value(0);
+    QTest::mouseClick(canvas->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      canvas->mapFromScene(input->mapToScene(input->bodyRect().center())));
+    ItemWidget *pane = m_window->itemPane()->itemWidget();
+    QVERIFY(pane && pane->node() == input);
+    // It shows with the next turn of the event loop, and the keys reach it then.
+    QTRY_VERIFY(pane->isVisible());
+    QTest::keyClick(pane, Qt::Key_F11);
+    QTRY_VERIFY(pane->isFullScreen() && pane->isWindow());
+    QVERIFY(probe.hintShowing.contains(pane->windowHandle()));
+    QVERIFY(!probe.hintShowing.value(pane->windowHandle()));
+    for (int check = 0; check < 4; ++check) {
+        QTest::qWait(BalloonTip::checkInterval());
+        QVERIFY(hint && !hint->isVisible());
+    }
+    QTest::keyClick(pane, Qt::Key_Escape);
+    QTRY_VERIFY(hint && hint->isVisible());
     BalloonTip::hideBalloon();
     m_window->hide();
 }

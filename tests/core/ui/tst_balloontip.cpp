@@ -270,7 +270,8 @@ void TestBalloonTip::waitsBehindAFullScreenWindow()
     QVERIFY(balloon->isVisible());
     QApplication::setActiveWindow(m_window.get());
     fullSize.showFullScreen();
-    QTRY_VERIFY(balloon && balloon->isWaiting());
+    // Gone before the window reaches the screen, not once the program is idle.
+    QVERIFY(balloon && balloon->isWaiting());
     QVERIFY(!balloon->isVisible());
     // The target's window made the active one (the window manager left it so):
     // the full-size window still lies over the target.
