@@ -312,6 +312,15 @@ void ColFrequenciesDialog::computeTables()
     fitToTables();
 }
 
+bool ColFrequenciesDialog::event(QEvent *event)
+{
+    // On another screen, the tables stand side by side or one above the other as
+    // that screen's width allows.
+    if (event->type() == screenRoomChangedEvent())
+        fitToTables();
+    return QDialog::event(event);
+}
+
 void ColFrequenciesDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);

@@ -58,6 +58,7 @@ protected slots:
     void onShowTopBottomChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

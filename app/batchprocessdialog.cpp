@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/formscrollarea.h"
+#include "widgets/screenfit.h"
 #include "widgets/tablewidget.h"
 #include "widgets/taborder.h"
 
@@ -179,6 +180,14 @@ void BatchProcessDialog::setVisible(bool visible)
             placeFirstTime();
     }
     QDialog::setVisible(visible);
+}
+
+bool BatchProcessDialog::event(QEvent *event)
+{
+    // On another screen, the room is that screen's.
+    if (event->type() == screenRoomChangedEvent())
+        fitPartsToScreen();
+    return QDialog::event(event);
 }
 
 void BatchProcessDialog::placeFirstTime()

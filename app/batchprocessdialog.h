@@ -50,6 +50,9 @@ public slots:
     // Not while a batch runs: Stop ends it first.
     void reject() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 protected slots:
     void onAddRow();
     void onRemoveRows();

@@ -175,6 +175,15 @@ QVector<DesktopScreen> desktopScreens(const QList<QScreen *> &screens)
     return described;
 }
 
+// Where a window was put (its geometry restored, centred, or placed over its
+// parent), and at what size, before it is on the screen: fits until then start
+// from there. Its parts can ask for more room than they keep once they give way as
+// it shows (a dialog whose parts then scroll), and each fit for that room would
+// push it further from its place, or keep it at that room, over two screens. And
+// the window system can report it meanwhile where it was made, at the desktop's
+// top left, on whichever screen is there.
+const char KeptPlaceProperty[] = "quarrow_kept_place";
+
 // The screen a window shows on, in whose pixels its geometry is: its own once
 // shown; before that, the one its place lies on where it was placed (as Qt shows it
 // there), or its parent's, over which it opens. (Qt gives a dialog not shown yet
@@ -188,10 +197,12 @@ QScreen *windowScreen(const QWidget *window)
         return nullptr;
     const QWidget *top = window->window();
     const QWindow *native = top->windowHandle();
-    if (!top->isVisible() || (native && !native->isVisible())) {
-        if (top->testAttribute(Qt::WA_Moved)) {
+    const QVariant kept = top->testAttribute(Qt::WA_Mapped) ? QVariant() : top->property(KeptPlaceProperty);
+    if (!top->isVisible() || (native && !native->isVisible()) || kept.isValid()) {
+        if (top->testAttribute(Qt::WA_Moved) || kept.isValid()) {
             const QList<QScreen *> screens = QGuiApplication::screens();
-            const int placed = screenOfPlacedFrame(top->frameGeometry(), desktopScreens(screens));
+            const QRect frame = kept.isValid() ? kept.toRect() : top->frameGeometry();
+            const int placed = screenOfPlacedFrame(frame, desktopScreens(screens));
             if (placed >= 0)
                 return screens.at(placed);
         }
@@ -203,13 +214,6 @@ QScreen *windowScreen(const QWidget *window)
 
 // The frame margins a window had as its geometry was saved (left, top, right, bottom).
 const char SavedFrameProperty[] = "quarrow_saved_frame";
-
-// Where a window was put (its geometry restored, or centred), and at what size,
-// before it is on the screen: fits until then start from there. Its parts can ask
-// for more room than they keep once they give way as it shows (a dialog whose parts
-// then scroll), and each fit for that room would push it further from its place, or
-// keep it at that room, over two screens.
-const char KeptPlaceProperty[] = "quarrow_kept_place";
 
 // Lets the place go once the window is on the screen, or hidden again.
 class PlaceRelease : public QObject
@@ -554,6 +558,8 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         QRect outer = geometryWithinArea(from, frame, leastSize, available, share).marginsAdded(frame);
         outer.moveCenter(available.center());
         fitted = geometryWithinArea(outer.marginsRemoved(frame), frame, leastSize, available, share);
+    } else if (moves && placement == Placement::OnItsScreen) {
+        fitted = geometryWithinArea(from, frame, leastSize, available, share);
     } else if (moves) {
         fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share, least);
     } else {
@@ -636,6 +642,13 @@ bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *saved
                                          frame.right() - geometry.right(), frame.bottom() - geometry.bottom()});
     }
     return true;
+}
+
+void keepPlaceAsItShows(QWidget *window)
+{
+    if (window && window->testAttribute(Qt::WA_Moved) && !window->testAttribute(Qt::WA_Mapped)
+        && !window->property(KeptPlaceProperty).isValid())
+        keepPlace(window, window->geometry());
 }
 
 void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share)
