@@ -85,6 +85,8 @@ private:
     // the screen.
     void fitPartsToScreen();
     void placeFirstTime();
+    // The width the table asks for to show every header and location whole.
+    int columnsWidth() const;
     void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);

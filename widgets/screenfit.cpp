@@ -206,9 +206,9 @@ void placeOverParent(QWidget *window)
     const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
     if (parent && parent->isVisible() && !window->testAttribute(Qt::WA_Moved)
         && !window->testAttribute(Qt::WA_Mapped) && !qobject_cast<QMessageBox *>(window)) {
-        QRect place(QPoint(), window->size());
-        place.moveCenter(parent->geometry().center());
-        window->move(place.topLeft());
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(parent->frameGeometry().center());
+        window->move(frame.topLeft());
     }
     keepPlaceAsItShows(window);
 }
@@ -281,6 +281,9 @@ bool keepDialogWithinScreen(QWidget *window, QEvent *event)
         }
         return false;
     }
+    // Fitted to the screen it came onto once it lays out its parts for that screen.
+    if (window->property(NewScreenFitProperty).toBool())
+        return false;
     const QSize most = largestWindowSize(window);
     if (most.isEmpty())
         return false;
