@@ -230,6 +230,7 @@ bool FindItemsDialog::fitFieldBoxesToScreen()
     invalidateLayouts(m_form);
     const bool twoLines = m_form->totalMinimumSize().width() > widest;
     placeFieldBoxes(twoLines);
+    invalidateLayouts(m_form);
     return twoLines != wasTwoLines;
 }
 
@@ -249,7 +250,8 @@ void FindItemsDialog::placeFieldBoxes(bool twoLines)
 
 bool FindItemsDialog::event(QEvent *event)
 {
-    if (event->type() == screenRoomChangedEvent())
+    // As it shows, placed, and on another screen: for the screen it is on.
+    if (event->type() == screenRoomChangedEvent() || (event->type() == QEvent::Show && !event->spontaneous()))
         fitFieldBoxesToScreen();
     return QWidget::event(event);
 }

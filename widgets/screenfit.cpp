@@ -242,6 +242,7 @@ void fitToNewScreen(QWidget *window)
         || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;
     const FittingGuard fitting(window);
+    restoreLeastSize(window);
     QEvent roomChanged(screenRoomChangedEvent());
     QCoreApplication::sendEvent(window, &roomChanged);
     // Moved there by the user: it stays there, rather than going back to a screen

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -211,6 +212,9 @@ QScreen *windowScreen(const QWidget *window)
     }
     return top->screen();
 }
+
+// Set on a window whose least size gave way to its screen's.
+const char GivenWayProperty[] = "quarrow_least_size_given_way";
 
 // The frame margins a window had as its geometry was saved (left, top, right, bottom).
 const char SavedFrameProperty[] = "quarrow_saved_frame";
@@ -539,8 +543,10 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
     const QMargins frame = frameOf(window);
     const QSize most = largestSizeInArea(available, frame, share);
     const QSize held = window->minimumSize();
-    if (least == LeastSize::GivesWay && (held.width() > most.width() || held.height() > most.height()))
+    if (least == LeastSize::GivesWay && (held.width() > most.width() || held.height() > most.height())) {
         window->setMinimumSize(held.boundedTo(most));
+        window->setProperty(GivenWayProperty, true);
+    }
     const QRect shown = window->geometry();
     const QVariant place = window->property(KeptPlaceProperty);
     const QRect keptPlace = place.toRect();
@@ -572,7 +578,14 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         // from the left of two screens to the right one would land far from where it
         // was meant to be, or stay where it was.
         const QList<QScreen *> screens = screen->virtualSiblings();
-        fitted = inPixelsOfItsScreen(fitted, desktopScreens(screens), screens.indexOf(screen));
+        const QVector<DesktopScreen> described = desktopScreens(screens);
+        fitted = inPixelsOfItsScreen(fitted, described, screens.indexOf(screen));
+        // Put on another screen before it shows, it goes there: its place is kept
+        // there, in that screen's pixels.
+        if (place.isValid() && placement != Placement::Centred
+            && screenOfPlacedFrame(fitted.marginsAdded(frame), described)
+                   != screenOfPlacedFrame(keptPlace.marginsAdded(frame), described))
+            keepPlace(window, QRect(fitted.topLeft(), keptPlace.size()));
     }
     if (placement == Placement::Centred)
         keepPlace(window, fitted);
@@ -642,6 +655,19 @@ bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *saved
                                          frame.right() - geometry.right(), frame.bottom() - geometry.bottom()});
     }
     return true;
+}
+
+void restoreLeastSize(QWidget *window)
+{
+    if (!window || !window->property(GivenWayProperty).toBool())
+        return;
+    window->setProperty(GivenWayProperty, QVariant());
+    // No longer a least size of its own: its layout gives it that of its parts.
+    window->setMinimumSize(0, 0);
+    if (QLayout *layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
 }
 
 void keepPlaceAsItShows(QWidget *window)

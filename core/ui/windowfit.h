@@ -127,6 +127,10 @@ void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept);
 // stored at another scale, or no desktop can hold it (numbers beyond any screen's, a
 // damaged settings file). savedFrame, where given, receives the frame as stored.
 bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *savedFrame = nullptr);
+// Gives a window whose least size gave way to its screen (LeastSize::GivesWay) the
+// least size its parts ask for again: on another screen it gives way to that
+// screen's, as far as it must.
+void restoreLeastSize(QWidget *window);
 // Keeps a window that its code placed, and that is not on the screen yet, where it
 // was placed until it is, whatever the window system reports of it meanwhile (where
 // it was made, at the desktop's top left, on whichever screen is there). A place
