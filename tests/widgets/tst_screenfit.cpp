@@ -47,6 +47,7 @@ private slots:
     void windowOnAnotherScreenTakesItsLeastSize_data();
     void windowOnAnotherScreenTakesItsLeastSize();
     void toolWindowOpensOverItsParent();
+    void leastSizeThatGaveWayIsThePartsAgainOnAnotherScreen();
 
 private:
     KeepWithinScreen m_filter;
@@ -335,6 +336,31 @@ void TestScreenFit::toolWindowOpensOverItsParent()
     QVERIFY(QTest::qWaitForWindowExposed(tool));
     const QPoint offset = tool->frameGeometry().center() - parent.frameGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+// A window whose least size gave way to its screen's has, on another screen, the
+// least size its parts ask for there, not the one it had to keep on the first.
+void TestScreenFit::leastSizeThatGaveWayIsThePartsAgainOnAnotherScreen()
+{
+    QDialog dialog;
+    auto *part = new QLabel(QStringLiteral("part"), &dialog);
+    const QSize screen = availableArea().size();
+    part->setMinimumSize(screen.width() * 3 / 2, 100);
+    auto *layout = new QGridLayout(&dialog);
+    layout->addWidget(part, 0, 0);
+    // Not scrolled: its least size gives way, and the part is cut.
+    layout->addWidget(new QLabel(QStringLiteral("beside"), &dialog), 0, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.minimumWidth(), largestWindowSize(&dialog).width());
+
+    // On the other screen the part asks for less.
+    part->setMinimumSize(screen.width() / 3, 100);
+    QEvent moved(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(&dialog, &moved);
+    QTRY_COMPARE(dialog.minimumWidth(), layout->totalMinimumSize().width());
+    QVERIFY(dialog.minimumWidth() < screen.width() / 2);
 }
 
 QTEST_MAIN(TestScreenFit)
