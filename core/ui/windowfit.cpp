@@ -191,7 +191,8 @@ const char KeptPlaceProperty[] = "quarrow_kept_place";
 // its parent's screen, wherever it was placed.) A window is not shown until its
 // native window is: while its show event is handled it still lies where it was
 // made, at the desktop's top left, on whichever screen is there, and a dialog is
-// placed over its parent only after.
+// placed over its parent only after. A window whose place is kept is on the screen
+// of that place until it is mapped, whatever the window system reports meanwhile.
 QScreen *windowScreen(const QWidget *window)
 {
     if (!window)
