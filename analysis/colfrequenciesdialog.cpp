@@ -312,6 +312,16 @@ void ColFrequenciesDialog::computeTables()
     fitToTables();
 }
 
+bool ColFrequenciesDialog::event(QEvent *event)
+{
+    // On another screen, the tables stand side by side or one above the other as
+    // that screen's width allows; the dialog is then fitted to that screen, where
+    // the user put it.
+    if (event->type() == screenRoomChangedEvent())
+        arrangeForScreen();
+    return QDialog::event(event);
+}
+
 void ColFrequenciesDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
@@ -320,17 +330,21 @@ void ColFrequenciesDialog::showEvent(QShowEvent *event)
 
 void ColFrequenciesDialog::fitToTables()
 {
+    arrangeForScreen();
+    growDialogToParts(this);
+}
+
+void ColFrequenciesDialog::arrangeForScreen()
+{
     // Two tables too wide to stand side by side on the screen go one above the
     // other, so that their texts show whole; wider still, the tables scroll.
     const QSize most = largestWindowSize(this);
-    if (!most.isEmpty()) {
-        const QMargins margins = m_grid->contentsMargins();
-        const int sideBySide = m_frequencyTableWidget->minimumSizeHint().width()
-                               + qMax(0, m_grid->horizontalSpacing()) + m_metricTableWidget->minimumSizeHint().width()
-                               + margins.left() + margins.right();
-        arrangeParts(sideBySide > most.width());
-    }
-    growDialogToParts(this);
+    if (most.isEmpty())
+        return;
+    const QMargins margins = m_grid->contentsMargins();
+    const int sideBySide = m_frequencyTableWidget->minimumSizeHint().width() + qMax(0, m_grid->horizontalSpacing())
+                           + m_metricTableWidget->minimumSizeHint().width() + margins.left() + margins.right();
+    arrangeParts(sideBySide > most.width());
 }
 
 void ColFrequenciesDialog::arrangeParts(bool stacked)

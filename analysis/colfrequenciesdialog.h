@@ -58,6 +58,7 @@ protected slots:
     void onShowTopBottomChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -65,6 +66,8 @@ private:
     // long names and values); it never narrows by itself. Where the screen is too
     // narrow for the tables side by side, they go one above the other.
     void fitToTables();
+    // The tables side by side where the screen is wide enough for them.
+    void arrangeForScreen();
     // The tables side by side, each below its choices, or one above the other.
     void arrangeParts(bool stacked);
     void buildForm();

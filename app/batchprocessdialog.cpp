@@ -17,6 +17,7 @@
 #include "settings/settings.h"
 #include "widgets/browsefilewidget.h"
 #include "widgets/formscrollarea.h"
+#include "widgets/screenfit.h"
 #include "widgets/tablewidget.h"
 #include "widgets/taborder.h"
 
@@ -33,6 +34,8 @@
 
 namespace {
 const QString geometryKey = QStringLiteral("batch_window_geometry");
+// The width the location columns asked for to show whole as the dialog was left.
+const QString columnsWidthKey = QStringLiteral("batch_window_columns_width");
 const QString progressTitle = QStringLiteral("Progress");
 // The characters of the log file's path shown at least: where the screen has the
 // room, and where it has not.
@@ -181,6 +184,14 @@ void BatchProcessDialog::setVisible(bool visible)
     QDialog::setVisible(visible);
 }
 
+bool BatchProcessDialog::event(QEvent *event)
+{
+    // On another screen, the room is that screen's.
+    if (event->type() == screenRoomChangedEvent())
+        fitPartsToScreen();
+    return QDialog::event(event);
+}
+
 void BatchProcessDialog::placeFirstTime()
 {
     // With no place kept from before, the dialog takes the room its parts ask for,
@@ -223,15 +234,27 @@ void BatchProcessDialog::fitPartsToScreen()
     layout()->activate();
 }
 
+int BatchProcessDialog::columnsWidth() const
+{
+    const bool shared = m_tableWidget->horizontalHeader()->sectionResizeMode(0) == QHeaderView::Stretch;
+    return shared ? m_tableWidget->evenlySharedWidth() : m_tableWidget->width() + tableWidthShortfall(m_tableWidget);
+}
+
 void BatchProcessDialog::widenToFitColumns()
 {
     // Columns sized to their headers and locations outgrow the default width: the
     // dialog opens wide enough to show them all whole, as far as the screen allows.
+    // Kept from before at a width that shows them cut, it was left so: it widens
+    // only for columns that ask for more than they did then (another diagram,
+    // another appearance).
+    ensurePolished();
     layout()->activate();
-    const bool shared = m_tableWidget->horizontalHeader()->sectionResizeMode(0) == QHeaderView::Stretch;
-    const int shortfall = shared ? m_tableWidget->evenlySharedWidth() - m_tableWidget->width()
-                                 : tableWidthShortfall(m_tableWidget);
-    const int width = this->width() + shortfall;
+    const int wanted = columnsWidth();
+    const Settings *store = ::settings();
+    const QVariant askedBefore = store ? store->QSettings::value(columnsWidthKey) : QVariant();
+    if (testAttribute(Qt::WA_Moved) && askedBefore.isValid() && wanted <= askedBefore.toInt())
+        return;
+    const int width = this->width() + wanted - m_tableWidget->width();
     // A kept position does not push the wider dialog off the screen's right edge.
     if (width > this->width())
         resizeWithinScreen(this, QSize(width, height()));
@@ -569,6 +592,8 @@ void BatchProcessDialog::storeSettings()
     m_settings->setLogging(m_ui->m_logCheckBox->isChecked(), m_ui->m_logLineEdit->text(),
                            m_ui->m_logModeComboBox->currentIndex() == 1);
     saveWidgetGeometry(this, geometryKey);
+    if (Settings *store = ::settings())
+        store->QSettings::setValue(columnsWidthKey, columnsWidth());
 }
 
 bool runBatchDialog(const DiagramSource &diagram, const QString &documentPath, BatchSettings *settings,

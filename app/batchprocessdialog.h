@@ -50,6 +50,9 @@ public slots:
     // Not while a batch runs: Stop ends it first.
     void reject() override;
 
+protected:
+    bool event(QEvent *event) override;
+
 protected slots:
     void onAddRow();
     void onRemoveRows();
@@ -82,6 +85,8 @@ private:
     // the screen.
     void fitPartsToScreen();
     void placeFirstTime();
+    // The width the table asks for to show every header and location whole.
+    int columnsWidth() const;
     void widenToFitColumns();
     void setRunning(bool running);
     void logMessage(const QString &text, bool error);

@@ -9,6 +9,7 @@
 #include "settings/settings.h"
 #include "settings/settingskeys.h"
 #include "widgets/filteredit.h"
+#include "widgets/screenfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,7 +22,18 @@
 
 namespace {
 const QString GeometryKey = QLatin1String(SettingsKey::FindItemsWindowGeometry);
+
+// Drops the sizes cached in the layout and those within it, which a line's new
+// boxes do not drop on their own until the window is laid out again.
+void invalidateLayouts(QLayout *layout)
+{
+    layout->invalidate();
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            invalidateLayouts(inner);
+    }
 }
+} // namespace
 
 // The check boxes kept in the preferences, with their keys and defaults.
 struct FindItemsDialog::BoxOption
@@ -73,6 +85,10 @@ FindItemsDialog::FindItemsDialog(QWidget *parent, GraphScene *scene)
 
     onUpdateButtons();
     restoreWidgetGeometry(this, GeometryKey, true);
+    // For the screen it opens on, known once its place is: where it was left, or
+    // its parent's.
+    if (fitFieldBoxesToScreen() && !testAttribute(Qt::WA_Moved))
+        adjustSize();
     m_findLineEdit->updateStyle();
 }
 
@@ -160,7 +176,11 @@ void FindItemsDialog::buildForm()
                                tr("Check to match in item data values. \nAn item is matched if 1 or more data values "
                                   "contains the 'Find' term.\nCan be slow for large datasets."));
     auto *inLines = new QVBoxLayout;
-    QHBoxLayout *inLine = boxRow("label_2", tr("In:"), fieldBoxes(), inLines);
+    m_inLine = boxRow("label_2", tr("In:"), fieldBoxes(), inLines);
+    // Holds half of them where the screen is too narrow for all on one line.
+    m_secondInLine = new QHBoxLayout;
+    m_secondInLine->addStretch();
+    inLines->addLayout(m_secondInLine);
     m_inputsCheckBox = makeBox("m_inputsCheckBox", tr("Inputs"), tr("Check to match in Input items."));
     m_transformsCheckBox = makeBox("m_transformsCheckBox", tr("Transforms"), tr("Check to match in Transform items."));
     m_outputsCheckBox = makeBox("m_outputsCheckBox", tr("Outputs"), tr("Check to match in Output items."));
@@ -195,21 +215,45 @@ void FindItemsDialog::buildForm()
     close->setText(tr("&Close"));
     close->setToolTip(tr("Close this window"));
     form->addRow(m_buttonBox);
+    m_form = form;
+}
 
+bool FindItemsDialog::fitFieldBoxesToScreen()
+{
     // On a narrow screen (200% on a small one) the places to search in take two
     // lines: on one the window would be wider than the screen.
-    form->activate();
     const int widest = largestWindowSize(this).width();
-    if (widest > 0 && form->totalMinimumSize().width() > widest) {
-        auto *secondLine = new QHBoxLayout;
-        const QList<QCheckBox *> boxes = fieldBoxes();
-        for (int i = boxes.size() / 2; i < boxes.size(); ++i) {
-            inLine->removeWidget(boxes.at(i));
-            secondLine->addWidget(boxes.at(i));
-        }
-        secondLine->addStretch();
-        inLines->addLayout(secondLine);
+    if (widest <= 0)
+        return false;
+    const bool wasTwoLines = m_secondInLine->count() > 1;
+    placeFieldBoxes(false);
+    invalidateLayouts(m_form);
+    const bool twoLines = m_form->totalMinimumSize().width() > widest;
+    placeFieldBoxes(twoLines);
+    invalidateLayouts(m_form);
+    return twoLines != wasTwoLines;
+}
+
+void FindItemsDialog::placeFieldBoxes(bool twoLines)
+{
+    const QList<QCheckBox *> boxes = fieldBoxes();
+    const int onFirstLine = twoLines ? boxes.size() / 2 : boxes.size();
+    for (int i = 0; i < boxes.size(); ++i) {
+        QHBoxLayout *line = i < onFirstLine ? m_inLine : m_secondInLine;
+        if (line->indexOf(boxes.at(i)) >= 0)
+            continue;
+        (line == m_inLine ? m_secondInLine : m_inLine)->removeWidget(boxes.at(i));
+        // In their order, before the stretch that ends the line.
+        line->insertWidget(i < onFirstLine ? i : i - onFirstLine, boxes.at(i));
     }
+}
+
+bool FindItemsDialog::event(QEvent *event)
+{
+    // As it shows, placed, and on another screen: for the screen it is on.
+    if (event->type() == screenRoomChangedEvent() || (event->type() == QEvent::Show && !event->spontaneous()))
+        fitFieldBoxesToScreen();
+    return QWidget::event(event);
 }
 
 QList<QCheckBox *> FindItemsDialog::fieldBoxes() const

@@ -10,6 +10,8 @@ class Node;
 class QCheckBox;
 class QComboBox;
 class QDialogButtonBox;
+class QFormLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -42,11 +44,18 @@ public slots:
     void onSelectPrev();
     void onUpdateButtons();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     struct BoxOption;
     static const BoxOption s_boxOptions[];
 
     void buildForm();
+    // The places to search in on one line, or on two where the screen is too narrow
+    // for one; true when that changed.
+    bool fitFieldBoxesToScreen();
+    void placeFieldBoxes(bool twoLines);
     QList<Node *> findMatches() const;
     void step(bool forward);
     void showSelection();
@@ -68,6 +77,9 @@ private:
     QCheckBox *m_notesCheckBox = nullptr;
     QCheckBox *m_zoomSelectedCheckBox = nullptr;
     QCheckBox *m_caseSensitiveCheckBox = nullptr;
+    QFormLayout *m_form = nullptr;
+    QHBoxLayout *m_inLine = nullptr;
+    QHBoxLayout *m_secondInLine = nullptr;
     QLabel *m_resultsLabel = nullptr;
     QDialogButtonBox *m_buttonBox = nullptr;
     QPushButton *m_selectAllButton = nullptr;

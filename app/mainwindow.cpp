@@ -523,9 +523,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (window->isWindow() && (window->windowType() == Qt::Dialog || window->windowType() == Qt::Tool))
             fitDialogToScreen(window);
     }
-    // And so it stays as it fills up or runs.
-    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && watched != this
-        && watched->isWidgetType() && keepDialogWithinScreen(static_cast<QWidget *>(watched), event))
+    // And so it stays as it fills up or runs, and as it is moved onto another screen.
+    if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize
+         || event->type() == QEvent::ScreenChangeInternal)
+        && watched != this && watched->isWidgetType() && keepDialogWithinScreen(static_cast<QWidget *>(watched), event))
         return true;
     return QMainWindow::eventFilter(watched, event);
 }

@@ -4,15 +4,22 @@
 #include "widgets/formscrollarea.h"
 
 #include <QBoxLayout>
-#include <QEvent>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QMessageBox>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
 
 const char ScrolledProperty[] = "quarrow_parts_scrolled";
+const char ScrolledPartsName[] = "quarrow_scrolled_parts";
+// Set while the window is fitted to its screen.
+const char FittingProperty[] = "quarrow_fitting_to_screen";
+// Set while a fit to the screen the window came onto waits.
+const char NewScreenFitProperty[] = "quarrow_fit_to_new_screen";
 
 // The layout that holds the window's rows: its own, or the one its own holds alone.
 QLayout *rowsLayout(QLayout *layout)
@@ -68,6 +75,22 @@ QLayoutItem *takeLastRow(QLayout *rows)
     return nullptr;
 }
 
+// Tells the scrolled parts the room the screen leaves them beside the window's
+// other parts at their least.
+void giveRoom(QLayout *outer, FormScrollArea *area, const QSize &most)
+{
+    outer->activate();
+    const QSize others = outer->totalMinimumSize() - area->minimumSizeHint();
+    area->setRoom(most.height() - others.height());
+    area->setWidthRoom(most.width());
+    outer->activate();
+}
+
+FormScrollArea *scrolledParts(const QWidget *window)
+{
+    return window->findChild<FormScrollArea *>(QLatin1String(ScrolledPartsName), Qt::FindDirectChildrenOnly);
+}
+
 // Puts the window's parts, all but its last row, in a scroll area that asks for no
 // more room than the screen leaves it. False, and nothing done, for a window whose
 // rows cannot be told apart (Qt's file dialog): it is only made smaller.
@@ -88,6 +111,7 @@ bool scrollParts(QWidget *window, QLayout *layout, const QSize &most)
     auto *parts = new QWidget(window);
     parts->setLayout(layout); // takes the layout off the window, with the widgets in it
     auto *area = new FormScrollArea(window);
+    area->setObjectName(QLatin1String(ScrolledPartsName));
     area->setWidget(parts);
 
     auto *outer = new QVBoxLayout(window);
@@ -100,11 +124,7 @@ bool scrollParts(QWidget *window, QLayout *layout, const QSize &most)
     addRow(below, lastRow);
     outer->addLayout(below);
     area->show();
-    outer->activate();
-    const QSize others = outer->totalMinimumSize() - area->minimumSizeHint();
-    area->setRoom(most.height() - others.height());
-    area->setWidthRoom(most.width());
-    outer->activate();
+    giveRoom(outer, area, most);
     return true;
 }
 
@@ -149,27 +169,121 @@ bool isScrolled(const QWidget *window)
     return window->property(ScrolledProperty).toBool();
 }
 
-} // namespace
+bool isFitting(const QWidget *window)
+{
+    return window->property(FittingProperty).toBool();
+}
 
-void fitDialogToScreen(QWidget *window)
+// Marks the window as being fitted, for the fit's own events to pass by.
+class FittingGuard
+{
+public:
+    explicit FittingGuard(QWidget *window) : m_window(window), m_nested(isFitting(window))
+    {
+        m_window->setProperty(FittingProperty, true);
+    }
+    ~FittingGuard()
+    {
+        if (!m_nested)
+            m_window->setProperty(FittingProperty, QVariant());
+    }
+    FittingGuard(const FittingGuard &) = delete;
+    FittingGuard &operator=(const FittingGuard &) = delete;
+
+private:
+    QWidget *m_window;
+    bool m_nested;
+};
+
+// Places a window that is about to show, not placed by its code, over the window
+// it opens over, as a dialog places itself as it shows, but as placed by its code:
+// Qt then puts it there on the screen, and it is fitted to that screen. (Placed as a
+// dialog places itself, or not at all, it can come to lie where it was made, at the
+// desktop's top left, on whichever screen is there.) A message box sizes itself as
+// it shows, and places itself by that size.
+void placeOverParent(QWidget *window)
+{
+    const QWidget *parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parent && parent->isVisible() && !window->testAttribute(Qt::WA_Moved)
+        && !window->testAttribute(Qt::WA_Mapped) && !qobject_cast<QMessageBox *>(window)) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(parent->frameGeometry().center());
+        window->move(frame.topLeft());
+    }
+    keepPlaceAsItShows(window);
+}
+
+void fitDialog(QWidget *window, Placement placement)
 {
     const QSize most = largestWindowSize(window);
     QLayout *layout = window ? window->layout() : nullptr;
     if (most.isEmpty())
         return;
-    // Once: the parts stay in their scrolled area when the window shows again.
-    if (layout && !window->property(ScrolledProperty).toBool()) {
+    // The sizes its layout gives it on the way are not fitted on their own: fitted
+    // at the least size its parts ask for before they scroll, a window would go to
+    // another screen that has room for that.
+    const FittingGuard fitting(window);
+    if (layout) {
         layout->activate();
-        if (exceeds(heldLeastSize(layout), most) && scrollParts(window, layout, most))
+        // Once: the parts stay in their scrolled area when the window shows again,
+        // with the room of the screen it is on now.
+        if (FormScrollArea *area = scrolledParts(window))
+            giveRoom(layout, area, most);
+        else if (!isScrolled(window) && exceeds(heldLeastSize(layout), most) && scrollParts(window, layout, most))
             window->setProperty(ScrolledProperty, true);
     }
-    fitWindowToScreen(window, DialogShare, LeastSize::GivesWay);
+    fitWindowToScreen(window, DialogShare, LeastSize::GivesWay, placement);
+}
+
+void fitToNewScreen(QWidget *window)
+{
+    window->setProperty(NewScreenFitProperty, QVariant());
+    if (!window->isVisible() || !window->testAttribute(Qt::WA_Mapped)
+        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    const FittingGuard fitting(window);
+    restoreLeastSize(window);
+    QEvent roomChanged(screenRoomChangedEvent());
+    QCoreApplication::sendEvent(window, &roomChanged);
+    // Moved there by the user: it stays there, rather than going back to a screen
+    // where it keeps the size it had.
+    fitDialog(window, Placement::OnItsScreen);
+}
+
+} // namespace
+
+QEvent::Type screenRoomChangedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+void fitDialogToScreen(QWidget *window)
+{
+    if (!window)
+        return;
+    placeOverParent(window);
+    fitDialog(window, Placement::Nearest);
 }
 
 bool keepDialogWithinScreen(QWidget *window, QEvent *event)
 {
     if (!window || !event || event->spontaneous() || !isDialogWindow(window) || !window->isVisible()
-        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) || isFitting(window))
+        return false;
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        // Moved there on the screen (not given a screen by Qt as it is made and
+        // shown, before it is placed). Fitted once Qt counts its geometry in the new
+        // screen's pixels: while the event is handled they are still the former
+        // screen's.
+        if (window->testAttribute(Qt::WA_Mapped) && !window->property(NewScreenFitProperty).toBool()) {
+            window->setProperty(NewScreenFitProperty, true);
+            QTimer::singleShot(0, window, [window] { fitToNewScreen(window); });
+        }
+        return false;
+    }
+    // Fitted to the screen it came onto once it lays out its parts for that screen.
+    if (window->property(NewScreenFitProperty).toBool())
         return false;
     const QSize most = largestWindowSize(window);
     if (most.isEmpty())

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QDataStream>
 #include <QEvent>
+#include <QLayout>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -175,23 +176,35 @@ QVector<DesktopScreen> desktopScreens(const QList<QScreen *> &screens)
     return described;
 }
 
+// Where a window was put (its geometry restored, centred, or placed over its
+// parent), and at what size, before it is on the screen: fits until then start
+// from there. Its parts can ask for more room than they keep once they give way as
+// it shows (a dialog whose parts then scroll), and each fit for that room would
+// push it further from its place, or keep it at that room, over two screens. And
+// the window system can report it meanwhile where it was made, at the desktop's
+// top left, on whichever screen is there.
+const char KeptPlaceProperty[] = "quarrow_kept_place";
+
 // The screen a window shows on, in whose pixels its geometry is: its own once
 // shown; before that, the one its place lies on where it was placed (as Qt shows it
 // there), or its parent's, over which it opens. (Qt gives a dialog not shown yet
 // its parent's screen, wherever it was placed.) A window is not shown until its
 // native window is: while its show event is handled it still lies where it was
 // made, at the desktop's top left, on whichever screen is there, and a dialog is
-// placed over its parent only after.
+// placed over its parent only after. A window whose place is kept is on the screen
+// of that place until it is mapped, whatever the window system reports meanwhile.
 QScreen *windowScreen(const QWidget *window)
 {
     if (!window)
         return nullptr;
     const QWidget *top = window->window();
     const QWindow *native = top->windowHandle();
-    if (!top->isVisible() || (native && !native->isVisible())) {
-        if (top->testAttribute(Qt::WA_Moved)) {
+    const QVariant kept = top->testAttribute(Qt::WA_Mapped) ? QVariant() : top->property(KeptPlaceProperty);
+    if (!top->isVisible() || (native && !native->isVisible()) || kept.isValid()) {
+        if (top->testAttribute(Qt::WA_Moved) || kept.isValid()) {
             const QList<QScreen *> screens = QGuiApplication::screens();
-            const int placed = screenOfPlacedFrame(top->frameGeometry(), desktopScreens(screens));
+            const QRect frame = kept.isValid() ? kept.toRect() : top->frameGeometry();
+            const int placed = screenOfPlacedFrame(frame, desktopScreens(screens));
             if (placed >= 0)
                 return screens.at(placed);
         }
@@ -201,15 +214,11 @@ QScreen *windowScreen(const QWidget *window)
     return top->screen();
 }
 
+// Set on a window whose least size gave way to its screen's.
+const char GivenWayProperty[] = "quarrow_least_size_given_way";
+
 // The frame margins a window had as its geometry was saved (left, top, right, bottom).
 const char SavedFrameProperty[] = "quarrow_saved_frame";
-
-// Where a window was put (its geometry restored, or centred), and at what size,
-// before it is on the screen: fits until then start from there. Its parts can ask
-// for more room than they keep once they give way as it shows (a dialog whose parts
-// then scroll), and each fit for that room would push it further from its place, or
-// keep it at that room, over two screens.
-const char KeptPlaceProperty[] = "quarrow_kept_place";
 
 // Lets the place go once the window is on the screen, or hidden again.
 class PlaceRelease : public QObject
@@ -535,8 +544,10 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
     const QMargins frame = frameOf(window);
     const QSize most = largestSizeInArea(available, frame, share);
     const QSize held = window->minimumSize();
-    if (least == LeastSize::GivesWay && (held.width() > most.width() || held.height() > most.height()))
+    if (least == LeastSize::GivesWay && (held.width() > most.width() || held.height() > most.height())) {
         window->setMinimumSize(held.boundedTo(most));
+        window->setProperty(GivenWayProperty, true);
+    }
     const QRect shown = window->geometry();
     const QVariant place = window->property(KeptPlaceProperty);
     const QRect keptPlace = place.toRect();
@@ -554,6 +565,8 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         QRect outer = geometryWithinArea(from, frame, leastSize, available, share).marginsAdded(frame);
         outer.moveCenter(available.center());
         fitted = geometryWithinArea(outer.marginsRemoved(frame), frame, leastSize, available, share);
+    } else if (moves && placement == Placement::OnItsScreen) {
+        fitted = geometryWithinArea(from, frame, leastSize, available, share);
     } else if (moves) {
         fitted = geometryWithinDesktop(from, frame, leastSize, desktopAreas(window), share, least);
     } else {
@@ -566,7 +579,14 @@ void fitWindow(QWidget *window, ScreenShare share, LeastSize least, const QSize 
         // from the left of two screens to the right one would land far from where it
         // was meant to be, or stay where it was.
         const QList<QScreen *> screens = screen->virtualSiblings();
-        fitted = inPixelsOfItsScreen(fitted, desktopScreens(screens), screens.indexOf(screen));
+        const QVector<DesktopScreen> described = desktopScreens(screens);
+        fitted = inPixelsOfItsScreen(fitted, described, screens.indexOf(screen));
+        // Put on another screen before it shows, it goes there: its place is kept
+        // there, in that screen's pixels.
+        if (place.isValid() && placement != Placement::Centred
+            && screenOfPlacedFrame(fitted.marginsAdded(frame), described)
+                   != screenOfPlacedFrame(keptPlace.marginsAdded(frame), described))
+            keepPlace(window, QRect(fitted.topLeft(), keptPlace.size()));
     }
     if (placement == Placement::Centred)
         keepPlace(window, fitted);
@@ -636,6 +656,26 @@ bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *saved
                                          frame.right() - geometry.right(), frame.bottom() - geometry.bottom()});
     }
     return true;
+}
+
+void restoreLeastSize(QWidget *window)
+{
+    if (!window || !window->property(GivenWayProperty).toBool())
+        return;
+    window->setProperty(GivenWayProperty, QVariant());
+    // No longer a least size of its own: its layout gives it that of its parts.
+    window->setMinimumSize(0, 0);
+    if (QLayout *layout = window->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+}
+
+void keepPlaceAsItShows(QWidget *window)
+{
+    if (window && window->testAttribute(Qt::WA_Moved) && !window->testAttribute(Qt::WA_Mapped)
+        && !window->property(KeptPlaceProperty).isValid())
+        keepPlace(window, window->geometry());
 }
 
 void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share)

@@ -44,9 +44,11 @@ constexpr ScreenShare WholeArea{1.0, 1.0};
 // window is then larger than its share, a pane giving way where it can), or gives
 // way to the share (a dialog whose parts scroll).
 enum class LeastSize { Holds, GivesWay };
-// Where a window that must move goes: no further than it must, or to the middle of
-// the area (a window whose saved place belongs to another screen).
-enum class Placement { Nearest, Centred };
+// Where a window that must move goes: no further than it must, to the middle of
+// the area (a window whose saved place belongs to another screen), or within the
+// screen it is on however much it must give up to stay there (a window moved onto
+// that screen by the user).
+enum class Placement { Nearest, Centred, OnItsScreen };
 
 // The largest size of a window (its frame left out) at the share of the area, with
 // room for its frame. Never empty.
@@ -125,6 +127,15 @@ void fitWindowToScreen(QWidget *window, ScreenShare share, const QSize &kept);
 // stored at another scale, or no desktop can hold it (numbers beyond any screen's, a
 // damaged settings file). savedFrame, where given, receives the frame as stored.
 bool restoreSavedGeometry(QWidget *window, const QByteArray &saved, QRect *savedFrame = nullptr);
+// Gives a window whose least size gave way to its screen (LeastSize::GivesWay) the
+// least size its parts ask for again: on another screen it gives way to that
+// screen's, as far as it must.
+void restoreLeastSize(QWidget *window);
+// Keeps a window that its code placed, and that is not on the screen yet, where it
+// was placed until it is, whatever the window system reports of it meanwhile (where
+// it was made, at the desktop's top left, on whichever screen is there). A place
+// kept already (its geometry restored) stays.
+void keepPlaceAsItShows(QWidget *window);
 // Resizes the window to size as far as its share of the screen allows, and keeps it
 // within the screen (a window that widens or grows taller to show its parts).
 void resizeWithinScreen(QWidget *window, const QSize &size, ScreenShare share = DialogShare);

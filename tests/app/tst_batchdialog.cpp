@@ -74,6 +74,20 @@ struct DialogFixture
     OutputNode *output = nullptr;
 };
 
+// The window's rule that fits every dialog to its screen.
+struct FitsDialogs : QObject
+{
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *window = qobject_cast<QWidget *>(watched);
+        if (!window || !window->isWindow())
+            return false;
+        if (event->type() == QEvent::Show && !event->spontaneous())
+            fitDialogToScreen(window);
+        return keepDialogWithinScreen(window, event);
+    }
+};
+
 template <class T>
 T *child(QWidget *dialog, const char *name)
 {
@@ -199,6 +213,7 @@ private slots:
     void buttonsInViewOnAShortScreen_data();
     void buttonsInViewOnAShortScreen();
     void entryPointChecksTheDiagramFirst();
+    void reopensAsItWasLeft();
 };
 
 void TestBatchDialog::columnsFollowTheDiagram()
@@ -524,18 +539,7 @@ void TestBatchDialog::buttonsInViewOnAShortScreen_data()
 void TestBatchDialog::buttonsInViewOnAShortScreen()
 {
     QFETCH(QSize, most);
-    struct FitsDialogs : QObject
-    {
-        bool eventFilter(QObject *watched, QEvent *event) override
-        {
-            auto *window = qobject_cast<QWidget *>(watched);
-            if (!window || !window->isWindow())
-                return false;
-            if (event->type() == QEvent::Show && !event->spontaneous())
-                fitDialogToScreen(window);
-            return keepDialogWithinScreen(window, event);
-        }
-    } fits;
+    FitsDialogs fits;
     qApp->installEventFilter(&fits);
     DialogFixture f;
     for (int i = 1; i < 6; ++i)
@@ -585,6 +589,39 @@ void TestBatchDialog::entryPointChecksTheDiagramFirst()
     });
     QVERIFY(runBatchDialog(f.diagram(), QString(), &f.batch, nullptr));
     QCOMPARE(f.batch.rowCount(), 2);
+}
+
+// Made narrower than it opened, and moved, the dialog reopens at the place and the
+// size it was left, the same at every opening; with more columns than then (another
+// diagram), it widens for them.
+void TestBatchDialog::reopensAsItWasLeft()
+{
+    FitsDialogs fits;
+    qApp->installEventFilter(&fits);
+    DialogFixture f;
+    QRect left;
+    {
+        const auto dialog = f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const int narrower = (dialog->width() + dialog->minimumWidth()) / 2;
+        QVERIFY(narrower < dialog->width());
+        dialog->setGeometry(QRect(dialog->geometry().topLeft() + QPoint(7, 5), QSize(narrower, dialog->height())));
+        QCoreApplication::processEvents();
+        left = dialog->geometry();
+        QCOMPARE(left.width(), narrower);
+    }
+    for (int opening = 1; opening <= 2; ++opening) {
+        const auto dialog = f.open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog->geometry(), left);
+    }
+    f.addOutput(QStringLiteral("more"), WriteModeOverwrite);
+    const auto dialog = f.open();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QCoreApplication::processEvents();
+    QVERIFY(dialog->width() > left.width());
+    qApp->removeEventFilter(&fits);
 }
 
 QTEST_MAIN(TestBatchDialog)

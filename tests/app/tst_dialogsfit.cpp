@@ -39,6 +39,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -69,6 +70,7 @@ private slots:
     void dialogsFitTheScreen_data();
     void dialogsFitTheScreen();
     void findItemsFitsTheScreen();
+    void findItemsReopensAsItWasLeft();
     void openRecentShowsEveryChoiceWhole_data();
     void openRecentShowsEveryChoiceWhole();
     void menusReachEveryEntry_data();
@@ -470,6 +472,42 @@ void TestDialogsFit::findItemsFitsTheScreen()
     const auto *names = find->findChild<QWidget *>(QStringLiteral("m_inNamesCheckBox"));
     const auto *data = find->findChild<QWidget *>(QStringLiteral("m_inDataCheckBox"));
     QVERIFY(data->mapTo(find, QPoint(0, 0)).y() > names->mapTo(find, QPoint(0, 0)).y());
+    find->close();
+}
+
+// Find Items opens over the main window, at the same size at every opening, and
+// reopens where it was left.
+void TestDialogsFit::findItemsReopensAsItWasLeft()
+{
+    app()->settings()->QSettings::remove(QLatin1String(SettingsKey::FindItemsWindowGeometry));
+    const auto reopen = [this](QPointer<QWidget> &find) {
+        if (find) {
+            QTest::mouseClick(find->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close), Qt::LeftButton);
+            QTRY_VERIFY(!find);
+            m_window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(m_window));
+        }
+        QTest::keySequence(m_window, QKeySequence(QStringLiteral("Ctrl+F")));
+        find = m_window->findChild<QWidget *>(QStringLiteral("FindItemsDialog"));
+        QVERIFY(find && QTest::qWaitForWindowExposed(find));
+        QCoreApplication::processEvents();
+    };
+    QPointer<QWidget> find;
+    reopen(find);
+    const QRect first = find->frameGeometry();
+    const QPoint offCentre = first.center() - m_window->frameGeometry().center();
+    QVERIFY2(offCentre.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offCentre.x()).arg(offCentre.y())));
+    reopen(find);
+    QCOMPARE(find->frameGeometry(), first);
+
+    const QRect area = find->screen()->availableGeometry();
+    find->move(area.topLeft());
+    QTRY_COMPARE(find->frameGeometry().topLeft(), area.topLeft());
+    const QRect left = find->frameGeometry();
+    reopen(find);
+    QCOMPARE(find->frameGeometry(), left);
+    reopen(find);
+    QCOMPARE(find->frameGeometry(), left);
     find->close();
 }
 

@@ -13,6 +13,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <memory>
+
 // Sees every window's events before the window does, as the main window's filter.
 class KeepWithinScreen : public QObject
 {
@@ -22,7 +24,9 @@ protected:
         if (event->type() == QEvent::Show && !event->spontaneous() && watched->isWidgetType()
             && static_cast<QWidget *>(watched)->isWindow())
             fitDialogToScreen(static_cast<QWidget *>(watched));
-        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize) && watched->isWidgetType())
+        if ((event->type() == QEvent::LayoutRequest || event->type() == QEvent::Resize
+             || event->type() == QEvent::ScreenChangeInternal)
+            && watched->isWidgetType())
             return keepDialogWithinScreen(static_cast<QWidget *>(watched), event);
         return false;
     }
@@ -40,6 +44,10 @@ private slots:
     void grownWindowsMoveBackWithinTheScreen_data();
     void grownWindowsMoveBackWithinTheScreen();
     void aMessageBoxSizesItself();
+    void windowOnAnotherScreenTakesItsLeastSize_data();
+    void windowOnAnotherScreenTakesItsLeastSize();
+    void toolWindowOpensOverItsParent();
+    void leastSizeThatGaveWayIsThePartsAgainOnAnotherScreen();
 
 private:
     KeepWithinScreen m_filter;
@@ -49,6 +57,64 @@ namespace {
 QRect availableArea()
 {
     return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Two parts side by side where the screen has room for them, else one above the
+// other, as Column Values lays out its tables.
+class PartsByRoom : public QDialog
+{
+public:
+    explicit PartsByRoom(int partWidth)
+    {
+        for (QLabel *&part : m_parts) {
+            part = new QLabel(QStringLiteral("part"), this);
+            part->setMinimumSize(partWidth, 50);
+        }
+        m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        m_grid = new QGridLayout(this);
+        arrange(false);
+    }
+    const QLabel *part(int i) const { return m_parts[i]; }
+    const QDialogButtonBox *buttons() const { return m_buttons; }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == screenRoomChangedEvent())
+            arrange(2 * m_parts[0]->minimumWidth() > largestWindowSize(this).width());
+        return QDialog::event(event);
+    }
+
+private:
+    void arrange(bool stacked)
+    {
+        m_grid->removeWidget(m_parts[1]);
+        m_grid->removeWidget(m_buttons);
+        m_grid->addWidget(m_parts[0], 0, 0);
+        m_grid->addWidget(m_parts[1], stacked ? 1 : 0, stacked ? 0 : 1);
+        m_grid->addWidget(m_buttons, 2, 0, 1, 2);
+    }
+
+    QLabel *m_parts[2] = {};
+    QDialogButtonBox *m_buttons = nullptr;
+    QGridLayout *m_grid = nullptr;
+};
+
+// What keeps the window from fitting its screen; empty when it fits.
+QString unfit(const QWidget *window)
+{
+    const QSize most = largestWindowSize(window);
+    const QSize least = window->minimumSize();
+    const QRect frame = window->frameGeometry();
+    if (least.width() > most.width() || least.height() > most.height() || !availableArea().contains(frame))
+        return QStringLiteral("%1x%2 at %3,%4, at least %5x%6")
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(least.width())
+            .arg(least.height());
+    return QString();
 }
 } // namespace
 
@@ -180,6 +246,121 @@ void TestScreenFit::aMessageBoxSizesItself()
     QCoreApplication::processEvents();
     QVERIFY(!box.findChild<FormScrollArea *>());
     QVERIFY(box.findChild<QDialogButtonBox *>()->isVisible());
+}
+
+void TestScreenFit::windowOnAnotherScreenTakesItsLeastSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("rows") << "rows";
+    QTest::newRow("grid") << "grid";
+    QTest::newRow("parts laid out by the screen's room") << "by room";
+    QTest::newRow("tool window") << "tool";
+}
+
+// A window shown on a larger screen, whose parts there ask for more room than this
+// screen has, is moved onto this one: it takes the least size this screen leaves
+// it and comes within it, its buttons in view, as it would opening here. Its parts
+// scroll, or, where it lays them out by the screen's room, are laid out anew first.
+// (The test has one screen: the window shows on it unfitted, as on a larger one,
+// then hears that its screen changed.)
+void TestScreenFit::windowOnAnotherScreenTakesItsLeastSize()
+{
+    QFETCH(QString, kind);
+
+    const QSize screen = availableArea().size();
+    std::unique_ptr<QWidget> window;
+    QLabel *part = nullptr;
+    const QDialogButtonBox *buttons = nullptr;
+    if (kind == QLatin1String("by room")) {
+        auto *byRoom = new PartsByRoom(screen.width() * 2 / 3);
+        window.reset(byRoom);
+        buttons = byRoom->buttons();
+    } else {
+        window.reset(kind == QLatin1String("tool") ? new QWidget(nullptr, Qt::Tool) : new QDialog);
+        part = new QLabel(QStringLiteral("part"), window.get());
+        part->setMinimumSize(screen.width() * 3 / 2, 100);
+        auto *box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, window.get());
+        buttons = box;
+        if (kind == QLatin1String("grid")) {
+            auto *layout = new QGridLayout(window.get());
+            layout->addWidget(new QLabel(QStringLiteral("left"), window.get()), 0, 0);
+            layout->addWidget(part, 0, 1);
+            layout->addWidget(box, 1, 0, 1, 2);
+        } else {
+            auto *layout = new QVBoxLayout(window.get());
+            layout->addWidget(part);
+            layout->addWidget(box);
+        }
+    }
+    qApp->removeEventFilter(&m_filter);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCoreApplication::processEvents();
+    qApp->installEventFilter(&m_filter);
+    QVERIFY(!unfit(window.get()).isEmpty());
+
+    QEvent moved(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(window.get(), &moved);
+
+    QTRY_VERIFY2(unfit(window.get()).isEmpty(), qPrintable(unfit(window.get())));
+    for (const QAbstractButton *button : buttons->buttons()) {
+        const QRect inWindow(button->mapTo(window.get(), QPoint(0, 0)), button->size());
+        QVERIFY2(window->rect().contains(inWindow), qPrintable(button->text()));
+    }
+    if (part) {
+        const auto *area = window->findChild<FormScrollArea *>();
+        QVERIFY(area && area->widget()->isAncestorOf(part));
+        QVERIFY(part->width() >= part->minimumWidth());
+    } else {
+        // One above the other, whole, rather than scrolling side by side.
+        const auto *byRoom = static_cast<const PartsByRoom *>(window.get());
+        QVERIFY(!window->findChild<FormScrollArea *>());
+        QVERIFY(byRoom->part(1)->y() > byRoom->part(0)->y());
+        QVERIFY(byRoom->part(1)->width() >= byRoom->part(1)->minimumWidth());
+    }
+}
+
+// A tool window that its code does not place opens over the window it belongs to,
+// as a dialog does, and so on that window's screen.
+void TestScreenFit::toolWindowOpensOverItsParent()
+{
+    QWidget parent;
+    const QRect area = availableArea();
+    parent.setGeometry(QRect(area.topLeft() + QPoint(area.width() / 3, area.height() / 3), area.size() / 2));
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    auto *tool = new QWidget(&parent, Qt::Tool);
+    tool->resize(area.width() / 4, area.height() / 4);
+    tool->show();
+    QVERIFY(QTest::qWaitForWindowExposed(tool));
+    const QPoint offset = tool->frameGeometry().center() - parent.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 1, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+// A window whose least size gave way to its screen's has, on another screen, the
+// least size its parts ask for there, not the one it had to keep on the first.
+void TestScreenFit::leastSizeThatGaveWayIsThePartsAgainOnAnotherScreen()
+{
+    QDialog dialog;
+    auto *part = new QLabel(QStringLiteral("part"), &dialog);
+    const QSize screen = availableArea().size();
+    part->setMinimumSize(screen.width() * 3 / 2, 100);
+    auto *layout = new QGridLayout(&dialog);
+    layout->addWidget(part, 0, 0);
+    // Not scrolled: its least size gives way, and the part is cut.
+    layout->addWidget(new QLabel(QStringLiteral("beside"), &dialog), 0, 1);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
+    QCOMPARE(dialog.minimumWidth(), largestWindowSize(&dialog).width());
+
+    // On the other screen the part asks for less.
+    part->setMinimumSize(screen.width() / 3, 100);
+    QEvent moved(QEvent::ScreenChangeInternal);
+    QCoreApplication::sendEvent(&dialog, &moved);
+    QTRY_COMPARE(dialog.minimumWidth(), layout->totalMinimumSize().width());
+    QVERIFY(dialog.minimumWidth() < screen.width() / 2);
 }
 
 QTEST_MAIN(TestScreenFit)
