@@ -36,5 +36,15 @@ protected:
         return QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
 
+    // A failed save left data.csv (and its second name other.csv) with their old
+    // content, and nothing else beside them.
+    void expectOldFileKept(bool twoNames, const QStringList &before) const
+    {
+        QCOMPARE(bytesOf("data.csv"), QByteArray("old content\n"));
+        if (twoNames)
+            QCOMPARE(bytesOf("other.csv"), QByteArray("old content\n"));
+        QCOMPARE(entries(), before);
+    }
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };

@@ -78,10 +78,7 @@ void TestSafeSaveFile::failedSavesKeepTheFile()
         QVERIFY(!file.commit());
         QCOMPARE(file.errorString(), reason);
     }
-    QCOMPARE(bytesOf("data.csv"), QByteArray("old content\n"));
-    if (twoNames)
-        QCOMPARE(bytesOf("other.csv"), QByteArray("old content\n"));
-    QCOMPARE(entries(), before);
+    expectOldFileKept(twoNames, before);
 }
 
 void TestSafeSaveFile::placesThatCannotBeWritten_data()

@@ -180,10 +180,7 @@ void TestSafeSaveWriteBack::failureKeepsOldFile()
         QVERIFY(!file.commit());
         QCOMPARE(file.errorString(), reason);
     }
-    QCOMPARE(bytesOf("data.csv"), QByteArray("old content\n"));
-    if (twoNames)
-        QCOMPARE(bytesOf("other.csv"), QByteArray("old content\n"));
-    QCOMPARE(entries(), before);
+    expectOldFileKept(twoNames, before);
 }
 
 void TestSafeSaveWriteBack::replacedFilesAreReleased()
