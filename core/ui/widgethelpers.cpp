@@ -134,7 +134,13 @@ void placeOnScreen(QWidget *window, QScreen *screen)
 {
     if (!window || !screen)
         return;
+    // The screen is chosen on the native window, made for it before the widget
+    // shows. The widget must not stay native by it: a native widget put back into
+    // a parent keeps its own window server window, which the window manager, still
+    // letting go of the top-level, can take back to the desktop on its own.
     window->winId();
+    if (window->isWindow())
+        window->setAttribute(Qt::WA_NativeWindow, false);
     if (QWindow *handle = window->windowHandle())
         handle->setScreen(screen);
     window->setGeometry(screen->geometry());

@@ -54,6 +54,8 @@ private slots:
     void lightOptionsAreOnWhite();
     void darkOptionsLookAsBefore();
     void escapeLeavesFullScreen();
+    void leavingFullScreenLeavesNoWindowOfItsOwn_data();
+    void leavingFullScreenLeavesNoWindowOfItsOwn();
     void fullScreenShowsInPlaceAndThePaneRepaints();
     void statusLine_data();
     void statusLine();
@@ -169,6 +171,40 @@ void TestItemWidget::escapeLeavesFullScreen()
     QVERIFY(!button->isChecked());
     QVERIFY(widget->isVisible());
     QVERIFY(f.pane.layout()->indexOf(widget) >= 0);
+}
+
+void TestItemWidget::leavingFullScreenLeavesNoWindowOfItsOwn_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("F11's button") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// Back in its pane, the item is drawn in the pane's window and keeps no window of
+// its own: a window of its own put into the pane stays a window server window, which
+// a window manager still letting go of the full-screen window took back to the
+// desktop, framed, with the live item in it.
+void TestItemWidget::leavingFullScreenLeavesNoWindowOfItsOwn()
+{
+    QFETCH(bool, byEscape);
+    PaneFixture f;
+    f.select(f.node);
+    ItemWidget *widget = f.shown();
+    auto *button = f.find<QToolButton>("m_fullScreenButton");
+    for (int round = 1; round <= 2; ++round) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(widget->isWindow());
+        QVERIFY(widget->windowHandle());
+        if (byEscape)
+            QTest::keyClick(widget, Qt::Key_Escape);
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(!widget->isWindow());
+        QVERIFY2(!widget->internalWinId() && !widget->windowHandle(), qPrintable(QString::number(round)));
+        QVERIFY(!widget->testAttribute(Qt::WA_NativeWindow));
+        QCOMPARE(widget->parentWidget(), static_cast<QWidget *>(&f.pane));
+        QVERIFY(widget->isVisible());
+    }
 }
 
 namespace {
