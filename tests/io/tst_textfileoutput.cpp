@@ -344,10 +344,21 @@ void TestTextFileOutput::throughALinkToAFileNotThereYet()
 void TestTextFileOutput::fileSizeLimit_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("lines"); // of 1001 bytes; the stream writes them in pieces of some 16 kB
+    QTest::addColumn<int>("limit"); // bytes a file may have
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '%1': File too large";
-    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '%1': File too large";
+    const QString overwrite = QStringLiteral("Unable to write '%1': File too large");
+    const QString append = QStringLiteral("Unable to append to '%1': File too large");
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << QByteArray("old\n") << 100 << 4096 << overwrite;
+    QTest::newRow("append") << int(WriteModeAppend) << QByteArray("old\n") << 100 << 4096 << append;
+    // The system takes part of the last write, then refuses the rest: no write after
+    // it would fail in its place.
+    QTest::newRow("append, the limit met within the last write")
+        << int(WriteModeAppend) << QByteArray("old\n") << 20 << 19000 << append;
+    QTest::newRow("append to no file, the limit met within the last write")
+        << int(WriteModeAppend) << Missing << 20 << 19000 << append;
 }
 
 // A write past the limit fails as on a full disk: the file keeps its content, also
@@ -355,19 +366,24 @@ void TestTextFileOutput::fileSizeLimit_data()
 void TestTextFileOutput::fileSizeLimit()
 {
     QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+    QFETCH(int, lines);
+    QFETCH(int, limit);
     QFETCH(QString, message);
 
     const QString target = path("out.csv");
-    QVERIFY(writeBytes(target, "old\n"));
-    const FileSizeLimit limit(4096);
-    const TextFileResult result = writeTextFile(target, mode, [](QTextStream &stream) {
-        for (int i = 0; i < 100; ++i)
+    if (before != Missing)
+        QVERIFY(writeBytes(target, before));
+    const FileSizeLimit sizeLimit{rlim_t(limit)};
+    const TextFileResult result = writeTextFile(target, mode, [lines](QTextStream &stream) {
+        for (int i = 0; i < lines; ++i)
             stream << QString(1000, QLatin1Char('x')) << '\n';
     });
     QVERIFY(!result.ok);
     QCOMPARE(result.warning, message.arg(target));
-    QCOMPARE(contentOf(target), QByteArray("old\n"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+    QCOMPARE(contentOf(target), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             before == Missing ? QStringList() : QStringList{"out.csv"});
 }
 
 void TestTextFileOutput::byteOrderMarkRule_data()
