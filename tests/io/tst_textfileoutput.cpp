@@ -193,7 +193,9 @@ void TestTextFileOutput::abandonedMidwayKeepsPreviousFile()
 void TestTextFileOutput::pathThatCannotBeCreated_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("blocker"); // "file", "missing", "read-only" or "target is a folder"
+    // "file", "missing", "read-only", "target is a folder" or "loop", then what the
+    // path holds between the folder and the file's name, if anything ("file/sub")
+    QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("message"); // %1 the target, %2 its folder
 
     const QList<QPair<int, QString>> modes{{int(WriteModeOverwrite), "Unable to write '%1'"},
@@ -205,6 +207,11 @@ void TestTextFileOutput::pathThatCannotBeCreated_data()
             << mode.first << "file" << mode.second + ": '%2' is a file, not a folder";
         QTest::newRow(qPrintable(name + ", folder missing"))
             << mode.first << "missing" << mode.second + ": the folder '%2' does not exist";
+        // The first folder the system did not find, whatever follows it.
+        QTest::newRow(qPrintable(name + ", folder missing, dot dot below it"))
+            << mode.first << "missing/s/.." << mode.second + ": the folder '%2' does not exist";
+        QTest::newRow(qPrintable(name + ", folder is a file, a folder below it"))
+            << mode.first << "file/sub" << mode.second + ": '%2' is a file, not a folder";
         QTest::newRow(qPrintable(name + ", folder read-only"))
             << mode.first << "read-only" << mode.second + ": Permission denied";
         QTest::newRow(qPrintable(name + ", target is a folder"))
@@ -222,6 +229,8 @@ void TestTextFileOutput::pathThatCannotBeCreated()
     QFETCH(QString, message);
 
     const QString folder = path("folder");
+    const QString below = blocker.section('/', 1).prepend(blocker.contains('/') ? "/" : "");
+    blocker = blocker.section('/', 0, 0);
     if (blocker == QLatin1String("file")) {
         QVERIFY(writeBytes(folder, "keep"));
     } else if (blocker == QLatin1String("read-only")) {
@@ -237,7 +246,7 @@ void TestTextFileOutput::pathThatCannotBeCreated()
         QVERIFY(QFile::link("other.csv", folder + "/out.csv"));
         QVERIFY(QFile::link("out.csv", folder + "/other.csv"));
     }
-    const QString target = folder + "/out.csv";
+    const QString target = folder + below + "/out.csv";
     const TextFileResult result = writeTextFile(target, mode, writeNew);
     if (blocker == QLatin1String("read-only"))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
