@@ -86,28 +86,45 @@ QString resolvedFilePath(const QString &path, QString *reason)
     return QString();
 }
 
-QString resolvedAsFarAsItExists(const QString &path)
+QString firstMissingFolder(const QString &path)
 {
     QByteArray whole = QFile::encodeName(path);
     if (!whole.startsWith('/'))
         whole = QFile::encodeName(QDir::currentPath()) + '/' + whole;
-    const QList<QByteArray> parts = whole.split('/');
-    QByteArray real("/");
-    for (int i = 0; i < parts.size(); ++i) {
-        const QByteArray &part = parts.at(i);
+    QList<QByteArray> parts = whole.split('/');
+    QByteArray real("/"); // the folders found so far, no link among them
+    int links = 0;
+    while (!parts.isEmpty()) {
+        const QByteArray part = parts.takeFirst();
         if (part.isEmpty() || part == ".")
             continue;
-        // Below a folder already resolved, ".." is its parent.
-        QByteArray resolved;
-        if (!realFolder(joined(real, part), &resolved, nullptr)) {
-            QList<QByteArray> rest = parts.mid(i);
-            rest.removeAll(QByteArray());
-            rest.removeAll(QByteArray("."));
-            return QFile::decodeName(joined(real, rest.join('/')));
+        if (part == "..") {
+            // No link on the way: the parent is the folder before.
+            const int slash = real.lastIndexOf('/');
+            real = slash <= 0 ? QByteArray("/") : real.left(slash);
+            continue;
         }
-        real = resolved;
+        const QByteArray next = joined(real, part);
+        struct stat info;
+        if (::lstat(next.constData(), &info) != 0)
+            return errno == ENOENT ? QFile::decodeName(next) : QString();
+        if (S_ISLNK(info.st_mode)) {
+            // Its target goes in its place, read from the folder it is in.
+            QByteArray target(PATH_MAX, Qt::Uninitialized);
+            const ssize_t size = ::readlink(next.constData(), target.data(), target.size());
+            if (size < 0 || ++links > MaxLinks)
+                return QString();
+            target.truncate(int(size));
+            if (target.startsWith('/'))
+                real = "/";
+            parts = target.split('/') + parts;
+            continue;
+        }
+        if (!S_ISDIR(info.st_mode))
+            return QFile::decodeName(next);
+        real = next;
     }
-    return QFile::decodeName(real);
+    return QString();
 }
 
 QString FileIdentity::key() const

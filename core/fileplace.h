@@ -12,11 +12,15 @@
 // on the way is missing or the links go round in a loop.
 QString resolvedFilePath(const QString &path, QString *reason = nullptr);
 
-// path as the system reads it as far as it exists: every part that is there
-// resolved as resolvedFilePath does, then the parts from the first missing one on,
-// as written. Names the folder a missing one would have been: "s/../nosuch" through
-// a linked folder s is nosuch beside s's target, not beside s.
-QString resolvedAsFarAsItExists(const QString &path);
+// The first folder on the way to path, path itself included, that the system does
+// not find as a folder: one that is missing, or a file in a folder's place (the
+// caller tells them apart). The parts before it are read as resolvedFilePath reads
+// them, so that it is the folder the system looked for: "T/s/../x" without a
+// folder T gives T, "s/../nosuch/x" through a linked folder s gives nosuch beside
+// s's target, not beside s, and a link to a folder not there gives that folder.
+// Empty when every part is a folder, and when the system does not say (links in a
+// loop, a folder it may not look into).
+QString firstMissingFolder(const QString &path);
 
 // What the system knows of the file path leads to (links followed).
 struct FileIdentity

@@ -12,13 +12,16 @@ QString placeProblem(const QString &path)
     // The folder as the path spells it, so that the system reads it: "s/.." after a
     // linked folder s is not the folder s is in.
     const int slash = path.lastIndexOf(QLatin1Char('/'));
-    const QFileInfo folder(slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash));
-    // Named as the system reads it too: the folder it looked for.
-    const QString folderName = QDir::toNativeSeparators(resolvedAsFarAsItExists(folder.filePath()));
-    if (!folder.exists())
-        return QStringLiteral("the folder '%1' does not exist").arg(folderName);
-    if (!folder.isDir())
-        return QStringLiteral("'%1' is a file, not a folder").arg(folderName);
+    const QString folder = slash < 0 ? QStringLiteral(".") : slash == 0 ? QStringLiteral("/") : path.left(slash);
+    // The folder the system looked for and did not find, the first on the way: the
+    // one to make (or the file to move away) before anything below it.
+    const QString missing = firstMissingFolder(folder);
+    if (!missing.isEmpty()) {
+        const QString name = QDir::toNativeSeparators(missing);
+        if (QFileInfo::exists(missing))
+            return QStringLiteral("'%1' is a file, not a folder").arg(name);
+        return QStringLiteral("the folder '%1' does not exist").arg(name);
+    }
     if (target.isDir())
         return QStringLiteral("'%1' is a folder, not a file").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
     return QString();

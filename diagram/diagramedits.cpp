@@ -12,6 +12,7 @@
 #include "graph/transformnode.h"
 #include "graph/undoguard.h"
 #include "io/excel/excelreading.h"
+#include "io/excel/excelwriting.h"
 #include "io/inputnode.h"
 #include "io/metainfovariables.h"
 #include "io/outputnode.h"
@@ -212,7 +213,7 @@ Node *addOutput(GraphScene &scene, const QString &path, int fileType)
         Node *upstream = selected.first();
         const QPointF position = scene.positionForNewNode();
         scene.clearSelection();
-        const QString sheet = isExcelFileType(fileType) ? QStringLiteral("Quarrow") : QString();
+        const QString sheet = isExcelFileType(fileType) ? defaultSheetName() : QString();
         output = new OutputNode(fileType, path, sheet, scene.uniqueAlias(path));
         scene.addItem(output);
         output->setCenterPos(position);

@@ -248,7 +248,8 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
         bool watched = true;
         if (exists && mode == WriteModeOverwrite) {
             if (output->isExcel() && output->excelOverwriteMode() == 1) {
-                action = QStringLiteral("already exists, overwrite sheet '%1'").arg(output->worksheet());
+                action = QStringLiteral("already exists, overwrite sheet '%1'")
+                    .arg(OutputNode::sheetWritten(output->worksheet()));
             } else {
                 action = QStringLiteral("already exists, overwrite");
                 ++m_overwriteCounts[path];
@@ -342,7 +343,8 @@ bool BatchRun::runCombination(const BatchRow &row, const QStringList &aliases, c
 QString BatchRun::appendAction(const OutputNode *output)
 {
     if (output->isExcel())
-        return QStringLiteral("already exists, append to sheet '%1'").arg(output->worksheet());
+        return QStringLiteral("already exists, append to sheet '%1'")
+            .arg(OutputNode::sheetWritten(output->worksheet()));
     return QStringLiteral("already exists, append");
 }
 

@@ -46,8 +46,8 @@ bool writeDataFile(const Dataset &table, const QString &path, int fileType, QStr
     if (isExcelFileType(fileType)) {
         QString error;
         // Every column as text: an export must show each cell as the table holds it.
-        const bool ok = writeExcelSheet(fileType, path, QStringLiteral("Quarrow"), false, false, table, {}, {}, true,
-                                        &error, nullptr, &warnings);
+        const bool ok = writeExcelSheet(fileType, path, defaultSheetName(), false, false, table, {}, {}, true, &error,
+                                        nullptr, &warnings);
         if (ok && warning)
             *warning = warnings.join(QLatin1Char('\n'));
         return ok;

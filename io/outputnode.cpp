@@ -10,6 +10,7 @@
 #include "io/appendclearing.h"
 #include "io/blockwriter.h"
 #include "io/excel/excelreading.h"
+#include "io/excel/excelwriting.h"
 #include "core/filetype.h"
 #include "io/structuredoutput.h"
 #include "io/textfileoutput.h"
@@ -122,6 +123,11 @@ OutputNode::OutputNode(const OutputNode &source, CloneTag)
 }
 
 OutputNode::~OutputNode() = default;
+
+QString OutputNode::sheetWritten(const QString &sheet)
+{
+    return sheet.isEmpty() ? defaultSheetName() : sheet;
+}
 
 void OutputNode::setInputLookup(InputLookup lookup)
 {

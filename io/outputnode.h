@@ -71,6 +71,10 @@ public:
                const QString &alias, bool useStyleTemplate, const QString &excelStyleTemplatePath);
     ~OutputNode() override;
 
+    // The sheet a workbook output writes: sheet, or the default one when it names
+    // none.
+    static QString sheetWritten(const QString &sheet);
+
     // The inputs of the diagram (in diagram order) that lend their locations to the
     // path variables of this output. Without a lookup, the file inputs of the
     // output's scene are taken in stacking order; the diagram's scene may register

@@ -35,7 +35,7 @@ bool OutputNode::writeExcelOutput(const QString &path, const QString &sheet, con
         loadExisting = m_options.excelOverwriteMode == 1 || ofThisWrite;
         break;
     }
-    const QString sheetName = sheet.isEmpty() ? QStringLiteral("Quarrow") : sheet;
+    const QString sheetName = sheetWritten(sheet);
     QString error;
     bool notPlaced = false;
     const auto write = [&] {

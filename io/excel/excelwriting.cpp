@@ -286,6 +286,11 @@ QString addSheetMessage(const QString &path, const QString &sheet)
 }
 }
 
+QString defaultSheetName()
+{
+    return QStringLiteral("Quarrow");
+}
+
 bool writeExcelSheet(int fileType, const QString &path, const QString &sheet, bool loadExisting, bool append,
                      const Dataset &data, const QMap<int, int> &columnFormats, const QMap<int, QString> &dateFormats,
                      bool writeHeader, QString *error, Node *progressNode, QStringList *warnings, bool *notPlaced)

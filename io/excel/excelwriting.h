@@ -12,6 +12,9 @@ class QStringList;
 // a temporary file beside it that then takes its place, so a failure never
 // damages the workbook that was there.
 
+// The sheet a table goes to when none is named.
+QString defaultSheetName();
+
 // Writes the table into the sheet of the workbook at path (XLS for file type 2,
 // else XLSX): with loadExisting the workbook there is edited and keeps its other
 // sheets, else a new workbook replaces it; with append the rows go below the

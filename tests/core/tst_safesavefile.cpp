@@ -28,8 +28,8 @@ private slots:
     void keepsPermissions();
     void resolvesLikeTheSystem_data();
     void resolvesLikeTheSystem();
-    void resolvesAsFarAsItExists_data();
-    void resolvesAsFarAsItExists();
+    void findsTheFirstMissingFolder_data();
+    void findsTheFirstMissingFolder();
 
 };
 
@@ -198,27 +198,36 @@ void TestSafeSaveFile::resolvesLikeTheSystem()
     QCOMPARE(resolvedFilePath(path(name)), resolved.isEmpty() ? QString() : real + '/' + resolved);
 }
 
-void TestSafeSaveFile::resolvesAsFarAsItExists_data()
+void TestSafeSaveFile::findsTheFirstMissingFolder_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("resolved");
+    QTest::addColumn<QString>("missing"); // empty: every part is a folder
 
     // s -> deep/sub: the system looks for "s/../nosuch" in deep.
-    QTest::newRow("a missing folder below a linked folder's parent") << "s/../nosuch" << "deep/nosuch";
-    QTest::newRow("a missing folder below a linked folder") << "s/nosuch/more" << "deep/sub/nosuch/more";
-    QTest::newRow("a missing folder") << "nosuch/./more" << "nosuch/more";
-    QTest::newRow("a folder that is there") << "s/.." << "deep";
+    QTest::newRow("a missing folder below a linked folder's parent") << "s/../nosuch/more" << "deep/nosuch";
+    QTest::newRow("a missing folder below a linked folder") << "s/nosuch/more" << "deep/sub/nosuch";
+    QTest::newRow("a missing folder, dot dot after it") << "T/s/../y" << "T";
+    QTest::newRow("a missing folder, a dot after it") << "nosuch/./more" << "nosuch";
+    QTest::newRow("a link to a folder not there") << "gone/more" << "deep/none";
+    QTest::newRow("a file in a folder's place") << "deep/file.csv/more" << "deep/file.csv";
+    QTest::newRow("a file in a folder's place, dot dot after it") << "deep/file.csv/.." << "deep/file.csv";
+    QTest::newRow("folders all the way") << "s/.." << "";
+    // The system's own reason says it.
+    QTest::newRow("folder links in a loop") << "loop/more" << "";
 }
 
-void TestSafeSaveFile::resolvesAsFarAsItExists()
+void TestSafeSaveFile::findsTheFirstMissingFolder()
 {
     QFETCH(QString, name);
-    QFETCH(QString, resolved);
+    QFETCH(QString, missing);
 
     QVERIFY(QDir(m_dir->path()).mkpath("deep/sub"));
     QCOMPARE(::symlink("deep/sub", qPrintable(path("s"))), 0);
+    QCOMPARE(::symlink("deep/none", qPrintable(path("gone"))), 0);
+    QCOMPARE(::symlink("loop", qPrintable(path("loop"))), 0);
+    write("deep/file.csv", "a file\n");
     const QString real = QDir(m_dir->path()).canonicalPath();
-    QCOMPARE(resolvedAsFarAsItExists(path(name)), real + '/' + resolved);
+    QCOMPARE(firstMissingFolder(path(name)), missing.isEmpty() ? QString() : real + '/' + missing);
 }
 
 QTEST_GUILESS_MAIN(TestSafeSaveFile)

@@ -3,14 +3,17 @@
 #include "core/safesavefile.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <thread>
 #include <unistd.h>
 
 // A large save has the disk write what it holds while the rest is still being
@@ -33,6 +36,27 @@ extern "C" int sync_file_range(int descriptor, off64_t offset, off64_t count, un
     return int(::syscall(SYS_sync_file_range, descriptor, offset, count, flags));
 }
 
+namespace {
+// What the system's fdatasync (the flush the write-back runs on a thread of its
+// own) answers in this program: 0 passes the call on; anything else fails it with
+// that error, once flushHeld lets it answer.
+std::atomic<int> flushError{0};
+std::atomic<bool> flushHeld{false};
+std::atomic<int> flushesFailing{0}; // how many were asked to fail
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    const int error = flushError;
+    if (error == 0)
+        return int(::syscall(SYS_fdatasync, descriptor));
+    ++flushesFailing;
+    while (flushHeld)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    errno = error;
+    return -1;
+}
+
 class TestSafeSaveWriteBack : public SaveFolderTest
 {
     Q_OBJECT
@@ -44,6 +68,8 @@ private slots:
     void writesWholeContent();
     void failureKeepsOldFile_data();
     void failureKeepsOldFile();
+    void aFlushFailingAfterTheLastWriteFailsTheSave_data();
+    void aFlushFailingAfterTheLastWriteFailsTheSave();
     void replacedFilesAreReleased();
 
 };
@@ -85,11 +111,16 @@ void TestSafeSaveWriteBack::init()
 {
     makeFolder();
     writeBackError = 0;
+    flushError = 0;
+    flushHeld = false;
+    flushesFailing = 0;
 }
 
 void TestSafeSaveWriteBack::cleanup()
 {
     writeBackError = 0;
+    flushError = 0;
+    flushHeld = false;
 }
 
 void TestSafeSaveWriteBack::writesWholeContent_data()
@@ -181,6 +212,53 @@ void TestSafeSaveWriteBack::failureKeepsOldFile()
         QCOMPARE(file.errorString(), reason);
     }
     expectOldFileKept(twoNames, before);
+}
+
+void TestSafeSaveWriteBack::aFlushFailingAfterTheLastWriteFailsTheSave_data()
+{
+    QTest::addColumn<QString>("before"); // "none", "a file" or "two names" (a hard link)
+    QTest::addColumn<int>("flushError");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file replaced, the disk fails the flush") << "a file" << EIO << "Input/output error";
+    QTest::newRow("a file with two names, the disk fails the flush") << "two names" << EIO << "Input/output error";
+    QTest::newRow("a new file, the disk is full on the flush") << "none" << ENOSPC << "No space left on device";
+}
+
+// The flush that runs beside the writes reports its failure once, and only to it:
+// the closing fsync finds nothing wrong. Every write has succeeded when it comes, so
+// the save alone can stop content the disk refused from replacing the old file.
+void TestSafeSaveWriteBack::aFlushFailingAfterTheLastWriteFailsTheSave()
+{
+    QFETCH(QString, before);
+    QFETCH(int, flushError);
+    QFETCH(QString, reason);
+
+    if (before != "none")
+        write("data.csv", "old content\n");
+    if (before == "two names")
+        QCOMPARE(::link(qPrintable(path("data.csv")), qPrintable(path("other.csv"))), 0);
+    const QStringList names = entries();
+    const QByteArray content = numberedBytes(17 * MiB);
+    {
+        SafeSaveFile file(path("data.csv"));
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.errorString()));
+        ::flushError = flushError;
+        ::flushHeld = true;
+        // Let go before the file, which waits for the flush when it is closed.
+        const auto letGo = qScopeGuard([] { ::flushHeld = false; });
+        for (int at = 0; at < content.size(); at += MiB)
+            QCOMPARE(file.write(content.constData() + at, MiB), qint64(MiB));
+        // The flush started at the first step, and is the only one.
+        QTRY_COMPARE(flushesFailing.load(), 1);
+        ::flushHeld = false;
+        QVERIFY(!file.commit());
+        QCOMPARE(file.errorString(), reason);
+    }
+    if (before == "none")
+        QCOMPARE(entries(), QStringList());
+    else
+        expectOldFileKept(before == "two names", names);
 }
 
 void TestSafeSaveWriteBack::replacedFilesAreReleased()

@@ -1507,6 +1507,18 @@ void TestBatchRun::appendLinesNameOnlyWhatWasWritten_data()
                            "** Total errors: 1 **"}
             << QStringList{clear ? "book.xlsx: Q1: day 1"
                                  : "book.xlsx: Budget 2024: kept 1, Contacts: kept 1, Q1: day 1"};
+        // Named as the sheet the write goes to: the default one.
+        QTest::addRow("a workbook output that names no sheet%s", box)
+            << clear << xlsx << QStringList{"book book.xlsx Budget 2024"} << QStringList{"one"}
+            << QStringList{"1 book.xlsx -", "2 book.xlsx -"} << -1
+            << QStringList{"Processing...",
+                           did.arg("one", "book.xlsx", clear ? cleared : "already exists, append to sheet 'Quarrow'"),
+                           "0 error(s)",
+                           "Processing...",
+                           did.arg("one", "book.xlsx", "already exists, append to sheet 'Quarrow'"),
+                           "0 error(s)",
+                           "Total errors: 0"}
+            << QStringList{clear ? "book.xlsx: Quarrow: day 1 2" : "book.xlsx: Budget 2024: kept 1, Quarrow: day 1 2"};
         QTest::addRow("appends that write, to a new file and to an old one%s", box)
             << clear << csv << QStringList{"file old.csv day,target|0,old|"} << QStringList{"one", "two"}
             << QStringList{"1 new.csv old.csv", "2 new.csv old.csv"} << -1

@@ -1,4 +1,5 @@
 #include "tests/core/localeguard.h"
+#include "tests/support/filesizelimit.h"
 #include "tests/graph/inforowsfixture.h"
 #include "io/outputnode.h"
 #include "core/filetype.h"
@@ -109,6 +110,8 @@ private slots:
     void blockedExtensions();
     void failedWriteIsAnError_data();
     void failedWriteIsAnError();
+    void anAppendCutShortInItsLastWriteFails_data();
+    void anAppendCutShortInItsLastWriteFails();
     void extensionOfAnotherType();
     void unquotedValuesWarning();
     void encodingWarnings();
@@ -787,6 +790,50 @@ void TestOutputNode::failedWriteIsAnError()
     QCOMPARE(d.output->status(), int(Node::Error));
     QVERIFY2(d.output->warningsText(true).startsWith(message.arg("/dev/full") + ": "),
              qPrintable(d.output->warningsText(true)));
+}
+
+void TestOutputNode::anAppendCutShortInItsLastWriteFails_data()
+{
+    QTest::addColumn<int>("fileType");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("before");
+
+    QTest::newRow("delimited, to a file") << int(FileTypeDelimited) << "out.csv" << QByteArray("c1,c2,c3\r\nold\r\n");
+    QTest::newRow("JSON, to no file") << int(FileTypeJson) << "out.json" << Missing;
+}
+
+// The system takes part of the last write of an append and refuses the rest (here
+// a file size limit one byte short of what the append adds): no later write fails
+// in its place, and the output still fails with the system's reason and adds
+// nothing.
+void TestOutputNode::anAppendCutShortInItsLastWriteFails()
+{
+    QFETCH(int, fileType);
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, before);
+
+    OutputDiagram d(fileType, fileName);
+    // Written in several blocks.
+    d.setTable(filledTable(3, 20000));
+    d.output->setWriteMode(WriteModeAppend);
+    const QString target = d.path(fileName);
+    const auto reset = [&] {
+        return before == Missing ? !QFile::exists(target) || QFile::remove(target) : writeBytes(target, before);
+    };
+    QVERIFY(reset());
+    d.run();
+    QCOMPARE(d.output->status(), int(Node::UpToDate));
+    const qint64 needed = QFileInfo(target).size();
+    QVERIFY(needed > 3 * (1 << 16));
+
+    QVERIFY(reset());
+    {
+        const FileSizeLimit limit{rlim_t(needed - 1)};
+        d.run();
+    }
+    QCOMPARE(d.output->status(), int(Node::Error));
+    QCOMPARE(d.output->warningsText(true), QStringLiteral("Unable to append to '%1': File too large").arg(target));
+    QCOMPARE(contentOf(target), before);
 }
 
 void TestOutputNode::extensionOfAnotherType()

@@ -193,7 +193,9 @@ void TestTextFileOutput::abandonedMidwayKeepsPreviousFile()
 void TestTextFileOutput::pathThatCannotBeCreated_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<QString>("blocker"); // "file", "missing", "read-only" or "target is a folder"
+    // "file", "missing", "read-only", "target is a folder" or "loop", then what the
+    // path holds between the folder and the file's name, if anything ("file/sub")
+    QTest::addColumn<QString>("blocker");
     QTest::addColumn<QString>("message"); // %1 the target, %2 its folder
 
     const QList<QPair<int, QString>> modes{{int(WriteModeOverwrite), "Unable to write '%1'"},
@@ -205,6 +207,11 @@ void TestTextFileOutput::pathThatCannotBeCreated_data()
             << mode.first << "file" << mode.second + ": '%2' is a file, not a folder";
         QTest::newRow(qPrintable(name + ", folder missing"))
             << mode.first << "missing" << mode.second + ": the folder '%2' does not exist";
+        // The first folder the system did not find, whatever follows it.
+        QTest::newRow(qPrintable(name + ", folder missing, dot dot below it"))
+            << mode.first << "missing/s/.." << mode.second + ": the folder '%2' does not exist";
+        QTest::newRow(qPrintable(name + ", folder is a file, a folder below it"))
+            << mode.first << "file/sub" << mode.second + ": '%2' is a file, not a folder";
         QTest::newRow(qPrintable(name + ", folder read-only"))
             << mode.first << "read-only" << mode.second + ": Permission denied";
         QTest::newRow(qPrintable(name + ", target is a folder"))
@@ -222,6 +229,8 @@ void TestTextFileOutput::pathThatCannotBeCreated()
     QFETCH(QString, message);
 
     const QString folder = path("folder");
+    const QString below = blocker.section('/', 1).prepend(blocker.contains('/') ? "/" : "");
+    blocker = blocker.section('/', 0, 0);
     if (blocker == QLatin1String("file")) {
         QVERIFY(writeBytes(folder, "keep"));
     } else if (blocker == QLatin1String("read-only")) {
@@ -237,7 +246,7 @@ void TestTextFileOutput::pathThatCannotBeCreated()
         QVERIFY(QFile::link("other.csv", folder + "/out.csv"));
         QVERIFY(QFile::link("out.csv", folder + "/other.csv"));
     }
-    const QString target = folder + "/out.csv";
+    const QString target = folder + below + "/out.csv";
     const TextFileResult result = writeTextFile(target, mode, writeNew);
     if (blocker == QLatin1String("read-only"))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -344,10 +353,21 @@ void TestTextFileOutput::throughALinkToAFileNotThereYet()
 void TestTextFileOutput::fileSizeLimit_data()
 {
     QTest::addColumn<int>("mode");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("lines"); // of 1001 bytes; the stream writes them in pieces of some 16 kB
+    QTest::addColumn<int>("limit"); // bytes a file may have
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("overwrite") << int(WriteModeOverwrite) << "Unable to write '%1': File too large";
-    QTest::newRow("append") << int(WriteModeAppend) << "Unable to append to '%1': File too large";
+    const QString overwrite = QStringLiteral("Unable to write '%1': File too large");
+    const QString append = QStringLiteral("Unable to append to '%1': File too large");
+    QTest::newRow("overwrite") << int(WriteModeOverwrite) << QByteArray("old\n") << 100 << 4096 << overwrite;
+    QTest::newRow("append") << int(WriteModeAppend) << QByteArray("old\n") << 100 << 4096 << append;
+    // The system takes part of the last write, then refuses the rest: no write after
+    // it would fail in its place.
+    QTest::newRow("append, the limit met within the last write")
+        << int(WriteModeAppend) << QByteArray("old\n") << 20 << 19000 << append;
+    QTest::newRow("append to no file, the limit met within the last write")
+        << int(WriteModeAppend) << Missing << 20 << 19000 << append;
 }
 
 // A write past the limit fails as on a full disk: the file keeps its content, also
@@ -355,19 +375,24 @@ void TestTextFileOutput::fileSizeLimit_data()
 void TestTextFileOutput::fileSizeLimit()
 {
     QFETCH(int, mode);
+    QFETCH(QByteArray, before);
+    QFETCH(int, lines);
+    QFETCH(int, limit);
     QFETCH(QString, message);
 
     const QString target = path("out.csv");
-    QVERIFY(writeBytes(target, "old\n"));
-    const FileSizeLimit limit(4096);
-    const TextFileResult result = writeTextFile(target, mode, [](QTextStream &stream) {
-        for (int i = 0; i < 100; ++i)
+    if (before != Missing)
+        QVERIFY(writeBytes(target, before));
+    const FileSizeLimit sizeLimit{rlim_t(limit)};
+    const TextFileResult result = writeTextFile(target, mode, [lines](QTextStream &stream) {
+        for (int i = 0; i < lines; ++i)
             stream << QString(1000, QLatin1Char('x')) << '\n';
     });
     QVERIFY(!result.ok);
     QCOMPARE(result.warning, message.arg(target));
-    QCOMPARE(contentOf(target), QByteArray("old\n"));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.csv"});
+    QCOMPARE(contentOf(target), before);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden),
+             before == Missing ? QStringList() : QStringList{"out.csv"});
 }
 
 void TestTextFileOutput::byteOrderMarkRule_data()

@@ -440,6 +440,9 @@ void TestExcelOutput::badPlaces_data()
 
     const QList<QPair<QString, QString>> places{
         {"missing folder", "the folder '%2' does not exist"},
+        // The first folder the system did not find, whatever follows it.
+        {"missing folder, dot dot below it", "the folder '%2' does not exist"},
+        {"below a file, a folder below it", "'%2' is a file, not a folder"},
         {"a folder", "'%1' is a folder, not a file"},
         {"below a file", "'%2' is a file, not a folder"},
         {"read-only folder", "Permission denied"},
@@ -450,7 +453,9 @@ void TestExcelOutput::badPlaces_data()
             for (const auto &place : places) {
                 const QString target = place.first == QLatin1String("a folder") || place.first == "read-only file"
                     ? "out" + extension
-                    : "folder/out" + extension;
+                    : place.first.endsWith("dot dot below it") ? "folder/s/../out" + extension
+                    : place.first.endsWith("a folder below it") ? "folder/sub/out" + extension
+                                                                : "folder/out" + extension;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                              .arg(extension.mid(1), writeModeName(mode).toLower(), place.first)))
                     << type << mode << place.first << target << "Unable to save to '%1': " + place.second;
@@ -479,7 +484,7 @@ void TestExcelOutput::badPlaces()
     if (place == QLatin1String("a folder")) {
         QVERIFY(QDir().mkpath(path));
         QVERIFY(writeBytes(path + "/inside.txt", "keep"));
-    } else if (place == QLatin1String("below a file")) {
+    } else if (place.startsWith(QLatin1String("below a file"))) {
         QVERIFY(writeBytes(folder, "keep"));
     } else if (permissions) {
         // A workbook written before, then locked.
@@ -507,7 +512,7 @@ void TestExcelOutput::badPlaces()
 
     if (place == QLatin1String("a folder"))
         QCOMPARE(QDir(path).entryList(QDir::Files), QStringList{"inside.txt"});
-    else if (place == QLatin1String("below a file"))
+    else if (place.startsWith(QLatin1String("below a file")))
         QCOMPARE(fileBytes(folder), QByteArray("keep"));
     else if (permissions)
         QCOMPARE(fileBytes(path), before);
