@@ -1,6 +1,7 @@
 #include "app/batchprocessdialog.h"
 #include "core/filetype.h"
 #include "core/options.h"
+#include "core/ui/windowfit.h"
 #include "document/batchsettings.h"
 #include "graph/connection.h"
 #include "graph/graphscene.h"
@@ -14,13 +15,16 @@
 #include "widgets/tablewidget.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
@@ -33,17 +37,18 @@
 
 namespace {
 
-// The CSV input "in" feeding the CSV output "out"; more items on request.
+// The CSV input "in" feeding the CSV output "out"; more items on request. Their
+// files lie in a temporary folder, or in the folder given (which need not exist).
 struct DialogFixture
 {
-    DialogFixture()
+    explicit DialogFixture(const QString &in = QString()) : folder(in.isEmpty() ? dir.path() : in)
     {
         input = new InputNode(FileTypeDelimited, path("doc-input.csv"), QString(), QStringLiteral("in"), 0, QString());
         scene.addItem(input);
         output = addOutput(QStringLiteral("out"), WriteModeOverwrite);
     }
 
-    QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const QString &name) const { return QDir(folder).filePath(name); }
     DiagramSource diagram()
     {
         return [this] { return &scene; };
@@ -68,6 +73,7 @@ struct DialogFixture
 
     TestSettings settingsStore;
     QTemporaryDir dir;
+    const QString folder;
     GraphScene scene;
     BatchSettings batch;
     InputNode *input = nullptr;
@@ -246,7 +252,14 @@ void TestBatchDialog::columnsFollowTheDiagram()
 // allows and the table scrolls beyond.
 void TestBatchDialog::locationsShowWhole()
 {
-    DialogFixture f;
+    // Locations of a width the test sets, wherever the temporary folder lies: the
+    // widest ("doc-result1_{in}.csv") half the screen's width, so that each is wider
+    // than its header and narrower than the most a column takes (two thirds of the
+    // screen), and five of them are wider than the screen.
+    const QFontMetrics metrics(QApplication::font());
+    const int half = QGuiApplication::primaryScreen()->availableGeometry().width() / 2;
+    const int padding = half - metrics.horizontalAdvance(QStringLiteral("/q/doc-result1_{in}.csv"));
+    DialogFixture f(QStringLiteral("/q") + QString(padding / metrics.horizontalAdvance(QLatin1Char('x')), 'x'));
     for (int i = 1; i < 4; ++i)
         f.addOutput(QStringLiteral("result%1").arg(i), WriteModeOverwrite);
     const auto dialog = f.open();
@@ -255,7 +268,7 @@ void TestBatchDialog::locationsShowWhole()
     QCOMPARE(shownColumns(table).size(), 5);
     const QHeaderView *header = table->horizontalHeader();
     for (int c : shownColumns(table)) {
-        QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c), qPrintable(headerTexts(dialog.get()).at(c)));
+        QVERIFY2(header->sectionSize(c) > header->sectionSizeHint(c), qPrintable(headerTexts(dialog.get()).at(c)));
         const auto *edit = cell(dialog.get(), 0, c)->findChild<QLineEdit *>();
         QStyleOptionFrame option;
         option.initFrom(edit);
@@ -264,6 +277,9 @@ void TestBatchDialog::locationsShowWhole()
         QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) + 4 <= room.width(),
                  qPrintable(QStringLiteral("%1 in %2 pixels").arg(edit->text()).arg(room.width())));
     }
+    QCOMPARE(dialog->width(), largestWindowSize(dialog.get()).width());
+    QVERIFY(header->length() > table->viewport()->width());
+    QVERIFY(table->horizontalScrollBar()->maximum() > 0);
 }
 
 void TestBatchDialog::tableIsStoredIntoTheSettingsAndBack()

@@ -985,10 +985,14 @@ void TestDialogsFit::messagesNamingDeepPathsShowWhole()
     QFETCH(bool, dark);
     const AppearanceScope appearance(dark);
     QVERIFY(appearance.applied());
-    const QString folder = path("Documents/projects/sales-archive/2024/quarter-one/january-orders-by-region/"
-                                "source-data-exported-from-the-accounting-system");
+    const QString deep = QStringLiteral("Documents/projects/sales-archive/2024/quarter-one/january-orders-by-region/"
+                                        "source-data-exported-from-the-accounting-system");
+    const QString folder = path(deep);
     QVERIFY(QDir().mkpath(folder));
     const auto inFolder = [&folder](const QString &name) { return QDir(folder).filePath(name); };
+    // The files that are gone lie in a folder the test names, of the length it sets,
+    // wherever the temporary folder lies.
+    const QString goneFolder = QDir::rootPath() + QStringLiteral("home/user/") + deep;
     QString document = QStringLiteral("sales.transform");
     QString title = QStringLiteral("Disable Auto Run");
     QString opening;
@@ -1004,8 +1008,10 @@ void TestDialogsFit::messagesNamingDeepPathsShowWhole()
         title = QStringLiteral("Quarrow");
         opening = QStringLiteral("The following %1 input files cannot be found:").arg(missing);
         for (int i = 0; i < missing; ++i) {
-            auto *input = new InputNode(FileTypeDelimited, inFolder(QStringLiteral("gone%1.csv").arg(i)), QString(),
-                                        QStringLiteral("in%1").arg(i), 0, QString());
+            const QString gone = QDir(goneFolder).filePath(QStringLiteral("gone%1.csv").arg(i));
+            QVERIFY(!QFileInfo::exists(gone));
+            auto *input =
+                new InputNode(FileTypeDelimited, gone, QString(), QStringLiteral("in%1").arg(i), 0, QString());
             input->setPos(0, 100 * i);
             scene.addItem(input);
         }
@@ -1046,7 +1052,7 @@ void TestDialogsFit::shortMessagesKeepTheirSize()
     QCOMPARE(area->size(), QLabel(label->text()).sizeHint());
     question.close();
 
-    const QString text = QStringLiteral("'%1' already exists.\nDo you want to replace it?").arg(path("short.transform"));
+    const QString text = QStringLiteral("'/home/user/short.transform' already exists.\nDo you want to replace it?");
     QSize shown;
     {
         ModalAnswerer answerer;
