@@ -1,5 +1,6 @@
 #include "app/openrecentdialog.h"
 
+#include "app/fittedpaths.h"
 #include "core/options.h"
 #include "core/paths.h"
 #include "core/ui/mousewheeleventfilter.h"
@@ -10,6 +11,7 @@
 #include "settings/settingskeys.h"
 #include "widgets/controlrows.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -37,19 +39,47 @@ constexpr int ColumnModified = 2;
 // The least a column gives way to for the last-modified time.
 constexpr int LeastGivenWidth = 100;
 
-// Paths cut short lose their middle: their start and their last folders, which
-// tell documents apart, stay.
-class MiddleElidingDelegate : public QStyledItemDelegate
+// Locations cut short keep their start and their file's name and lose folders from
+// their middle, keeping those in which they differ from another row's: no two rows
+// read alike.
+class LocationDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
 protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->textElideMode = Qt::ElideMiddle;
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        item.textElideMode = Qt::ElideMiddle;
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        // The room the style leaves a cell's text, less the margins it draws it within.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int width = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).width() - 2 * margin;
+        const QAbstractItemModel *model = index.model();
+        QStringList locations;
+        for (int row = 0; row < model->rowCount(index.parent()); ++row)
+            locations.append(index.sibling(row, index.column()).data().toString());
+        // Fitted once for every row of a painting, not again for each.
+        if (locations != m_locations || width != m_width || item.font != m_font) {
+            const QFontMetrics metrics(item.font);
+            m_fitted = fittedPaths(locations, width,
+                                   [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+            m_locations = locations;
+            m_width = width;
+            m_font = item.font;
+        }
+        item.text = m_fitted.value(index.row());
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
     }
+
+private:
+    mutable QStringList m_locations;
+    mutable QStringList m_fitted;
+    mutable int m_width = -1;
+    mutable QFont m_font;
 };
 }
 
@@ -228,7 +258,7 @@ void OpenRecentDialog::buildForm()
     m_listView->setExpandsOnDoubleClick(false);
     m_listView->setToolTip(
         tr("Double-click on a file to open. Or select and click 'OK'.\n\nClick on a column heading to sort."));
-    m_listView->setItemDelegateForColumn(ColumnLocation, new MiddleElidingDelegate(m_listView));
+    m_listView->setItemDelegateForColumn(ColumnLocation, new LocationDelegate(m_listView));
     vboxLayout->addWidget(m_listView);
 
     // The choices and the buttons share a row where there is room, and take more

@@ -1,5 +1,6 @@
 #include "app/recentdocuments.h"
 
+#include "app/fittedpaths.h"
 #include "core/paths.h"
 #include "settings/settingskeys.h"
 
@@ -33,21 +34,17 @@ QString menuText(const QString &text)
     return QString(text).replace(QLatin1Char('&'), QLatin1String("&&"));
 }
 
-// The path within width pixels: whole where it fits; else its folders lose their
-// middle and the file's name stays whole, so that documents of one folder differ;
-// where even the name takes the room, the whole path loses its middle.
-QString elidedPath(const QString &path, const QFontMetrics &metrics, int width)
+// What a menu of this font and style adds to the width of its widest text: its
+// frame, its margins and the columns beside the text. Asked of a menu of its own,
+// so that the menu shown keeps the sizes it last laid out.
+int menuChrome(const QMenu *menu, const QString &text)
 {
-    if (metrics.horizontalAdvance(path) <= width)
-        return path;
-    const int nameStart = path.lastIndexOf(QDir::separator()) + 1;
-    const QString name = path.mid(nameStart);
-    const QString folders =
-        metrics.elidedText(path.left(nameStart), Qt::ElideMiddle, width - metrics.horizontalAdvance(name));
-    // More than the ellipsis alone: something of the folders' start shows.
-    if (folders.size() > 1)
-        return folders + name;
-    return metrics.elidedText(path, Qt::ElideMiddle, width);
+    QMenu probe;
+    probe.setFont(menu->font());
+    probe.addAction(text);
+    const int shown =
+        menu->fontMetrics().boundingRect(QRect(), Qt::TextSingleLine | Qt::TextShowMnemonic, text).width();
+    return probe.sizeHint().width() - shown;
 }
 }
 
@@ -142,31 +139,45 @@ void RecentDocuments::fillMenu(QMenu *menu, const QString &documentPath, QObject
 
 void RecentDocuments::fitEntriesToScreen(QMenu *menu)
 {
-    // Whole first: the screen may be another one, or wider, than at the last showing.
     QList<QAction *> entries;
+    QStringList paths;
     for (QAction *action : menu->actions()) {
         if (action->data().type() != QVariant::String)
             continue;
         entries.append(action);
-        action->setText(menuText(action->data().toString()));
+        paths.append(action->data().toString());
     }
+    menu->setMinimumWidth(0);
     if (entries.isEmpty())
         return;
+    // A style may cut a text wider than its place as it measures it, each doubled
+    // ampersand as two, where the menu sized the place for one: every entry is fitted
+    // as so measured, and the menu widened to match.
+    const QFontMetrics metrics = menu->fontMetrics();
+    const auto drawn = [&metrics](const QString &text) { return metrics.horizontalAdvance(menuText(text)); };
+    int widest = 0;
+    QString widestText;
+    for (const QString &path : qAsConst(paths)) {
+        if (drawn(path) > widest) {
+            widest = drawn(path);
+            widestText = menuText(path);
+        }
+    }
     QStyleOption option;
     option.initFrom(menu);
     const int frame = menu->style()->pixelMetric(QStyle::PM_MenuDesktopFrameWidth, &option, menu);
     const int room = menu->screen()->availableGeometry().width() - 2 * frame;
-    const QFontMetrics metrics = menu->fontMetrics();
-    int width = 0;
-    for (const QAction *action : entries)
-        width = qMax(width, metrics.horizontalAdvance(action->data().toString()));
-    // The menu adds its frame, margins and columns to its widest text, as its style
-    // and font have them; a second pass takes what the texts' measure missed.
-    int excess = menu->sizeHint().width() - room;
-    for (int pass = 0; excess > 0 && width > 1 && pass < 3; ++pass) {
-        width = qMax(1, width - excess);
-        for (QAction *action : entries)
-            action->setText(menuText(elidedPath(action->data().toString(), metrics, width)));
-        excess = menu->sizeHint().width() - room;
+    const int chrome = menuChrome(menu, widestText);
+    // Whole where the screen has room; a second pass takes what the texts' measure missed.
+    int width = qMin(widest, room - chrome);
+    for (int pass = 0; pass < 3 && width > 0; ++pass) {
+        const QStringList texts = fittedPaths(paths, width, drawn);
+        for (int i = 0; i < entries.size(); ++i)
+            entries.at(i)->setText(menuText(texts.at(i)));
+        menu->setMinimumWidth(chrome + width);
+        const int excess = menu->sizeHint().width() - room;
+        if (excess <= 0)
+            break;
+        width -= excess;
     }
 }

@@ -45,8 +45,9 @@ public:
                   const std::function<void(const QString &entry)> &onSelected,
                   const std::function<void()> &onClear) const;
     // Fits the entries of a menu so filled to the screen it opens on, as it is about
-    // to show: a path too long for it keeps its start and its end, the file's name
-    // whole; a path that fits shows whole.
+    // to show (fittedPaths): a path that fits shows whole, a longer one keeps its
+    // start, its name and the folders that tell it from another; no two read alike,
+    // and the menu is wide enough that its style draws each as fitted.
     static void fitEntriesToScreen(QMenu *menu);
 
     // The entry as the file system finds it: a relative one against the base folder.

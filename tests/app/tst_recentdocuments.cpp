@@ -1,3 +1,4 @@
+#include "app/fittedpaths.h"
 #include "app/openrecentdialog.h"
 #include "app/recentdocuments.h"
 
@@ -5,6 +6,7 @@
 #include "core/ui/widgethelpers.h"
 #include "settings/settings.h"
 #include "tests/settings/testsettings.h"
+#include "tests/support/drawntexts.h"
 #include "tests/support/layoutfaults.h"
 
 #include <QAction>
@@ -16,8 +18,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -37,8 +41,12 @@ private slots:
     void menuLeavesOutCurrentMissingAndCaseDuplicates();
     void menuIsDisabledWithNothingToShowAndClearKeepsTheDialogList();
     void portableEntriesAreRelativeToTheProgramFolder();
+    void fittedPathsKeepTheirStartNameAndDifferences_data();
+    void fittedPathsKeepTheirStartNameAndDifferences();
+    void fittedPathsOfManyDeepDocumentsNeverReadAlike();
     void menuEntriesOfLongPathsKeepTheirStartAndName_data();
     void menuEntriesOfLongPathsKeepTheirStartAndName();
+    void dialogLocationsOfOneNameReadApart();
     void dialogFiltersByAge_data();
     void dialogFiltersByAge();
     void dialogListsEachExistingDocumentOnceNewestFirst();
@@ -202,6 +210,107 @@ void TestRecentDocuments::portableEntriesAreRelativeToTheProgramFolder()
     QCOMPARE(shownPaths(dialog), QStringList{path});
 }
 
+namespace {
+int characters(const QString &text)
+{
+    return text.size();
+}
+
+QStringList native(const QStringList &paths)
+{
+    QStringList result;
+    for (const QString &path : paths)
+        result.append(QDir::toNativeSeparators(path));
+    return result;
+}
+} // namespace
+
+void TestRecentDocuments::fittedPathsKeepTheirStartNameAndDifferences_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<int>("width"); // in characters
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("room enough: whole") << QStringList{"/home/ann/q&a.transform", "short.transform"} << 30
+                                        << QStringList{"/home/ann/q&a.transform", "short.transform"};
+    QTest::newRow("folders go from the middle, each run one ellipsis")
+        << QStringList{"/home/ann/clients/north/finance/q3/report.transform"} << 40
+        << QStringList{"/home/ann/\u2026/finance/q3/report.transform"};
+    QTest::newRow("down to the start and the name")
+        << QStringList{"/home/ann/clients/north/finance/q3/report.transform"} << 24
+        << QStringList{"/home/\u2026/report.transform"};
+    QTest::newRow("a relative path keeps its first folder")
+        << QStringList{"clients/north/finance/q3/report.transform"} << 32
+        << QStringList{"clients/\u2026/q3/report.transform"};
+    QTest::newRow("one name in folders that differ in their middle")
+        << QStringList{"/home/ann/fiscal-2026-first-half/R&D & forecasts/P&L walk.transform",
+                       "/home/ann/fiscal-2026-second-half/R&D & forecasts/P&L walk.transform"}
+        << 52
+        << QStringList{"/home/\u2026/fiscal-2026-first-half/\u2026/P&L walk.transform",
+                       "/home/\u2026/fiscal-2026-second-half/\u2026/P&L walk.transform"};
+    QTest::newRow("narrower: the differences from where they start, the name cut")
+        << QStringList{"/home/ann/fiscal-2026-first-half/R&D & forecasts/P&L walk.transform",
+                       "/home/ann/fiscal-2026-second-half/R&D & forecasts/P&L walk.transform"}
+        << 30
+        << QStringList{"/home/\u2026/\u2026first-half/\u2026/P&L \u2026orm",
+                       "/home/\u2026/\u2026second-half/\u2026/P&L\u2026orm"};
+    QTest::newRow("one name, one path a folder deeper")
+        << QStringList{"/data/clients/north/archive/report.transform",
+                       "/data/clients/north/archive/old/report.transform"}
+        << 33
+        << QStringList{"/data/\u2026/archive/report.transform", "/data/\u2026/old/report.transform"};
+    QTest::newRow("a name longer than the room loses its middle")
+        << QStringList{"/home/ann/a very long name of a document.transform"} << 20
+        << QStringList{"/home/\u2026/a \u2026transform"};
+}
+
+// A path too long keeps its start and its file's name whole and loses whole folders
+// from its middle, but not those that tell it from another document of its name.
+void TestRecentDocuments::fittedPathsKeepTheirStartNameAndDifferences()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(int, width);
+    QFETCH(QStringList, texts);
+    const QStringList fitted = fittedPaths(native(paths), width, characters);
+    QCOMPARE(fitted, native(texts));
+    for (const QString &text : fitted)
+        QVERIFY2(text.size() <= width, qPrintable(text));
+}
+
+// Documents of a few names, deep in folders of a few names: no two read alike, each
+// keeps within the room, its start and the end of its name.
+void TestRecentDocuments::fittedPathsOfManyDeepDocumentsNeverReadAlike()
+{
+    const QStringList folders{"clients", "north", "south", "finance", "fiscal-2026-first-half",
+                              "fiscal-2026-second-half", "R&D", "archive", "review", "q3"};
+    const QStringList names{"report.transform", "P&L walk.transform", "a.transform"};
+    QRandomGenerator random(130);
+    const int width = 64;
+    for (int set = 0; set < 400; ++set) {
+        QStringList paths;
+        while (paths.size() < RecentDocuments::MaxMenuEntries) {
+            QString path = QStringLiteral("/home/ann");
+            const int depth = random.bounded(1, 9);
+            for (int i = 0; i < depth; ++i)
+                path += QLatin1Char('/') + folders.at(random.bounded(folders.size()));
+            path += QLatin1Char('/') + names.at(random.bounded(names.size()));
+            path = QDir::toNativeSeparators(path);
+            if (!paths.contains(path))
+                paths.append(path);
+        }
+        const QStringList texts = fittedPaths(paths, width, characters);
+        for (int i = 0; i < texts.size(); ++i) {
+            const QString why = paths.at(i) + QStringLiteral(" read ") + texts.at(i) + QStringLiteral(" among\n")
+                + texts.join(QLatin1Char('\n'));
+            QVERIFY2(texts.at(i).size() <= width, qPrintable(why));
+            QVERIFY2(texts.indexOf(texts.at(i)) == i, qPrintable(why));
+            // The name may give up its middle to folders that tell it from another.
+            QVERIFY2(texts.at(i).startsWith(QDir::toNativeSeparators(QStringLiteral("/home")))
+                         && texts.at(i).endsWith(QFileInfo(paths.at(i)).fileName().right(1)),
+                     qPrintable(why));
+        }
+    }
+}
+
 void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName_data()
 {
     QTest::addColumn<qreal>("fontScale"); // of the menu's own font
@@ -209,29 +318,34 @@ void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName_data()
     QTest::newRow("a menu font half as large again") << 1.5;
 }
 
-// Documents in deep folders, two in each, on a screen narrower than their paths:
-// the submenu keeps within the screen and shows each entry whole or as the start
-// and the end of its path with the file's name whole, so that documents of one
-// folder read apart; an entry cut short still opens its whole path.
+// Documents in deep folders on a screen narrower than their paths, two of one name
+// in folders that differ in their middle: the submenu keeps within the screen and
+// shows each entry whole or as its start, the folders in which it differs from
+// another and its file's name, so that no two read alike; the style draws each as so
+// fitted, every "&" shown; an entry cut short still opens its whole path.
 void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
 {
     QFETCH(qreal, fontScale);
-    const QString quarter = QStringLiteral("clients/northwind trading/finance/quarterly close/fiscal 2024/third quarter");
-    const QString working = quarter + QStringLiteral("/reconciliation & review/working copies/");
-    const QString archive = quarter + QStringLiteral("/audit preparation/archive/review/");
-    QVERIFY(QDir(m_dir->path()).mkpath(working));
-    QVERIFY(QDir(m_dir->path()).mkpath(archive));
-    const QStringList documents{makeDocument(working + QStringLiteral("bank statements matched.transform")),
-                                makeDocument(working + QStringLiteral("ledger adjustments.transform")),
-                                makeDocument(archive + QStringLiteral("vendor invoices checked.transform")),
-                                makeDocument(archive + QStringLiteral("payroll journal checked.transform")),
-                                makeDocument(QStringLiteral("q&a.transform"))};
-    QVERIFY(!documents.contains(QString()));
-    RecentDocuments recent;
-    for (const QString &document : documents)
-        recent.add(document);
+    // Kept relative to the program's folder, as a portable install keeps them: the
+    // paths measured are the test's own, wherever the temporary folder lies.
+    const QString firm = QStringLiteral("clients/northwind trading company/finance and accounting/");
+    const QString half = firm + QStringLiteral("fiscal-2026-%1-half/R&D budget & forecasts/");
+    const QString quarter = firm + QStringLiteral("quarterly close/fiscal 2024/third quarter/");
+    const QStringList documents{half.arg("first") + QStringLiteral("P&L walk.transform"),
+                                half.arg("second") + QStringLiteral("P&L walk.transform"),
+                                quarter + QStringLiteral("reconciliation & review/bank statements matched.transform"),
+                                quarter + QStringLiteral("audit preparation/archive/vendor invoices checked.transform"),
+                                QStringLiteral("q&a.transform")};
+    RecentDocuments recent(m_dir->path());
+    for (const QString &document : documents) {
+        QVERIFY(QDir(m_dir->path()).mkpath(QFileInfo(document).path()));
+        QVERIFY(!makeDocument(document).isEmpty());
+        recent.add(m_dir->filePath(document));
+    }
 
     QMenu menu;
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion"))); // the program's
+    menu.setStyle(fusion.get());
     QFont font = menu.font();
     font.setPointSizeF(font.pointSizeF() * fontScale);
     menu.setFont(font);
@@ -247,6 +361,8 @@ void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
     QVERIFY2(menu.width() >= menu.sizeHint().width() && menu.width() <= screen.width(),
              qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(menu.width()).arg(menu.sizeHint().width())));
 
+    DrawnTexts drawn(&menu);
+    menu.render(&drawn);
     const QChar ellipsis(0x2026);
     QSet<QString> texts;
     QList<QAction *> cut;
@@ -255,18 +371,20 @@ void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
             continue;
         const QString entry = action->data().toString();
         const QString text = action->text().replace(QLatin1String("&&"), QLatin1String("&"));
+        QCOMPARE(drawn.within(menu.actionGeometry(action)), text);
         texts.insert(text);
-        if (entry.endsWith(QLatin1String("q&a.transform"))) {
+        if (entry == QLatin1String("q&a.transform")) {
             QCOMPARE(text, entry); // room enough: whole, its ampersand no shortcut letter
             continue;
         }
         cut.append(action);
-        const QString start = text.section(ellipsis, 0, 0);
-        const QString end = text.section(ellipsis, 1);
-        const QString name = QDir::separator() + QFileInfo(entry).fileName();
-        QVERIFY2(text.count(ellipsis) == 1 && !start.isEmpty() && entry.startsWith(start)
-                     && end.endsWith(name) && end.size() > name.size() && entry.endsWith(end),
+        QVERIFY2(text.contains(ellipsis) && text.startsWith(QStringLiteral("clients") + QDir::separator())
+                     && text.endsWith(QDir::separator() + QFileInfo(entry).fileName()),
                  qPrintable(text));
+        if (entry.contains(QLatin1String("-half")))
+            QVERIFY2(text.contains(entry.contains(QLatin1String("first")) ? QStringLiteral("fiscal-2026-first-half")
+                                                                            : QStringLiteral("fiscal-2026-second-half")),
+                     qPrintable(text));
     }
     QCOMPARE(cut.size(), 4);
     QCOMPARE(texts.size(), documents.size());
@@ -275,6 +393,36 @@ void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
         action->trigger();
         QCOMPARE(chosen, action->data().toString());
     }
+}
+
+// In the open-recent dialog too, documents of one name in folders that differ in
+// their middle read apart where the locations do not show whole.
+void TestRecentDocuments::dialogLocationsOfOneNameReadApart()
+{
+    const QString half = QStringLiteral("fiscal-2026-%1-half/R&D & forecasts/archive/");
+    QStringList documents;
+    for (const QString &which : {QStringLiteral("first"), QStringLiteral("second")}) {
+        QVERIFY(QDir(m_dir->path()).mkpath(half.arg(which)));
+        documents.append(makeDocument(half.arg(which) + QStringLiteral("P&L walk.transform")));
+    }
+    OpenRecentDialog dialog(nullptr, documents, QString());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTreeWidget *list = table(dialog);
+    // Narrower than the locations, wherever the temporary folder lies.
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    list->setColumnWidth(1, list->fontMetrics().horizontalAdvance(documents.constFirst()) * 2 / 3 + 2 * margin);
+    DrawnTexts drawn(list->viewport());
+    list->viewport()->render(&drawn);
+    QStringList shown;
+    for (int row = 0; row < 2; ++row)
+        shown.append(drawn.within(list->visualRect(list->model()->index(row, 1))));
+    const QString why = shown.join(QLatin1String(" | "));
+    QVERIFY2(shown.at(0) != shown.at(1), qPrintable(why));
+    for (const QString &text : shown)
+        QVERIFY2(text.contains(QChar(0x2026)) && text.endsWith(QStringLiteral("P&L walk.transform"))
+                     && (text.contains(QStringLiteral("first-half")) || text.contains(QStringLiteral("second-half"))),
+                 qPrintable(why));
 }
 
 void TestRecentDocuments::dialogFiltersByAge_data()
