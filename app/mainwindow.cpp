@@ -286,6 +286,25 @@ void MainWindow::connectPanes()
     connect(app(), &Application::heartBeat, this, &MainWindow::onHeartBeat);
     connect(app(), &QGuiApplication::screenAdded, this, &MainWindow::onEnableTwoScreenMode);
     connect(app(), &QGuiApplication::screenRemoved, this, &MainWindow::onEnableTwoScreenMode);
+    connect(app(), &QGuiApplication::screenAdded, this, &MainWindow::watchScreen);
+    connect(app(), &QGuiApplication::screenAdded, this, &MainWindow::onScreensChanged);
+    connect(app(), &QGuiApplication::screenRemoved, this, &MainWindow::onScreensChanged);
+    connect(app(), &QGuiApplication::primaryScreenChanged, this, &MainWindow::onScreensChanged);
+    for (QScreen *screen : QGuiApplication::screens())
+        watchScreen(screen);
+}
+
+void MainWindow::watchScreen(QScreen *screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &MainWindow::onScreensChanged);
+    connect(screen, &QScreen::availableGeometryChanged, this, &MainWindow::onScreensChanged);
+}
+
+void MainWindow::onScreensChanged()
+{
+    // A place chosen on other screens is fitted to these ones.
+    m_placedByUser = false;
+    m_managerAnswering.start();
 }
 
 void MainWindow::connectSceneSignals()
@@ -416,6 +435,12 @@ void MainWindow::keepWithinScreen()
     m_keptLeastSize = least;
     m_keptScreenArea = available;
     if (!isMaximized()) {
+        // Where the user put it, it stays, partly past the desktop's edge or over the
+        // room beside a smaller screen too: a pane shown or hidden, a dialog opened,
+        // moves no window the user placed. Grown by its own code for the panes, it
+        // keeps within the screens as any window must.
+        if (m_placedByUser && size().expandedTo(minimumSize()) == size())
+            return;
         // Within the desktop: a window over two screens keeps its place and width.
         fitWindowToScreen(this, WholeArea);
         return;
@@ -531,10 +556,28 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+void MainWindow::notePlacement(bool bySystem)
+{
+    // Maximised, full screen or minimised, the window manager places the window, and
+    // gives it back the place it had as it leaves that state.
+    if (!isVisible() || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    if (!bySystem) {
+        m_programGeometry = geometry();
+        m_placedByUser = false;
+        return;
+    }
+    const bool answering = m_managerAnswering.isValid() && m_managerAnswering.elapsed() < FrameLateMs;
+    if (geometry() != m_programGeometry && !answering)
+        m_placedByUser = true;
+}
+
 bool MainWindow::event(QEvent *event)
 {
     if (event->type() == QEvent::Resize && event->spontaneous())
         m_managedHeight = height();
+    if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !isCommandLineMode())
+        notePlacement(event->spontaneous());
     const bool handled = QMainWindow::event(event);
     // The layout has given the window the least size its panes ask for now.
     if (event->type() == QEvent::LayoutRequest)
@@ -551,13 +594,19 @@ void MainWindow::changeEvent(QEvent *event)
     if (event->type() == QEvent::WindowStateChange && event->spontaneous()
         && (static_cast<QWindowStateChangeEvent *>(event)->oldState() & Qt::WindowMaximized)
         && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) {
-        QTimer::singleShot(0, this, &MainWindow::fitToScreen);
+        // The place it comes back to is the one it had: the user's where they had put it.
+        m_managerAnswering.start();
+        const auto fit = [this] {
+            if (m_normalFillsScreen || !m_placedByUser)
+                fitToScreen();
+        };
+        QTimer::singleShot(0, this, fit);
         // The frame the manager draws around the window unmaximised can reach Qt
         // after the window's new state and size, on a busy desktop (a screen just
         // removed) well after.
-        QTimer::singleShot(FrameSettleMs, this, &MainWindow::fitToScreen);
-        QTimer::singleShot(FrameLateMs, this, [this] {
-            fitToScreen();
+        QTimer::singleShot(FrameSettleMs, this, fit);
+        QTimer::singleShot(FrameLateMs, this, [this, fit] {
+            fit();
             // From here on the window keeps the size it was given.
             m_normalFillsScreen = false;
         });

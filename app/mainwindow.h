@@ -4,6 +4,7 @@
 #include "app/recentdocuments.h"
 #include "app/runlog.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointF>
 #include <QPointer>
@@ -34,6 +35,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QScreen;
 class QSplitter;
 class QToolBar;
 class Transform;
@@ -298,8 +300,16 @@ private:
     void fitToScreen();
     // Within the screens as the panes change the window's least size: moved up or
     // left where they made it reach past the desktop's edge, smaller again once
-    // they give way.
+    // they give way. A window the user placed stays where they put it for as long
+    // as it holds its least size.
     void keepWithinScreen();
+    // Notes, as the window moves or is resized, whether its own code did it (the
+    // program's fit, Qt giving it its least size) or the window system did (the
+    // window manager, for the user dragging it or for a tool).
+    void notePlacement(bool bySystem);
+    // The screens changed: the window manager's moves in answer are not the user's.
+    void onScreensChanged();
+    void watchScreen(QScreen *screen);
     void restoreLastFolders();
     void setStatusTipsFromToolTips(QMenu *menu);
     void addShortcutsToToolTips();
@@ -450,6 +460,16 @@ private:
     // The height the window manager last gave the window: the one it holds a
     // maximised window at.
     int m_managedHeight = -1;
+    // The window lies where the user put it (through the window manager) and as large
+    // as they left it, its own code having neither moved nor resized it since: the
+    // panes coming and going leave it there, partly past the desktop's edge too.
+    bool m_placedByUser = false;
+    // The geometry its own code gave the window last, not maximised: the window
+    // system reporting it back is no move of the user's.
+    QRect m_programGeometry;
+    // Since the screens changed or the window left the maximised state: moves and
+    // sizes the window manager gives meanwhile are its answer, not the user's.
+    QElapsedTimer m_managerAnswering;
     // The window opened maximised on a first start: the size it returns to is its
     // screen's area, and its frame, unknown until the window manager draws it around
     // the window no longer maximised, must lie within it too.

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 // The main window at 200% on a screen of 1366 by 768, where it has 683 pixels
@@ -36,6 +37,8 @@ private slots:
     void windowKeepsWithinTheScreensWidth_data();
     void windowKeepsWithinTheScreensWidth();
     void leastWidthIsTheScreensOwn();
+    void windowPlacedByTheUserStays_data();
+    void windowPlacedByTheUserStays();
     void sizeKeptOverRestarts();
 
 private:
@@ -275,6 +278,75 @@ void TestWindowSettle::leastWidthIsTheScreensOwn()
     const QRect frame = m_window->frameGeometry();
     QVERIFY2(availableArea().contains(frame),
              qPrintable(QStringLiteral("%1 wide at %2").arg(frame.width()).arg(frame.left())));
+}
+
+void TestWindowSettle::windowPlacedByTheUserStays_data()
+{
+    QTest::addColumn<bool>("byUser"); // placed by the window system, as the user drags it; else by the program
+    QTest::addColumn<QRect>("placed"); // the frame
+    QTest::addColumn<bool>("logShown"); // before the change
+    QTest::addColumn<QString>("change"); // the log pane shown or hidden, or an item chosen
+    QTest::addColumn<bool>("stays");
+    // As wide as at 200% on a screen of 1920 by 1080, partly past the screen's right
+    // edge (on two screens of different sizes, partly over the room below the
+    // smaller one).
+    const QRect past(200, 30, 960, 450);
+    QTest::newRow("past the edge, the log shown") << true << past << false << "log" << true;
+    QTest::newRow("past the edge, the log hidden") << true << past << true << "log" << true;
+    QTest::newRow("past the edge, an item chosen") << true << past << false << "item" << true;
+    // The window's own fit brings a window it placed itself within the screen.
+    QTest::newRow("past the edge by the program, the log shown") << false << past << false << "log" << false;
+    // Narrower than the item's pane asks: it grows, and keeps within the screen
+    // rather than growing past its edge.
+    QTest::newRow("narrow at the right edge, an item chosen")
+        << true << QRect(383, 30, 300, 450) << false << "item" << false;
+}
+
+// A window the user placed, partly past the desktop's edge, stays where they put it
+// and as large as they left it while the panes come and go; it changes only where
+// it must grow for the panes, and then keeps within the screen.
+void TestWindowSettle::windowPlacedByTheUserStays()
+{
+    QFETCH(bool, byUser);
+    QFETCH(QRect, placed);
+    QFETCH(bool, logShown);
+    QFETCH(QString, change);
+    QFETCH(bool, stays);
+
+    QAction *logAction = m_window->findChild<QAction *>(QStringLiteral("m_viewLogAction"));
+    if (logAction->isChecked() != logShown)
+        logAction->trigger();
+    reopen();
+    m_window->showNormal();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(comesToRest());
+    // Placed by the program first, elsewhere: the user's move is a move of its own.
+    m_window->setGeometry(QRect(availableArea().topLeft(), QSize(500, 400)) - frameMargins());
+    QVERIFY(comesToRest());
+    if (byUser) {
+        // The window system reports the window moved and sized, the program having
+        // asked for nothing, as when the window manager moves it for the user.
+        m_window->windowHandle()->setGeometry(placed - frameMargins());
+    } else {
+        m_window->setGeometry(placed - frameMargins());
+    }
+    QTRY_COMPARE(m_window->frameGeometry(), placed);
+    QVERIFY(comesToRest());
+    QCOMPARE(m_window->frameGeometry(), placed);
+
+    if (change == QLatin1String("log"))
+        logAction->trigger();
+    else
+        showItem(QStringLiteral("sales.csv"));
+    QVERIFY(comesToRest());
+    const QRect shown = m_window->frameGeometry();
+    const QString seen = QStringLiteral("%1..%2 x %3..%4")
+                             .arg(shown.left()).arg(shown.right()).arg(shown.top()).arg(shown.bottom());
+    if (stays)
+        QVERIFY2(shown == placed, qPrintable(seen));
+    else
+        QVERIFY2(availableArea().contains(shown), qPrintable(seen));
+    QCOMPARE(logAction->isChecked(), logShown != (change == QLatin1String("log")));
 }
 
 // The same window, item and screen give the same size at every start: the size the
