@@ -3,10 +3,10 @@
 #include "app/recentdocuments.h"
 
 #include "core/options.h"
+#include "core/ui/drawntextrecorder.h"
 #include "core/ui/widgethelpers.h"
 #include "settings/settings.h"
 #include "tests/settings/testsettings.h"
-#include "tests/support/drawntexts.h"
 #include "tests/support/layoutfaults.h"
 
 #include <QAction>
@@ -216,6 +216,25 @@ int characters(const QString &text)
     return text.size();
 }
 
+// The text drawn within the rectangle's height (a menu's entry, a table's cell), its
+// pieces from the left, as the style drew it: cut, its mnemonics taken out.
+QString drawnWithin(const DrawnTextRecorder &recorder, const QRect &rect)
+{
+    QVector<DrawnTextRecorder::Text> pieces;
+    for (const DrawnTextRecorder::Text &piece : recorder.texts()) {
+        const QPointF middle = piece.rect.center();
+        if (middle.y() >= rect.top() && middle.y() <= rect.bottom() && middle.x() >= rect.left()
+            && middle.x() <= rect.right())
+            pieces.append(piece);
+    }
+    std::sort(pieces.begin(), pieces.end(),
+              [](const DrawnTextRecorder::Text &a, const DrawnTextRecorder::Text &b) { return a.rect.x() < b.rect.x(); });
+    QString text;
+    for (const DrawnTextRecorder::Text &piece : qAsConst(pieces))
+        text += piece.text;
+    return text;
+}
+
 QStringList native(const QStringList &paths)
 {
     QStringList result;
@@ -361,7 +380,7 @@ void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
     QVERIFY2(menu.width() >= menu.sizeHint().width() && menu.width() <= screen.width(),
              qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(menu.width()).arg(menu.sizeHint().width())));
 
-    DrawnTexts drawn(&menu);
+    DrawnTextRecorder drawn(&menu);
     menu.render(&drawn);
     const QChar ellipsis(0x2026);
     QSet<QString> texts;
@@ -371,7 +390,7 @@ void TestRecentDocuments::menuEntriesOfLongPathsKeepTheirStartAndName()
             continue;
         const QString entry = action->data().toString();
         const QString text = action->text().replace(QLatin1String("&&"), QLatin1String("&"));
-        QCOMPARE(drawn.within(menu.actionGeometry(action)), text);
+        QCOMPARE(drawnWithin(drawn, menu.actionGeometry(action)), text);
         texts.insert(text);
         if (entry == QLatin1String("q&a.transform")) {
             QCOMPARE(text, entry); // room enough: whole, its ampersand no shortcut letter
@@ -412,11 +431,11 @@ void TestRecentDocuments::dialogLocationsOfOneNameReadApart()
     // Narrower than the locations, wherever the temporary folder lies.
     const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
     list->setColumnWidth(1, list->fontMetrics().horizontalAdvance(documents.constFirst()) * 2 / 3 + 2 * margin);
-    DrawnTexts drawn(list->viewport());
+    DrawnTextRecorder drawn(list->viewport());
     list->viewport()->render(&drawn);
     QStringList shown;
     for (int row = 0; row < 2; ++row)
-        shown.append(drawn.within(list->visualRect(list->model()->index(row, 1))));
+        shown.append(drawnWithin(drawn, list->visualRect(list->model()->index(row, 1))));
     const QString why = shown.join(QLatin1String(" | "));
     QVERIFY2(shown.at(0) != shown.at(1), qPrintable(why));
     for (const QString &text : shown)
