@@ -182,11 +182,11 @@ struct WeatherDocument
 
 // A document read as the window reads it: the input "m" (a month of days, each with
 // a target) feeds the single-file outputs "one" and "two" and the output "many",
-// which writes one file per target. The outputs named append, the others are
-// disabled and take no part in a batch.
+// which writes one file per target. The outputs named write in the mode given
+// (Append unless told), the others are disabled and take no part in a batch.
 struct ClearingDocument
 {
-    ClearingDocument(int fileType, const QStringList &appending)
+    ClearingDocument(int fileType, const QStringList &appending, int writeMode = WriteModeAppend)
     {
         writeBytes(path("month.csv"), "day,target\n1,x.csv\n");
         GraphScene built;
@@ -197,7 +197,7 @@ struct ClearingDocument
         int y = 0;
         for (const QString alias : {"one", "two", "many"}) {
             auto *output = new OutputNode(fileType, path("doc-" + alias), QString(), alias);
-            output->setWriteMode(appending.contains(alias) ? WriteModeAppend : WriteModeDisabled);
+            output->setWriteMode(appending.contains(alias) ? writeMode : WriteModeDisabled);
             output->setPos(QPointF(300, y += 100));
             built.addItem(output);
             built.addItem(new Connection(input, output));
@@ -390,6 +390,8 @@ private slots:
     void aFileThatCannotBeReplacedIsAppendedTo();
     void appendLinesNameOnlyWhatWasWritten_data();
     void appendLinesNameOnlyWhatWasWritten();
+    void overwriteLinesNameTheSheetWritten_data();
+    void overwriteLinesNameTheSheetWritten();
 };
 
 void TestBatchRun::openingChecks_data()
@@ -1604,6 +1606,38 @@ void TestBatchRun::appendLinesNameOnlyWhatWasWritten()
     });
 
     QCOMPARE(happened, lines);
+    QCOMPARE(doc.disk(), after);
+}
+
+void TestBatchRun::overwriteLinesNameTheSheetWritten_data()
+{
+    QTest::addColumn<QString>("location"); // of both rows
+    QTest::addColumn<QString>("sheet"); // as the lines name it
+    QTest::addColumn<QStringList>("after"); // ClearingDocument::disk
+
+    // The default sheet when the output names none.
+    QTest::newRow("no sheet named") << "book.xlsx" << "Quarrow"
+                                    << QStringList{"book.xlsx: Budget 2024: kept 1, Q1: kept 1, Quarrow: day 2"};
+    QTest::newRow("a sheet named") << "book.xlsx[Q1]" << "Q1"
+                                   << QStringList{"book.xlsx: Budget 2024: kept 1, Q1: day 2, Quarrow: kept 1"};
+}
+
+// A workbook output that overwrites only its sheet (the scope it takes unless
+// told) says which sheet, and the workbook keeps its other sheets.
+void TestBatchRun::overwriteLinesNameTheSheetWritten()
+{
+    QFETCH(QString, location);
+    QFETCH(QString, sheet);
+    QFETCH(QStringList, after);
+
+    ClearingDocument doc(FileTypeExcelXlsx, {"one"}, WriteModeOverwrite);
+    doc.make({"book book.xlsx Budget 2024,Q1,Quarrow"});
+    doc.writeMonths({"x", "x"});
+    const QString did = QStringLiteral("-Output: alias=one, location=book.xlsx, write mode=Overwrite, "
+                                       "action=already exists, overwrite sheet '%1'")
+                            .arg(sheet);
+    QCOMPARE(doc.run({"1 " + location + " -", "2 " + location + " -"}),
+             (QStringList{did, "Processing...", "0 error(s)", did, "Processing...", "0 error(s)", "Total errors: 0"}));
     QCOMPARE(doc.disk(), after);
 }
 
