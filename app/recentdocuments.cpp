@@ -40,6 +40,8 @@ QString menuText(const QString &text)
 int menuChrome(const QMenu *menu, const QString &text)
 {
     QMenu probe;
+    if (menu->testAttribute(Qt::WA_SetStyle))
+        probe.setStyle(menu->style());
     probe.setFont(menu->font());
     probe.addAction(text);
     const int shown =
@@ -158,8 +160,9 @@ void RecentDocuments::fitEntriesToScreen(QMenu *menu)
     int widest = 0;
     QString widestText;
     for (const QString &path : qAsConst(paths)) {
-        if (drawn(path) > widest) {
-            widest = drawn(path);
+        const int width = drawn(path);
+        if (width > widest) {
+            widest = width;
             widestText = menuText(path);
         }
     }
